@@ -22,8 +22,7 @@ ILorq* g_root = nullptr;
 
 // --- CAudio2Sound ------------------------------------------------------------------------
 
-bool CAudio2Sound::Load(const std::string& name)
-{
+bool CAudio2Sound::Load(const std::string& name) {
     std::shared_ptr<IAudioSystem> system = m_system.lock();
     if (!system)
         return false;
@@ -33,21 +32,16 @@ bool CAudio2Sound::Load(const std::string& name)
     return m_controller != nullptr;
 }
 
-void CAudio2Sound::Unload()
-{
-    m_controller.reset();
-}
+void CAudio2Sound::Unload() { m_controller.reset(); }
 
-void CAudio2Sound::ApplySettings()
-{
+void CAudio2Sound::ApplySettings() {
     m_controller->SetVolume(m_volume);
     m_controller->SetPitch(m_pitch);
     m_length = m_controller->GetLength();
     m_controller->SetPan(m_pan);
 }
 
-bool CAudio2Sound::Play(float start)
-{
+bool CAudio2Sound::Play(float start) {
     if (!m_controller)
         return false;
     m_controller->SetLooped(m_looped);
@@ -57,8 +51,7 @@ bool CAudio2Sound::Play(float start)
     return true;
 }
 
-bool CAudio2Sound::Resume()
-{
+bool CAudio2Sound::Resume() {
     if (!m_controller)
         return false;
     m_controller->SetLooped(m_looped);
@@ -71,16 +64,14 @@ bool CAudio2Sound::Resume()
     return true;
 }
 
-void CAudio2Sound::Stop()
-{
+void CAudio2Sound::Stop() {
     if (!m_controller)
         return;
     m_paused = false;
     m_controller->Stop();
 }
 
-void CAudio2Sound::Pause()
-{
+void CAudio2Sound::Pause() {
     if (!m_controller || m_paused || !m_controller->IsPlaying())
         return;
     m_pausedPosition = m_controller->GetPosition();
@@ -88,30 +79,19 @@ void CAudio2Sound::Pause()
     m_controller->Stop();
 }
 
-bool CAudio2Sound::IsPlaying()
-{
-    return m_controller && m_controller->IsPlaying();
-}
+bool CAudio2Sound::IsPlaying() { return m_controller && m_controller->IsPlaying(); }
 
-bool CAudio2Sound::IsLooped()
-{
-    return m_controller && m_controller->IsLooped();
-}
+bool CAudio2Sound::IsLooped() { return m_controller && m_controller->IsLooped(); }
 
-float CAudio2Sound::GetPosition()
-{
-    return m_controller ? m_controller->GetPosition() : 0.0f;
-}
+float CAudio2Sound::GetPosition() { return m_controller ? m_controller->GetPosition() : 0.0f; }
 
-void CAudio2Sound::SetVolume(float volume)
-{
+void CAudio2Sound::SetVolume(float volume) {
     m_volume = ClampSoundValue(volume, 0.0f, 1.0f, 0.0f);
     if (m_controller)
         m_controller->SetVolume(m_volume);
 }
 
-void CAudio2Sound::SetPitch(float pitch)
-{
+void CAudio2Sound::SetPitch(float pitch) {
     m_pitch = ClampSoundValue(pitch, 0.5f, 2.0f, 1.0f);
     if (m_controller) {
         m_controller->SetPitch(m_pitch);
@@ -119,22 +99,19 @@ void CAudio2Sound::SetPitch(float pitch)
     }
 }
 
-void CAudio2Sound::SetPan(float pan)
-{
+void CAudio2Sound::SetPan(float pan) {
     m_pan = ClampSoundValue(pan, -1.0f, 1.0f, 0.0f);
     if (m_controller)
         m_controller->SetPan(m_pan);
 }
 
-void CAudio2Sound::SetLooped(bool looped)
-{
+void CAudio2Sound::SetLooped(bool looped) {
     m_looped = looped;
     if (m_controller)
         m_controller->SetLooped(looped);
 }
 
-std::shared_ptr<ISoundLow> CAudio2Sound::Clone()
-{
+std::shared_ptr<ISoundLow> CAudio2Sound::Clone() {
     std::shared_ptr<IAudioSystem> system = m_system.lock();
     if (!system || !m_controller)
         return nullptr;
@@ -150,8 +127,7 @@ std::shared_ptr<ISoundLow> CAudio2Sound::Clone()
 
 // --- CAudio2Device -----------------------------------------------------------------------
 
-bool CAudio2Device::Init(std::shared_ptr<IFileSystem> fileSystem)
-{
+bool CAudio2Device::Init(std::shared_ptr<IFileSystem> fileSystem) {
     ILorq* root = AudioDeviceCpp::g_root;
     if (!fileSystem || m_fileSystem || !root)
         return false;
@@ -166,16 +142,14 @@ bool CAudio2Device::Init(std::shared_ptr<IFileSystem> fileSystem)
     return true;
 }
 
-bool CAudio2Device::Shutdown()
-{
+bool CAudio2Device::Shutdown() {
     if (m_system)
         m_system->Shutdown();
     m_system.reset();
     return true;
 }
 
-std::shared_ptr<CAudio2Sound> CAudio2Device::MakeSound(bool streaming)
-{
+std::shared_ptr<CAudio2Sound> CAudio2Device::MakeSound(bool streaming) {
     if (!m_system || !m_fileSystem)
         return nullptr;
     auto sound = std::make_shared<CAudio2Sound>(m_system);
@@ -183,55 +157,36 @@ std::shared_ptr<CAudio2Sound> CAudio2Device::MakeSound(bool streaming)
     return sound;
 }
 
-std::shared_ptr<ISoundLow> CAudio2Device::CreateSound()
-{
-    return MakeSound(false);
-}
+std::shared_ptr<ISoundLow> CAudio2Device::CreateSound() { return MakeSound(false); }
 
-std::shared_ptr<IMusicLow> CAudio2Device::CreateMusic()
-{
-    return MakeSound(true);
-}
+std::shared_ptr<IMusicLow> CAudio2Device::CreateMusic() { return MakeSound(true); }
 
-void CAudio2Device::SetVolume(float volume)
-{
+void CAudio2Device::SetVolume(float volume) {
     if (m_system)
         m_system->SetVolume(volume);
 }
 
-float CAudio2Device::GetVolume()
-{
-    return m_system ? m_system->GetVolume() : 1.0f;
-}
+float CAudio2Device::GetVolume() { return m_system ? m_system->GetVolume() : 1.0f; }
 
-void CAudio2Device::FadeOut(float seconds)
-{
+void CAudio2Device::FadeOut(float seconds) {
     if (m_system)
         m_system->FadeOut(seconds);
 }
 
-void CAudio2Device::FadeIn(float seconds)
-{
+void CAudio2Device::FadeIn(float seconds) {
     if (m_system)
         m_system->FadeIn(seconds);
 }
 
 // --- CNullDevice -------------------------------------------------------------------------
 
-std::shared_ptr<ISoundLow> CNullDevice::CreateSound()
-{
-    return std::make_shared<CNullSound>();
-}
+std::shared_ptr<ISoundLow> CNullDevice::CreateSound() { return std::make_shared<CNullSound>(); }
 
-std::shared_ptr<IMusicLow> CNullDevice::CreateMusic()
-{
-    return std::make_shared<CNullSound>();
-}
+std::shared_ptr<IMusicLow> CNullDevice::CreateMusic() { return std::make_shared<CNullSound>(); }
 
 // --- the global device -------------------------------------------------------------------
 
-bool CreateAudioDevice(std::shared_ptr<IFileSystem> fileSystem, ILorq* root, int32_t type)
-{
+bool CreateAudioDevice(std::shared_ptr<IFileSystem> fileSystem, ILorq* root, int32_t type) {
     if (!fileSystem || AudioDeviceCpp::g_device || !root)
         return false;
     std::shared_ptr<IAudioDevice> device;
@@ -246,13 +201,9 @@ bool CreateAudioDevice(std::shared_ptr<IFileSystem> fileSystem, ILorq* root, int
     return true;
 }
 
-std::shared_ptr<IAudioDevice> GetAudioDeviceInstance()
-{
-    return AudioDeviceCpp::g_device;
-}
+std::shared_ptr<IAudioDevice> GetAudioDeviceInstance() { return AudioDeviceCpp::g_device; }
 
-void ReleaseAudioDevice()
-{
+void ReleaseAudioDevice() {
     if (!AudioDeviceCpp::g_device)
         return;
     AudioDeviceCpp::g_root = nullptr;

@@ -10,35 +10,22 @@ namespace Orvex {
 // ---- CAudio2File ----
 
 CAudio2File::CAudio2File(IFileSystem& fileSystem, const std::string& name)
-    : m_stream(fileSystem.OpenRead(name, false))
-{
-}
+    : m_stream(fileSystem.OpenRead(name, false)) {}
 
-uint32_t CAudio2File::GetSize()
-{
-    return m_stream ? m_stream->GetSize() : 0;
-}
+uint32_t CAudio2File::GetSize() { return m_stream ? m_stream->GetSize() : 0; }
 
-int32_t CAudio2File::Tell()
-{
-    return m_stream ? m_stream->Tell() : 0;
-}
+int32_t CAudio2File::Tell() { return m_stream ? m_stream->Tell() : 0; }
 
-std::string CAudio2File::GetName()
-{
-    return m_stream ? m_stream->GetName() : std::string();
-}
+std::string CAudio2File::GetName() { return m_stream ? m_stream->GetName() : std::string(); }
 
-int32_t CAudio2File::Read(void* buffer, uint32_t count)
-{
+int32_t CAudio2File::Read(void* buffer, uint32_t count) {
     if (!m_stream || count == 0)
         return 0;
     const int32_t got = m_stream->Read(buffer, count);
     return got > 0 ? got : 0;
 }
 
-bool CAudio2File::Skip(uint32_t count)
-{
+bool CAudio2File::Skip(uint32_t count) {
     if (!m_stream)
         return false;
     const int64_t target = static_cast<int64_t>(m_stream->Tell()) + count;
@@ -47,15 +34,13 @@ bool CAudio2File::Skip(uint32_t count)
     return m_stream->Seek(static_cast<int32_t>(target));
 }
 
-int32_t CAudio2File::SeekAbsolute(int32_t position)
-{
+int32_t CAudio2File::SeekAbsolute(int32_t position) {
     if (!m_stream || position < 0 || static_cast<uint32_t>(position) > m_stream->GetSize())
         return 0;
     return m_stream->Seek(position) ? 1 : 0;
 }
 
-int32_t CAudio2File::Seek(int32_t offset, int32_t origin)
-{
+int32_t CAudio2File::Seek(int32_t offset, int32_t origin) {
     if (!m_stream)
         return 0;
     int64_t target = 0;
@@ -79,8 +64,7 @@ int32_t CAudio2File::Seek(int32_t offset, int32_t origin)
     return SeekAbsolute(static_cast<int32_t>(target));
 }
 
-std::shared_ptr<IAudioFile> CAudio2FileSystem::Open(const std::string& name)
-{
+std::shared_ptr<IAudioFile> CAudio2FileSystem::Open(const std::string& name) {
     if (!m_fileSystem)
         return nullptr;
     auto file = std::make_shared<CAudio2File>(*m_fileSystem, name);
@@ -91,8 +75,7 @@ std::shared_ptr<IAudioFile> CAudio2FileSystem::Open(const std::string& name)
 
 // ---- cAudioFile ----
 
-bool cAudioFile::Open(const std::string& name)
-{
+bool cAudioFile::Open(const std::string& name) {
     Close();
     std::FILE* file = std::fopen(name.c_str(), "rb");
     if (!file)
@@ -112,8 +95,7 @@ bool cAudioFile::Open(const std::string& name)
     return true;
 }
 
-void cAudioFile::Close()
-{
+void cAudioFile::Close() {
     if (m_file)
         std::fclose(m_file);
     m_file = nullptr;
@@ -121,24 +103,21 @@ void cAudioFile::Close()
     m_size = 0;
 }
 
-int32_t cAudioFile::Tell()
-{
+int32_t cAudioFile::Tell() {
     if (!m_file)
         return 0;
     const long position = std::ftell(m_file);
     return position < 0 || position > INT32_MAX ? 0 : static_cast<int32_t>(position);
 }
 
-int32_t cAudioFile::Read(void* buffer, uint32_t count)
-{
+int32_t cAudioFile::Read(void* buffer, uint32_t count) {
     if (!m_file || count == 0)
         return 0;
     const size_t got = std::fread(buffer, 1, count > INT32_MAX ? INT32_MAX : count, m_file);
     return static_cast<int32_t>(got);
 }
 
-bool cAudioFile::Skip(uint32_t count)
-{
+bool cAudioFile::Skip(uint32_t count) {
     if (!m_file)
         return false;
     const int64_t target = static_cast<int64_t>(Tell()) + count;
@@ -148,22 +127,19 @@ bool cAudioFile::Skip(uint32_t count)
     return true;
 }
 
-int32_t cAudioFile::Seek(int32_t offset, int32_t origin)
-{
+int32_t cAudioFile::Seek(int32_t offset, int32_t origin) {
     if (!m_file)
         return -1;
     return std::fseek(m_file, offset, origin);
 }
 
-int32_t cAudioFile::SeekAbsolute(int32_t position)
-{
+int32_t cAudioFile::SeekAbsolute(int32_t position) {
     if (!m_file)
         return -1;
     return std::fseek(m_file, position, SEEK_SET);
 }
 
-std::shared_ptr<IAudioFile> cAudioFileSystem::Open(const std::string& name)
-{
+std::shared_ptr<IAudioFile> cAudioFileSystem::Open(const std::string& name) {
     auto file = std::make_shared<cAudioFile>();
     if (!file->Open(name))
         return nullptr;

@@ -43,14 +43,12 @@ struct SWorkerWake {
     uint64_t count = 0;
 };
 
-SWorkerWake& WorkerWake()
-{
+SWorkerWake& WorkerWake() {
     static SWorkerWake* wake = new SWorkerWake; // never destroyed: workers may outlive statics
     return *wake;
 }
 
-uint64_t WorkerWakeCount()
-{
+uint64_t WorkerWakeCount() {
     SWorkerWake& wake = WorkerWake();
     std::lock_guard<std::mutex> hold(wake.lock);
     return wake.count;
@@ -58,8 +56,7 @@ uint64_t WorkerWakeCount()
 
 // Sleeps until the count moved past seen or the milliseconds passed
 // (kWorkerWaitForWake: no limit).
-void WaitForWorkerWake(uint64_t seen, uint32_t milliseconds)
-{
+void WaitForWorkerWake(uint64_t seen, uint32_t milliseconds) {
     SWorkerWake& wake = WorkerWake();
     std::unique_lock<std::mutex> hold(wake.lock);
     const auto woken = [&] { return wake.count != seen; };
@@ -74,20 +71,17 @@ void WaitForWorkerWake(uint64_t seen, uint32_t milliseconds)
 
 CriticalSection& GetAudioLock() { return AudioSystemCpp::g_audioLock; }
 
-float GetGlobalVolumeFactor()
-{
+float GetGlobalVolumeFactor() {
     ScopedLock hold(GetAudioLock());
     return AudioSystemCpp::g_globalVolumeFactor;
 }
 
-void SetGlobalVolumeFactor(float factor)
-{
+void SetGlobalVolumeFactor(float factor) {
     ScopedLock hold(GetAudioLock());
     AudioSystemCpp::g_globalVolumeFactor = factor;
 }
 
-void WakeAudioWorkers()
-{
+void WakeAudioWorkers() {
     AudioSystemCpp::SWorkerWake& wake = AudioSystemCpp::WorkerWake();
     {
         std::lock_guard<std::mutex> hold(wake.lock);
@@ -98,14 +92,12 @@ void WakeAudioWorkers()
 
 void SetAudioLogDestination(AudioLogDestination destination) { AudioSystemCpp::g_logDestination.store(destination); }
 
-std::shared_ptr<cAudioSystem> GetCurrentAudioSystemCore()
-{
+std::shared_ptr<cAudioSystem> GetCurrentAudioSystemCore() {
     ScopedLock hold(GetAudioLock());
     return AudioSystemCpp::g_currentSystem.lock();
 }
 
-void SetCurrentAudioSystem(const std::shared_ptr<cAudioSystem>& system)
-{
+void SetCurrentAudioSystem(const std::shared_ptr<cAudioSystem>& system) {
     ScopedLock hold(GetAudioLock());
     AudioSystemCpp::g_currentSystem = system;
 }
@@ -116,8 +108,7 @@ std::shared_ptr<IAudioSystem> GetCurrentAudioSystem() { return GetCurrentAudioSy
 
 cSoundBuffer::~cSoundBuffer() = default;
 
-void cSoundBuffer::Release()
-{
+void cSoundBuffer::Release() {
     if (m_decoder)
         m_decoder->Close();
     m_decoder.reset();
@@ -137,13 +128,11 @@ void cSoundBuffer::Release()
 
 uint32_t cSoundBuffer::RefillFrom(uint32_t offset) { return FillFrom(offset, OpenDecoderAt(offset)); }
 
-void cSoundBuffer::SetInActiveList(bool active)
-{
+void cSoundBuffer::SetInActiveList(bool active) {
     m_flags = active ? (m_flags | FLAG_ACTIVE) : (m_flags & ~FLAG_ACTIVE);
 }
 
-bool cSoundBuffer::Play()
-{
+bool cSoundBuffer::Play() {
     if (!HasDeviceBuffer())
         return false;
     if (IsStreaming())
@@ -153,8 +142,7 @@ bool cSoundBuffer::Play()
     return true;
 }
 
-void cSoundBuffer::Stop()
-{
+void cSoundBuffer::Stop() {
     if (!HasDeviceBuffer())
         return;
     DeviceStop();
@@ -162,15 +150,13 @@ void cSoundBuffer::Stop()
     m_decodePosition = 0;
 }
 
-bool cSoundBuffer::IsPlaying()
-{
+bool cSoundBuffer::IsPlaying() {
     const bool playing = IsDevicePlaying();
     m_flags = playing ? (m_flags | FLAG_PLAYING) : (m_flags & ~FLAG_PLAYING);
     return playing;
 }
 
-void cSoundBuffer::SetLooped(bool looped)
-{
+void cSoundBuffer::SetLooped(bool looped) {
     if (IsLooped() == looped)
         return;
     m_flags = looped ? (m_flags | FLAG_LOOPED) : (m_flags & ~FLAG_LOOPED);
@@ -178,8 +164,7 @@ void cSoundBuffer::SetLooped(bool looped)
         Play();
 }
 
-void cSoundBuffer::SetStreamLooping(bool looping)
-{
+void cSoundBuffer::SetStreamLooping(bool looping) {
     if (((m_flags & FLAG_STREAM_LOOPING) != 0) == looping)
         return;
     m_flags = looping ? (m_flags | FLAG_STREAM_LOOPING) : (m_flags & ~FLAG_STREAM_LOOPING);
@@ -189,8 +174,7 @@ void cSoundBuffer::SetStreamLooping(bool looping)
 
 uint32_t cSoundBuffer::GetPlayPosition() { return (m_flags & FLAG_PLAYING) ? GetStreamPosition() : 0; }
 
-bool cSoundBuffer::SetPosition(uint32_t offset)
-{
+bool cSoundBuffer::SetPosition(uint32_t offset) {
     if (offset > m_length || !HasDeviceBuffer())
         return false;
     if (!IsStreaming()) {
@@ -208,26 +192,22 @@ bool cSoundBuffer::SetPosition(uint32_t offset)
     return true;
 }
 
-void cSoundBuffer::SetVolume(float volume)
-{
+void cSoundBuffer::SetVolume(float volume) {
     m_volume = ClampSoundValue(volume, 0.0f, 1.0f, 0.0f);
     ApplyVolume();
 }
 
-void cSoundBuffer::SetPitch(float pitch)
-{
+void cSoundBuffer::SetPitch(float pitch) {
     m_pitch = ClampSoundValue(pitch, 0.5f, 2.0f, 1.0f);
     ApplyPitch();
 }
 
-void cSoundBuffer::SetPan(float pan)
-{
+void cSoundBuffer::SetPan(float pan) {
     m_pan = ClampSoundValue(pan, -1.0f, 1.0f, 0.0f);
     ApplyPan();
 }
 
-std::shared_ptr<IDecoder> cSoundBuffer::OpenDecoderAt(uint32_t offset)
-{
+std::shared_ptr<IDecoder> cSoundBuffer::OpenDecoderAt(uint32_t offset) {
     if (!m_decoder)
         return nullptr;
     const std::shared_ptr<cAudioSystem> system = GetCurrentAudioSystemCore();
@@ -242,8 +222,7 @@ std::shared_ptr<IDecoder> cSoundBuffer::OpenDecoderAt(uint32_t offset)
     return decoder;
 }
 
-bool cSoundBuffer::FillPiece(IDecoder& decoder, uint8_t* destination, uint32_t count, bool& ended)
-{
+bool cSoundBuffer::FillPiece(IDecoder& decoder, uint8_t* destination, uint32_t count, bool& ended) {
     ended = false;
     const uint8_t silence = SilenceByte();
     const uint32_t wanted = m_decodePosition < m_length ? std::min(count, m_length - m_decodePosition) : 0;
@@ -271,8 +250,7 @@ bool cSoundBuffer::FillPiece(IDecoder& decoder, uint8_t* destination, uint32_t c
     return true;
 }
 
-bool cSoundBuffer::FillFromDecoder(uint8_t* destination, uint32_t count, bool& ended)
-{
+bool cSoundBuffer::FillFromDecoder(uint8_t* destination, uint32_t count, bool& ended) {
     ended = false;
     if (!destination)
         return false;
@@ -292,16 +270,14 @@ bool cSoundBuffer::FillFromDecoder(uint8_t* destination, uint32_t count, bool& e
 
 // --- the controller ------------------------------------------------------------------
 
-cSoundControler::~cSoundControler()
-{
+cSoundControler::~cSoundControler() {
     ScopedLock hold(GetAudioLock());
     m_buffer.reset();
     // The buffer may now be free for the worker to release.
     WakeAudioWorkers();
 }
 
-bool cSoundControler::Play(float seconds)
-{
+bool cSoundControler::Play(float seconds) {
     ScopedLock hold(GetAudioLock());
     if (!m_buffer)
         return false;
@@ -313,14 +289,12 @@ bool cSoundControler::Play(float seconds)
     return StartAt(offset);
 }
 
-bool cSoundControler::PlayFromStart()
-{
+bool cSoundControler::PlayFromStart() {
     ScopedLock hold(GetAudioLock());
     return m_buffer && StartAt(0);
 }
 
-bool cSoundControler::StartAt(uint32_t offset)
-{
+bool cSoundControler::StartAt(uint32_t offset) {
     // A refused position leaves the buffer where it stands.
     m_buffer->SetPosition(offset);
     if (!m_buffer->Play())
@@ -330,101 +304,86 @@ bool cSoundControler::StartAt(uint32_t offset)
     return true;
 }
 
-void cSoundControler::Stop()
-{
+void cSoundControler::Stop() {
     ScopedLock hold(GetAudioLock());
     if (m_buffer)
         m_buffer->Stop();
 }
 
-void cSoundControler::SetVolume(float volume)
-{
+void cSoundControler::SetVolume(float volume) {
     ScopedLock hold(GetAudioLock());
     if (m_buffer)
         m_buffer->SetVolume(volume);
 }
 
-void cSoundControler::SetPitch(float pitch)
-{
+void cSoundControler::SetPitch(float pitch) {
     ScopedLock hold(GetAudioLock());
     if (m_buffer)
         m_buffer->SetPitch(pitch);
 }
 
-void cSoundControler::SetPan(float pan)
-{
+void cSoundControler::SetPan(float pan) {
     ScopedLock hold(GetAudioLock());
     if (m_buffer)
         m_buffer->SetPan(pan);
 }
 
-void cSoundControler::SetLooped(bool looped)
-{
+void cSoundControler::SetLooped(bool looped) {
     ScopedLock hold(GetAudioLock());
     if (m_buffer)
         m_buffer->SetLooped(looped);
 }
 
-bool cSoundControler::IsPlaying()
-{
+bool cSoundControler::IsPlaying() {
     ScopedLock hold(GetAudioLock());
     return m_buffer && m_buffer->IsPlaying();
 }
 
-bool cSoundControler::IsLooped()
-{
+bool cSoundControler::IsLooped() {
     ScopedLock hold(GetAudioLock());
     return m_buffer && m_buffer->IsLooped();
 }
 
 namespace AudioSystemCpp {
 namespace {
-float BytesToSeconds(const cSoundBuffer& buffer, uint32_t bytes)
-{
+float BytesToSeconds(const cSoundBuffer& buffer, uint32_t bytes) {
     const float perSecond = static_cast<float>(buffer.GetAvgBytesPerSec()) * buffer.GetPitch();
     return perSecond > 0.0f ? static_cast<float>(bytes) / perSecond : 0.0f;
 }
 } // namespace
 } // namespace AudioSystemCpp
 
-float cSoundControler::GetLength()
-{
+float cSoundControler::GetLength() {
     ScopedLock hold(GetAudioLock());
     return m_buffer ? AudioSystemCpp::BytesToSeconds(*m_buffer, m_buffer->GetLength()) : 0.0f;
 }
 
-float cSoundControler::GetPosition()
-{
+float cSoundControler::GetPosition() {
     ScopedLock hold(GetAudioLock());
     return m_buffer ? AudioSystemCpp::BytesToSeconds(*m_buffer, m_buffer->GetPlayPosition()) : 0.0f;
 }
 
-uint32_t cSoundControler::GetPositionBytes()
-{
+uint32_t cSoundControler::GetPositionBytes() {
     ScopedLock hold(GetAudioLock());
     return m_buffer ? m_buffer->GetPlayPosition() : 0;
 }
 
-float cSoundControler::GetPitch()
-{
+float cSoundControler::GetPitch() {
     ScopedLock hold(GetAudioLock());
     return m_buffer ? m_buffer->GetPitch() : 1.0f;
 }
 
-float cSoundControler::GetPan()
-{
+float cSoundControler::GetPan() {
     ScopedLock hold(GetAudioLock());
     return m_buffer ? m_buffer->GetPan() : 0.0f;
 }
 
-float cSoundControler::GetVolume()
-{
+float cSoundControler::GetVolume() {
     ScopedLock hold(GetAudioLock());
     return m_buffer ? m_buffer->GetVolume() : 1.0f;
 }
 
-bool cSoundControler::ReservedQuery(uint32_t first, uint32_t second)
-{
+bool cSoundControler::ReservedQuery(uint32_t first, uint32_t second) {
     ScopedLock hold(GetAudioLock());
     return m_buffer && m_buffer->ReservedQuery(first, second);
 }
@@ -434,8 +393,7 @@ bool cSoundControler::ReservedQuery(uint32_t first, uint32_t second)
 // A worker waiting for work ends once it finds its system gone.
 cAudioSystem::~cAudioSystem() { WakeAudioWorkers(); }
 
-std::shared_ptr<ISoundControler> cAudioSystem::CloneSound(const std::shared_ptr<ISoundControler>& sound)
-{
+std::shared_ptr<ISoundControler> cAudioSystem::CloneSound(const std::shared_ptr<ISoundControler>& sound) {
     ScopedLock hold(GetAudioLock());
     auto* controler = dynamic_cast<cSoundControler*>(sound.get());
     if (!controler || !controler->GetBuffer())
@@ -447,34 +405,29 @@ std::shared_ptr<ISoundControler> cAudioSystem::CloneSound(const std::shared_ptr<
     return std::make_shared<cSoundControler>(std::move(clone));
 }
 
-void cAudioSystem::SetFileSystem(std::shared_ptr<IAudioFileSystem> fileSystem)
-{
+void cAudioSystem::SetFileSystem(std::shared_ptr<IAudioFileSystem> fileSystem) {
     ScopedLock hold(GetAudioLock());
     m_fileSystem = std::move(fileSystem);
 }
 
-void cAudioSystem::AddDecoder(std::shared_ptr<IDecoder> decoder)
-{
+void cAudioSystem::AddDecoder(std::shared_ptr<IDecoder> decoder) {
     ScopedLock hold(GetAudioLock());
     if (decoder)
         m_decoders.push_back(std::move(decoder));
 }
 
-void cAudioSystem::SetVolume(float volume)
-{
+void cAudioSystem::SetVolume(float volume) {
     ScopedLock hold(GetAudioLock());
     m_masterVolume = ClampSoundValue(volume, 0.0f, 1.0f, m_masterVolume);
     ApplyMasterVolume(m_masterVolume * m_fadeFactor);
 }
 
-float cAudioSystem::GetVolume()
-{
+float cAudioSystem::GetVolume() {
     ScopedLock hold(GetAudioLock());
     return m_masterVolume;
 }
 
-void cAudioSystem::Fade(float seconds, float target)
-{
+void cAudioSystem::Fade(float seconds, float target) {
     ScopedLock hold(GetAudioLock());
     if (seconds <= 0.0f) {
         m_fadeFactor = target;
@@ -491,14 +444,12 @@ void cAudioSystem::Fade(float seconds, float target)
 void cAudioSystem::FadeOut(float seconds) { Fade(seconds, 0.0f); }
 void cAudioSystem::FadeIn(float seconds) { Fade(seconds, 1.0f); }
 
-void cAudioSystem::SetSelf(const std::shared_ptr<cAudioSystem>& self)
-{
+void cAudioSystem::SetSelf(const std::shared_ptr<cAudioSystem>& self) {
     if (self.get() == this)
         m_self = self;
 }
 
-void cAudioSystem::Log(int level, const char* format, ...)
-{
+void cAudioSystem::Log(int level, const char* format, ...) {
     char text[1024];
     va_list arguments;
     va_start(arguments, format);
@@ -508,16 +459,14 @@ void cAudioSystem::Log(int level, const char* format, ...)
         destination(level, text);
 }
 
-std::shared_ptr<IAudioFile> cAudioSystem::OpenFile(const char* name)
-{
+std::shared_ptr<IAudioFile> cAudioSystem::OpenFile(const char* name) {
     ScopedLock hold(GetAudioLock());
     if (!name || !m_fileSystem)
         return nullptr;
     return m_fileSystem->Open(name);
 }
 
-std::shared_ptr<IDecoder> cAudioSystem::FindDecoder(const std::shared_ptr<IAudioFile>& file)
-{
+std::shared_ptr<IDecoder> cAudioSystem::FindDecoder(const std::shared_ptr<IAudioFile>& file) {
     if (!file)
         return nullptr;
     ScopedLock hold(GetAudioLock());
@@ -528,8 +477,7 @@ std::shared_ptr<IDecoder> cAudioSystem::FindDecoder(const std::shared_ptr<IAudio
     return nullptr;
 }
 
-void cAudioSystem::AddActiveBuffer(const std::shared_ptr<cSoundBuffer>& buffer)
-{
+void cAudioSystem::AddActiveBuffer(const std::shared_ptr<cSoundBuffer>& buffer) {
     ScopedLock hold(GetAudioLock());
     if (!buffer || buffer->IsInActiveList())
         return;
@@ -538,8 +486,7 @@ void cAudioSystem::AddActiveBuffer(const std::shared_ptr<cSoundBuffer>& buffer)
     WakeAudioWorkers();
 }
 
-void cAudioSystem::Update()
-{
+void cAudioSystem::Update() {
     ScopedLock hold(GetAudioLock());
     for (auto it = m_activeBuffers.begin(); it != m_activeBuffers.end();) {
         const std::shared_ptr<cSoundBuffer> buffer = it->lock();
@@ -575,8 +522,7 @@ void cAudioSystem::Update()
     }
 }
 
-bool cAudioSystem::StartWorker()
-{
+bool cAudioSystem::StartWorker() {
     std::shared_ptr<cAudioSystem> self = m_self.lock();
     if (!self)
         return false;
@@ -589,32 +535,27 @@ bool cAudioSystem::StartWorker()
     return false;
 }
 
-float cAudioSystem::GetFadeFactor()
-{
+float cAudioSystem::GetFadeFactor() {
     ScopedLock hold(GetAudioLock());
     return m_fadeFactor;
 }
 
-size_t cAudioSystem::GetLoadedBufferCount()
-{
+size_t cAudioSystem::GetLoadedBufferCount() {
     ScopedLock hold(GetAudioLock());
     return m_loadedBuffers.size();
 }
 
-size_t cAudioSystem::GetActiveBufferCount()
-{
+size_t cAudioSystem::GetActiveBufferCount() {
     ScopedLock hold(GetAudioLock());
     return m_activeBuffers.size();
 }
 
-uint64_t cAudioSystem::GetWorkerPassCount()
-{
+uint64_t cAudioSystem::GetWorkerPassCount() {
     ScopedLock hold(GetAudioLock());
     return m_workerPasses;
 }
 
-uint32_t cAudioSystem::GetWorkerWait()
-{
+uint32_t cAudioSystem::GetWorkerWait() {
     ScopedLock hold(GetAudioLock());
     if (m_fadeFactor != m_fadeTarget && m_fadeRate != 0.0f)
         return AudioSystemCpp::kWorkerTickMs;
@@ -632,8 +573,7 @@ uint32_t cAudioSystem::GetWorkerWait()
 
 // --- the worker ----------------------------------------------------------------------
 
-void AudioWorkerLoop(void* argument)
-{
+void AudioWorkerLoop(void* argument) {
     std::weak_ptr<cAudioSystem> weak;
     {
         auto* block = static_cast<std::shared_ptr<cAudioSystem>*>(argument);
@@ -667,8 +607,7 @@ void RunWorkerLoop(void* argument) { AudioWorkerLoop(argument); }
 } // namespace
 } // namespace AudioSystemCpp
 
-uint32_t AudioWorkerEntry(void* argument, ThreadHandle* thread)
-{
+uint32_t AudioWorkerEntry(void* argument, ThreadHandle* thread) {
     Shim::SCrashTrace trace;
     if (Shim::RunGuarded(&AudioSystemCpp::RunWorkerLoop, argument, &trace))
         return 0;
@@ -677,8 +616,7 @@ uint32_t AudioWorkerEntry(void* argument, ThreadHandle* thread)
     throw 0;
 }
 
-bool WriteAudioCrashReport(const Shim::SCrashTrace& trace)
-{
+bool WriteAudioCrashReport(const Shim::SCrashTrace& trace) {
     char name[64];
     for (int number = 0;; ++number) {
         std::snprintf(name, sizeof(name), "./Out/AudioCrash%03d.txt", number);

@@ -33,8 +33,7 @@ class cAudioSystem;
 
 // A volume, pitch or pan brought into its range; a value that is no number
 // (which no range comparison catches) becomes the fallback.
-inline float ClampSoundValue(float value, float low, float high, float fallback)
-{
+inline float ClampSoundValue(float value, float low, float high, float fallback) {
     if (value != value)
         return fallback;
     return value < low ? low : (value > high ? high : value);

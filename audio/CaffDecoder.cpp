@@ -12,13 +12,14 @@
 
 namespace Orvex {
 
-namespace CaffDecoder { namespace {
+namespace CaffDecoder {
+namespace {
 
 using SIma4State = cCaffDecoder::SIma4State;
 
-constexpr uint32_t kChunkDesc = 0x64657363; // 'desc'
-constexpr uint32_t kChunkData = 0x64617461; // 'data'
-constexpr uint32_t kChunkCookie = 0x6b756b69; // 'kuki'
+constexpr uint32_t kChunkDesc = 0x64657363;        // 'desc'
+constexpr uint32_t kChunkData = 0x64617461;        // 'data'
+constexpr uint32_t kChunkCookie = 0x6b756b69;      // 'kuki'
 constexpr uint32_t kChunkPacketTable = 0x70616b74; // 'pakt'
 
 constexpr uint32_t kDescSize = 32;
@@ -34,8 +35,7 @@ constexpr uint32_t kAlacScratchSlack = 1024;
 // at most this many channels.
 constexpr uint32_t kMaxIma4Channels = cCaffDecoder::kIma4BlockSize / (cCaffDecoder::kIma4PacketFrames * 2);
 
-std::string FourCC(uint32_t code)
-{
+std::string FourCC(uint32_t code) {
     std::string text(4, ' ');
     for (int i = 0; i < 4; ++i) {
         const char c = static_cast<char>(code >> (24 - 8 * i));
@@ -45,8 +45,7 @@ std::string FourCC(uint32_t code)
 }
 
 // Logs why the file is refused when asked to; false, for returning.
-bool Refuse(IAudioFile& file, bool report, const char* format, ...)
-{
+bool Refuse(IAudioFile& file, bool report, const char* format, ...) {
     if (!report)
         return false;
     char text[256];
@@ -58,15 +57,13 @@ bool Refuse(IAudioFile& file, bool report, const char* format, ...)
     return false;
 }
 
-bool ReadExactly(IAudioFile& file, void* buffer, uint32_t count)
-{
+bool ReadExactly(IAudioFile& file, void* buffer, uint32_t count) {
     return count == 0 || file.Read(buffer, count) == static_cast<int32_t>(count);
 }
 
 // Packet sizes: 7 bits a byte, the most significant group first, the top bit
 // set on every byte but the last.
-bool ReadPacketTable(const std::vector<uint8_t>& table, SCaffChunks& chunks)
-{
+bool ReadPacketTable(const std::vector<uint8_t>& table, SCaffChunks& chunks) {
     const size_t count = static_cast<size_t>(chunks.packets);
     chunks.packetSizes.assign(count, 0);
     chunks.packetOffsets.assign(count, 0);
@@ -96,12 +93,12 @@ bool ReadPacketTable(const std::vector<uint8_t>& table, SCaffChunks& chunks)
 // The IMA ADPCM tables.
 constexpr int8_t kIndexTable[16] = {-1, -1, -1, -1, 2, 4, 6, 8, -1, -1, -1, -1, 2, 4, 6, 8};
 constexpr int16_t kStepTable[89] = {
-    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,    28,
-    31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,   118,
-    130,   143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,   494,
-    544,   598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,
-    2272,  2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,
-    9493,  10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
+    7,    8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,   28,
+    31,   34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,  118,
+    130,  143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,  494,
+    544,  598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878, 2066,
+    2272, 2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845, 8630,
+    9493, 10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
 
 // One channel of packets consecutive packet groups into 16-bit frames of
 // channels samples, from the state given (or, with fromHeader, from the
@@ -110,8 +107,7 @@ constexpr int16_t kStepTable[89] = {
 // only round the running state. lastStart receives the state the last
 // packet began with; state ends as the last packet left it.
 void DecodeIma4Channel(const uint8_t* groups, uint32_t packets, uint32_t channels, uint32_t channel, bool fromHeader,
-                       uint8_t* out, SIma4State& state, SIma4State& lastStart)
-{
+                       uint8_t* out, SIma4State& state, SIma4State& lastStart) {
     const uint32_t groupBytes = cCaffDecoder::kIma4PacketBytes * channels;
     const uint32_t frameBytes = channels * 2;
     if (fromHeader) {
@@ -147,31 +143,24 @@ void DecodeIma4Channel(const uint8_t* groups, uint32_t packets, uint32_t channel
 // Pool blocks given back however the read ends.
 struct SPooledBlocks {
     void* blocks[3] = {nullptr, nullptr, nullptr};
-    ~SPooledBlocks()
-    {
+    ~SPooledBlocks() {
         for (void* block : blocks)
             FreeDecodeBlock(block);
     }
 };
 
-}} // namespace CaffDecoder::
+} // namespace
+} // namespace CaffDecoder
 
 using namespace CaffDecoder;
 
 cCaffDecoder::cCaffDecoder() = default;
 
-cCaffDecoder::~cCaffDecoder()
-{
-    Close();
-}
+cCaffDecoder::~cCaffDecoder() { Close(); }
 
-std::shared_ptr<IDecoder> cCaffDecoder::NewInstance()
-{
-    return std::make_shared<cCaffDecoder>();
-}
+std::shared_ptr<IDecoder> cCaffDecoder::NewInstance() { return std::make_shared<cCaffDecoder>(); }
 
-bool cCaffDecoder::ReadChunks(IAudioFile& file, bool loadTables, bool report, SCaffChunks& chunks)
-{
+bool cCaffDecoder::ReadChunks(IAudioFile& file, bool loadTables, bool report, SCaffChunks& chunks) {
     chunks = SCaffChunks{};
     uint8_t header[8];
     if (!ReadExactly(file, header, 8) || std::memcmp(header, "caff", 4) != 0 || LoadUInt16BE(header + 4) != 1 ||
@@ -263,8 +252,7 @@ bool cCaffDecoder::ReadChunks(IAudioFile& file, bool loadTables, bool report, SC
     return true;
 }
 
-bool cCaffDecoder::Probe(const std::shared_ptr<IAudioFile>& file)
-{
+bool cCaffDecoder::Probe(const std::shared_ptr<IAudioFile>& file) {
     if (!file || !file->IsOpen())
         return false;
     const int32_t position = file->Tell();
@@ -287,8 +275,7 @@ bool cCaffDecoder::Probe(const std::shared_ptr<IAudioFile>& file)
     return accepted;
 }
 
-bool cCaffDecoder::Open(const std::shared_ptr<IAudioFile>& file)
-{
+bool cCaffDecoder::Open(const std::shared_ptr<IAudioFile>& file) {
     if (!file || m_opened || !file->IsOpen() || file->GetSize() == 0)
         return false;
     const int32_t position = file->Tell();
@@ -327,13 +314,13 @@ bool cCaffDecoder::Open(const std::shared_ptr<IAudioFile>& file)
     return true;
 }
 
-namespace CaffDecoder { namespace {
+namespace CaffDecoder {
+namespace {
 
 // The format record of frames of the given bytes at the file's rate; false
 // when the rate or the bytes per second cannot be stated.
 bool DescribePcm(IAudioFile& file, const SCaffChunks& chunks, uint32_t frameBytes, uint16_t bitsPerSample,
-                 SPcmFormat& format)
-{
+                 SPcmFormat& format) {
     const double rate = chunks.sampleRate;
     if (!(rate >= 0 && rate < 4294967296.0))
         return Refuse(file, true, "a sample rate of %g cannot be played", rate);
@@ -349,17 +336,19 @@ bool DescribePcm(IAudioFile& file, const SCaffChunks& chunks, uint32_t frameByte
     return true;
 }
 
-}} // namespace CaffDecoder::
+} // namespace
+} // namespace CaffDecoder
 
-bool cCaffDecoder::OpenIma4(IAudioFile& file)
-{
+bool cCaffDecoder::OpenIma4(IAudioFile& file) {
     const uint32_t channels = m_chunks.channelsPerFrame;
     if (channels == 0 || channels > kMaxIma4Channels)
         return Refuse(file, true, "IMA4 of %u channels cannot be played", channels);
     if (m_chunks.framesPerPacket != kIma4PacketFrames || m_chunks.bytesPerPacket != kIma4PacketBytes * channels)
-        return Refuse(file, true, "IMA4 packets of %u bytes and %u frames for %u channels (%u bytes and %u frames "
-                      "expected)", m_chunks.bytesPerPacket, m_chunks.framesPerPacket, channels,
-                      kIma4PacketBytes * channels, kIma4PacketFrames);
+        return Refuse(file, true,
+                      "IMA4 packets of %u bytes and %u frames for %u channels (%u bytes and %u frames "
+                      "expected)",
+                      m_chunks.bytesPerPacket, m_chunks.framesPerPacket, channels, kIma4PacketBytes * channels,
+                      kIma4PacketFrames);
     const uint32_t packets = m_chunks.dataSize / m_chunks.bytesPerPacket;
     const uint64_t length = static_cast<uint64_t>(packets) * kIma4PacketFrames * channels * 2;
     if (length > UINT32_MAX)
@@ -371,8 +360,7 @@ bool cCaffDecoder::OpenIma4(IAudioFile& file)
     return true;
 }
 
-bool cCaffDecoder::OpenAlac(IAudioFile& file)
-{
+bool cCaffDecoder::OpenAlac(IAudioFile& file) {
     if (!m_chunks.hasCookie || !m_chunks.hasPacketTable || !m_chunks.hasData)
         return Refuse(file, true, "Apple Lossless needs a magic cookie, a packet table and a data chunk");
     const uint32_t channels = m_chunks.channelsPerFrame;
@@ -384,7 +372,8 @@ bool cCaffDecoder::OpenAlac(IAudioFile& file)
     if (m_alac->Init(m_chunks.cookie.data(), static_cast<uint32_t>(m_chunks.cookie.size())) != Shim::kAlacNoError)
         return Refuse(file, true, "the magic cookie of %u bytes holds no usable configuration", m_chunks.cookieSize);
     const uint64_t packets = m_chunks.packets;
-    const uint64_t packetBytes = packets ? static_cast<uint64_t>(m_chunks.packetOffsets.back()) + m_chunks.packetSizes.back() : 0;
+    const uint64_t packetBytes =
+        packets ? static_cast<uint64_t>(m_chunks.packetOffsets.back()) + m_chunks.packetSizes.back() : 0;
     if (packetBytes > m_chunks.dataSize)
         return Refuse(file, true, "the packets take %llu bytes, the data chunk holds %u",
                       static_cast<unsigned long long>(packetBytes), m_chunks.dataSize);
@@ -403,8 +392,7 @@ bool cCaffDecoder::OpenAlac(IAudioFile& file)
     return true;
 }
 
-void cCaffDecoder::Close()
-{
+void cCaffDecoder::Close() {
     m_opened = false;
     m_file.reset();
     m_alac.reset();
@@ -417,20 +405,17 @@ void cCaffDecoder::Close()
     m_chunks = SCaffChunks{};
 }
 
-bool cCaffDecoder::Seek(uint32_t offset)
-{
+bool cCaffDecoder::Seek(uint32_t offset) {
     if (!m_opened || offset >= m_length || m_format.blockAlign == 0)
         return false;
     return MoveToFrame(offset / m_format.blockAlign);
 }
 
-uint32_t cCaffDecoder::FramesPerPacket() const
-{
+uint32_t cCaffDecoder::FramesPerPacket() const {
     return m_chunks.formatId == kFormatAlac ? m_chunks.framesPerPacket : kIma4PacketFrames;
 }
 
-bool cCaffDecoder::MoveToFrame(uint64_t frame)
-{
+bool cCaffDecoder::MoveToFrame(uint64_t frame) {
     const uint64_t packet = frame / FramesPerPacket();
     // The length may claim more frames than the packets hold.
     if (packet >= m_packetCount)
@@ -439,17 +424,16 @@ bool cCaffDecoder::MoveToFrame(uint64_t frame)
     m_packetIndex = static_cast<uint32_t>(packet);
     m_partialBytes = 0;
     m_ima4Carry.clear();
-    const uint64_t target = static_cast<uint64_t>(m_chunks.dataStart) +
-                            (m_chunks.formatId == kFormatAlac ? m_chunks.packetOffsets[packet]
-                                                              : packet * m_chunks.bytesPerPacket);
+    const uint64_t target =
+        static_cast<uint64_t>(m_chunks.dataStart) +
+        (m_chunks.formatId == kFormatAlac ? m_chunks.packetOffsets[packet] : packet * m_chunks.bytesPerPacket);
     m_file->SeekAbsolute(static_cast<int32_t>(target));
     // The two file kinds answer their seeks differently: where the file
     // stands tells whether it moved.
     return m_file->Tell() == static_cast<int32_t>(target);
 }
 
-bool cCaffDecoder::Read(void* destination, uint32_t count, uint32_t& delivered)
-{
+bool cCaffDecoder::Read(void* destination, uint32_t count, uint32_t& delivered) {
     delivered = 0;
     if (!m_opened || !destination)
         return false;
@@ -482,8 +466,7 @@ bool cCaffDecoder::Read(void* destination, uint32_t count, uint32_t& delivered)
     return true;
 }
 
-bool cCaffDecoder::ReadIma4(uint8_t* destination, uint32_t count, uint32_t& delivered)
-{
+bool cCaffDecoder::ReadIma4(uint8_t* destination, uint32_t count, uint32_t& delivered) {
     const uint32_t channels = m_format.channels;
     const uint32_t groupBytes = m_chunks.bytesPerPacket;
     const uint32_t pcmPerPacket = m_format.blockAlign * kIma4PacketFrames;
@@ -505,8 +488,8 @@ bool cCaffDecoder::ReadIma4(uint8_t* destination, uint32_t count, uint32_t& deli
     while (delivered < count) {
         if (m_packetIndex >= m_packetCount || packetsNeeded == 0)
             return false;
-        const uint32_t n = static_cast<uint32_t>(
-            std::min<uint64_t>({packetsPerBlock, packetsNeeded, m_packetCount - m_packetIndex}));
+        const uint32_t n =
+            static_cast<uint32_t>(std::min<uint64_t>({packetsPerBlock, packetsNeeded, m_packetCount - m_packetIndex}));
         if (!ReadExactly(*m_file, packets, n * groupBytes))
             return false;
         m_packetIndex += n;
@@ -528,8 +511,7 @@ bool cCaffDecoder::ReadIma4(uint8_t* destination, uint32_t count, uint32_t& deli
     return true;
 }
 
-bool cCaffDecoder::ReadAlac(uint8_t* destination, uint32_t count, uint32_t& delivered)
-{
+bool cCaffDecoder::ReadAlac(uint8_t* destination, uint32_t count, uint32_t& delivered) {
     const uint32_t framesPerPacket = m_chunks.framesPerPacket;
     const uint32_t blockSize = m_format.blockAlign * framesPerPacket + kAlacBlockSlack;
     SPooledBlocks pool;

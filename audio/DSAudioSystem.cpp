@@ -15,8 +15,7 @@
 
 namespace Orvex {
 
-int32_t VolumeToDirectSound(float volume)
-{
+int32_t VolumeToDirectSound(float volume) {
     // Not above 0 (no number included): silence.
     if (!(volume > 0.0f))
         return Shim::DSBVOLUME_MIN;
@@ -28,8 +27,7 @@ int32_t VolumeToDirectSound(float volume)
     return static_cast<int32_t>(value);
 }
 
-int32_t PanToDirectSound(float pan)
-{
+int32_t PanToDirectSound(float pan) {
     if (pan != pan)
         return 0;
     if (pan < 0.0f)
@@ -42,14 +40,12 @@ int32_t PanToDirectSound(float pan)
 
 // --- buffers -------------------------------------------------------------------------
 
-cDSSoundBuffer::~cDSSoundBuffer()
-{
+cDSSoundBuffer::~cDSSoundBuffer() {
     m_deviceBuffer.reset();
     cSoundBuffer::Release();
 }
 
-bool cDSSoundBuffer::Load(const char* name, bool streaming, cAudioSystem* system)
-{
+bool cDSSoundBuffer::Load(const char* name, bool streaming, cAudioSystem* system) {
     if (m_deviceBuffer || !name || !system)
         return false;
     std::shared_ptr<IAudioFile> file = system->OpenFile(name);
@@ -80,8 +76,7 @@ bool cDSSoundBuffer::Load(const char* name, bool streaming, cAudioSystem* system
     return true;
 }
 
-std::shared_ptr<cSoundBuffer> cDSSoundBuffer::Clone(cAudioSystem* system)
-{
+std::shared_ptr<cSoundBuffer> cDSSoundBuffer::Clone(cAudioSystem* system) {
     auto* dsSystem = dynamic_cast<cDSAudioSystem*>(system);
     if (!m_deviceBuffer || !dsSystem || !dsSystem->GetDevice())
         return nullptr;
@@ -100,16 +95,14 @@ std::shared_ptr<cSoundBuffer> cDSSoundBuffer::Clone(cAudioSystem* system)
     return clone;
 }
 
-void cDSSoundBuffer::Release()
-{
+void cDSSoundBuffer::Release() {
     m_deviceBuffer.reset();
     m_lastFilledHalf = 0;
     m_halfStart[0] = m_halfStart[1] = 0;
     cSoundBuffer::Release();
 }
 
-bool cDSSoundBuffer::CreateBuffer(uint32_t size, cAudioSystem* system, const SPcmFormat& format)
-{
+bool cDSSoundBuffer::CreateBuffer(uint32_t size, cAudioSystem* system, const SPcmFormat& format) {
     auto* dsSystem = dynamic_cast<cDSAudioSystem*>(system);
     if (!dsSystem || !dsSystem->GetDevice() || m_deviceBuffer)
         return false;
@@ -140,8 +133,7 @@ bool cDSSoundBuffer::CreateBuffer(uint32_t size, cAudioSystem* system, const SPc
     return true;
 }
 
-uint32_t cDSSoundBuffer::FillFrom(uint32_t offset, const std::shared_ptr<IDecoder>& decoder)
-{
+uint32_t cDSSoundBuffer::FillFrom(uint32_t offset, const std::shared_ptr<IDecoder>& decoder) {
     uint8_t* data = Lock(0, m_bufferSize);
     if (!data)
         return 0;
@@ -176,8 +168,7 @@ uint32_t cDSSoundBuffer::FillFrom(uint32_t offset, const std::shared_ptr<IDecode
     return m_decodePosition - offset;
 }
 
-bool cDSSoundBuffer::Refill()
-{
+bool cDSSoundBuffer::Refill() {
     if (!IsStreaming() || !m_decoder || !m_deviceBuffer || m_bufferSize == 0)
         return false;
     const uint32_t half = static_cast<uint32_t>(static_cast<uint64_t>(GetPlayCursor()) * 2 / m_bufferSize) % 2;
@@ -203,8 +194,7 @@ bool cDSSoundBuffer::Refill()
     return true;
 }
 
-uint8_t* cDSSoundBuffer::Lock(uint32_t offset, uint32_t count)
-{
+uint8_t* cDSSoundBuffer::Lock(uint32_t offset, uint32_t count) {
     if (!m_deviceBuffer || count > m_bufferSize || offset > m_bufferSize - count)
         return nullptr;
     void* first = nullptr;
@@ -214,67 +204,57 @@ uint8_t* cDSSoundBuffer::Lock(uint32_t offset, uint32_t count)
     return static_cast<uint8_t*>(first);
 }
 
-void cDSSoundBuffer::Unlock(uint8_t* pointer, uint32_t count)
-{
+void cDSSoundBuffer::Unlock(uint8_t* pointer, uint32_t count) {
     if (m_deviceBuffer && pointer)
         m_deviceBuffer->Unlock(pointer, count, nullptr, 0);
 }
 
-void cDSSoundBuffer::SetDevicePosition(uint32_t offset)
-{
+void cDSSoundBuffer::SetDevicePosition(uint32_t offset) {
     if (m_deviceBuffer)
         m_deviceBuffer->SetCurrentPosition(offset);
 }
 
-void cDSSoundBuffer::ApplyPan()
-{
+void cDSSoundBuffer::ApplyPan() {
     if (m_deviceBuffer)
         m_deviceBuffer->SetPan(PanToDirectSound(m_pan));
 }
 
-void cDSSoundBuffer::ApplyVolume()
-{
+void cDSSoundBuffer::ApplyVolume() {
     if (m_deviceBuffer)
         m_deviceBuffer->SetVolume(VolumeToDirectSound(GetGlobalVolumeFactor() * m_volume));
 }
 
-void cDSSoundBuffer::ApplyPitch()
-{
+void cDSSoundBuffer::ApplyPitch() {
     if (m_deviceBuffer)
         m_deviceBuffer->SetFrequency(static_cast<uint32_t>(m_pitch * static_cast<float>(m_sampleRate)));
 }
 
-void cDSSoundBuffer::DevicePlay(bool looping)
-{
+void cDSSoundBuffer::DevicePlay(bool looping) {
     if (m_deviceBuffer)
         m_deviceBuffer->Play(0, 0, looping ? Shim::DSBPLAY_LOOPING : 0u);
 }
 
-void cDSSoundBuffer::DeviceStop()
-{
+void cDSSoundBuffer::DeviceStop() {
     if (!m_deviceBuffer)
         return;
     m_deviceBuffer->Stop();
     m_deviceBuffer->SetCurrentPosition(0);
 }
 
-bool cDSSoundBuffer::IsDevicePlaying()
-{
+bool cDSSoundBuffer::IsDevicePlaying() {
     uint32_t status = 0;
     return m_deviceBuffer && m_deviceBuffer->GetStatus(&status) == Shim::DS_OK &&
            (status & Shim::DSBSTATUS_PLAYING) != 0;
 }
 
-uint32_t cDSSoundBuffer::GetPlayCursor()
-{
+uint32_t cDSSoundBuffer::GetPlayCursor() {
     uint32_t play = 0;
     if (!m_deviceBuffer || m_deviceBuffer->GetCurrentPosition(&play, nullptr) != Shim::DS_OK)
         return 0;
     return play;
 }
 
-uint32_t cDSSoundBuffer::GetStreamPosition()
-{
+uint32_t cDSSoundBuffer::GetStreamPosition() {
     const uint32_t cursor = GetPlayCursor();
     if (!IsStreaming() || m_bufferSize == 0)
         return cursor;
@@ -286,8 +266,7 @@ uint32_t cDSSoundBuffer::GetStreamPosition()
 
 cDSAudioSystem::~cDSAudioSystem() { Shutdown(); }
 
-bool cDSAudioSystem::Initialize(void* window)
-{
+bool cDSAudioSystem::Initialize(void* window) {
     ScopedLock hold(GetAudioLock());
     std::shared_ptr<cAudioSystem> self = m_self.lock();
     if (GetCurrentAudioSystemCore() || !self || m_device)
@@ -328,8 +307,7 @@ bool cDSAudioSystem::Initialize(void* window)
     return true;
 }
 
-bool cDSAudioSystem::Shutdown()
-{
+bool cDSAudioSystem::Shutdown() {
     ScopedLock hold(GetAudioLock());
     for (const std::shared_ptr<IDecoder>& decoder : m_decoders)
         decoder->Close();
@@ -349,22 +327,19 @@ bool cDSAudioSystem::Shutdown()
     return true;
 }
 
-bool cDSAudioSystem::IsRunning()
-{
+bool cDSAudioSystem::IsRunning() {
     ScopedLock hold(GetAudioLock());
     return m_device != nullptr;
 }
 
-void cDSAudioSystem::ApplyMasterVolume(float factor)
-{
+void cDSAudioSystem::ApplyMasterVolume(float factor) {
     ScopedLock hold(GetAudioLock());
     SetGlobalVolumeFactor(factor);
     for (const std::shared_ptr<cSoundBuffer>& buffer : m_loadedBuffers)
         buffer->SetVolume(buffer->GetVolume());
 }
 
-std::shared_ptr<ISoundControler> cDSAudioSystem::LoadSound(const char* name, bool streaming)
-{
+std::shared_ptr<ISoundControler> cDSAudioSystem::LoadSound(const char* name, bool streaming) {
     ScopedLock hold(GetAudioLock());
     if (!name || !m_fileSystem || !m_device)
         return nullptr;
@@ -377,8 +352,7 @@ std::shared_ptr<ISoundControler> cDSAudioSystem::LoadSound(const char* name, boo
     return std::make_shared<cSoundControler>(std::move(buffer));
 }
 
-std::shared_ptr<IAudioSystem> CreateAudioSystem()
-{
+std::shared_ptr<IAudioSystem> CreateAudioSystem() {
     auto system = std::make_shared<cDSAudioSystem>();
     system->SetSelf(system);
     return system;

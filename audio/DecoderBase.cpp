@@ -7,7 +7,8 @@
 
 namespace Orvex {
 
-namespace DecoderBase { namespace {
+namespace DecoderBase {
+namespace {
 
 // The header in front of every block's data. The data starts
 // kDecodeBlockHeader bytes after the header, whatever the header's own size.
@@ -24,18 +25,13 @@ SBlockHeader* s_freeBlocks = nullptr;
 uint32_t s_pooledBytes = 0;
 uint32_t s_livingDecoders = 0;
 
-SBlockHeader* HeaderOf(void* data)
-{
+SBlockHeader* HeaderOf(void* data) {
     return reinterpret_cast<SBlockHeader*>(static_cast<uint8_t*>(data) - kDecodeBlockHeader);
 }
 
-void* DataOf(SBlockHeader* header)
-{
-    return reinterpret_cast<uint8_t*>(header) + kDecodeBlockHeader;
-}
+void* DataOf(SBlockHeader* header) { return reinterpret_cast<uint8_t*>(header) + kDecodeBlockHeader; }
 
-void FlushLocked()
-{
+void FlushLocked() {
     while (s_freeBlocks) {
         SBlockHeader* next = s_freeBlocks->next;
         std::free(s_freeBlocks);
@@ -44,12 +40,12 @@ void FlushLocked()
     s_pooledBytes = 0;
 }
 
-}} // namespace DecoderBase::
+} // namespace
+} // namespace DecoderBase
 
 using namespace DecoderBase;
 
-void WritePcmFormat(const SPcmFormat& format, uint8_t out[SPcmFormat::kStoredSize])
-{
+void WritePcmFormat(const SPcmFormat& format, uint8_t out[SPcmFormat::kStoredSize]) {
     StoreUInt16LE(out + 0, format.formatTag);
     StoreUInt16LE(out + 2, format.channels);
     StoreUInt32LE(out + 4, format.samplesPerSec);
@@ -59,8 +55,7 @@ void WritePcmFormat(const SPcmFormat& format, uint8_t out[SPcmFormat::kStoredSiz
     StoreUInt16LE(out + 16, format.extraSize);
 }
 
-void ReadPcmFormat(const uint8_t* bytes, uint32_t count, SPcmFormat& format)
-{
+void ReadPcmFormat(const uint8_t* bytes, uint32_t count, SPcmFormat& format) {
     if (count < SPcmFormat::kBaseSize)
         return;
     format.formatTag = LoadUInt16LE(bytes + 0);
@@ -73,21 +68,18 @@ void ReadPcmFormat(const uint8_t* bytes, uint32_t count, SPcmFormat& format)
         format.extraSize = LoadUInt16LE(bytes + 16);
 }
 
-cDecoderBase::cDecoderBase()
-{
+cDecoderBase::cDecoderBase() {
     ScopedLock lock(s_decodersLock);
     ++s_livingDecoders;
 }
 
-cDecoderBase::~cDecoderBase()
-{
+cDecoderBase::~cDecoderBase() {
     ScopedLock lock(s_decodersLock);
     if (--s_livingDecoders == 0)
         FlushLocked();
 }
 
-void* AllocDecodeBlock(uint32_t size)
-{
+void* AllocDecodeBlock(uint32_t size) {
     if (size > UINT32_MAX - kDecodeBlockHeader)
         return nullptr;
     const uint32_t capacity = size + kDecodeBlockHeader;
@@ -112,8 +104,7 @@ void* AllocDecodeBlock(uint32_t size)
     return DataOf(block);
 }
 
-void FreeDecodeBlock(void* data)
-{
+void FreeDecodeBlock(void* data) {
     if (!data)
         return;
     SBlockHeader* block = HeaderOf(data);
@@ -127,20 +118,17 @@ void FreeDecodeBlock(void* data)
     std::free(block);
 }
 
-void FlushDecodeBlocks()
-{
+void FlushDecodeBlocks() {
     ScopedLock lock(s_decodersLock);
     FlushLocked();
 }
 
-uint32_t GetPooledDecodeBytes()
-{
+uint32_t GetPooledDecodeBytes() {
     ScopedLock lock(s_decodersLock);
     return s_pooledBytes;
 }
 
-uint32_t GetPooledDecodeBlockCount()
-{
+uint32_t GetPooledDecodeBlockCount() {
     ScopedLock lock(s_decodersLock);
     uint32_t count = 0;
     for (SBlockHeader* block = s_freeBlocks; block; block = block->next)
@@ -148,8 +136,7 @@ uint32_t GetPooledDecodeBlockCount()
     return count;
 }
 
-uint32_t GetLivingDecoderCount()
-{
+uint32_t GetLivingDecoderCount() {
     ScopedLock lock(s_decodersLock);
     return s_livingDecoders;
 }

@@ -14,11 +14,11 @@ namespace Orvex {
 // The PCM layout a decoder delivers, field for field the record the sound
 // device takes (18 bytes in its stored form, little-endian, in this order).
 struct SPcmFormat {
-    uint16_t formatTag = 0;       // 1: PCM
+    uint16_t formatTag = 0; // 1: PCM
     uint16_t channels = 0;
     uint32_t samplesPerSec = 0;
     uint32_t avgBytesPerSec = 0;
-    uint16_t blockAlign = 0;      // bytes per frame
+    uint16_t blockAlign = 0; // bytes per frame
     uint16_t bitsPerSample = 0;
     uint16_t extraSize = 0;
 

@@ -74,8 +74,7 @@ public:
 
     // A helper over CollectSounds, which the lip-sync widget reads: the
     // position in seconds of each collected sound that plays.
-    virtual void GetPlayingPositions(std::vector<float>& positions)
-    {
+    virtual void GetPlayingPositions(std::vector<float>& positions) {
         std::vector<std::shared_ptr<ISoundLow>> sounds;
         CollectSounds(sounds);
         for (const std::shared_ptr<ISoundLow>& sound : sounds)

@@ -11,8 +11,7 @@ namespace Orvex {
 
 namespace MusicManagerCpp {
 
-std::shared_ptr<CMusicManager>& Global()
-{
+std::shared_ptr<CMusicManager>& Global() {
     static std::shared_ptr<CMusicManager> manager;
     return manager;
 }
@@ -20,8 +19,7 @@ std::shared_ptr<CMusicManager>& Global()
 const char* const kMusicWordPattern = "[.A-Za-z0-9_-]+\\b";
 
 // iOS, Android and Metro start a new song only once the old one is silent.
-bool IsMobileDeviceClass()
-{
+bool IsMobileDeviceClass() {
     CLorq* root = GetEngineRoot();
     const int32_t deviceClass = root ? root->GetDeviceClass() : -1;
     return deviceClass == 2 || deviceClass == 3 || deviceClass == 4;
@@ -31,61 +29,52 @@ bool IsMobileDeviceClass()
 
 std::shared_ptr<CMusicManager> CMusicManager::GetInstance() { return MusicManagerCpp::Global(); }
 
-std::shared_ptr<CMusicManager> CreateMusicManager()
-{
+std::shared_ptr<CMusicManager> CreateMusicManager() {
     std::shared_ptr<CMusicManager>& manager = MusicManagerCpp::Global();
     if (!manager)
         manager = std::make_shared<CMusicManager>();
     return manager;
 }
 
-void ShutdownMusicManager()
-{
+void ShutdownMusicManager() {
     if (std::shared_ptr<CMusicManager> manager = MusicManagerCpp::Global())
         manager->Stop();
     MusicManagerCpp::Global().reset();
 }
 
-void UpdateMusicManager(float seconds)
-{
+void UpdateMusicManager(float seconds) {
     if (std::shared_ptr<CMusicManager> manager = MusicManagerCpp::Global())
         manager->Update(seconds);
 }
 
-float CMusicManager::GetExtraDelay() const
-{
+float CMusicManager::GetExtraDelay() const {
     return MusicManagerCpp::IsMobileDeviceClass() ? std::max(m_delayTime, m_fadeOutRemaining) : m_delayTime;
 }
 
-float CMusicManager::GetStartOffset() const
-{
+float CMusicManager::GetStartOffset() const {
     return MusicManagerCpp::IsMobileDeviceClass() ? std::max(m_fadeOutRemaining - m_delayTime, 0.0f) : 0.0f;
 }
 
-void CMusicManager::ApplyVolumeToCurrent()
-{
+void CMusicManager::ApplyVolumeToCurrent() {
     if (std::shared_ptr<CProject_Song> song = m_currentSong.lock())
         song->SetManagerVolume(m_volumeMultiplier * m_volume);
 }
 
-void CMusicManager::FadeOutCurrent()
-{
+void CMusicManager::FadeOutCurrent() {
     if (std::shared_ptr<CProject_Song> song = m_currentSong.lock()) {
         song->Stop(m_fadeOutTime);
         m_fadeOutRemaining = std::max(m_fadeOutRemaining, m_fadeOutTime);
     }
 }
 
-void CMusicManager::TakeTransitionTimes(const CProject_MusicPlaylist& playlist)
-{
+void CMusicManager::TakeTransitionTimes(const CProject_MusicPlaylist& playlist) {
     std::shared_ptr<CProject_MusicPlaylist> old = m_currentPlaylist.lock();
     m_fadeInTime = playlist.m_fadeInTime;
     m_delayTime = playlist.m_delayTime;
     m_fadeOutTime = old ? old->m_fadeOutTime : playlist.m_fadeOutTime;
 }
 
-void CMusicManager::MobileCutsceneStart(const CProject_MusicPlaylist& playlist)
-{
+void CMusicManager::MobileCutsceneStart(const CProject_MusicPlaylist& playlist) {
     if (!playlist.m_syncWithCutscene || !MusicManagerCpp::IsMobileDeviceClass())
         return;
     m_fadeOutTime = 0.0f;
@@ -96,14 +85,12 @@ void CMusicManager::MobileCutsceneStart(const CProject_MusicPlaylist& playlist)
     m_fadeOutRemaining = 0.0f;
 }
 
-void CMusicManager::PlayCurrentFromPlaylist(CProject_MusicPlaylist& playlist)
-{
+void CMusicManager::PlayCurrentFromPlaylist(CProject_MusicPlaylist& playlist) {
     m_currentSong = playlist.GetCurrentSong();
     m_nextSong = playlist.PickNextSong();
 }
 
-void CMusicManager::Play()
-{
+void CMusicManager::Play() {
     std::shared_ptr<CProject_MusicPlaylist> playlist = m_currentPlaylist.lock();
     if (m_disabled || m_playing || !playlist)
         return;
@@ -124,8 +111,7 @@ void CMusicManager::Play()
 }
 
 void CMusicManager::SetPlaylist(const std::shared_ptr<CProject_MusicPlaylist>& playlist, bool replaceImmediately,
-                                bool forceNewTrack)
-{
+                                bool forceNewTrack) {
     if (!playlist)
         return;
     if (m_forced) {
@@ -155,13 +141,11 @@ void CMusicManager::SetPlaylist(const std::shared_ptr<CProject_MusicPlaylist>& p
     m_fadeOutTime = playlist->m_fadeOutTime;
 }
 
-void CMusicManager::ForcePlaylist(const std::shared_ptr<IHierarchyObject>& playlist, bool stopOnLocationLeave)
-{
+void CMusicManager::ForcePlaylist(const std::shared_ptr<IHierarchyObject>& playlist, bool stopOnLocationLeave) {
     ForcePlaylist(std::dynamic_pointer_cast<CProject_MusicPlaylist>(playlist), stopOnLocationLeave);
 }
 
-void CMusicManager::ForcePlaylist(const std::shared_ptr<CProject_MusicPlaylist>& playlist, bool stopOnLocationLeave)
-{
+void CMusicManager::ForcePlaylist(const std::shared_ptr<CProject_MusicPlaylist>& playlist, bool stopOnLocationLeave) {
     if (!playlist)
         return;
     if (std::shared_ptr<CProject_MusicPlaylist> current = m_currentPlaylist.lock(); current && !m_forced)
@@ -189,8 +173,7 @@ void CMusicManager::ForcePlaylist(const std::shared_ptr<CProject_MusicPlaylist>&
         Play();
 }
 
-void CMusicManager::NextSong()
-{
+void CMusicManager::NextSong() {
     if (!m_playing)
         return;
     FadeOutCurrent();
@@ -214,8 +197,7 @@ void CMusicManager::NextSong()
     song->Play(false, m_fadeInTime, GetExtraDelay(), GetStartOffset());
 }
 
-void CMusicManager::SetActive(bool active)
-{
+void CMusicManager::SetActive(bool active) {
     std::shared_ptr<CProject_Song> song = m_currentSong.lock();
     std::shared_ptr<IMusicLow> sound = song ? song->GetSound() : nullptr;
     if (!m_playing || !sound)
@@ -227,8 +209,7 @@ void CMusicManager::SetActive(bool active)
     m_active = active;
 }
 
-void CMusicManager::StopSong(bool handBack)
-{
+void CMusicManager::StopSong(bool handBack) {
     if (!m_playing)
         return;
     FadeOutCurrent();
@@ -243,8 +224,7 @@ void CMusicManager::StopSong(bool handBack)
     }
 }
 
-void CMusicManager::Suspend()
-{
+void CMusicManager::Suspend() {
     if (!m_playing)
         return;
     if (std::shared_ptr<CProject_Song> song = m_currentSong.lock())
@@ -254,8 +234,7 @@ void CMusicManager::Suspend()
     m_suspended = true;
 }
 
-void CMusicManager::StopForTime(float seconds)
-{
+void CMusicManager::StopForTime(float seconds) {
     std::shared_ptr<CProject_Song> song = m_currentSong.lock();
     if (!m_playing || !song)
         return;
@@ -263,8 +242,7 @@ void CMusicManager::StopForTime(float seconds)
     song->Play(false, m_fadeInTime, seconds, 0.0f);
 }
 
-void CMusicManager::OnLocationLeave()
-{
+void CMusicManager::OnLocationLeave() {
     if (!m_playing || !m_stopOnLocationLeave || !m_forced)
         return;
     if (std::shared_ptr<CProject_MusicPlaylist> saved = m_savedPlaylist.lock()) {
@@ -275,8 +253,7 @@ void CMusicManager::OnLocationLeave()
     }
 }
 
-void CMusicManager::Update(float step)
-{
+void CMusicManager::Update(float step) {
     if (m_fadeOutRemaining >= 0.0f)
         m_fadeOutRemaining -= step;
     if (!m_playing)
@@ -298,20 +275,17 @@ void CMusicManager::Update(float step)
         NextSong();
 }
 
-void CMusicManager::RegisterPlaylist(const std::shared_ptr<CProject_MusicPlaylist>& playlist)
-{
+void CMusicManager::RegisterPlaylist(const std::shared_ptr<CProject_MusicPlaylist>& playlist) {
     if (playlist)
         m_playlists.push_back(playlist);
 }
 
-void CMusicManager::RegisterSong(const std::shared_ptr<CProject_Song>& song)
-{
+void CMusicManager::RegisterSong(const std::shared_ptr<CProject_Song>& song) {
     if (song)
         m_songs.push_back(song);
 }
 
-void CMusicManager::UnregisterSong(const CProject_Song* song)
-{
+void CMusicManager::UnregisterSong(const CProject_Song* song) {
     for (auto it = m_songs.begin(); it != m_songs.end();) {
         std::shared_ptr<CProject_Song> entry = it->lock();
         if (!entry) {
@@ -326,27 +300,23 @@ void CMusicManager::UnregisterSong(const CProject_Song* song)
     }
 }
 
-void CMusicManager::SetVolume(float volume)
-{
+void CMusicManager::SetVolume(float volume) {
     m_volume = std::clamp(volume, 0.0f, 1.0f);
     ApplyVolumeToCurrent();
 }
 
-void CMusicManager::SetVolumeMultiplier(float multiplier)
-{
+void CMusicManager::SetVolumeMultiplier(float multiplier) {
     m_volumeMultiplier = std::clamp(multiplier, 0.0f, 1.0f);
     ApplyVolumeToCurrent();
 }
 
-float CMusicManager::GetPosition() const
-{
+float CMusicManager::GetPosition() const {
     std::shared_ptr<CProject_Song> song = m_currentSong.lock();
     std::shared_ptr<IMusicLow> sound = song ? song->GetSound() : nullptr;
     return sound && sound->IsPlaying() ? sound->GetPosition() : 0.0f;
 }
 
-void CMusicManager::UnloadSongs()
-{
+void CMusicManager::UnloadSongs() {
     for (const std::weak_ptr<CProject_Song>& weak : m_songs)
         if (std::shared_ptr<CProject_Song> song = weak.lock())
             song->UnloadData();
@@ -354,8 +324,7 @@ void CMusicManager::UnloadSongs()
         Suspend();
 }
 
-void CMusicManager::ReloadSongs()
-{
+void CMusicManager::ReloadSongs() {
     for (const std::weak_ptr<CProject_Song>& weak : m_songs)
         if (std::shared_ptr<CProject_Song> song = weak.lock())
             song->LoadData();
@@ -363,8 +332,7 @@ void CMusicManager::ReloadSongs()
         Play();
 }
 
-void CMusicManager::ExecuteCommand(const std::string& command)
-{
+void CMusicManager::ExecuteCommand(const std::string& command) {
     CLorq* root = GetEngineRoot();
     const std::vector<std::string> words =
         root ? root->FindAllMatches(MusicManagerCpp::kMusicWordPattern, command) : std::vector<std::string>();

@@ -12,17 +12,13 @@
 
 namespace Orvex {
 
-float ComposePan(float parentPan, float ownPan)
-{
+float ComposePan(float parentPan, float ownPan) {
     auto right = [](float p) { return 1.0f + std::min(0.0f, std::max(-1.0f, p)); };
     auto left = [](float p) { return 1.0f - std::min(1.0f, std::max(0.0f, p)); };
     return right(parentPan) * right(ownPan) - left(parentPan) * left(ownPan);
 }
 
-CSampleFile::CSampleFile()
-{
-    CreateSound();
-}
+CSampleFile::CSampleFile() { CreateSound(); }
 
 CSampleFile::CSampleFile(const CSampleFile& other, bool share)
     : m_length(other.m_length), m_pitch(other.m_pitch), m_pan(other.m_pan), m_volume(other.m_volume),
@@ -30,29 +26,25 @@ CSampleFile::CSampleFile(const CSampleFile& other, bool share)
       m_masterVolume(other.m_masterVolume), m_looped(other.m_looped), m_fadeFrom(0.0f), m_fadeTo(0.0f),
       m_fadeInTime(other.m_fadeInTime), m_fadeOutTime(other.m_fadeOutTime), m_forcedEndTime(other.m_forcedEndTime),
       m_fadeInGiven(other.m_fadeInGiven), m_fadeOutGiven(other.m_fadeOutGiven),
-      m_forcedEndGiven(other.m_forcedEndGiven), m_depth(other.m_depth), m_playId(other.m_playId)
-{
+      m_forcedEndGiven(other.m_forcedEndGiven), m_depth(other.m_depth), m_playId(other.m_playId) {
     SetFileName(other.m_fileName);
     if (share && other.m_sound)
         m_sound = other.m_sound->Clone();
 }
 
-CSampleFile::~CSampleFile()
-{
+CSampleFile::~CSampleFile() {
     if (m_sound)
         m_sound->Unload();
 }
 
-void CSampleFile::LogInfo(const char* format, ...) const
-{
+void CSampleFile::LogInfo(const char* format, ...) const {
     va_list args;
     va_start(args, format);
     GetSoundDebugLog().WriteNodeLineV("I:", m_playId, m_depth, format, args);
     va_end(args);
 }
 
-void CSampleFile::LogError(const char* format, ...) const
-{
+void CSampleFile::LogError(const char* format, ...) const {
     va_list args;
     va_start(args, format);
     GetSoundDebugLog().WriteNodeLineV("E:", m_playId, m_depth, format, args);
@@ -61,80 +53,68 @@ void CSampleFile::LogError(const char* format, ...) const
 
 // --- values ------------------------------------------------------------------------------
 
-void CSampleFile::SetVolume(float volume)
-{
+void CSampleFile::SetVolume(float volume) {
     m_volume = std::clamp(volume, 0.0f, 1.0f);
     if (m_sound)
         m_sound->SetVolume(m_volume * m_parentVolume * m_masterVolume);
 }
 
-void CSampleFile::SetPitch(float pitch)
-{
+void CSampleFile::SetPitch(float pitch) {
     m_pitch = std::clamp(pitch, 0.5f, 2.0f);
     if (m_sound)
         m_sound->SetPitch(std::clamp(m_pitch * m_parentPitch, 0.5f, 2.0f));
 }
 
-void CSampleFile::SetPan(float pan)
-{
+void CSampleFile::SetPan(float pan) {
     m_pan = std::clamp(pan, -1.0f, 1.0f);
     if (m_sound)
         m_sound->SetPan(ComposePan(m_parentPan, m_pan));
 }
 
-void CSampleFile::SetLooped(bool looped)
-{
+void CSampleFile::SetLooped(bool looped) {
     m_looped = looped;
     if (m_sound)
         m_sound->SetLooped(looped);
 }
 
-void CSampleFile::SetParentVolume(float volume)
-{
+void CSampleFile::SetParentVolume(float volume) {
     m_parentVolume = std::clamp(volume, 0.0f, 1.0f);
     SetVolume(m_volume);
 }
 
-void CSampleFile::SetParentPitch(float pitch)
-{
+void CSampleFile::SetParentPitch(float pitch) {
     m_parentPitch = std::clamp(pitch, 0.5f, 2.0f);
     SetPitch(m_pitch);
 }
 
-void CSampleFile::SetParentPan(float pan)
-{
+void CSampleFile::SetParentPan(float pan) {
     m_parentPan = std::clamp(pan, -1.0f, 1.0f);
     SetPan(m_pan);
 }
 
-void CSampleFile::SetMasterVolume(float volume)
-{
+void CSampleFile::SetMasterVolume(float volume) {
     m_masterVolume = volume;
     // A running fade applies the new factor at its next step.
     if (m_sound && IsActive() && !m_fading)
         m_sound->SetVolume(m_parentVolume * m_volume * m_masterVolume);
 }
 
-void CSampleFile::SetFadeInTime(float seconds)
-{
+void CSampleFile::SetFadeInTime(float seconds) {
     if (!m_fadeInGiven)
         m_fadeInTime = seconds;
 }
 
-void CSampleFile::SetFadeOutTime(float seconds)
-{
+void CSampleFile::SetFadeOutTime(float seconds) {
     if (!m_fadeOutGiven)
         m_fadeOutTime = seconds;
 }
 
-void CSampleFile::SetForcedEndTime(float seconds)
-{
+void CSampleFile::SetForcedEndTime(float seconds) {
     if (!m_forcedEndGiven)
         m_forcedEndTime = seconds;
 }
 
-void CSampleFile::SetGivenTimes(bool fadeIn, bool fadeOut, bool forcedEnd)
-{
+void CSampleFile::SetGivenTimes(bool fadeIn, bool fadeOut, bool forcedEnd) {
     m_fadeInGiven = fadeIn;
     m_fadeOutGiven = fadeOut;
     m_forcedEndGiven = forcedEnd;
@@ -146,8 +126,7 @@ namespace SampleFileCpp {
 namespace {
 // Whether the engine's file system holds a file of that name: only the
 // data's own files are read, never a disk path the script names.
-bool DataHoldsFile(const std::string& name)
-{
+bool DataHoldsFile(const std::string& name) {
     CLorq* root = GetEngineRoot();
     std::shared_ptr<IFileSystem> files = root ? root->GetFileSystem() : nullptr;
     return files && files->FileExists(name);
@@ -155,8 +134,7 @@ bool DataHoldsFile(const std::string& name)
 } // namespace
 } // namespace SampleFileCpp
 
-void CSampleFile::SetFileName(const std::string& name)
-{
+void CSampleFile::SetFileName(const std::string& name) {
     m_fileName = name;
     const size_t dot = name.rfind('.');
     if (dot != std::string::npos) {
@@ -168,16 +146,14 @@ void CSampleFile::SetFileName(const std::string& name)
         CreateSound();
 }
 
-bool CSampleFile::CreateSound()
-{
+bool CSampleFile::CreateSound() {
     if (CLorq* root = GetEngineRoot())
         if (std::shared_ptr<IAudioDevice> device = root->GetAudioDevice())
             m_sound = device->CreateSound();
     return m_sound != nullptr;
 }
 
-void CSampleFile::LoadData()
-{
+void CSampleFile::LoadData() {
     if (!m_sound)
         CreateSound();
     if (m_sound && !(SampleFileCpp::DataHoldsFile(m_fileName) && m_sound->Load(m_fileName)))
@@ -191,8 +167,7 @@ void CSampleFile::LoadData()
         m_length = m_sound->GetLength();
 }
 
-void CSampleFile::UnloadData()
-{
+void CSampleFile::UnloadData() {
     if (!m_sound)
         return;
     m_paused = false;
@@ -201,8 +176,7 @@ void CSampleFile::UnloadData()
     m_sound->Unload();
 }
 
-void CSampleFile::CollectSounds(std::vector<std::shared_ptr<ISoundLow>>& sounds)
-{
+void CSampleFile::CollectSounds(std::vector<std::shared_ptr<ISoundLow>>& sounds) {
     if (m_fileName.empty())
         return;
     if (!m_sound)
@@ -210,16 +184,14 @@ void CSampleFile::CollectSounds(std::vector<std::shared_ptr<ISoundLow>>& sounds)
     sounds.push_back(m_sound);
 }
 
-void CSampleFile::CollectFileNames(std::vector<std::string>& names) const
-{
+void CSampleFile::CollectFileNames(std::vector<std::string>& names) const {
     if (!m_fileName.empty())
         names.push_back(m_fileName);
 }
 
 // --- playing -----------------------------------------------------------------------------
 
-void CSampleFile::StartFade(float from, float to, float seconds)
-{
+void CSampleFile::StartFade(float from, float to, float seconds) {
     m_fading = true;
     m_fadeFrom = from;
     m_fadeTo = to;
@@ -227,8 +199,7 @@ void CSampleFile::StartFade(float from, float to, float seconds)
     m_fadeDuration = seconds;
 }
 
-void CSampleFile::Play()
-{
+void CSampleFile::Play() {
     if (IsActive())
         return;
     if (!m_sound) {
@@ -240,8 +211,7 @@ void CSampleFile::Play()
         StartFade(0.0f, start, m_fadeInTime);
         start = 0.0f;
     }
-    LogInfo("CSampleFile::Play sample='%s' , vol=%f , pitch=%f , pan=%f", m_fileName.c_str(), m_volume, m_pitch,
-            m_pan);
+    LogInfo("CSampleFile::Play sample='%s' , vol=%f , pitch=%f , pan=%f", m_fileName.c_str(), m_volume, m_pitch, m_pan);
     m_sound->SetVolume(m_masterVolume * start);
     SetPan(m_pan);
     SetPitch(m_pitch);
@@ -252,8 +222,7 @@ void CSampleFile::Play()
     m_endFadeStarted = false;
 }
 
-void CSampleFile::Stop()
-{
+void CSampleFile::Stop() {
     if (m_sound)
         m_sound->Stop();
     m_paused = false;
@@ -261,8 +230,7 @@ void CSampleFile::Stop()
     m_playing = false;
 }
 
-void CSampleFile::SetPaused(bool paused)
-{
+void CSampleFile::SetPaused(bool paused) {
     if (!IsActive() || paused == m_paused)
         return;
     m_paused = paused;
@@ -278,15 +246,13 @@ namespace SampleFileCpp {
 namespace {
 // How far a fade has come, 0..1 and more; a fade of no length, a negative
 // one or an endless one (none of which would ever end) is complete.
-float FadeProgress(float duration, float timeLeft)
-{
+float FadeProgress(float duration, float timeLeft) {
     return duration > 0.0f && std::isfinite(duration) ? (duration - timeLeft) / duration : 1.0f;
 }
 } // namespace
 } // namespace SampleFileCpp
 
-void CSampleFile::Update(float seconds)
-{
+void CSampleFile::Update(float seconds) {
     if (!IsActive() || !m_sound)
         return;
     // The fade-out before the end runs once a play, and only while the sound
@@ -312,8 +278,7 @@ void CSampleFile::Update(float seconds)
         m_sound->Stop();
 }
 
-void CSampleFile::ForceEnd()
-{
+void CSampleFile::ForceEnd() {
     if (IsActive() && (!m_sound || m_sound->IsPlaying())) {
         LogInfo("CSampleFile::ForceEnd()");
         SetLooped(false);
@@ -322,8 +287,8 @@ void CSampleFile::ForceEnd()
             // A fade-out that ends no later than the forced end would stays.
             if (m_fadeTo == 0.0f && m_forcedEndTime >= m_fadeTimeLeft)
                 return;
-            current = m_fadeFrom +
-                      SampleFileCpp::FadeProgress(m_fadeDuration, m_fadeTimeLeft) * (m_fadeTo - m_fadeFrom);
+            current =
+                m_fadeFrom + SampleFileCpp::FadeProgress(m_fadeDuration, m_fadeTimeLeft) * (m_fadeTo - m_fadeFrom);
         }
         StartFade(current, 0.0f, m_forcedEndTime);
         return;

@@ -6,8 +6,7 @@
 
 namespace Orvex {
 
-void CSoundDebugLog::WriteLine(const std::string& line)
-{
+void CSoundDebugLog::WriteLine(const std::string& line) {
     std::shared_ptr<IStreamWriter> stream = m_stream.lock();
     if (!stream)
         return;
@@ -15,8 +14,7 @@ void CSoundDebugLog::WriteLine(const std::string& line)
     stream->WriteText("\r\n");
 }
 
-void CSoundDebugLog::WriteFormat(const char* format, ...)
-{
+void CSoundDebugLog::WriteFormat(const char* format, ...) {
     if (!IsOpen())
         return;
     va_list args;
@@ -26,28 +24,24 @@ void CSoundDebugLog::WriteFormat(const char* format, ...)
     WriteLine(line);
 }
 
-void CSoundDebugLog::WriteNodeLine(const char* prefix, int32_t playId, int32_t depth, const std::string& message)
-{
+void CSoundDebugLog::WriteNodeLine(const char* prefix, int32_t playId, int32_t depth, const std::string& message) {
     if (!IsOpen())
         return;
     WriteLine(std::string(prefix) + FormatSoundNodePrefix(playId, depth) + message);
 }
 
 void CSoundDebugLog::WriteNodeLineV(const char* prefix, int32_t playId, int32_t depth, const char* format,
-                                    va_list args)
-{
+                                    va_list args) {
     if (IsOpen())
         WriteNodeLine(prefix, playId, depth, OrvexFormatV(format, args));
 }
 
-CSoundDebugLog& GetSoundDebugLog()
-{
+CSoundDebugLog& GetSoundDebugLog() {
     static CSoundDebugLog log;
     return log;
 }
 
-std::string FormatSoundNodePrefix(int32_t playId, int32_t depth)
-{
+std::string FormatSoundNodePrefix(int32_t playId, int32_t depth) {
     return OrvexFormat("[%d,%d]%*c ", playId, depth, 2 * depth, ' ');
 }
 

@@ -19,8 +19,7 @@ namespace Orvex {
 namespace SoundManagerCpp {
 namespace {
 
-std::shared_ptr<CSoundManager>& GlobalManager()
-{
+std::shared_ptr<CSoundManager>& GlobalManager() {
     static std::shared_ptr<CSoundManager> manager;
     return manager;
 }
@@ -32,22 +31,19 @@ constexpr int32_t kMaxLiveCount = 10;
 // The words of a console line.
 const char* const kCommandWordPattern = "[.A-Za-z0-9_-]+\\b";
 
-float Clamp01(float value)
-{
+float Clamp01(float value) {
     if (!(value >= 0.0f))
         return 0.0f;
     return std::min(value, 1.0f);
 }
 
-std::shared_ptr<IFileSystem> FileSystem()
-{
+std::shared_ptr<IFileSystem> FileSystem() {
     CLorq* root = GetEngineRoot();
     return root ? root->GetFileSystem() : nullptr;
 }
 
 // The mobile targets play ".caf" where the data names ".wav".
-bool PlaysCafForWav()
-{
+bool PlaysCafForWav() {
     CLorq* root = GetEngineRoot();
     if (!root)
         return false;
@@ -60,8 +56,7 @@ bool PlaysCafForWav()
 
 // Parses a stream into its root element; empty when it holds none (the
 // parser answers a nameless node for text that is no XML document).
-std::shared_ptr<IXMLNode> ParseScript(const std::shared_ptr<IStreamReader>& stream)
-{
+std::shared_ptr<IXMLNode> ParseScript(const std::shared_ptr<IStreamReader>& stream) {
     CLorq* root = GetEngineRoot();
     std::shared_ptr<IXMLNode> element = root ? root->ParseXML(stream) : nullptr;
     const char* name = element ? element->GetName() : nullptr;
@@ -73,20 +68,17 @@ std::shared_ptr<IXMLNode> ParseScript(const std::shared_ptr<IStreamReader>& stre
 
 CSoundManager::CSoundManager() = default;
 
-CSoundManager::~CSoundManager()
-{
+CSoundManager::~CSoundManager() {
     if (!m_logStream.expired())
         GetSoundDebugLog().SetStream(nullptr);
 }
 
-std::shared_ptr<CSoundInstance> CSoundManager::Find(const std::string& name) const
-{
+std::shared_ptr<CSoundInstance> CSoundManager::Find(const std::string& name) const {
     auto it = m_scripts.find(name);
     return it == m_scripts.end() ? nullptr : it->second;
 }
 
-std::shared_ptr<CSoundInstance> CSoundManager::LoadFromFile(const std::string& name, int32_t, int32_t)
-{
+std::shared_ptr<CSoundInstance> CSoundManager::LoadFromFile(const std::string& name, int32_t, int32_t) {
     if (name.empty())
         return nullptr;
     std::shared_ptr<IFileSystem> files = SoundManagerCpp::FileSystem();
@@ -99,8 +91,7 @@ std::shared_ptr<CSoundInstance> CSoundManager::LoadFromFile(const std::string& n
 }
 
 std::shared_ptr<CSoundInstance> CSoundManager::LoadScript(const std::shared_ptr<IStreamReader>& stream, int32_t,
-                                                          const std::string& name)
-{
+                                                          const std::string& name) {
     if (!stream)
         return nullptr;
     std::shared_ptr<IXMLNode> element = SoundManagerCpp::ParseScript(stream);
@@ -117,8 +108,7 @@ std::shared_ptr<CSoundInstance> CSoundManager::LoadScript(const std::shared_ptr<
     return instance;
 }
 
-std::shared_ptr<CSoundInstance> CSoundManager::GetOrLoad(const std::string& name, int32_t)
-{
+std::shared_ptr<CSoundInstance> CSoundManager::GetOrLoad(const std::string& name, int32_t) {
     if (name.empty())
         return nullptr;
     if (std::shared_ptr<CSoundInstance> found = Find(name))
@@ -129,8 +119,7 @@ std::shared_ptr<CSoundInstance> CSoundManager::GetOrLoad(const std::string& name
     return loaded;
 }
 
-std::weak_ptr<ISoundInstance> CSoundManager::PlayByName(const std::string& name, int32_t)
-{
+std::weak_ptr<ISoundInstance> CSoundManager::PlayByName(const std::string& name, int32_t) {
     if (name.empty())
         return {};
     std::shared_ptr<CSoundInstance> prototype = Find(name);
@@ -144,8 +133,7 @@ std::weak_ptr<ISoundInstance> CSoundManager::PlayByName(const std::string& name,
 std::weak_ptr<ISoundInstance> CSoundManager::PlaySound(const std::string& name) { return PlayByName(name); }
 
 std::weak_ptr<ISoundInstance> CSoundManager::StartInstance(const std::shared_ptr<CSoundInstance>& instance,
-                                                           bool loadData)
-{
+                                                           bool loadData) {
     if (!instance || instance->GetLiveCount() > SoundManagerCpp::kMaxLiveCount)
         return {};
     instance->SetPlayId(static_cast<int16_t>(m_playCounter & 0xFFFF));
@@ -159,22 +147,19 @@ std::weak_ptr<ISoundInstance> CSoundManager::StartInstance(const std::shared_ptr
     return instance;
 }
 
-std::weak_ptr<ISoundInstance> CSoundManager::PlayInstance(const std::shared_ptr<ISoundInstance>& instance)
-{
+std::weak_ptr<ISoundInstance> CSoundManager::PlayInstance(const std::shared_ptr<ISoundInstance>& instance) {
     auto script = std::dynamic_pointer_cast<CSoundInstance>(instance);
     if (!script)
         return {};
     return StartInstance(std::dynamic_pointer_cast<CSoundInstance>(script->Clone(true)), false);
 }
 
-std::weak_ptr<ISoundInstance> CSoundManager::PlayText(const std::string& text)
-{
+std::weak_ptr<ISoundInstance> CSoundManager::PlayText(const std::string& text) {
     auto stream = std::make_shared<CMemoryStreamReader>(text.data(), static_cast<uint32_t>(text.size()), "Sound");
     return StartInstance(LoadScript(stream, 0, "CustomGivenSound"), true);
 }
 
-void CSoundManager::Update(float seconds)
-{
+void CSoundManager::Update(float seconds) {
     if (m_suspended)
         return;
     if (m_ambientRate != 0.0f) {
@@ -198,22 +183,19 @@ void CSoundManager::Update(float seconds)
     }
 }
 
-void CSoundManager::SetVolume(float volume)
-{
+void CSoundManager::SetVolume(float volume) {
     m_volume = SoundManagerCpp::Clamp01(volume);
     for (const std::shared_ptr<CSoundInstance>& instance : m_playing)
         instance->SetMasterVolume(m_volume);
 }
 
-void CSoundManager::SetAmbientVolume(float volume)
-{
+void CSoundManager::SetAmbientVolume(float volume) {
     m_ambientVolume = SoundManagerCpp::Clamp01(volume);
     for (const std::shared_ptr<CSoundInstance>& instance : m_playing)
         instance->SetAmbientVolume(m_ambientVolume);
 }
 
-void CSoundManager::FadeVolume(float target, float seconds)
-{
+void CSoundManager::FadeVolume(float target, float seconds) {
     target = SoundManagerCpp::Clamp01(target);
     m_ambientTarget = target;
     if (seconds != 0.0f && m_ambientVolume != target) {
@@ -224,13 +206,11 @@ void CSoundManager::FadeVolume(float target, float seconds)
     SetAmbientVolume(target);
 }
 
-float CSoundManager::GetAmbientVolumeTarget() const
-{
+float CSoundManager::GetAmbientVolumeTarget() const {
     return m_ambientRate == 0.0f ? m_ambientVolume : m_ambientTarget;
 }
 
-void CSoundManager::StopSound(const std::string& name, bool fade)
-{
+void CSoundManager::StopSound(const std::string& name, bool fade) {
     for (size_t i = 0; i < m_playing.size();) {
         const std::shared_ptr<CSoundInstance> instance = m_playing[i];
         if (instance->GetName() != name) {
@@ -245,16 +225,14 @@ void CSoundManager::StopSound(const std::string& name, bool fade)
     }
 }
 
-void CSoundManager::StopAll()
-{
+void CSoundManager::StopAll() {
     const std::vector<std::shared_ptr<CSoundInstance>> playing = std::move(m_playing);
     m_playing.clear();
     for (const std::shared_ptr<CSoundInstance>& instance : playing)
         instance->Stop();
 }
 
-void CSoundManager::ForceEndAll()
-{
+void CSoundManager::ForceEndAll() {
     // A paused copy never advances, so its forced end would never finish:
     // it is stopped and dropped at once (else it would hold a place of the
     // live-count limit for good).
@@ -270,14 +248,12 @@ void CSoundManager::ForceEndAll()
     }
 }
 
-void CSoundManager::PauseAll(bool paused)
-{
+void CSoundManager::PauseAll(bool paused) {
     for (const std::shared_ptr<CSoundInstance>& instance : m_playing)
         instance->SetInstancePaused(paused);
 }
 
-void CSoundManager::SetEnabled(bool enabled)
-{
+void CSoundManager::SetEnabled(bool enabled) {
     if (m_suspended == !enabled)
         return;
     m_suspended = !enabled;
@@ -285,14 +261,12 @@ void CSoundManager::SetEnabled(bool enabled)
         instance->SetPaused(m_suspended);
 }
 
-void CSoundManager::Disable()
-{
+void CSoundManager::Disable() {
     StopAll();
     m_disabled = true;
 }
 
-std::shared_ptr<CSoundInstance> CSoundManager::Reload(const std::string& name)
-{
+std::shared_ptr<CSoundInstance> CSoundManager::Reload(const std::string& name) {
     std::shared_ptr<CSoundInstance> prototype = Find(name);
     if (!prototype)
         return GetOrLoad(name);
@@ -308,8 +282,7 @@ std::shared_ptr<CSoundInstance> CSoundManager::Reload(const std::string& name)
     return prototype;
 }
 
-void CSoundManager::ReloadAll()
-{
+void CSoundManager::ReloadAll() {
     std::vector<std::string> names;
     for (const auto& entry : m_scripts)
         names.push_back(entry.first);
@@ -317,8 +290,7 @@ void CSoundManager::ReloadAll()
         Reload(name);
 }
 
-bool CSoundManager::Unload(const std::string& name)
-{
+bool CSoundManager::Unload(const std::string& name) {
     auto it = m_scripts.find(name);
     if (it == m_scripts.end())
         return false;
@@ -326,36 +298,31 @@ bool CSoundManager::Unload(const std::string& name)
     return true;
 }
 
-void CSoundManager::UnloadInstanceData(const std::shared_ptr<CSoundInstance>& instance)
-{
+void CSoundManager::UnloadInstanceData(const std::shared_ptr<CSoundInstance>& instance) {
     if (instance)
         instance->UnloadData();
 }
 
-void CSoundManager::UnloadAllData()
-{
+void CSoundManager::UnloadAllData() {
     for (const std::shared_ptr<CSoundInstance>& instance : m_playing)
         instance->UnloadData();
     for (const auto& entry : m_scripts)
         UnloadInstanceData(entry.second);
 }
 
-void CSoundManager::LoadPlayingData()
-{
+void CSoundManager::LoadPlayingData() {
     for (const std::shared_ptr<CSoundInstance>& instance : m_playing)
         instance->LoadData();
 }
 
 bool CSoundManager::CanLoad(const std::string& name) { return LoadFromFile(name) != nullptr; }
 
-void CSoundManager::SetLogStream(const std::shared_ptr<IStreamWriter>& stream)
-{
+void CSoundManager::SetLogStream(const std::shared_ptr<IStreamWriter>& stream) {
     m_logStream = stream;
     GetSoundDebugLog().SetStream(stream);
 }
 
-bool CSoundManager::GetSampleFileNames(const std::string& name, std::vector<std::string>& names)
-{
+bool CSoundManager::GetSampleFileNames(const std::string& name, std::vector<std::string>& names) {
     std::shared_ptr<CSoundInstance> prototype = Find(name);
     if (!prototype)
         prototype = LoadFromFile(name);
@@ -372,8 +339,7 @@ bool CSoundManager::GetSampleFileNames(const std::string& name, std::vector<std:
     return true;
 }
 
-void CSoundManager::ExecuteCommand(const std::string& command)
-{
+void CSoundManager::ExecuteCommand(const std::string& command) {
     CLorq* root = GetEngineRoot();
     const std::vector<std::string> words =
         root ? root->FindAllMatches(SoundManagerCpp::kCommandWordPattern, command) : std::vector<std::string>();
@@ -405,8 +371,7 @@ void CSoundManager::ExecuteCommand(const std::string& command)
 
 std::shared_ptr<CSoundManager> CSoundManager::GetInstance() { return SoundManagerCpp::GlobalManager(); }
 
-std::shared_ptr<CSoundManager> CreateSoundManager()
-{
+std::shared_ptr<CSoundManager> CreateSoundManager() {
     std::shared_ptr<CSoundManager>& manager = SoundManagerCpp::GlobalManager();
     if (!manager)
         manager = std::make_shared<CSoundManager>();
@@ -415,8 +380,7 @@ std::shared_ptr<CSoundManager> CreateSoundManager()
 
 void ReleaseSoundManager() { SoundManagerCpp::GlobalManager().reset(); }
 
-void UpdateSoundManager(float seconds)
-{
+void UpdateSoundManager(float seconds) {
     if (std::shared_ptr<CSoundManager> manager = CSoundManager::GetInstance())
         manager->Update(seconds);
 }

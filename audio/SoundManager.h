@@ -70,8 +70,7 @@ public:
     virtual bool ToggleListPlaying() { return m_listPlaying = !m_listPlaying; }
     virtual size_t ListPlaying() const { return m_playing.size(); }
     virtual std::shared_ptr<CSoundInstance> GetOrLoad(const std::string& name, int32_t unused = 0);
-    virtual std::weak_ptr<ISoundInstance> StartInstance(const std::shared_ptr<CSoundInstance>& instance,
-                                                        bool loadData);
+    virtual std::weak_ptr<ISoundInstance> StartInstance(const std::shared_ptr<CSoundInstance>& instance, bool loadData);
     virtual std::weak_ptr<ISoundInstance> PlayByName(const std::string& name, int32_t unused = 0);
     void ForceEndAll() override;
     void PauseAll(bool paused) override;

@@ -11,87 +11,74 @@ namespace Orvex {
 
 // --- CContainerContent -------------------------------------------------------------------
 
-void CContainerContent::LogInfo(const char* format, ...) const
-{
+void CContainerContent::LogInfo(const char* format, ...) const {
     va_list args;
     va_start(args, format);
     GetSoundDebugLog().WriteNodeLineV("I:", m_playId, m_depth, format, args);
     va_end(args);
 }
 
-void CContainerContent::LogError(const char* format, ...) const
-{
+void CContainerContent::LogError(const char* format, ...) const {
     va_list args;
     va_start(args, format);
     GetSoundDebugLog().WriteNodeLineV("E:", m_playId, m_depth, format, args);
     va_end(args);
 }
 
-void CContainerContent::SetVolume(float volume)
-{
+void CContainerContent::SetVolume(float volume) {
     m_volume = std::clamp(volume, 0.0f, 100.0f);
     HandDownVolume(m_parentVolume * m_volume);
 }
 
-void CContainerContent::SetPitch(float pitch)
-{
+void CContainerContent::SetPitch(float pitch) {
     m_pitch = pitch;
     HandDownPitch(m_parentPitch * m_pitch);
 }
 
-void CContainerContent::SetPan(float pan)
-{
+void CContainerContent::SetPan(float pan) {
     m_pan = std::clamp(pan, -1.0f, 1.0f);
     HandDownPan(ComposePan(m_parentPan, m_pan));
 }
 
-void CContainerContent::SetParentVolume(float volume)
-{
+void CContainerContent::SetParentVolume(float volume) {
     m_parentVolume = std::clamp(volume, 0.0f, 100.0f);
     SetVolume(m_volume);
 }
 
-void CContainerContent::SetParentPitch(float pitch)
-{
+void CContainerContent::SetParentPitch(float pitch) {
     m_parentPitch = pitch;
     SetPitch(m_pitch);
 }
 
-void CContainerContent::SetParentPan(float pan)
-{
+void CContainerContent::SetParentPan(float pan) {
     m_parentPan = std::clamp(pan, -1.0f, 1.0f);
     SetPan(m_pan);
 }
 
-void CContainerContent::SetFadeInTime(float seconds)
-{
+void CContainerContent::SetFadeInTime(float seconds) {
     if (!m_fadeInGiven)
         m_fadeInTime = seconds;
     HandDownFadeInTime(m_fadeInTime);
 }
 
-void CContainerContent::SetFadeOutTime(float seconds)
-{
+void CContainerContent::SetFadeOutTime(float seconds) {
     if (!m_fadeOutGiven)
         m_fadeOutTime = seconds;
     HandDownFadeOutTime(m_fadeOutTime);
 }
 
-void CContainerContent::SetForcedEndTime(float seconds)
-{
+void CContainerContent::SetForcedEndTime(float seconds) {
     if (!m_forcedEndGiven)
         m_forcedEndTime = seconds;
     HandDownForcedEndTime(m_forcedEndTime);
 }
 
-void CContainerContent::SetPlayId(int16_t id)
-{
+void CContainerContent::SetPlayId(int16_t id) {
     m_playId = id;
     HandDownPlayId(id);
 }
 
-void CContainerContent::CopyContent(const CContainerContent& other)
-{
+void CContainerContent::CopyContent(const CContainerContent& other) {
     m_pitch = other.m_pitch;
     m_pan = other.m_pan;
     m_volume = other.m_volume;
@@ -113,8 +100,7 @@ void CContainerContent::CopyContent(const CContainerContent& other)
 
 // --- steps -------------------------------------------------------------------------------
 
-bool CSoundActionPlay::Update(float seconds)
-{
+bool CSoundActionPlay::Update(float seconds) {
     if (!m_started) {
         m_started = true;
         m_container.ExecutePlay();
@@ -122,38 +108,30 @@ bool CSoundActionPlay::Update(float seconds)
     return m_container.UpdateChildren(seconds);
 }
 
-bool CSoundActionWait::Update(float seconds)
-{
+bool CSoundActionWait::Update(float seconds) {
     m_secondsLeft -= seconds;
     return m_secondsLeft > 0.0f;
 }
 
 // --- CSoundContainer ---------------------------------------------------------------------
 
-std::shared_ptr<ISoundInstance> CSoundContainer::GetChild(uint32_t index) const
-{
+std::shared_ptr<ISoundInstance> CSoundContainer::GetChild(uint32_t index) const {
     return index < m_children.size() ? m_children[index] : nullptr;
 }
 
-void CSoundContainer::SetDelay(float minimum, float maximum)
-{
+void CSoundContainer::SetDelay(float minimum, float maximum) {
     m_delayMin = minimum;
     m_delayMax = std::max(minimum, maximum);
 }
 
-void CSoundContainer::SetWaitAfter(float minimum, float maximum)
-{
+void CSoundContainer::SetWaitAfter(float minimum, float maximum) {
     m_waitAfterMin = minimum;
     m_waitAfterMax = std::max(minimum, maximum);
 }
 
-float CSoundContainer::Draw(float minimum, float maximum)
-{
-    return minimum + (maximum - minimum) * OrvexRandUnit();
-}
+float CSoundContainer::Draw(float minimum, float maximum) { return minimum + (maximum - minimum) * OrvexRandUnit(); }
 
-bool CSoundContainer::StartCycle()
-{
+bool CSoundContainer::StartCycle() {
     if (m_running)
         return false;
     m_queue.clear();
@@ -180,21 +158,16 @@ bool CSoundContainer::StartCycle()
     return true;
 }
 
-void CSoundContainer::Play()
-{
-    StartCycle();
-}
+void CSoundContainer::Play() { StartCycle(); }
 
-void CSoundContainer::Stop()
-{
+void CSoundContainer::Stop() {
     m_queue.clear();
     for (const std::shared_ptr<ISoundInstance>& child : m_children)
         child->Stop();
     m_running = false;
 }
 
-void CSoundContainer::ForceEnd()
-{
+void CSoundContainer::ForceEnd() {
     LogInfo("CSoundContainer::ForceEnd()");
     for (const std::shared_ptr<ISoundInstance>& child : m_children)
         child->ForceEnd();
@@ -204,8 +177,7 @@ void CSoundContainer::ForceEnd()
     m_queue.resize(keep ? 1 : 0);
 }
 
-void CSoundContainer::Update(float seconds)
-{
+void CSoundContainer::Update(float seconds) {
     m_running = !m_queue.empty();
     if (!m_running)
         return;
@@ -218,114 +190,96 @@ void CSoundContainer::Update(float seconds)
         OnQueueEmpty();
 }
 
-void CSoundContainer::OnQueueEmpty()
-{
+void CSoundContainer::OnQueueEmpty() {
     if (m_looped)
         Play();
 }
 
-void CSoundContainer::ExecutePlay()
-{
+void CSoundContainer::ExecutePlay() {
     LogInfo("CSoundContainer::ExecutePlay() on %d samples", static_cast<int>(m_children.size()));
     for (const std::shared_ptr<ISoundInstance>& child : m_children)
         child->Play();
 }
 
-bool CSoundContainer::UpdateChildren(float seconds)
-{
+bool CSoundContainer::UpdateChildren(float seconds) {
     for (const std::shared_ptr<ISoundInstance>& child : m_children)
         child->Update(seconds);
     return std::any_of(m_children.begin(), m_children.end(),
                        [](const std::shared_ptr<ISoundInstance>& child) { return child->IsPlaying(); });
 }
 
-void CSoundContainer::CollectSounds(std::vector<std::shared_ptr<ISoundLow>>& sounds)
-{
+void CSoundContainer::CollectSounds(std::vector<std::shared_ptr<ISoundLow>>& sounds) {
     for (const std::shared_ptr<ISoundInstance>& child : m_children)
         child->CollectSounds(sounds);
 }
 
-void CSoundContainer::CollectFileNames(std::vector<std::string>& names) const
-{
+void CSoundContainer::CollectFileNames(std::vector<std::string>& names) const {
     for (const std::shared_ptr<ISoundInstance>& child : m_children)
         child->CollectFileNames(names);
 }
 
-void CSoundContainer::LoadData()
-{
+void CSoundContainer::LoadData() {
     for (const std::shared_ptr<ISoundInstance>& child : m_children)
         child->LoadData();
 }
 
-void CSoundContainer::UnloadData()
-{
+void CSoundContainer::UnloadData() {
     for (const std::shared_ptr<ISoundInstance>& child : m_children)
         child->UnloadData();
 }
 
-void CSoundContainer::StopLooping()
-{
+void CSoundContainer::StopLooping() {
     m_looped = false;
     for (const std::shared_ptr<ISoundInstance>& child : m_children)
         child->StopLooping();
 }
 
-void CSoundContainer::SetPaused(bool paused)
-{
+void CSoundContainer::SetPaused(bool paused) {
     for (const std::shared_ptr<ISoundInstance>& child : m_children)
         child->SetPaused(paused);
 }
 
-void CSoundContainer::SetMasterVolume(float volume)
-{
+void CSoundContainer::SetMasterVolume(float volume) {
     for (const std::shared_ptr<ISoundInstance>& child : m_children)
         child->SetMasterVolume(volume);
 }
 
-void CSoundContainer::HandDownVolume(float volume)
-{
+void CSoundContainer::HandDownVolume(float volume) {
     for (const std::shared_ptr<ISoundInstance>& child : m_children)
         child->SetParentVolume(volume);
 }
 
-void CSoundContainer::HandDownPitch(float pitch)
-{
+void CSoundContainer::HandDownPitch(float pitch) {
     for (const std::shared_ptr<ISoundInstance>& child : m_children)
         child->SetParentPitch(pitch);
 }
 
-void CSoundContainer::HandDownPan(float pan)
-{
+void CSoundContainer::HandDownPan(float pan) {
     for (const std::shared_ptr<ISoundInstance>& child : m_children)
         child->SetParentPan(pan);
 }
 
-void CSoundContainer::HandDownFadeInTime(float seconds)
-{
+void CSoundContainer::HandDownFadeInTime(float seconds) {
     for (const std::shared_ptr<ISoundInstance>& child : m_children)
         child->SetFadeInTime(seconds);
 }
 
-void CSoundContainer::HandDownFadeOutTime(float seconds)
-{
+void CSoundContainer::HandDownFadeOutTime(float seconds) {
     for (const std::shared_ptr<ISoundInstance>& child : m_children)
         child->SetFadeOutTime(seconds);
 }
 
-void CSoundContainer::HandDownForcedEndTime(float seconds)
-{
+void CSoundContainer::HandDownForcedEndTime(float seconds) {
     for (const std::shared_ptr<ISoundInstance>& child : m_children)
         child->SetForcedEndTime(seconds);
 }
 
-void CSoundContainer::HandDownPlayId(int16_t id)
-{
+void CSoundContainer::HandDownPlayId(int16_t id) {
     for (const std::shared_ptr<ISoundInstance>& child : m_children)
         child->SetPlayId(id);
 }
 
-void CSoundContainer::CopyContainer(const CSoundContainer& other, bool share)
-{
+void CSoundContainer::CopyContainer(const CSoundContainer& other, bool share) {
     CopyContent(other);
     m_delayMin = other.m_delayMin;
     m_delayMax = other.m_delayMax;
@@ -338,8 +292,7 @@ void CSoundContainer::CopyContainer(const CSoundContainer& other, bool share)
             m_children.push_back(std::move(copy));
 }
 
-std::shared_ptr<ISoundInstance> CSoundContainer::Clone(bool share) const
-{
+std::shared_ptr<ISoundInstance> CSoundContainer::Clone(bool share) const {
     auto copy = std::make_shared<CSoundContainer>();
     copy->CopyContainer(*this, share);
     return copy;
@@ -347,15 +300,13 @@ std::shared_ptr<ISoundInstance> CSoundContainer::Clone(bool share) const
 
 // --- CRandomContainer --------------------------------------------------------------------
 
-std::shared_ptr<ISoundInstance> CRandomContainer::Clone(bool share) const
-{
+std::shared_ptr<ISoundInstance> CRandomContainer::Clone(bool share) const {
     auto copy = std::make_shared<CRandomContainer>();
     copy->CopyContainer(*this, share);
     return copy;
 }
 
-void CRandomContainer::ExecutePlay()
-{
+void CRandomContainer::ExecutePlay() {
     int64_t total = 0;
     for (const std::shared_ptr<ISoundInstance>& child : m_children)
         total += std::max(0, child->GetWeight());
@@ -365,8 +316,9 @@ void CRandomContainer::ExecutePlay()
     for (size_t i = 0; i < m_children.size(); ++i) {
         const int32_t weight = std::max(0, m_children[i]->GetWeight());
         if (weight > r) {
-            LogInfo("CRandomContainer::ExecutePlay() on random sample %d of %d , total weight = %d , sample weight = %d",
-                    static_cast<int>(i), static_cast<int>(m_children.size()), static_cast<int>(total), weight);
+            LogInfo(
+                "CRandomContainer::ExecutePlay() on random sample %d of %d , total weight = %d , sample weight = %d",
+                static_cast<int>(i), static_cast<int>(m_children.size()), static_cast<int>(total), weight);
             m_children[i]->Play();
             return;
         }
@@ -376,8 +328,7 @@ void CRandomContainer::ExecutePlay()
 
 // --- CSequenceContainer ------------------------------------------------------------------
 
-void CSequenceContainer::Play()
-{
+void CSequenceContainer::Play() {
     if (!StartCycle())
         return;
     m_nextIndex = 0;
@@ -389,15 +340,13 @@ void CSequenceContainer::Play()
     }
 }
 
-std::shared_ptr<ISoundInstance> CSequenceContainer::Clone(bool share) const
-{
+std::shared_ptr<ISoundInstance> CSequenceContainer::Clone(bool share) const {
     auto copy = std::make_shared<CSequenceContainer>();
     copy->CopyContainer(*this, share);
     return copy;
 }
 
-void CSequenceContainer::ExecutePlay()
-{
+void CSequenceContainer::ExecutePlay() {
     if (m_nextIndex >= m_children.size())
         return;
     LogInfo("CSequenceContainer::ExecutePlay() on sample %d", static_cast<int>(m_nextIndex));
@@ -406,24 +355,16 @@ void CSequenceContainer::ExecutePlay()
 
 // --- CSoundInstance ----------------------------------------------------------------------
 
-CSoundInstance::CSoundInstance() : m_liveCount(std::make_shared<int32_t>(1))
-{
-    m_depth = 0;
-}
+CSoundInstance::CSoundInstance() : m_liveCount(std::make_shared<int32_t>(1)) { m_depth = 0; }
 
-CSoundInstance::~CSoundInstance()
-{
-    --*m_liveCount;
-}
+CSoundInstance::~CSoundInstance() { --*m_liveCount; }
 
-void CSoundInstance::Play()
-{
+void CSoundInstance::Play() {
     GetSoundDebugLog().WriteNodeLine("W:", m_playId, m_depth, "CSoundInstance::Play() file = '" + m_name + "'");
     StartCycle();
 }
 
-void CSoundInstance::Update(float seconds)
-{
+void CSoundInstance::Update(float seconds) {
     if (m_instancePaused || !m_running)
         return;
     CSoundContainer::Update(seconds);
@@ -431,8 +372,7 @@ void CSoundInstance::Update(float seconds)
         Play();
 }
 
-std::shared_ptr<ISoundInstance> CSoundInstance::Clone(bool share) const
-{
+std::shared_ptr<ISoundInstance> CSoundInstance::Clone(bool share) const {
     auto copy = std::make_shared<CSoundInstance>();
     copy->CopyContainer(*this, share);
     copy->m_liveCount = m_liveCount;
@@ -445,31 +385,24 @@ std::shared_ptr<ISoundInstance> CSoundInstance::Clone(bool share) const
     return copy;
 }
 
-void CSoundInstance::SetPaused(bool paused)
-{
+void CSoundInstance::SetPaused(bool paused) {
     if (paused || !m_instancePaused)
         CSoundContainer::SetPaused(paused);
 }
 
-void CSoundInstance::SetInstancePaused(bool paused)
-{
+void CSoundInstance::SetInstancePaused(bool paused) {
     m_instancePaused = paused;
     CSoundContainer::SetPaused(paused);
 }
 
-void CSoundInstance::HandDownMasterVolume()
-{
-    CSoundContainer::SetMasterVolume(m_masterVolume * m_ambientVolume);
-}
+void CSoundInstance::HandDownMasterVolume() { CSoundContainer::SetMasterVolume(m_masterVolume * m_ambientVolume); }
 
-void CSoundInstance::SetMasterVolume(float volume)
-{
+void CSoundInstance::SetMasterVolume(float volume) {
     m_masterVolume = volume;
     HandDownMasterVolume();
 }
 
-void CSoundInstance::SetAmbientVolume(float volume)
-{
+void CSoundInstance::SetAmbientVolume(float volume) {
     if (m_ambient)
         m_ambientVolume = volume;
     HandDownMasterVolume();
@@ -477,62 +410,52 @@ void CSoundInstance::SetAmbientVolume(float volume)
 
 // --- CSample -----------------------------------------------------------------------------
 
-void CSample::Play()
-{
+void CSample::Play() {
     if (!m_files.empty())
         m_files.front()->Play();
 }
 
-void CSample::Stop()
-{
+void CSample::Stop() {
     if (!m_files.empty())
         m_files.front()->Stop();
 }
 
-void CSample::ForceEnd()
-{
+void CSample::ForceEnd() {
     for (const std::shared_ptr<CSampleFile>& file : m_files)
         file->ForceEnd();
 }
 
-bool CSample::IsPlaying() const
-{
+bool CSample::IsPlaying() const {
     return std::any_of(m_files.begin(), m_files.end(),
                        [](const std::shared_ptr<CSampleFile>& file) { return file->IsActive(); });
 }
 
-void CSample::CollectSounds(std::vector<std::shared_ptr<ISoundLow>>& sounds)
-{
+void CSample::CollectSounds(std::vector<std::shared_ptr<ISoundLow>>& sounds) {
     for (const std::shared_ptr<CSampleFile>& file : m_files)
         file->CollectSounds(sounds);
 }
 
-void CSample::CollectFileNames(std::vector<std::string>& names) const
-{
+void CSample::CollectFileNames(std::vector<std::string>& names) const {
     for (const std::shared_ptr<CSampleFile>& file : m_files)
         file->CollectFileNames(names);
 }
 
-void CSample::Update(float seconds)
-{
+void CSample::Update(float seconds) {
     for (const std::shared_ptr<CSampleFile>& file : m_files)
         file->Update(seconds);
 }
 
-void CSample::LoadData()
-{
+void CSample::LoadData() {
     for (const std::shared_ptr<CSampleFile>& file : m_files)
         file->LoadData();
 }
 
-void CSample::UnloadData()
-{
+void CSample::UnloadData() {
     for (const std::shared_ptr<CSampleFile>& file : m_files)
         file->UnloadData();
 }
 
-std::shared_ptr<ISoundInstance> CSample::Clone(bool share) const
-{
+std::shared_ptr<ISoundInstance> CSample::Clone(bool share) const {
     auto copy = std::make_shared<CSample>();
     copy->CopyContent(*this);
     for (const std::shared_ptr<CSampleFile>& file : m_files)
@@ -540,62 +463,52 @@ std::shared_ptr<ISoundInstance> CSample::Clone(bool share) const
     return copy;
 }
 
-void CSample::StopLooping()
-{
+void CSample::StopLooping() {
     for (const std::shared_ptr<CSampleFile>& file : m_files)
         file->SetLooped(false);
 }
 
-void CSample::SetPaused(bool paused)
-{
+void CSample::SetPaused(bool paused) {
     for (const std::shared_ptr<CSampleFile>& file : m_files)
         file->SetPaused(paused);
 }
 
-void CSample::SetMasterVolume(float volume)
-{
+void CSample::SetMasterVolume(float volume) {
     for (const std::shared_ptr<CSampleFile>& file : m_files)
         file->SetMasterVolume(volume);
 }
 
-void CSample::HandDownVolume(float volume)
-{
+void CSample::HandDownVolume(float volume) {
     for (const std::shared_ptr<CSampleFile>& file : m_files)
         file->SetParentVolume(volume);
 }
 
-void CSample::HandDownPitch(float pitch)
-{
+void CSample::HandDownPitch(float pitch) {
     for (const std::shared_ptr<CSampleFile>& file : m_files)
         file->SetParentPitch(pitch);
 }
 
-void CSample::HandDownPan(float pan)
-{
+void CSample::HandDownPan(float pan) {
     for (const std::shared_ptr<CSampleFile>& file : m_files)
         file->SetParentPan(pan);
 }
 
-void CSample::HandDownFadeInTime(float seconds)
-{
+void CSample::HandDownFadeInTime(float seconds) {
     for (const std::shared_ptr<CSampleFile>& file : m_files)
         file->SetFadeInTime(seconds);
 }
 
-void CSample::HandDownFadeOutTime(float seconds)
-{
+void CSample::HandDownFadeOutTime(float seconds) {
     for (const std::shared_ptr<CSampleFile>& file : m_files)
         file->SetFadeOutTime(seconds);
 }
 
-void CSample::HandDownForcedEndTime(float seconds)
-{
+void CSample::HandDownForcedEndTime(float seconds) {
     for (const std::shared_ptr<CSampleFile>& file : m_files)
         file->SetForcedEndTime(seconds);
 }
 
-void CSample::HandDownPlayId(int16_t id)
-{
+void CSample::HandDownPlayId(int16_t id) {
     for (const std::shared_ptr<CSampleFile>& file : m_files)
         file->SetPlayId(id);
 }

@@ -15,15 +15,11 @@ namespace Orvex {
 namespace SoundScriptFormatCpp {
 namespace {
 
-std::string BoolText(bool value)
-{
-    return value ? "1" : "0";
-}
+std::string BoolText(bool value) { return value ? "1" : "0"; }
 
 // The node of an element name inside the root or a container; empty for a
 // name the form does not have.
-std::shared_ptr<CContainerContent> MakeSoundNode(const IXMLNode& element)
-{
+std::shared_ptr<CContainerContent> MakeSoundNode(const IXMLNode& element) {
     if (element.IsName("CSoundContainer"))
         return std::make_shared<CSoundContainer>();
     if (element.IsName("CRandomContainer"))
@@ -40,24 +36,21 @@ std::shared_ptr<CContainerContent> MakeSoundNode(const IXMLNode& element)
 
 // --- values ------------------------------------------------------------------------------
 
-float ReadFloatAttribute(const IXMLNode& element, const char* name, float fallback, bool* given)
-{
+float ReadFloatAttribute(const IXMLNode& element, const char* name, float fallback, bool* given) {
     const bool present = element.HasAttribute(name);
     if (given)
         *given = present;
     return present ? NarrowToFloat(TextToDouble(element.GetAttribute(name))) : fallback;
 }
 
-int32_t ReadIntAttribute(const IXMLNode& element, const char* name, int32_t fallback, bool* given)
-{
+int32_t ReadIntAttribute(const IXMLNode& element, const char* name, int32_t fallback, bool* given) {
     const bool present = element.HasAttribute(name);
     if (given)
         *given = present;
     return present ? TextToInt32(element.GetAttribute(name)) : fallback;
 }
 
-bool ReadBoolAttribute(const IXMLNode& element, const char* name, bool fallback, bool* given)
-{
+bool ReadBoolAttribute(const IXMLNode& element, const char* name, bool fallback, bool* given) {
     const bool present = element.HasAttribute(name);
     if (given)
         *given = present;
@@ -69,8 +62,7 @@ bool ReadBoolAttribute(const IXMLNode& element, const char* name, bool fallback,
 
 // --- common attributes -------------------------------------------------------------------
 
-bool CContainerContent::LoadAttributes(const IXMLNode* element)
-{
+bool CContainerContent::LoadAttributes(const IXMLNode* element) {
     if (!element)
         return false;
     m_pan = ReadFloatAttribute(*element, "Pan", 0.0f);
@@ -84,8 +76,7 @@ bool CContainerContent::LoadAttributes(const IXMLNode* element)
     return true;
 }
 
-void CContainerContent::SaveAttributes(IXMLNode& element) const
-{
+void CContainerContent::SaveAttributes(IXMLNode& element) const {
     element.SetAttribute("Pan", FormatNumberG(m_pan));
     element.SetAttribute("Pitch", FormatNumberG(m_pitch));
     element.SetAttribute("Volume", FormatNumberG(m_volume));
@@ -95,8 +86,7 @@ void CContainerContent::SaveAttributes(IXMLNode& element) const
 
 // --- containers --------------------------------------------------------------------------
 
-bool CSoundContainer::LoadContainer(const IXMLNode& element)
-{
+bool CSoundContainer::LoadContainer(const IXMLNode& element) {
     if (!LoadAttributes(&element))
         return false;
     m_children.clear();
@@ -137,13 +127,9 @@ bool CSoundContainer::LoadContainer(const IXMLNode& element)
     return true;
 }
 
-bool CSoundContainer::Load(const std::shared_ptr<IXMLNode>& element)
-{
-    return element && LoadContainer(*element);
-}
+bool CSoundContainer::Load(const std::shared_ptr<IXMLNode>& element) { return element && LoadContainer(*element); }
 
-bool CSoundContainer::Save(const std::shared_ptr<IXMLNode>& element) const
-{
+bool CSoundContainer::Save(const std::shared_ptr<IXMLNode>& element) const {
     if (!element)
         return false;
     SaveAttributes(*element);
@@ -161,8 +147,7 @@ bool CSoundContainer::Save(const std::shared_ptr<IXMLNode>& element) const
 
 // --- the root ----------------------------------------------------------------------------
 
-bool CSoundInstance::Load(const std::shared_ptr<IXMLNode>& element)
-{
+bool CSoundInstance::Load(const std::shared_ptr<IXMLNode>& element) {
     if (!element || !LoadContainer(*element))
         return false;
     m_looped = ReadBoolAttribute(*element, "Looped", false);
@@ -181,8 +166,7 @@ bool CSoundInstance::Load(const std::shared_ptr<IXMLNode>& element)
     return true;
 }
 
-bool CSoundInstance::Save(const std::shared_ptr<IXMLNode>& element) const
-{
+bool CSoundInstance::Save(const std::shared_ptr<IXMLNode>& element) const {
     if (!CSoundContainer::Save(element))
         return false;
     // The root's attributes are its base values (the reader makes them its
@@ -197,8 +181,7 @@ bool CSoundInstance::Save(const std::shared_ptr<IXMLNode>& element) const
 
 // --- samples -----------------------------------------------------------------------------
 
-bool CSample::Load(const std::shared_ptr<IXMLNode>& element)
-{
+bool CSample::Load(const std::shared_ptr<IXMLNode>& element) {
     if (!LoadAttributes(element.get()))
         return false;
     m_files.clear();
@@ -215,8 +198,7 @@ bool CSample::Load(const std::shared_ptr<IXMLNode>& element)
     return true;
 }
 
-bool CSample::Save(const std::shared_ptr<IXMLNode>& element) const
-{
+bool CSample::Save(const std::shared_ptr<IXMLNode>& element) const {
     if (!element)
         return false;
     SaveAttributes(*element);
@@ -228,8 +210,7 @@ bool CSample::Save(const std::shared_ptr<IXMLNode>& element) const
     return true;
 }
 
-bool CSampleFile::Load(const IXMLNode& element)
-{
+bool CSampleFile::Load(const IXMLNode& element) {
     const float pan = ReadFloatAttribute(element, "Pan", 0.0f);
     const float pitch = ReadFloatAttribute(element, "Pitch", 1.0f);
     const float volume = ReadFloatAttribute(element, "Volume", 1.0f);
@@ -246,8 +227,7 @@ bool CSampleFile::Load(const IXMLNode& element)
     return true;
 }
 
-bool CSampleFile::Save(IXMLNode& element) const
-{
+bool CSampleFile::Save(IXMLNode& element) const {
     element.SetAttribute("Pan", FormatNumberG(m_pan));
     element.SetAttribute("Pitch", FormatNumberG(m_pitch));
     element.SetAttribute("Volume", FormatNumberG(m_volume));

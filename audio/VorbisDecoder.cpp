@@ -29,13 +29,9 @@ struct SFileIdentity {
 
 namespace {
 
-IAudioFile& FileOf(void* source)
-{
-    return *static_cast<IAudioFile*>(source);
-}
+IAudioFile& FileOf(void* source) { return *static_cast<IAudioFile*>(source); }
 
-size_t ReadCallback(void* buffer, size_t size, size_t count, void* source)
-{
+size_t ReadCallback(void* buffer, size_t size, size_t count, void* source) {
     if (size == 0 || count == 0)
         return 0;
     const size_t wanted = count > UINT32_MAX / size ? UINT32_MAX : size * count;
@@ -46,8 +42,7 @@ size_t ReadCallback(void* buffer, size_t size, size_t count, void* source)
 // vorbisfile expects 0 for a move and -1 for a refusal; the audio files
 // answer their seeks in two different ways, so where the file stands
 // afterwards decides.
-int SeekCallback(void* source, ogg_int64_t offset, int origin)
-{
+int SeekCallback(void* source, ogg_int64_t offset, int origin) {
     IAudioFile& file = FileOf(source);
     int64_t target = 0;
     switch (origin) {
@@ -70,15 +65,9 @@ int SeekCallback(void* source, ogg_int64_t offset, int origin)
 }
 
 // The decoder keeps the file; vorbisfile never closes it.
-int CloseCallback(void*)
-{
-    return 0;
-}
+int CloseCallback(void*) { return 0; }
 
-long TellCallback(void* source)
-{
-    return FileOf(source).Tell();
-}
+long TellCallback(void* source) { return FileOf(source).Tell(); }
 
 const ov_callbacks kCallbacks = {ReadCallback, SeekCallback, CloseCallback, TellCallback};
 
@@ -87,8 +76,7 @@ constexpr uint32_t kIdentityHeadBytes = 64;
 constexpr size_t kMaxParkedStreams = 4;
 
 // Reads the identity and puts the file back where it stood.
-bool IdentifyFile(IAudioFile& file, SFileIdentity& identity)
-{
+bool IdentifyFile(IAudioFile& file, SFileIdentity& identity) {
     const int32_t position = file.Tell();
     identity.name = file.GetName();
     const IAudioFile& kindOf = file;
@@ -104,7 +92,8 @@ bool IdentifyFile(IAudioFile& file, SFileIdentity& identity)
     return true;
 }
 
-}} // namespace VorbisDecoder::
+} // namespace
+} // namespace VorbisDecoder
 
 using namespace VorbisDecoder;
 
@@ -116,7 +105,8 @@ struct cVorbisDecoder::SStream {
     bool identified = false;
 };
 
-namespace VorbisDecoder { namespace {
+namespace VorbisDecoder {
+namespace {
 
 struct SParked {
     std::unique_ptr<cVorbisDecoder::SStream> stream;
@@ -127,35 +117,27 @@ struct SParkedStreams {
     std::mutex lock;
     std::vector<SParked> streams; // the most recently parked last
 
-    ~SParkedStreams()
-    {
+    ~SParkedStreams() {
         for (SParked& parked : streams)
             ov_clear(&parked.stream->state);
     }
 };
 
-SParkedStreams& Parked()
-{
+SParkedStreams& Parked() {
     static SParkedStreams parked;
     return parked;
 }
 
-}} // namespace VorbisDecoder::
+} // namespace
+} // namespace VorbisDecoder
 
 cVorbisDecoder::cVorbisDecoder() : m_stream(std::make_unique<SStream>()) {}
 
-cVorbisDecoder::~cVorbisDecoder()
-{
-    Close();
-}
+cVorbisDecoder::~cVorbisDecoder() { Close(); }
 
-std::shared_ptr<IDecoder> cVorbisDecoder::NewInstance()
-{
-    return std::make_shared<cVorbisDecoder>();
-}
+std::shared_ptr<IDecoder> cVorbisDecoder::NewInstance() { return std::make_shared<cVorbisDecoder>(); }
 
-bool cVorbisDecoder::Probe(const std::shared_ptr<IAudioFile>& file)
-{
+bool cVorbisDecoder::Probe(const std::shared_ptr<IAudioFile>& file) {
     if (!file || !file->IsOpen())
         return false;
     const int32_t position = file->Tell();
@@ -168,8 +150,7 @@ bool cVorbisDecoder::Probe(const std::shared_ptr<IAudioFile>& file)
     return accepted;
 }
 
-bool cVorbisDecoder::Open(const std::shared_ptr<IAudioFile>& file)
-{
+bool cVorbisDecoder::Open(const std::shared_ptr<IAudioFile>& file) {
     Close();
     if (!file || !file->IsOpen() || file->GetSize() == 0)
         return false;
@@ -220,8 +201,7 @@ bool cVorbisDecoder::Open(const std::shared_ptr<IAudioFile>& file)
     return Describe();
 }
 
-bool cVorbisDecoder::Describe()
-{
+bool cVorbisDecoder::Describe() {
     const vorbis_info* info = ov_info(&m_stream->state, -1);
     const ogg_int64_t samples = ov_pcm_total(&m_stream->state, -1);
     if (!info || info->channels <= 0 || info->rate <= 0 || samples < 0) {
@@ -258,8 +238,7 @@ bool cVorbisDecoder::Describe()
     return true;
 }
 
-void cVorbisDecoder::Close()
-{
+void cVorbisDecoder::Close() {
     if (m_opened && !m_failed && m_stream->identified && m_file) {
         // Parked for the next decoder of the same file; its file goes with
         // this decoder, and the one who takes the stream over hands it its own.
@@ -293,8 +272,7 @@ void cVorbisDecoder::Close()
     m_length = 0;
 }
 
-void cVorbisDecoder::ReleaseParkedStreams()
-{
+void cVorbisDecoder::ReleaseParkedStreams() {
     std::vector<SParked> released;
     {
         std::lock_guard<std::mutex> guard(Parked().lock);
@@ -304,14 +282,12 @@ void cVorbisDecoder::ReleaseParkedStreams()
         ov_clear(&parked.stream->state);
 }
 
-size_t cVorbisDecoder::GetParkedStreamCount()
-{
+size_t cVorbisDecoder::GetParkedStreamCount() {
     std::lock_guard<std::mutex> guard(Parked().lock);
     return Parked().streams.size();
 }
 
-bool cVorbisDecoder::ApplyPendingSeek()
-{
+bool cVorbisDecoder::ApplyPendingSeek() {
     if (m_pendingFrame < 0)
         return true;
     const ogg_int64_t target = m_pendingFrame;
@@ -324,8 +300,7 @@ bool cVorbisDecoder::ApplyPendingSeek()
     return false;
 }
 
-bool cVorbisDecoder::Read(void* destination, uint32_t count, uint32_t& delivered)
-{
+bool cVorbisDecoder::Read(void* destination, uint32_t count, uint32_t& delivered) {
     delivered = 0;
     if (!m_opened || m_format.blockAlign == 0 || !ApplyPendingSeek())
         return false;
@@ -354,8 +329,7 @@ bool cVorbisDecoder::Read(void* destination, uint32_t count, uint32_t& delivered
     return wanted == 0;
 }
 
-bool cVorbisDecoder::Seek(uint32_t offset)
-{
+bool cVorbisDecoder::Seek(uint32_t offset) {
     if (!m_opened || m_format.blockAlign == 0)
         return false;
     // vorbisfile takes any frame up to the total, the end itself included.

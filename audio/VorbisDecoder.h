@@ -64,8 +64,8 @@ private:
     SPcmFormat m_format;
     int32_t m_bigEndian = 0;
     bool m_opened = false;
-    bool m_failed = false;            // a read or seek failed: the stream is not parked
-    int64_t m_pendingFrame = -1;      // where the next read starts, when it is not where the stream stands
+    bool m_failed = false;       // a read or seek failed: the stream is not parked
+    int64_t m_pendingFrame = -1; // where the next read starts, when it is not where the stream stands
     uint32_t m_length = 0;
 };
 

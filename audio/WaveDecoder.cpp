@@ -7,10 +7,10 @@
 
 namespace Orvex {
 
-namespace WaveDecoder { namespace {
+namespace WaveDecoder {
+namespace {
 
-bool ReadUInt32(IAudioFile& file, uint32_t& value)
-{
+bool ReadUInt32(IAudioFile& file, uint32_t& value) {
     uint8_t bytes[4];
     if (file.Read(bytes, 4) != 4)
         return false;
@@ -18,13 +18,9 @@ bool ReadUInt32(IAudioFile& file, uint32_t& value)
     return true;
 }
 
-bool ReadTag(IAudioFile& file, char tag[4])
-{
-    return file.Read(tag, 4) == 4;
-}
+bool ReadTag(IAudioFile& file, char tag[4]) { return file.Read(tag, 4) == 4; }
 
-bool CheckRiffHeader(IAudioFile& file)
-{
+bool CheckRiffHeader(IAudioFile& file) {
     char riff[4], wave[4];
     uint32_t size = 0;
     return ReadTag(file, riff) && ReadUInt32(file, size) && ReadTag(file, wave) && std::memcmp(riff, "RIFF", 4) == 0 &&
@@ -34,8 +30,7 @@ bool CheckRiffHeader(IAudioFile& file)
 // Finds the chunk from the file's position, passing other chunks while the
 // budget lasts (8 per chunk header). On success the file stands at the
 // chunk's data and size is the size the chunk claims.
-bool FindChunk(IAudioFile& file, const char* id, int32_t budget, bool report, uint32_t& size)
-{
+bool FindChunk(IAudioFile& file, const char* id, int32_t budget, bool report, uint32_t& size) {
     while (budget > 0) {
         char tag[4];
         if (!ReadTag(file, tag) || !ReadUInt32(file, size))
@@ -48,8 +43,8 @@ bool FindChunk(IAudioFile& file, const char* id, int32_t budget, bool report, ui
         // there is nothing after it to find.
         if (!file.Skip(size)) {
             if (report)
-                LogWarning("Wave file '%s': a chunk of %u bytes runs past the end of the file",
-                           file.GetName().c_str(), size);
+                LogWarning("Wave file '%s': a chunk of %u bytes runs past the end of the file", file.GetName().c_str(),
+                           size);
             return false;
         }
         budget -= 8;
@@ -57,13 +52,13 @@ bool FindChunk(IAudioFile& file, const char* id, int32_t budget, bool report, ui
     return false;
 }
 
-}} // namespace WaveDecoder::
+} // namespace
+} // namespace WaveDecoder
 
 using namespace WaveDecoder;
 
 bool cWaveDecoder::ReadHeaders(IAudioFile& file, bool report, SPcmFormat& format, uint32_t& dataSize,
-                               uint32_t& dataStart)
-{
+                               uint32_t& dataStart) {
     if (!CheckRiffHeader(file))
         return false;
     uint32_t formatSize = 0;
@@ -74,7 +69,8 @@ bool cWaveDecoder::ReadHeaders(IAudioFile& file, bool report, SPcmFormat& format
     if (formatSize < 2 || file.Read(bytes, 2) != 2 || LoadUInt16LE(bytes) != 1)
         return false;
     // The rest of the format is read only from inside the chunk.
-    if (formatSize < SPcmFormat::kBaseSize || file.Read(bytes + 2, SPcmFormat::kBaseSize - 2) != SPcmFormat::kBaseSize - 2) {
+    if (formatSize < SPcmFormat::kBaseSize ||
+        file.Read(bytes + 2, SPcmFormat::kBaseSize - 2) != SPcmFormat::kBaseSize - 2) {
         if (report)
             LogWarning("Wave file '%s': the format chunk holds %u bytes, too few for a PCM format",
                        file.GetName().c_str(), formatSize);
@@ -114,13 +110,9 @@ bool cWaveDecoder::ReadHeaders(IAudioFile& file, bool report, SPcmFormat& format
     return true;
 }
 
-std::shared_ptr<IDecoder> cWaveDecoder::NewInstance()
-{
-    return std::make_shared<cWaveDecoder>();
-}
+std::shared_ptr<IDecoder> cWaveDecoder::NewInstance() { return std::make_shared<cWaveDecoder>(); }
 
-bool cWaveDecoder::Probe(const std::shared_ptr<IAudioFile>& file)
-{
+bool cWaveDecoder::Probe(const std::shared_ptr<IAudioFile>& file) {
     if (!file || !file->IsOpen())
         return false;
     const int32_t position = file->Tell();
@@ -131,8 +123,7 @@ bool cWaveDecoder::Probe(const std::shared_ptr<IAudioFile>& file)
     return accepted;
 }
 
-bool cWaveDecoder::Open(const std::shared_ptr<IAudioFile>& file)
-{
+bool cWaveDecoder::Open(const std::shared_ptr<IAudioFile>& file) {
     Close();
     if (!file || !file->IsOpen() || file->GetSize() == 0)
         return false;
@@ -148,16 +139,14 @@ bool cWaveDecoder::Open(const std::shared_ptr<IAudioFile>& file)
     return true;
 }
 
-void cWaveDecoder::Close()
-{
+void cWaveDecoder::Close() {
     m_file.reset();
     m_dataSize = 0;
     m_dataStart = 0;
     m_position = 0;
 }
 
-bool cWaveDecoder::Read(void* destination, uint32_t count, uint32_t& delivered)
-{
+bool cWaveDecoder::Read(void* destination, uint32_t count, uint32_t& delivered) {
     delivered = 0;
     if (!m_file || m_position >= m_dataSize)
         return false;
@@ -170,8 +159,7 @@ bool cWaveDecoder::Read(void* destination, uint32_t count, uint32_t& delivered)
     return true;
 }
 
-bool cWaveDecoder::Seek(uint32_t offset)
-{
+bool cWaveDecoder::Seek(uint32_t offset) {
     if (!m_file || offset >= m_dataSize)
         return false;
     const uint64_t target = static_cast<uint64_t>(m_dataStart) + offset;

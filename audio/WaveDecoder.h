@@ -32,8 +32,7 @@ private:
     // Reads the headers from the file's position: the format into format,
     // the data chunk's size (cut to the bytes the file holds after it) and
     // where its bytes start. report: log why a damaged file is refused.
-    static bool ReadHeaders(IAudioFile& file, bool report, SPcmFormat& format, uint32_t& dataSize,
-                            uint32_t& dataStart);
+    static bool ReadHeaders(IAudioFile& file, bool report, SPcmFormat& format, uint32_t& dataSize, uint32_t& dataStart);
 
     std::shared_ptr<IAudioFile> m_file;
     SPcmFormat m_format;

@@ -62,8 +62,8 @@ struct SLocation {
             for (int a = 0; a < actionsOf(i); ++a) {
                 auto action = hierarchy->CreateNamedObject(Numbered("A", a), "CActionLogic", list);
                 for (int c = 0; c < conditionsPerAction; ++c) {
-                    auto condition = std::dynamic_pointer_cast<CItemInInvCondition>(hierarchy->CreateNamedObject(
-                        Numbered("Conditions_", c), "CItemInInvCondition", action));
+                    auto condition = std::dynamic_pointer_cast<CItemInInvCondition>(
+                        hierarchy->CreateNamedObject(Numbered("Conditions_", c), "CItemInInvCondition", action));
                     condition->m_item = item;
                 }
             }
@@ -94,13 +94,15 @@ size_t CollectLists(const CHierarchyObject& owner) {
 }
 
 void FireEvent_20x3(benchmark::State& state) {
-    SLocation location(1, [](int) { return 20; }, 3);
+    SLocation location(
+        1, [](int) { return 20; }, 3);
     for (auto _ : state)
         benchmark::DoNotOptimize(location.owners[0]->FireEventActions("OnClick"));
 }
 
 void CollectEvent_20x3(benchmark::State& state) {
-    SLocation location(1, [](int) { return 20; }, 3);
+    SLocation location(
+        1, [](int) { return 20; }, 3);
     for (auto _ : state)
         benchmark::DoNotOptimize(CollectLists(*location.owners[0]));
 }

@@ -37,8 +37,7 @@ struct Install {
     std::unique_ptr<Orvex::CAudio2FileSystem> audioFiles;
     bool ready = false;
 
-    Install()
-    {
+    Install() {
         ogg = OrvexTest::EncodeVorbis(kChannels, kRate, kSeconds * kRate);
         if (ogg.empty())
             return;
@@ -51,15 +50,13 @@ struct Install {
     }
 };
 
-Install& TheInstall()
-{
+Install& TheInstall() {
     static Install install;
     return install;
 }
 
 // The plain loop: one vorbisfile stream over the bytes in memory.
-uint64_t DecodePlainly(const std::string& ogg, std::vector<char>& buffer)
-{
+uint64_t DecodePlainly(const std::string& ogg, std::vector<char>& buffer) {
     OrvexTest::MemoryOggSource source{&ogg, 0};
     OggVorbis_File file;
     if (ov_open_callbacks(&source, &file, nullptr, 0, OrvexTest::MemoryOggSource::Callbacks()) < 0)
@@ -69,9 +66,8 @@ uint64_t DecodePlainly(const std::string& ogg, std::vector<char>& buffer)
         // One refill's worth, as many ov_read calls as that takes.
         uint32_t filled = 0;
         long got = 0;
-        while (filled < kRefillBytes &&
-               (got = ov_read(&file, buffer.data() + filled, static_cast<int>(kRefillBytes - filled), 0, 2, 1,
-                              nullptr)) > 0)
+        while (filled < kRefillBytes && (got = ov_read(&file, buffer.data() + filled,
+                                                       static_cast<int>(kRefillBytes - filled), 0, 2, 1, nullptr)) > 0)
             filled += static_cast<uint32_t>(got);
         total += filled;
         benchmark::DoNotOptimize(buffer.data());
@@ -83,8 +79,7 @@ uint64_t DecodePlainly(const std::string& ogg, std::vector<char>& buffer)
 }
 
 // The refills: a fresh file and decoder for every 128 KB.
-uint64_t DecodeByRefills(Orvex::CAudio2FileSystem& files, uint64_t length, std::vector<char>& buffer)
-{
+uint64_t DecodeByRefills(Orvex::CAudio2FileSystem& files, uint64_t length, std::vector<char>& buffer) {
     uint64_t total = 0;
     for (uint64_t offset = 0; offset < length; offset += kRefillBytes) {
         std::shared_ptr<Orvex::IAudioFile> file = files.Open("music.ogg");
@@ -99,8 +94,7 @@ uint64_t DecodeByRefills(Orvex::CAudio2FileSystem& files, uint64_t length, std::
     return total;
 }
 
-void VorbisRefillAgainstPlainLoop(benchmark::State& state)
-{
+void VorbisRefillAgainstPlainLoop(benchmark::State& state) {
     Install& install = TheInstall();
     if (!install.ready) {
         state.SkipWithError("the Vorbis file could not be generated and mounted");
@@ -108,12 +102,15 @@ void VorbisRefillAgainstPlainLoop(benchmark::State& state)
     }
     std::vector<char> plainBuffer(kRefillBytes), refillBuffer(kRefillBytes);
     bool wrong = false;
-    PairedRounds::Run(state, {
-        {"plain", [&] { wrong |= DecodePlainly(install.ogg, plainBuffer) != install.pcmBytes; }, {}, {}},
-        {"refills", [&] {
-             wrong |= DecodeByRefills(*install.audioFiles, install.pcmBytes, refillBuffer) != install.pcmBytes;
-         }, {}, {}},
-    });
+    PairedRounds::Run(
+        state,
+        {
+            {"plain", [&] { wrong |= DecodePlainly(install.ogg, plainBuffer) != install.pcmBytes; }, {}, {}},
+            {"refills",
+             [&] { wrong |= DecodeByRefills(*install.audioFiles, install.pcmBytes, refillBuffer) != install.pcmBytes; },
+             {},
+             {}},
+        });
     if (wrong)
         state.SkipWithError("a decode delivered the wrong number of bytes");
     const double refills = static_cast<double>((install.pcmBytes + kRefillBytes - 1) / kRefillBytes);

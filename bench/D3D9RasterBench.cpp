@@ -45,8 +45,7 @@ struct Vertex {
 
 // Pixel coordinates (y down) for vertices of position, colour and one
 // texture-coordinate pair from vb, unlit, both faces drawn.
-void UsePixelSpace(Device* device, VertexBuffer* vb)
-{
+void UsePixelSpace(Device* device, VertexBuffer* vb) {
     Matrix proj = IdentityMatrix();
     proj.m[0][0] = 2.0f / kWidth;
     proj.m[1][1] = -2.0f / kHeight;
@@ -60,8 +59,7 @@ void UsePixelSpace(Device* device, VertexBuffer* vb)
 }
 
 // A windowed device of the frame's size whose presents go nowhere.
-void CreateFrameDevice(Direct3D*& d3d, Device*& device)
-{
+void CreateFrameDevice(Direct3D*& d3d, Device*& device) {
     SetPresentHook([](void*, const uint32_t*, int, int, int) { return true; });
     d3d = CreateDirect3D(kSdkVersion);
     PresentParameters pp;
@@ -75,16 +73,15 @@ void CreateFrameDevice(Direct3D*& d3d, Device*& device)
 // How the frame changes from one Draw to the next, the way a game's frames
 // reach the device (each begins with a clear of the target):
 enum class Motion {
-    None,      // the same draws, no clear: never compared with the last frame
+    None,       // the same draws, no clear: never compared with the last frame
     Everything, // cleared; every sprite and particle a pixel further each frame
-    Still,     // cleared; nothing moves
-    OneSpark,  // cleared; one particle a pixel further each frame
+    Still,      // cleared; nothing moves
+    OneSpark,   // cleared; one particle a pixel further each frame
 };
 
 class DeviceFrame {
 public:
-    explicit DeviceFrame(Motion motion = Motion::None) : motion(motion)
-    {
+    explicit DeviceFrame(Motion motion = Motion::None) : motion(motion) {
         const Scene& s = TheScene();
         CreateFrameDevice(d3d, device);
         background = Upload(kWidth, kHeight, s.background);
@@ -105,8 +102,7 @@ public:
 private:
     // The frame's quads: the sprites and particles moved right by `moved`
     // pixels, the first particle by `sparkMoved` more.
-    VertexBuffer* Vertices(int moved, int sparkMoved)
-    {
+    VertexBuffer* Vertices(int moved, int sparkMoved) {
         const Scene& s = TheScene();
         std::vector<Vertex> v;
         auto quad = [&](float x, float y, float w, float h, float angle, uint32_t color) {
@@ -116,7 +112,8 @@ private:
                 py -= h / 2;
                 return Vertex{cx + px * c - py * sn - 0.5f, cy + px * sn + py * c - 0.5f, 0, color, u, vv};
             };
-            Vertex q[6] = {at(0, 0, 0, 0), at(w, 0, 1, 0), at(0, h, 0, 1), at(w, 0, 1, 0), at(w, h, 1, 1), at(0, h, 0, 1)};
+            Vertex q[6] = {at(0, 0, 0, 0), at(w, 0, 1, 0), at(0, h, 0, 1),
+                           at(w, 0, 1, 0), at(w, h, 1, 1), at(0, h, 0, 1)};
             v.insert(v.end(), q, q + 6);
         };
         const float d = float(moved);
@@ -126,8 +123,8 @@ private:
         for (const Placement& p : s.rotated)
             quad(p.x + d, p.y, kSpriteSize * p.scale, kSpriteSize * p.scale, p.angle, 0xFFFFFFFF);
         for (const Placement& p : s.particles)
-            quad(p.x + d + (&p == &s.particles[0] ? float(sparkMoved) : 0.0f), p.y, kParticleSize,
-                 kParticleSize, 0, p.color);
+            quad(p.x + d + (&p == &s.particles[0] ? float(sparkMoved) : 0.0f), p.y, kParticleSize, kParticleSize, 0,
+                 p.color);
         VertexBuffer* made = nullptr;
         device->CreateVertexBuffer(uint32_t(v.size() * sizeof(Vertex)), Usage::WriteOnly, 0x142, Pool::Managed, &made);
         void* data = nullptr;
@@ -138,8 +135,7 @@ private:
     }
 
 public:
-    ~DeviceFrame()
-    {
+    ~DeviceFrame() {
         for (VertexBuffer* b : vb)
             if (b)
                 b->Release();
@@ -152,8 +148,7 @@ public:
     }
 
     // One sprite per draw call, as a 2D layer sends them.
-    void Draw()
-    {
+    void Draw() {
         device->BeginScene();
         if (vb[1])
             device->SetStreamSource(0, vb[++frames % 2], 0, sizeof(Vertex));
@@ -186,8 +181,7 @@ public:
         device->Present(nullptr, nullptr, nullptr, nullptr);
     }
 
-    std::vector<uint32_t> Pixels()
-    {
+    std::vector<uint32_t> Pixels() {
         std::vector<uint32_t> out;
         SetPresentHook([&](void*, const uint32_t* px, int w, int h, int pitch) {
             for (int y = 0; y < h; ++y)
@@ -200,14 +194,14 @@ public:
     }
 
 private:
-    Texture* Upload(int w, int h, const std::vector<uint32_t>& px)
-    {
+    Texture* Upload(int w, int h, const std::vector<uint32_t>& px) {
         Texture* t = nullptr;
         device->CreateTexture(uint32_t(w), uint32_t(h), 1, 0, Format::A8R8G8B8, Pool::Managed, &t);
         LockedRect lr;
         t->LockRect(0, &lr, nullptr, 0);
         for (int y = 0; y < h; ++y)
-            std::memcpy(static_cast<uint8_t*>(lr.bits) + size_t(y) * lr.pitch, px.data() + size_t(y) * w, size_t(w) * 4);
+            std::memcpy(static_cast<uint8_t*>(lr.bits) + size_t(y) * lr.pitch, px.data() + size_t(y) * w,
+                        size_t(w) * 4);
         t->UnlockRect(0);
         return t;
     }
@@ -224,15 +218,14 @@ private:
 
 class PixmanFrame {
 public:
-    PixmanFrame()
-    {
+    PixmanFrame() {
         const Scene& s = TheScene();
         target.resize(size_t(kWidth) * kHeight);
         dest = pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, target.data(), kWidth * 4);
         background = Premultiplied(kWidth, kHeight, s.background, backgroundPx);
         sprite = Premultiplied(kSpriteSize, kSpriteSize, s.sprite, spritePx);
-        rotatedSprite = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSpriteSize, kSpriteSize, spritePx.data(),
-                                                 kSpriteSize * 4);
+        rotatedSprite =
+            pixman_image_create_bits(PIXMAN_a8r8g8b8, kSpriteSize, kSpriteSize, spritePx.data(), kSpriteSize * 4);
         pixman_image_set_filter(rotatedSprite, PIXMAN_FILTER_BILINEAR, nullptr, 0);
         for (const Placement& p : s.particles) {
             std::vector<uint32_t> tinted(s.particle.size());
@@ -249,8 +242,7 @@ public:
             particles.push_back(
                 pixman_image_create_bits(PIXMAN_a8r8g8b8, kParticleSize, kParticleSize, px.data(), kParticleSize * 4));
     }
-    ~PixmanFrame()
-    {
+    ~PixmanFrame() {
         for (auto* p : particles)
             pixman_image_unref(p);
         pixman_image_unref(rotatedSprite);
@@ -258,8 +250,7 @@ public:
         pixman_image_unref(background);
         pixman_image_unref(dest);
     }
-    void Draw()
-    {
+    void Draw() {
         const Scene& s = TheScene();
         pixman_image_composite32(PIXMAN_OP_SRC, background, nullptr, dest, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
         for (const Placement& p : s.sprites)
@@ -294,8 +285,7 @@ public:
     }
 
 private:
-    pixman_image_t* Premultiplied(int w, int h, const std::vector<uint32_t>& px, std::vector<uint32_t>& store)
-    {
+    pixman_image_t* Premultiplied(int w, int h, const std::vector<uint32_t>& px, std::vector<uint32_t>& store) {
         store.resize(px.size());
         for (size_t i = 0; i < px.size(); ++i) {
             uint32_t a = px[i] >> 24, out = a << 24;
@@ -322,8 +312,7 @@ const bool g_dumped = [] {
     return true;
 }();
 
-void Frame_Device(benchmark::State& state)
-{
+void Frame_Device(benchmark::State& state) {
     DeviceFrame frame;
     for (auto _ : state)
         frame.Draw();
@@ -331,8 +320,7 @@ void Frame_Device(benchmark::State& state)
 BENCHMARK(Frame_Device)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same on the calling thread alone.
-void Frame_DeviceOneThread(benchmark::State& state)
-{
+void Frame_DeviceOneThread(benchmark::State& state) {
     SetRasterThreads(-1);
     DeviceFrame frame;
     for (auto _ : state)
@@ -342,8 +330,7 @@ void Frame_DeviceOneThread(benchmark::State& state)
 BENCHMARK(Frame_DeviceOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // With a given number of workers besides the caller.
-void Frame_DeviceWorkers(benchmark::State& state)
-{
+void Frame_DeviceWorkers(benchmark::State& state) {
     SetRasterThreads(int(state.range(0)));
     DeviceFrame frame;
     for (auto _ : state)
@@ -352,16 +339,14 @@ void Frame_DeviceWorkers(benchmark::State& state)
 }
 BENCHMARK(Frame_DeviceWorkers)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void Frame_Sdl2Software(benchmark::State& state)
-{
+void Frame_Sdl2Software(benchmark::State& state) {
     SdlFrame frame;
     for (auto _ : state)
         frame.Draw();
 }
 BENCHMARK(Frame_Sdl2Software)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void Frame_Pixman(benchmark::State& state)
-{
+void Frame_Pixman(benchmark::State& state) {
     PixmanFrame frame;
     for (auto _ : state)
         frame.Draw();
@@ -374,8 +359,7 @@ BENCHMARK(Frame_Pixman)->Unit(benchmark::kMillisecond)->UseRealTime();
 class CopyFrame {
 public:
     CopyFrame() : target(size_t(kWidth) * kHeight), source(size_t(kWidth) * kHeight, 0x80402010u) {}
-    void Draw()
-    {
+    void Draw() {
         const Scene& s = TheScene();
         std::memcpy(target.data(), s.background.data(), target.size() * 4);
         auto rect = [&](int x, int y, int w, int h) {
@@ -403,18 +387,17 @@ private:
 };
 
 // Starts the workers outside the timed call (the pool starts them on first use).
-void UseRasterThreads(int workers)
-{
+void UseRasterThreads(int workers) {
     SetRasterThreads(workers);
-    RunParallel(2, [](void*, int) {}, nullptr);
+    RunParallel(
+        2, [](void*, int) {}, nullptr);
 }
 
 // Paired rounds: each draws one frame in turn, in shuffled order. "tracked"
 // draws the frame as a game does, cleared first, everything in it a pixel
 // further than in its last frame: the device compares it with its last
 // frame (frame tracking on, as the game runs) and draws it whole.
-void Frame_Interleaved(benchmark::State& state)
-{
+void Frame_Interleaved(benchmark::State& state) {
     DeviceFrame ours;
     DeviceFrame tracked(Motion::Everything);
     SdlFrame sdl;
@@ -441,8 +424,7 @@ BENCHMARK(Frame_Interleaved)->Unit(benchmark::kMillisecond)->UseRealTime()->MinT
 // The frame as a still location (nothing moves) and as a small animation
 // (one spark moves) on one thread, frame tracking on: the frames drawn
 // whole, in part and skipped, and the processor time per frame.
-void Frame_Tracked(benchmark::State& state)
-{
+void Frame_Tracked(benchmark::State& state) {
     UseRasterThreads(-1);
     DeviceFrame frame(Motion(state.range(0)));
     frame.Draw(); // the first frame is drawn whole
@@ -476,8 +458,8 @@ BENCHMARK(Frame_Tracked)
 class SpanQuad {
 public:
     enum Kind { Copy, ModulateAlpha, Additive, Premultiplied, Untextured };
-    SpanQuad(Kind kind, uint32_t filter, float scale, float angle) : kind(kind), filter(filter), scale(scale), angle(angle)
-    {
+    SpanQuad(Kind kind, uint32_t filter, float scale, float angle)
+        : kind(kind), filter(filter), scale(scale), angle(angle) {
         CreateFrameDevice(d3d, device);
         std::mt19937 rng(3);
         std::vector<uint32_t> texels(size_t(kTex) * kTex);
@@ -497,7 +479,8 @@ public:
         texture->UnlockRect(0);
 
         const uint32_t color = kind == Copy ? 0xFFFFFFFFu : 0xC0C08040u;
-        const float size = kTex * scale, cx = kWidth / 2.0f, cy = kHeight / 2.0f, c = std::cos(angle), sn = std::sin(angle);
+        const float size = kTex * scale, cx = kWidth / 2.0f, cy = kHeight / 2.0f, c = std::cos(angle),
+                    sn = std::sin(angle);
         auto at = [&](float px, float py, float u, float v) {
             px -= size / 2;
             py -= size / 2;
@@ -527,16 +510,14 @@ public:
         device->SetRenderState(RS::SrcBlend, kind == Premultiplied ? Blend::One : Blend::SrcAlpha);
         device->SetRenderState(RS::DestBlend, kind == Additive ? Blend::One : Blend::InvSrcAlpha);
     }
-    ~SpanQuad()
-    {
+    ~SpanQuad() {
         vb->Release();
         texture->Release();
         device->Release();
         d3d->Release();
         SetPresentHook(nullptr);
     }
-    void Draw()
-    {
+    void Draw() {
         device->BeginScene();
         device->DrawPrimitive(PT::TriangleList, 0, 2);
         device->EndScene();
@@ -557,15 +538,15 @@ private:
 
 // range(0): kind, range(1): linear filter, range(2): 0 a 384 x 384 picture at 1:1, 1 scaled by 1.4,
 // 2 also rotated
-void Span(benchmark::State& state)
-{
+void Span(benchmark::State& state) {
     UseRasterThreads(-1);
     const int shape = int(state.range(2));
     SpanQuad quad(SpanQuad::Kind(state.range(0)), state.range(1) ? TexFilter::Linear : TexFilter::Point,
                   shape == 0 ? 1.0f : 1.4f, shape == 2 ? 0.5f : 0.0f);
     for (auto _ : state)
         quad.Draw();
-    state.counters["px_per_s"] = benchmark::Counter(quad.pixels * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["px_per_s"] =
+        benchmark::Counter(quad.pixels * double(state.iterations()), benchmark::Counter::kIsRate);
     SetRasterThreads(0);
 }
 BENCHMARK(Span)

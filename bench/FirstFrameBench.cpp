@@ -31,21 +31,18 @@ namespace FirstFrameBench {
 using namespace Orvex;
 using Clock = std::chrono::steady_clock;
 
-double Millis(Clock::time_point from, Clock::time_point to)
-{
+double Millis(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
-bool EnterInstall()
-{
+bool EnterInstall() {
     const char* folder = std::getenv("ORVEX_DEMO_INSTALL");
     std::error_code error;
     std::filesystem::current_path(folder ? folder : "install", error);
     return !error && std::filesystem::exists("Game.lrq");
 }
 
-double FirstFrameRound()
-{
+double FirstFrameRound() {
     const Clock::time_point start = Clock::now();
     auto application = std::make_shared<Application>();
     if (!application->Init(application))
@@ -56,8 +53,7 @@ double FirstFrameRound()
     return elapsed;
 }
 
-double MountAndParseRound()
-{
+double MountAndParseRound() {
     SEngineServiceCreators only;
     const SEngineServiceCreators defaults = GetDefaultEngineServiceCreators();
     only.createIOManager = defaults.createIOManager;
@@ -78,8 +74,7 @@ double MountAndParseRound()
     return elapsed;
 }
 
-void BM_FirstFrameAndMountParse(benchmark::State& state)
-{
+void BM_FirstFrameAndMountParse(benchmark::State& state) {
     if (!EnterInstall()) {
         state.SkipWithError("no demo install (set ORVEX_DEMO_INSTALL)");
         return;

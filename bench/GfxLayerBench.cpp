@@ -40,8 +40,7 @@ using namespace ReferenceFrame;
 
 class LayerFrame {
 public:
-    LayerFrame()
-    {
+    LayerFrame() {
         FrameDevice::HookFrameDevice<kWidth, kHeight>();
         renderer = std::make_shared<CGfxRenderer>();
         renderer->SetResolution(kWidth, kHeight, kWidth, kHeight);
@@ -86,8 +85,7 @@ public:
                                   float(p.color & 0xFF) / 255.0f, 1.0f});
         }
     }
-    ~LayerFrame()
-    {
+    ~LayerFrame() {
         images.clear();
         scene.reset();
         renderer->Shutdown();
@@ -98,14 +96,12 @@ public:
     bool Ready() const { return ready; }
 
     // The passes are taken by each frame, so the scene is queued again.
-    bool Draw()
-    {
+    bool Draw() {
         renderer->AddScenePass(nullptr, nullptr, std::static_pointer_cast<IGfxScene2D>(scene));
         return renderer->RenderFrame();
     }
 
-    std::vector<uint32_t> Pixels()
-    {
+    std::vector<uint32_t> Pixels() {
         std::vector<uint32_t> out;
         D::SetPresentHook([&](void*, const uint32_t* px, int w, int h, int pitch) {
             for (int y = 0; y < h; ++y)
@@ -126,8 +122,7 @@ private:
 };
 
 
-void DumpFrames(LayerFrame& ours, SdlFrame& sdl)
-{
+void DumpFrames(LayerFrame& ours, SdlFrame& sdl) {
     const char* folder = std::getenv("ORVEX_BENCH_DUMP");
     if (!folder)
         return;
@@ -135,8 +130,7 @@ void DumpFrames(LayerFrame& ours, SdlFrame& sdl)
     DumpFrame(sdl.Pixels(), std::string(folder) + "/layer_sdl2.ppm");
 }
 
-double Median(std::vector<double> v)
-{
+double Median(std::vector<double> v) {
     if (v.empty())
         return 0.0;
     std::sort(v.begin(), v.end());
@@ -146,8 +140,7 @@ double Median(std::vector<double> v)
 
 // Paired rounds: each side draws one frame in turn, the one going first
 // alternating from round to round.
-void Frame_Interleaved(benchmark::State& state)
-{
+void Frame_Interleaved(benchmark::State& state) {
     LayerFrame ours;
     SdlFrame sdl;
     if (!ours.Ready()) {

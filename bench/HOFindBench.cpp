@@ -30,8 +30,7 @@ using namespace Orvex;
 
 constexpr int kItems = 200;
 
-void Find(benchmark::State& state)
-{
+void Find(benchmark::State& state) {
     if (!CompleteTypeRegistration()) {
         state.SkipWithError("type registration failed");
         return;
@@ -61,28 +60,28 @@ void Find(benchmark::State& state)
     size_t next = 0;
     int found = 0;
     PairedRounds::Run(state, {
-        {"walk",
-         [&]() {
-             int seen = 0;
-             for (CHierarchyObjectIterator it(round); auto object = it.Current(); it.Advance())
-                 if (auto item = SceneCast<CHOItemBase>(object); item && item->IsItemFound())
-                     ++seen;
-             found = seen;
-             benchmark::DoNotOptimize(found);
-         },
-         nullptr, nullptr},
-        {"find", [&]() { items[next++]->PickItem(); },
-         [&]() {
-             if (next < items.size() && round->IsStarted())
-                 return;
-             hierarchy->Leave();
-             round->Reset();
-             hierarchy->Enter();
-             round->StartHoGame();
-             next = 0;
-         },
-         nullptr},
-    });
+                                 {"walk",
+                                  [&]() {
+                                      int seen = 0;
+                                      for (CHierarchyObjectIterator it(round); auto object = it.Current(); it.Advance())
+                                          if (auto item = SceneCast<CHOItemBase>(object); item && item->IsItemFound())
+                                              ++seen;
+                                      found = seen;
+                                      benchmark::DoNotOptimize(found);
+                                  },
+                                  nullptr, nullptr},
+                                 {"find", [&]() { items[next++]->PickItem(); },
+                                  [&]() {
+                                      if (next < items.size() && round->IsStarted())
+                                          return;
+                                      hierarchy->Leave();
+                                      round->Reset();
+                                      hierarchy->Enter();
+                                      round->StartHoGame();
+                                      next = 0;
+                                  },
+                                  nullptr},
+                             });
     hierarchy->Unload();
     SetEngineRoot(previous);
 }

@@ -162,28 +162,27 @@ void Paired(benchmark::State& state) {
             loaded->Unload();
         loaded.reset();
     };
-    PairedRounds::Run(state, {
-                                 {"parse",
-                                  [&data] {
-                                      std::shared_ptr<IXMLNode> node =
-                                          ParseXML(data.document.data(), data.document.size());
-                                      benchmark::DoNotOptimize(node);
-                                  },
-                                  nullptr, nullptr},
-                                 {"document",
-                                  [&data, &loaded] {
-                                      loaded = std::dynamic_pointer_cast<CHierarchy>(data.root.CreateHierarchy(false));
-                                      loaded->LoadDocumentNode(ParseXML(data.document.data(), data.document.size()),
-                                                               true);
-                                  },
-                                  nullptr, unload},
-                                 {"binary",
-                                  [&data, &loaded] {
-                                      loaded = std::dynamic_pointer_cast<CHierarchy>(data.root.CreateHierarchy(false));
-                                      loaded->LoadBinaryStream(std::make_shared<CMemoryStreamReader>(data.archive), true);
-                                  },
-                                  nullptr, unload},
-                             });
+    PairedRounds::Run(state,
+                      {
+                          {"parse",
+                           [&data] {
+                               std::shared_ptr<IXMLNode> node = ParseXML(data.document.data(), data.document.size());
+                               benchmark::DoNotOptimize(node);
+                           },
+                           nullptr, nullptr},
+                          {"document",
+                           [&data, &loaded] {
+                               loaded = std::dynamic_pointer_cast<CHierarchy>(data.root.CreateHierarchy(false));
+                               loaded->LoadDocumentNode(ParseXML(data.document.data(), data.document.size()), true);
+                           },
+                           nullptr, unload},
+                          {"binary",
+                           [&data, &loaded] {
+                               loaded = std::dynamic_pointer_cast<CHierarchy>(data.root.CreateHierarchy(false));
+                               loaded->LoadBinaryStream(std::make_shared<CMemoryStreamReader>(data.archive), true);
+                           },
+                           nullptr, unload},
+                      });
     state.counters["objects"] = data.objects;
 }
 

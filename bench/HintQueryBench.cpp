@@ -153,15 +153,17 @@ void BM_HintQuery(benchmark::State& state) {
     SHintWorld world;
     int ready = 0;
     int found = 0;
-    PairedRounds::Run(state, {
-        {"Walk",
-         [&] {
-             for (const auto& object : world.objects)
-                 ready += object->IsReady() ? 1 : 0;
-         },
-         {}, {}},
-        {"Query", [&] { found += world.hints->HasHintTargetsIn(world.scenes.front()) ? 1 : 0; }, {}, {}},
-    });
+    PairedRounds::Run(
+        state, {
+                   {"Walk",
+                    [&] {
+                        for (const auto& object : world.objects)
+                            ready += object->IsReady() ? 1 : 0;
+                    },
+                    {},
+                    {}},
+                   {"Query", [&] { found += world.hints->HasHintTargetsIn(world.scenes.front()) ? 1 : 0; }, {}, {}},
+               });
     benchmark::DoNotOptimize(ready);
     if (found != 0)
         state.SkipWithError("the query found something to do");

@@ -62,7 +62,8 @@ struct SItemLocation {
     std::vector<std::shared_ptr<CActiveElement>> elements;
 
     template <class T>
-    std::shared_ptr<T> Make(const std::string& name, const char* className, const std::shared_ptr<IHierarchyObject>& parent) {
+    std::shared_ptr<T> Make(const std::string& name, const char* className,
+                            const std::shared_ptr<IHierarchyObject>& parent) {
         return std::dynamic_pointer_cast<T>(hierarchy->CreateNamedObject(name, className, parent));
     }
 
@@ -140,16 +141,18 @@ struct SItemLocation {
 void BM_ItemUse(benchmark::State& state) {
     SItemLocation location;
     int ready = 0;
-    PairedRounds::Run(state, {
-        {"Walk",
-         [&] {
-             for (const auto& element : location.elements)
-                 ready += element->IsReady() ? 1 : 0;
-         },
-         {}, {}},
-        {"Pick", [&] { location.Pick(); }, {}, [&] { location.PutBack(); }},
-        {"Use", [&] { location.Use(); }, [&] { location.Pick(); }, [&] { location.PutBack(); }},
-    });
+    PairedRounds::Run(state,
+                      {
+                          {"Walk",
+                           [&] {
+                               for (const auto& element : location.elements)
+                                   ready += element->IsReady() ? 1 : 0;
+                           },
+                           {},
+                           {}},
+                          {"Pick", [&] { location.Pick(); }, {}, [&] { location.PutBack(); }},
+                          {"Use", [&] { location.Use(); }, [&] { location.Pick(); }, [&] { location.PutBack(); }},
+                      });
     benchmark::DoNotOptimize(ready);
     // Every use on the last element is accepted (its last action takes the
     // key): the probe posts "Good".

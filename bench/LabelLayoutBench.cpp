@@ -50,10 +50,11 @@ using namespace Orvex;
 constexpr int kLabels = 1000;
 
 const char* const kWords[] = {
-    "the", "old", "lighthouse", "keeper", "said", "that", "nobody", "had", "climbed", "those", "stairs", "since",
-    "storm", "of", "winter", "you", "must", "find", "brass", "key", "before", "tide", "comes", "back", "and",
-    "remember", "letter", "your", "grandmother", "left", "under", "clock", "in", "hall", "quietly", "listen",
-    "whispering", "garden", "behind", "locked", "gate", "where", "roses", "never", "wither", "strange", "light",
+    "the",    "old",   "lighthouse", "keeper", "said",    "that",     "nobody",     "had",    "climbed",     "those",
+    "stairs", "since", "storm",      "of",     "winter",  "you",      "must",       "find",   "brass",       "key",
+    "before", "tide",  "comes",      "back",   "and",     "remember", "letter",     "your",   "grandmother", "left",
+    "under",  "clock", "in",         "hall",   "quietly", "listen",   "whispering", "garden", "behind",      "locked",
+    "gate",   "where", "roses",      "never",  "wither",  "strange",  "light",
 };
 // clang-format off
 const char* const kPhrases[] = {
@@ -225,13 +226,12 @@ void Layout(benchmark::State& state) {
     int layoutRound = 0;
     int centredRound = 0;
     int breaksRound = 0;
-    PairedRounds::Run(state, {
-                                 {"layout", [&] { scene.LayoutAll(layoutRound); },
-                                  [&] { scene.Align(AlignLeft); }, {}},
-                                 {"layout_centred", [&] { scene.LayoutAll(centredRound); },
-                                  [&] { scene.Align(AlignCenter); }, {}},
-                                 {"breaks_measure", [&] { scene.BreaksAndMeasures(breaksRound); }, {}, {}},
-                             });
+    PairedRounds::Run(
+        state, {
+                   {"layout", [&] { scene.LayoutAll(layoutRound); }, [&] { scene.Align(AlignLeft); }, {}},
+                   {"layout_centred", [&] { scene.LayoutAll(centredRound); }, [&] { scene.Align(AlignCenter); }, {}},
+                   {"breaks_measure", [&] { scene.BreaksAndMeasures(breaksRound); }, {}, {}},
+               });
     state.counters["labels"] = kLabels;
     state.counters["lines_avg"] = scene.AverageLines();
     state.counters["lines_min"] = scene.MinLines();

@@ -43,8 +43,7 @@ namespace LocationSwitchBench {
 using namespace Orvex;
 using BenchSupport::ProjectInstall;
 
-void Set(const std::shared_ptr<IHierarchyObject>& object, const char* name, const std::string& value)
-{
+void Set(const std::shared_ptr<IHierarchyObject>& object, const char* name, const std::string& value) {
     std::shared_ptr<IProperty> property = object->FindProperty(name, "");
     if (!property || !property->SetString(value))
         std::abort();
@@ -57,8 +56,7 @@ class RoomWriter {
 public:
     RoomWriter(CHierarchy& h, const std::string& otherEntry) : m_h(h), m_otherEntry(otherEntry) {}
 
-    int Write(const std::shared_ptr<IHierarchyObject>& scene, int room)
-    {
+    int Write(const std::shared_ptr<IHierarchyObject>& scene, int room) {
         m_made = 0;
         m_keys = 0;
         const std::string tag = std::to_string(room);
@@ -128,22 +126,19 @@ public:
 
 private:
     std::shared_ptr<IHierarchyObject> Make(const std::string& name, const char* cls,
-                                           const std::shared_ptr<IHierarchyObject>& parent)
-    {
+                                           const std::shared_ptr<IHierarchyObject>& parent) {
         std::shared_ptr<IHierarchyObject> object = m_h.CreateNamedObject(name, cls, parent);
         if (!object)
             std::abort();
         ++m_made;
         return object;
     }
-    static void Place(const std::shared_ptr<IHierarchyObject>& object, int x, int y, int w, int h)
-    {
+    static void Place(const std::shared_ptr<IHierarchyObject>& object, int x, int y, int w, int h) {
         Set(object, "Position", Pair(x, y));
         Set(object, "Width", std::to_string(w));
         Set(object, "Height", std::to_string(h));
     }
-    static void Caption(const std::shared_ptr<IHierarchyObject>& label, const std::string& key, int w, int h)
-    {
+    static void Caption(const std::shared_ptr<IHierarchyObject>& label, const std::string& key, int w, int h) {
         Set(label, "Caption", key);
         Set(label, "Font Name", "Default");
         Set(label, "Horizontal Align", "2");
@@ -164,8 +159,7 @@ class SwitchBench {
 public:
     static constexpr std::array<int, 2> kSizes{2000, 10000};
 
-    SwitchBench()
-    {
+    SwitchBench() {
         std::shared_ptr<CHierarchy> project = m_install.NewHierarchy();
         std::shared_ptr<IHierarchyObject> top = project->CreateNamedObject("bench", "CProject", nullptr);
         std::shared_ptr<IHierarchyObject> start = project->CreateNamedObject("Start", "CProject_Hierarchy", top);
@@ -221,26 +215,22 @@ public:
             }
         }
     }
-    ~SwitchBench()
-    {
+    ~SwitchBench() {
         if (m_project)
             m_project->Shutdown(true);
         m_install.root.Services().gfxRenderer.reset();
     }
 
-    static std::string Name(const char* form, int size, int i)
-    {
+    static std::string Name(const char* form, int size, int i) {
         return std::string(form) + std::to_string(size) + "_" + std::to_string(i);
     }
 
     // Jumps to the other location of the pair, reloading it, and renders
     // the first frame there.
-    void Switch(const char* form, int size)
-    {
+    void Switch(const char* form, int size) {
         int& at = m_at[form[0] == 'b'][size == kSizes[0] ? 0 : 1];
         at = 1 - at;
-        auto entry = std::dynamic_pointer_cast<CProject_Hierarchy>(
-            m_project->FindChild(Name(form, size, at)));
+        auto entry = std::dynamic_pointer_cast<CProject_Hierarchy>(m_project->FindChild(Name(form, size, at)));
         m_project->MarkForReload(entry);
         m_project->JumpTo(entry);
         m_project->Update(0.016);
@@ -250,8 +240,7 @@ public:
     }
 
     // The XML parse of the document the next document switch loads.
-    void Parse(int size)
-    {
+    void Parse(int size) {
         const int next = 1 - m_at[0][size == kSizes[0] ? 0 : 1];
         std::shared_ptr<IStreamReader> stream =
             m_install.root.GetFileSystem()->OpenRead(Name("doc", size, next) + ".lorqmap", false);
@@ -263,15 +252,13 @@ public:
 
     // The load alone: the third location's file into a fresh hierarchy of
     // the project; Drop (untimed) unloads it.
-    void Load(const char* form, int size)
-    {
+    void Load(const char* form, int size) {
         m_loaded = std::dynamic_pointer_cast<CHierarchy>(m_install.root.CreateHierarchy(false));
         m_loaded->Load(Name(form, size, 2) + ".lorqmap", true);
         if (!m_loaded->HasRoot())
             std::abort();
     }
-    void Drop()
-    {
+    void Drop() {
         if (m_loaded)
             m_loaded->Unload();
         m_loaded.reset();
@@ -282,8 +269,7 @@ public:
 private:
     // The font the labels use and one small image under every texture name
     // the locations give.
-    void WriteGraphics()
-    {
+    void WriteGraphics() {
         const std::filesystem::path demo = std::filesystem::path(__FILE__).parent_path() / ".." / "demo" / "Game";
         std::filesystem::copy_file(demo / "DejaVuSans.ttf", m_install.Game() / "DejaVuSans.ttf");
         std::ofstream(m_install.Game() / "lorq.lorqfont")
@@ -306,8 +292,7 @@ private:
                                        m_install.Game() / name);
     }
 
-    void WriteStart()
-    {
+    void WriteStart() {
         std::shared_ptr<CHierarchy> h = m_install.NewHierarchy();
         std::shared_ptr<IHierarchyObject> root = h->CreateNamedObject("Start", "CHierarchyRoot", nullptr);
         h->CreateNamedObject("Scene", "CWideScene2D", root);
@@ -315,8 +300,7 @@ private:
         h->Unload();
     }
 
-    int WriteLocation(const std::string& name, int objects, const std::string& otherEntry, bool binary)
-    {
+    int WriteLocation(const std::string& name, int objects, const std::string& otherEntry, bool binary) {
         std::shared_ptr<CHierarchy> h = m_install.NewHierarchy();
         std::shared_ptr<IHierarchyObject> root = h->CreateNamedObject(name, "CHierarchyRoot", nullptr);
         std::shared_ptr<IHierarchyObject> scene = h->CreateNamedObject("Scene", "CWideScene2D", root);
@@ -349,37 +333,32 @@ private:
     int m_at[2][2] = {{0, 0}, {0, 0}};
 };
 
-SwitchBench& Get()
-{
+SwitchBench& Get() {
     static SwitchBench bench;
     return bench;
 }
 
-void Paired(benchmark::State& state)
-{
+void Paired(benchmark::State& state) {
     const int size = static_cast<int>(state.range(0));
     SwitchBench& bench = Get();
-    PairedRounds::Run(state, {
-                                 {"parse", [&bench, size] { bench.Parse(size); }, nullptr, nullptr},
-                                 {"document", [&bench, size] { bench.Switch("doc", size); }, nullptr, nullptr},
-                                 {"binary", [&bench, size] { bench.Switch("bin", size); }, nullptr, nullptr},
-                                 {"document_load", [&bench, size] { bench.Load("doc", size); }, nullptr,
-                                  [&bench] { bench.Drop(); }},
-                                 {"binary_load", [&bench, size] { bench.Load("bin", size); }, nullptr,
-                                  [&bench] { bench.Drop(); }},
-                                 {"document_unload", [&bench] { bench.Drop(); },
-                                  [&bench, size] { bench.Load("doc", size); }, nullptr},
-                                 {"binary_unload", [&bench] { bench.Drop(); },
-                                  [&bench, size] { bench.Load("bin", size); }, nullptr},
-                             });
+    PairedRounds::Run(
+        state,
+        {
+            {"parse", [&bench, size] { bench.Parse(size); }, nullptr, nullptr},
+            {"document", [&bench, size] { bench.Switch("doc", size); }, nullptr, nullptr},
+            {"binary", [&bench, size] { bench.Switch("bin", size); }, nullptr, nullptr},
+            {"document_load", [&bench, size] { bench.Load("doc", size); }, nullptr, [&bench] { bench.Drop(); }},
+            {"binary_load", [&bench, size] { bench.Load("bin", size); }, nullptr, [&bench] { bench.Drop(); }},
+            {"document_unload", [&bench] { bench.Drop(); }, [&bench, size] { bench.Load("doc", size); }, nullptr},
+            {"binary_unload", [&bench] { bench.Drop(); }, [&bench, size] { bench.Load("bin", size); }, nullptr},
+        });
     state.counters["objects"] = bench.Objects(size);
 }
 
 BENCHMARK(Paired)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // The loads alone, one road per run, for profiling.
-void LoadOnly(benchmark::State& state)
-{
+void LoadOnly(benchmark::State& state) {
     const char* form = state.range(0) ? "bin" : "doc";
     const int size = static_cast<int>(state.range(1));
     SwitchBench& bench = Get();

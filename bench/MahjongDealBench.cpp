@@ -126,12 +126,12 @@ struct SMahjongWorld {
 
 void BM_MahjongDealAndReshuffle(benchmark::State& state) {
     SMahjongWorld world(kDemoShape);
-    PairedRounds::Run(state, {
-                                 {"fill", [&] { world.Fill(); }, nullptr, nullptr},
-                                 {"deal", [&] { world.game->BuildBoard(); }, [&] { world.ClearPieces(); }, nullptr},
-                                 {"reshuffle", [&] { world.game->Reshuffle(); }, nullptr,
-                                  [&] { world.SettlePieces(); }},
-                             });
+    PairedRounds::Run(state,
+                      {
+                          {"fill", [&] { world.Fill(); }, nullptr, nullptr},
+                          {"deal", [&] { world.game->BuildBoard(); }, [&] { world.ClearPieces(); }, nullptr},
+                          {"reshuffle", [&] { world.game->Reshuffle(); }, nullptr, [&] { world.SettlePieces(); }},
+                      });
     // Every round must have played on the whole board.
     if (world.game->RemainingPieces().size() != size_t(kDemoShape.Pieces()))
         state.SkipWithError("the board lost pieces between the rounds");

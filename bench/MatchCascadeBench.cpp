@@ -71,7 +71,8 @@ struct SMatchWorld {
             kinds.push_back(gem);
         }
         game->m_gemTemplatesRoot = std::dynamic_pointer_cast<CHierarchyObject>(templates);
-        game->m_garbage = std::dynamic_pointer_cast<CHierarchyObject>(Make<CHierarchyObject>("Garbage", "CWidget", game));
+        game->m_garbage =
+            std::dynamic_pointer_cast<CHierarchyObject>(Make<CHierarchyObject>("Garbage", "CWidget", game));
         auto group = Make<CHierarchyObject>("Tiles", "CWidget", game);
         for (int r = 0; r < kRows; ++r)
             for (int c = 0; c < kColumns; ++c) {
@@ -151,7 +152,8 @@ void BM_MatchCascadeFrame(benchmark::State& state) {
                                   [&] {
                                       moved = 0;
                                       for (int c = 0; c < kColumns; ++c)
-                                          moved += world.tiles[static_cast<size_t>(kColumns + c)]->GetCurrentGem() ? 1 : 0;
+                                          moved +=
+                                              world.tiles[static_cast<size_t>(kColumns + c)]->GetCurrentGem() ? 1 : 0;
                                   }},
                              });
     // The frame must really have moved the gems into the empty rows.

@@ -47,8 +47,7 @@ constexpr int kSteps = 60;
 
 // Moving gradients with a moving disc: picture content that changes
 // everywhere each frame, as a film does.
-void BenchPixel(uint32_t frame, uint32_t x, uint32_t y, uint8_t yuv[3])
-{
+void BenchPixel(uint32_t frame, uint32_t x, uint32_t y, uint8_t yuv[3]) {
     const int dx = int(x) - int(200 + frame * 20), dy = int(y) - 384;
     const bool disc = dx * dx + dy * dy < 120 * 120;
     yuv[0] = uint8_t(disc ? 220 : 30 + (x / 4 + y / 3 + frame * 5) % 180);
@@ -62,8 +61,7 @@ struct STheoraPackets {
     std::vector<std::string> headers, data;
 };
 
-STheoraPackets SplitTheora(const std::string& movie)
-{
+STheoraPackets SplitTheora(const std::string& movie) {
     STheoraPackets packets;
     ogg_stream_state stream;
     bool started = false;
@@ -84,8 +82,7 @@ STheoraPackets SplitTheora(const std::string& movie)
     return packets;
 }
 
-void LibTheoraDecode(const STheoraPackets& packets)
-{
+void LibTheoraDecode(const STheoraPackets& packets) {
     th_info info;
     th_comment comment;
     th_setup_info* setup = nullptr;
@@ -118,8 +115,7 @@ void LibTheoraDecode(const STheoraPackets& packets)
     th_info_clear(&info);
 }
 
-void LibVpxDecode(const std::vector<std::string>& frames)
-{
+void LibVpxDecode(const std::vector<std::string>& frames) {
     vpx_codec_ctx_t codec;
     if (vpx_codec_dec_init(&codec, vpx_codec_vp8_dx(), nullptr, 0) != VPX_CODEC_OK)
         return;
@@ -136,18 +132,16 @@ void LibVpxDecode(const std::vector<std::string>& frames)
 // renderer to bring the back end up over.
 class SoftwareBackEnd {
 public:
-    SoftwareBackEnd()
-    {
+    SoftwareBackEnd() {
         D3D9::ResetMachine();
         D3D9::SetWindowHooks(D3D9::WindowHooks{[](void*, int& w, int& h) {
-                                                    w = 1280;
-                                                    h = 800;
-                                                    return true;
-                                                },
-                                                [](void*, int, int) { return true; }});
+                                                   w = 1280;
+                                                   h = 800;
+                                                   return true;
+                                               },
+                                               [](void*, int, int) { return true; }});
     }
-    ~SoftwareBackEnd()
-    {
+    ~SoftwareBackEnd() {
         renderer->Shutdown();
         D3D9::SetWindowHooks({});
         D3D9::ResetMachine();
@@ -159,21 +153,21 @@ public:
 std::shared_ptr<ITexture> g_panelTexture;
 
 template <typename Decoder>
-void AddContenders(std::vector<PairedRounds::Contender>& contenders, const std::string& codec,
-                   const std::string& file, const std::shared_ptr<IRenderer>& renderer,
-                   std::function<void()> library)
-{
+void AddContenders(std::vector<PairedRounds::Contender>& contenders, const std::string& codec, const std::string& file,
+                   const std::shared_ptr<IRenderer>& renderer, std::function<void()> library) {
     auto panel = std::make_shared<CGfxMoviePanel>(std::make_shared<Decoder>());
     panel->Load(file);
     panel->Play();
     panel->Restart(true);
     g_panelTexture = panel->GetTexture();
-    contenders.push_back({"panel_" + codec, [panel, renderer] {
+    contenders.push_back({"panel_" + codec,
+                          [panel, renderer] {
                               for (int step = 0; step < kSteps; ++step) {
                                   panel->Update(1.0f / 60.0f);
                                   panel->PrepareFrame(renderer);
                               }
-                          }, nullptr, nullptr});
+                          },
+                          nullptr, nullptr});
 
     auto converting = std::make_shared<Decoder>();
     converting->Open(file);
@@ -181,27 +175,30 @@ void AddContenders(std::vector<PairedRounds::Contender>& contenders, const std::
     int32_t width = 0, height = 0;
     converting->GetFrameSize(&width, &height);
     auto memory = std::make_shared<OrvexTest::CMemoryTexture>(uint16_t(width), uint16_t(height), 0);
-    contenders.push_back({"convert_" + codec, [converting, memory] {
+    contenders.push_back({"convert_" + codec,
+                          [converting, memory] {
                               for (int step = 0; step < kSteps; ++step) {
                                   if (!converting->DecodeTo(1.0f / 60.0f, false))
                                       converting->Rewind();
                                   converting->CopyFrameToTexture(memory);
                               }
-                          }, nullptr, nullptr});
+                          },
+                          nullptr, nullptr});
 
     auto decoding = std::make_shared<Decoder>();
     decoding->Open(file);
     decoding->Start();
-    contenders.push_back({"decode_" + codec, [decoding] {
+    contenders.push_back({"decode_" + codec,
+                          [decoding] {
                               for (int step = 0; step < kSteps; ++step)
                                   if (!decoding->DecodeTo(1.0f / 60.0f, false))
                                       decoding->Rewind();
-                          }, nullptr, nullptr});
+                          },
+                          nullptr, nullptr});
     contenders.push_back({"lib_" + codec, std::move(library), nullptr, nullptr});
 }
 
-void BM_MoviePanel(benchmark::State& state, bool theora)
-{
+void BM_MoviePanel(benchmark::State& state, bool theora) {
     OrvexTest::STheoraMovieOptions options;
     options.pictureWidth = kWidth;
     options.pictureHeight = kHeight;

@@ -50,15 +50,13 @@ public:
     std::shared_ptr<CConfig> config;
 };
 
-std::string DemoInstall()
-{
+std::string DemoInstall() {
     const char* folder = std::getenv("ORVEX_DEMO_INSTALL");
     const std::string install = std::filesystem::absolute(folder ? folder : "install").string();
     return std::filesystem::exists(install + "/Game.lrq") ? install : std::string();
 }
 
-void DemoMount(benchmark::State& state)
-{
+void DemoMount(benchmark::State& state) {
     const bool checked = state.range(0) != 0;
     const std::string install = DemoInstall();
     if (install.empty()) {
@@ -97,8 +95,7 @@ void DemoMount(benchmark::State& state)
 BENCHMARK(DemoMount)->Arg(1)->Arg(0)->ArgName("checked")->Unit(benchmark::kMillisecond);
 
 // The check alone, of both demo packages.
-void DemoCheck(benchmark::State& state)
-{
+void DemoCheck(benchmark::State& state) {
     const std::string install = DemoInstall();
     if (install.empty()) {
         state.SkipWithError("no demo install (set ORVEX_DEMO_INSTALL)");
@@ -125,8 +122,7 @@ struct BigPackage {
     std::string base;
     bool ready = false;
 
-    BigPackage()
-    {
+    BigPackage() {
         std::string pattern = (std::filesystem::temp_directory_path() / "orvex-checkbench-XXXXXX").string();
         std::vector<char> buffer(pattern.begin(), pattern.end());
         buffer.push_back('\0');
@@ -148,23 +144,20 @@ struct BigPackage {
         }
         ready = creator.Finish();
     }
-    ~BigPackage()
-    {
+    ~BigPackage() {
         std::error_code ignored;
         if (!folder.empty())
             std::filesystem::remove_all(folder, ignored);
     }
 };
 
-BigPackage& TheBigPackage()
-{
+BigPackage& TheBigPackage() {
     static BigPackage package;
     return package;
 }
 
 // Drops the file's pages from the page cache.
-void DropFromCache(const std::string& path)
-{
+void DropFromCache(const std::string& path) {
     const int fd = open(path.c_str(), O_RDONLY);
     if (fd < 0)
         return;
@@ -173,15 +166,13 @@ void DropFromCache(const std::string& path)
     close(fd);
 }
 
-void CheckOnce(benchmark::State& state, const BigPackage& package)
-{
+void CheckOnce(benchmark::State& state, const BigPackage& package) {
     std::shared_ptr<IStreamReader> file = OpenPackageFile(package.base);
     if (!file || !VerifyPackage(*file, -1))
         state.SkipWithError("the package failed its check");
 }
 
-void Check1GB(benchmark::State& state)
-{
+void Check1GB(benchmark::State& state) {
     BigPackage& package = TheBigPackage();
     if (!package.ready) {
         state.SkipWithError("the package could not be written");
@@ -192,12 +183,12 @@ void Check1GB(benchmark::State& state)
     for (auto _ : state)
         CheckOnce(state, package);
     SetPlainChecksumForTesting(false);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * std::filesystem::file_size(package.base + ".lrq")));
+    state.SetBytesProcessed(
+        static_cast<int64_t>(state.iterations() * std::filesystem::file_size(package.base + ".lrq")));
 }
 BENCHMARK(Check1GB)->Arg(1)->Arg(0)->ArgName("blocks")->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void Check1GBFromDisk(benchmark::State& state)
-{
+void Check1GBFromDisk(benchmark::State& state) {
     BigPackage& package = TheBigPackage();
     if (!package.ready) {
         state.SkipWithError("the package could not be written");
@@ -209,7 +200,8 @@ void Check1GBFromDisk(benchmark::State& state)
         state.ResumeTiming();
         CheckOnce(state, package);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * std::filesystem::file_size(package.base + ".lrq")));
+    state.SetBytesProcessed(
+        static_cast<int64_t>(state.iterations() * std::filesystem::file_size(package.base + ".lrq")));
 }
 BENCHMARK(Check1GBFromDisk)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -50,8 +50,7 @@ public:
     std::shared_ptr<Orvex::CConfig> config;
 };
 
-void FillPattern(std::vector<uint8_t>& bytes, uint64_t seed)
-{
+void FillPattern(std::vector<uint8_t>& bytes, uint64_t seed) {
     uint64_t state = seed * 0x9E3779B97F4A7C15ull + 1;
     for (size_t i = 0; i < bytes.size(); ++i) {
         if ((i & 7) == 0)
@@ -72,8 +71,7 @@ struct Install {
     std::unique_ptr<Orvex::CFileSystem> loose;
     bool ready = false;
 
-    Install()
-    {
+    Install() {
         std::string pattern = (std::filesystem::temp_directory_path() / "orvex-packbench-XXXXXX").string();
         std::vector<char> buffer(pattern.begin(), pattern.end());
         buffer.push_back('\0');
@@ -125,8 +123,7 @@ struct Install {
                 loose->GetFileCount() == static_cast<int32_t>(names.size());
     }
 
-    ~Install()
-    {
+    ~Install() {
         packed.reset();
         loose.reset();
         std::error_code ignored;
@@ -135,16 +132,14 @@ struct Install {
     }
 };
 
-Install& TheInstall()
-{
+Install& TheInstall() {
     static Install install;
     return install;
 }
 
 // Reads every file once; the number of bytes read (0 on any failure).
 uint64_t ReadEverything(Orvex::IFileSystem& fileSystem, const Install& install, std::vector<uint8_t>& buffer,
-                        uint64_t* sum = nullptr, const std::vector<size_t>* order = nullptr)
-{
+                        uint64_t* sum = nullptr, const std::vector<size_t>* order = nullptr) {
     uint64_t read = 0;
     const size_t count = install.names.size();
     for (size_t i = 0; i < count; ++i) {
@@ -164,8 +159,7 @@ uint64_t ReadEverything(Orvex::IFileSystem& fileSystem, const Install& install, 
     return read;
 }
 
-bool CheckInstall(benchmark::State& state, Install& install, std::vector<uint8_t>& buffer)
-{
+bool CheckInstall(benchmark::State& state, Install& install, std::vector<uint8_t>& buffer) {
     if (!install.ready) {
         state.SkipWithError("the install could not be generated");
         return false;
@@ -185,8 +179,7 @@ bool CheckInstall(benchmark::State& state, Install& install, std::vector<uint8_t
     return true;
 }
 
-void ReadPackageEntries(benchmark::State& state)
-{
+void ReadPackageEntries(benchmark::State& state) {
     Install& install = TheInstall();
     std::vector<uint8_t> buffer;
     if (!CheckInstall(state, install, buffer))
@@ -198,8 +191,7 @@ void ReadPackageEntries(benchmark::State& state)
     state.counters["files"] = static_cast<double>(install.names.size());
 }
 
-void ReadLooseFiles(benchmark::State& state)
-{
+void ReadLooseFiles(benchmark::State& state) {
     Install& install = TheInstall();
     std::vector<uint8_t> buffer;
     if (!CheckInstall(state, install, buffer))
@@ -211,8 +203,7 @@ void ReadLooseFiles(benchmark::State& state)
     state.counters["files"] = static_cast<double>(install.names.size());
 }
 
-void PackageToLooseRatio(benchmark::State& state)
-{
+void PackageToLooseRatio(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     Install& install = TheInstall();
     std::vector<uint8_t> buffer;
@@ -234,8 +225,7 @@ void PackageToLooseRatio(benchmark::State& state)
     state.counters["ratio"] = looseSeconds > 0 ? packedSeconds / looseSeconds : 0.0;
 }
 
-void PackageToLooseShuffled(benchmark::State& state)
-{
+void PackageToLooseShuffled(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     Install& install = TheInstall();
     std::vector<uint8_t> buffer;
@@ -252,8 +242,8 @@ void PackageToLooseShuffled(benchmark::State& state)
         for (int side = 0; side < 2; ++side) {
             const bool packedSide = (side == 0) == packedFirst;
             const auto start = Clock::now();
-            const uint64_t read = ReadEverything(packedSide ? *install.packed : *install.loose, install, buffer,
-                                                 nullptr, &order);
+            const uint64_t read =
+                ReadEverything(packedSide ? *install.packed : *install.loose, install, buffer, nullptr, &order);
             const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
             if (read != install.totalBytes)
                 state.SkipWithError("a read failed");

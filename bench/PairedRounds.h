@@ -29,20 +29,18 @@ namespace PairedRounds {
 struct Contender {
     std::string name;
     std::function<void()> run;
-    std::function<void()> prepare;  // untimed, before each call; may be empty
-    std::function<void()> finish;   // untimed, after each call; may be empty
+    std::function<void()> prepare; // untimed, before each call; may be empty
+    std::function<void()> finish;  // untimed, after each call; may be empty
 };
 
 // Processor time of the calling thread, in milliseconds.
-inline double ThreadCpuMs()
-{
+inline double ThreadCpuMs() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
-inline double Median(std::vector<double> values)
-{
+inline double Median(std::vector<double> values) {
     if (values.empty())
         return 0.0;
     std::sort(values.begin(), values.end());
@@ -53,8 +51,7 @@ inline double Median(std::vector<double> values)
 // The number of rounds: ORVEX_BENCH_ROUNDS when set to a positive number
 // (fewer rounds for builds whose slow forms take seconds each), else the
 // fallback.
-inline int Rounds(int fallback)
-{
+inline int Rounds(int fallback) {
     const char* text = std::getenv("ORVEX_BENCH_ROUNDS");
     const int rounds = text ? std::atoi(text) : 0;
     return rounds > 0 ? rounds : fallback;
@@ -64,8 +61,7 @@ inline int Rounds(int fallback)
 // reports "<name>_ms" (median milliseconds) for each and "<name>/<first>"
 // (ratio of medians) for every contender after the first; "<name>_cpu_ms" and
 // "<name>/<first>_cpu" give the same for the thread's processor time.
-inline void Run(benchmark::State& state, const std::vector<Contender>& contenders, uint32_t seed = 20261213u)
-{
+inline void Run(benchmark::State& state, const std::vector<Contender>& contenders, uint32_t seed = 20261213u) {
     std::vector<std::vector<double>> times(contenders.size());
     std::vector<std::vector<double>> cpu(contenders.size());
     std::vector<size_t> order(contenders.size());

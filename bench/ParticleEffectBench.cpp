@@ -138,7 +138,8 @@ public:
     }
     // A particle effect object playing the file, at the effect's place.
     std::shared_ptr<CParticleEffect2D> MakeEffect(const char* name, const char* file) {
-        auto object = std::dynamic_pointer_cast<CParticleEffect2D>(hierarchy->CreateNamedObject(name, "CParticleEffect2D", top));
+        auto object =
+            std::dynamic_pointer_cast<CParticleEffect2D>(hierarchy->CreateNamedObject(name, "CParticleEffect2D", top));
         object->FindProperty("Effect File", "")->SetString(file);
         object->SetPosition(kEffectAt);
         return object;
@@ -183,7 +184,8 @@ public:
             count += s.renderInfos.size();
         ready = count == size_t(kEmitters * kPerEmitter) && object->GetDrawables().size() == size_t(kEmitters);
         if (!ready)
-            std::fprintf(stderr, "the effect holds %zu particles in %zu drawables\n", count, object->GetDrawables().size());
+            std::fprintf(stderr, "the effect holds %zu particles in %zu drawables\n", count,
+                         object->GetDrawables().size());
     }
     ~OurFrame() {
         Unload();
@@ -247,7 +249,8 @@ public:
         }
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
-        SDL_RenderGeometry(renderer, texture, vertices.data(), int(vertices.size()), indices.data(), int(indices.size()));
+        SDL_RenderGeometry(renderer, texture, vertices.data(), int(vertices.size()), indices.data(),
+                           int(indices.size()));
         SDL_RenderFlush(renderer);
     }
 
@@ -269,7 +272,8 @@ void Frame_Paired(benchmark::State& state) {
     ours.Draw();
     sdl.Draw(*ours.object);
     PairedRounds::Run(state, {
-                                 {"ours", [&] {
+                                 {"ours",
+                                  [&] {
                                       ours.Update();
                                       ours.Draw();
                                   }},
@@ -278,9 +282,8 @@ void Frame_Paired(benchmark::State& state) {
                              });
     std::printf("10,000 particles at 1024 x 768 (medians): ours %.3f ms, SDL2 %.3f ms (sdl2/ours %.2f), "
                 "our update and hand-over %.3f ms (%.1f%% of our frame)\n",
-                state.counters["ours_ms"].value, state.counters["sdl2_ms"].value,
-                state.counters["sdl2/ours"].value, state.counters["handover_ms"].value,
-                100.0 * state.counters["handover/ours"].value);
+                state.counters["ours_ms"].value, state.counters["sdl2_ms"].value, state.counters["sdl2/ours"].value,
+                state.counters["handover_ms"].value, 100.0 * state.counters["handover/ours"].value);
 }
 BENCHMARK(Frame_Paired)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
@@ -493,10 +496,9 @@ void Start_Paired(benchmark::State& state) {
         {"curvedchurn", frame.curvedChurn},
         {"longcurvedchurn", frame.longCurvedChurn},
         {"hostile", frame.hostile}};
-    std::vector<PairedRounds::Contender> contenders = {contender("plain", frame.plain, true),
-                                                       contender("leadin", frame.leadIn, true),
-                                                       contender("leadin_play", frame.leadIn, false), firstFrame,
-                                                       firstPlay};
+    std::vector<PairedRounds::Contender> contenders = {
+        contender("plain", frame.plain, true), contender("leadin", frame.leadIn, true),
+        contender("leadin_play", frame.leadIn, false), firstFrame, firstPlay};
     for (const auto& [name, object] : shapes)
         contenders.push_back(contender(name.c_str(), object, true));
     // Their fast-forwards alone (Play).
@@ -544,7 +546,8 @@ void Start_Paired(benchmark::State& state) {
                 "%zu particles)\n",
                 double(StartFrame::kLeadIn), state.counters["plain_ms"].value, state.counters["leadin_ms"].value,
                 state.counters["leadin_play_ms"].value, state.counters["leadin_frame_ms"].value,
-                state.counters["leadin_first_ms"].value, leadInLiving, state.counters["churn_ms"].value, state.counters["churn_play_ms"].value, churnLiving);
+                state.counters["leadin_first_ms"].value, leadInLiving, state.counters["churn_ms"].value,
+                state.counters["churn_play_ms"].value, churnLiving);
     for (const auto& [name, object] : std::span(shapes).subspan(1)) {
         const size_t count = living(name.c_str(), *object);
         if (count > 0)

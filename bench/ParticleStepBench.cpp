@@ -50,8 +50,8 @@ SEmitterDesc BenchEmitter(const SBenchCurves& curves, int index) {
     emitter.duration = 0.0f;
     emitter.lifeTime.value = 1.0f;
     emitter.initialSpeed = SEffectRangeParam{0.0f, 40.0f, 80.0f, true, false};
-    emitter.initialDirection = SEffectRangeParam{0.0f, -0.5f + 0.1f * float(index), 0.5f + 0.1f * float(index), true,
-                                                 false};
+    emitter.initialDirection =
+        SEffectRangeParam{0.0f, -0.5f + 0.1f * float(index), 0.5f + 0.1f * float(index), true, false};
     emitter.gravity.value = vec2{0.0f, 120.0f};
     emitter.dumpForce.value = vec2{10.0f, 5.0f};
     emitter.perAxis = true;
@@ -163,8 +163,8 @@ struct SPlainParticles {
             owner[kept] = owner[i];
             ++kept;
         }
-        for (std::vector<float>* v : {&x, &y, &vx, &vy, &rotation, &spin, &age, &life, &width, &height, &rgba[0],
-                                      &rgba[1], &rgba[2], &rgba[3]})
+        for (std::vector<float>* v :
+             {&x, &y, &vx, &vy, &rotation, &spin, &age, &life, &width, &height, &rgba[0], &rgba[1], &rgba[2], &rgba[3]})
             v->resize(kept);
         owner.resize(kept);
     }

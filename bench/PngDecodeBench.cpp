@@ -52,8 +52,7 @@ using PngTestWriter::Image;
 struct Noise {
     uint32_t state;
     explicit Noise(uint32_t seed) : state(seed) {}
-    uint32_t Next()
-    {
+    uint32_t Next() {
         state ^= state << 13;
         state ^= state >> 17;
         state ^= state << 5;
@@ -65,8 +64,7 @@ struct Noise {
 
 // Smooth low-frequency shapes plus fine grain, like a painted or
 // photographed background: compresses about as poorly as a photo does.
-Image PhotoLike(uint32_t width, uint32_t height, bool alpha, uint32_t seed)
-{
+Image PhotoLike(uint32_t width, uint32_t height, bool alpha, uint32_t seed) {
     Image img;
     img.width = width;
     img.height = height;
@@ -78,7 +76,8 @@ Image PhotoLike(uint32_t width, uint32_t height, bool alpha, uint32_t seed)
     const double fx = 6.2831853 / width, fy = 6.2831853 / height;
     for (uint32_t y = 0; y < height; ++y) {
         for (uint32_t x = 0; x < width; ++x) {
-            const double base = std::sin(x * fx * 1.3 + 0.4) * std::cos(y * fy * 0.9) + 0.5 * std::sin((x + y) * fx * 3.1);
+            const double base =
+                std::sin(x * fx * 1.3 + 0.4) * std::cos(y * fy * 0.9) + 0.5 * std::sin((x + y) * fx * 3.1);
             for (uint32_t c = 0; c < channels; ++c) {
                 double v = 128 + 70 * base * (1.0 - 0.2 * c) + 40 * std::sin(y * fy * (2 + c) + c);
                 if (c == 3)
@@ -92,8 +91,7 @@ Image PhotoLike(uint32_t width, uint32_t height, bool alpha, uint32_t seed)
 }
 
 // Flat-shaded shapes with transparent surroundings, like UI icons.
-Image IconLike(uint32_t size, uint32_t seed)
-{
+Image IconLike(uint32_t size, uint32_t seed) {
     Image img;
     img.width = img.height = size;
     img.colorType = 6;
@@ -119,8 +117,7 @@ Image IconLike(uint32_t size, uint32_t seed)
     return img;
 }
 
-Image PaletteLike(uint32_t size, uint32_t seed, Bytes& palette)
-{
+Image PaletteLike(uint32_t size, uint32_t seed, Bytes& palette) {
     Image img;
     img.width = img.height = size;
     img.colorType = 3;
@@ -145,8 +142,7 @@ struct BenchFile {
 
 // --- files from other encoders ---------------------------------------------------
 
-void AppendToBytes(png_structp png, png_bytep data, png_size_t length)
-{
+void AppendToBytes(png_structp png, png_bytep data, png_size_t length) {
     auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
     out->insert(out->end(), data, data + length);
 }
@@ -161,8 +157,7 @@ struct LibpngJob {
 };
 
 // Runs libpng on one prepared job; false when libpng gave up.
-bool WriteWithLibpng(png_structp png, png_infop info, const LibpngJob* job)
-{
+bool WriteWithLibpng(png_structp png, png_infop info, const LibpngJob* job) {
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_set_write_fn(png, job->out, AppendToBytes, FlushNothing);
@@ -178,8 +173,7 @@ bool WriteWithLibpng(png_structp png, png_infop info, const LibpngJob* job)
 
 // The image (8-bit RGB or RGBA) written by libpng with the given zlib level
 // and filter set; empty on failure.
-Bytes EncodeWithLibpng(const Image& img, int level, int filters)
-{
+Bytes EncodeWithLibpng(const Image& img, int level, int filters) {
     const uint32_t channels = img.colorType == 6 ? 4 : 3;
     std::vector<uint8_t> rows(size_t(img.width) * img.height * channels);
     for (size_t i = 0; i < rows.size(); ++i)
@@ -190,15 +184,14 @@ Bytes EncodeWithLibpng(const Image& img, int level, int filters)
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
-    const LibpngJob job{&out, img.width, img.height, channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
-                        level, filters, pointers.data()};
+    const LibpngJob job{&out,  img.width, img.height,     channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
+                        level, filters,   pointers.data()};
     const bool ok = png && info && WriteWithLibpng(png, info, &job);
     png_destroy_write_struct(&png, &info);
     return ok ? out : Bytes();
 }
 
-void AddLibpngFiles(std::vector<BenchFile>& out)
-{
+void AddLibpngFiles(std::vector<BenchFile>& out) {
     const Image background = PhotoLike(1024, 768, false, 11);
     const Image overlay = PhotoLike(1024, 768, true, 12);
     const Image sprite = IconLike(256, 13);
@@ -208,8 +201,8 @@ void AddLibpngFiles(std::vector<BenchFile>& out)
         int filters;
     };
     const Variant variants[] = {
-        {"z1_none", 1, PNG_FILTER_NONE},   {"z6_sub", 6, PNG_FILTER_SUB},   {"z6_paeth", 6, PNG_FILTER_PAETH},
-        {"z6_all", 6, PNG_ALL_FILTERS},    {"z9_all", 9, PNG_ALL_FILTERS},  {"z9_up", 9, PNG_FILTER_UP},
+        {"z1_none", 1, PNG_FILTER_NONE}, {"z6_sub", 6, PNG_FILTER_SUB},  {"z6_paeth", 6, PNG_FILTER_PAETH},
+        {"z6_all", 6, PNG_ALL_FILTERS},  {"z9_all", 9, PNG_ALL_FILTERS}, {"z9_up", 9, PNG_FILTER_UP},
     };
     for (const Variant& v : variants) {
         for (const auto& [label, img] : {std::pair<const char*, const Image*>{"background_rgb", &background},
@@ -217,21 +210,20 @@ void AddLibpngFiles(std::vector<BenchFile>& out)
                                          {"sprite_rgba", &sprite}}) {
             Bytes png = EncodeWithLibpng(*img, v.level, v.filters);
             if (!png.empty())
-                out.push_back({std::string("libpng_") + v.name + "_" + label, std::move(png),
-                               size_t(img->width) * img->height});
+                out.push_back(
+                    {std::string("libpng_") + v.name + "_" + label, std::move(png), size_t(img->width) * img->height});
         }
     }
 }
 
 // Up to 48 PNG files of the system's icon folders, in name order, read as
 // they are; the whole set is one benchmark entry.
-void AddSystemIcons(std::vector<BenchFile>& out)
-{
+void AddSystemIcons(std::vector<BenchFile>& out) {
     std::vector<std::filesystem::path> paths;
     std::error_code error;
     for (const char* root : {"/usr/share/icons", "/usr/share/pixmaps", "/usr/share"}) {
-        std::filesystem::recursive_directory_iterator it(root, std::filesystem::directory_options::skip_permission_denied,
-                                                         error);
+        std::filesystem::recursive_directory_iterator it(
+            root, std::filesystem::directory_options::skip_permission_denied, error);
         for (; !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
             if (it->is_regular_file(error) && it->path().extension() == ".png" && it->file_size(error) < (4u << 20))
                 paths.push_back(it->path());
@@ -256,8 +248,7 @@ void AddSystemIcons(std::vector<BenchFile>& out)
     }
 }
 
-const std::vector<BenchFile>& Files()
-{
+const std::vector<BenchFile>& Files() {
     static const std::vector<BenchFile> files = [] {
         std::vector<BenchFile> out;
         auto add = [&](const std::string& name, const Image& img, PngTestWriter::PngOptions options) {
@@ -286,8 +277,7 @@ const std::vector<BenchFile>& Files()
     return files;
 }
 
-void DecodeOrvex(benchmark::State& state, const BenchFile* file)
-{
+void DecodeOrvex(benchmark::State& state, const BenchFile* file) {
     std::vector<uint8_t> pixels;
     Orvex::SPngInfo info;
     for (auto _ : state) {
@@ -302,8 +292,7 @@ void DecodeOrvex(benchmark::State& state, const BenchFile* file)
     state.counters["file_KiB"] = double(file->png.size()) / 1024.0;
 }
 
-void DecodeLibrary(benchmark::State& state, const BenchFile* file)
-{
+void DecodeLibrary(benchmark::State& state, const BenchFile* file) {
     for (auto _ : state) {
         int w = 0, h = 0, n = 0;
         stbi_uc* pixels = stbi_load_from_memory(file->png.data(), int(file->png.size()), &w, &h, &n, 4);
@@ -319,8 +308,7 @@ void DecodeLibrary(benchmark::State& state, const BenchFile* file)
 }
 
 // libspng to 8-bit RGBA with transparency applied, as stb_image gives it.
-bool DecodeSpng(const BenchFile& file, std::vector<uint8_t>& out)
-{
+bool DecodeSpng(const BenchFile& file, std::vector<uint8_t>& out) {
     spng_ctx* ctx = spng_ctx_new(0);
     if (!ctx)
         return false;
@@ -335,8 +323,7 @@ bool DecodeSpng(const BenchFile& file, std::vector<uint8_t>& out)
     return ok;
 }
 
-void DecodeSpngBench(benchmark::State& state, const BenchFile* file)
-{
+void DecodeSpngBench(benchmark::State& state, const BenchFile* file) {
     std::vector<uint8_t> pixels;
     for (auto _ : state) {
         if (!DecodeSpng(*file, pixels)) {
@@ -350,8 +337,7 @@ void DecodeSpngBench(benchmark::State& state, const BenchFile* file)
 
 // The three decoders must agree on a file before it is timed; a generated
 // file they disagree on stops the program, another one is left out.
-std::vector<const BenchFile*> CheckFiles()
-{
+std::vector<const BenchFile*> CheckFiles() {
     std::vector<const BenchFile*> agreed;
     for (const BenchFile& file : Files()) {
         const bool generated = file.name.rfind("system_", 0) != 0;
@@ -366,7 +352,8 @@ std::vector<const BenchFile*> CheckFiles()
         const bool spngSame = DecodeSpng(file, spng) && spng == ours;
         if (!same || !spngSame) {
             std::fprintf(stderr, "%s: %s\n", file.name.c_str(),
-                         !oursOk ? "our decoder failed" : (!same ? "pixels differ from stb_image" : "pixels differ from libspng"));
+                         !oursOk ? "our decoder failed"
+                                 : (!same ? "pixels differ from stb_image" : "pixels differ from libspng"));
             if (generated)
                 std::abort();
             continue;
@@ -377,8 +364,7 @@ std::vector<const BenchFile*> CheckFiles()
 }
 
 // Each round decodes every file of the set with each decoder in turn.
-void PairedOver(benchmark::State& state, const std::vector<const BenchFile*>& files)
-{
+void PairedOver(benchmark::State& state, const std::vector<const BenchFile*>& files) {
     std::vector<uint8_t> a, b;
     PairedRounds::Run(state, {
                                  {"orvex",
@@ -412,8 +398,7 @@ void PairedOver(benchmark::State& state, const std::vector<const BenchFile*>& fi
     state.counters["files"] = double(files.size());
 }
 
-void Paired(benchmark::State& state, const BenchFile* file)
-{
+void Paired(benchmark::State& state, const BenchFile* file) {
     PairedOver(state, {file});
     state.counters["file_KiB"] = double(file->png.size()) / 1024.0;
 }

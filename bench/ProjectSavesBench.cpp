@@ -40,15 +40,13 @@ constexpr int kObjectsPerLocation = 2000;
 
 class SavesBench {
 public:
-    SavesBench()
-    {
+    SavesBench() {
         // Profiles and saves go under the install's folder.
         setenv("XDG_DATA_HOME", (m_install.folder / "data").c_str(), 1);
         m_install.root.Services().profileManager = std::make_shared<CProfileManager>();
         Generate();
         m_install.Mount();
-        m_project =
-            std::dynamic_pointer_cast<CProject>(m_install.root.LoadProject("saves.lorqproject", 0, false));
+        m_project = std::dynamic_pointer_cast<CProject>(m_install.root.LoadProject("saves.lorqproject", 0, false));
         if (!m_project)
             return;
         m_project->Start();
@@ -59,8 +57,7 @@ public:
         if (m_content)
             m_content->LoadGame(false);
     }
-    ~SavesBench()
-    {
+    ~SavesBench() {
         m_content.reset();
         if (m_project)
             m_project->Shutdown(true);
@@ -78,15 +75,13 @@ public:
         double longestCpu = 0.0;
         double total = 0.0;
         int count = 0;
-        void Add(std::pair<double, double> step)
-        {
+        void Add(std::pair<double, double> step) {
             longest = std::max(longest, step.first);
             longestCpu = std::max(longestCpu, step.second);
             total += step.first;
             ++count;
         }
-        void Add(const SFrames& other)
-        {
+        void Add(const SFrames& other) {
             longest = std::max(longest, other.longest);
             longestCpu = std::max(longestCpu, other.longestCpu);
             total += other.total;
@@ -97,8 +92,7 @@ public:
     // One frame of the project at 60 Hz: its step in milliseconds on the
     // clock and in the thread's processor time; the rest of the 1/60 s is
     // slept, as the host's loop would spend it.
-    std::pair<double, double> Frame()
-    {
+    std::pair<double, double> Frame() {
         using Clock = std::chrono::steady_clock;
         const Clock::time_point frame = Clock::now();
         const double cpu = PairedRounds::ThreadCpuMs();
@@ -109,8 +103,7 @@ public:
         return {ms, cpuMs};
     }
     // Frames with no job connected.
-    SFrames RunIdle(int count)
-    {
+    SFrames RunIdle(int count) {
         SFrames frames;
         for (int i = 0; i < count; ++i)
             frames.Add(Frame());
@@ -119,8 +112,7 @@ public:
     // Runs the content's load (save false) or save job as a screen does:
     // the project's "UpdateWorkingThread" polls it each frame until it
     // completes. The frames and the job's duration in milliseconds.
-    std::pair<SFrames, double> RunJob(bool save)
-    {
+    std::pair<SFrames, double> RunJob(bool save) {
         using Clock = std::chrono::steady_clock;
         if (!save)
             m_content->UnloadGame();
@@ -138,14 +130,12 @@ public:
         return {frames, job};
     }
     void Save() { m_content->SaveGame(false); }
-    void Load()
-    {
+    void Load() {
         m_content->UnloadGame();
         m_content->LoadGame(true);
     }
     // The binary forms of the loaded hierarchies, written to memory.
-    void WriteBinary()
-    {
+    void WriteBinary() {
         m_blobs.clear();
         for (const auto& [entry, record] : m_content->GetEntries()) {
             auto stream = std::make_shared<CMemoryStreamWriter>();
@@ -154,24 +144,21 @@ public:
         }
     }
     // The same forms read back into fresh hierarchies.
-    void ReadBinary()
-    {
+    void ReadBinary() {
         for (const std::vector<uint8_t>& blob : m_blobs) {
             std::shared_ptr<CHierarchy> h = m_install.NewHierarchy();
             h->LoadBinaryStream(std::make_shared<CMemoryStreamReader>(blob, "blob"), true);
             m_read.push_back(h);
         }
     }
-    void DropRead()
-    {
+    void DropRead() {
         for (const auto& h : m_read)
             h->Unload();
         m_read.clear();
     }
 
 private:
-    void Generate()
-    {
+    void Generate() {
         m_install.WriteMaps("loc", kLocations, kObjectsPerLocation);
         std::shared_ptr<CHierarchy> h = m_install.NewHierarchy();
         std::shared_ptr<IHierarchyObject> root = h->CreateNamedObject("bench", "CProject", nullptr);
@@ -191,8 +178,7 @@ private:
     std::vector<std::shared_ptr<CHierarchy>> m_read;
 };
 
-void BM_SaveNextToBinaryWrites(benchmark::State& state)
-{
+void BM_SaveNextToBinaryWrites(benchmark::State& state) {
     SavesBench bench;
     if (!bench.Ready()) {
         state.SkipWithError("the generated content did not load");
@@ -203,8 +189,7 @@ void BM_SaveNextToBinaryWrites(benchmark::State& state)
 }
 BENCHMARK(BM_SaveNextToBinaryWrites)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-void BM_LoadNextToBinaryReads(benchmark::State& state)
-{
+void BM_LoadNextToBinaryReads(benchmark::State& state) {
     SavesBench bench;
     if (!bench.Ready()) {
         state.SkipWithError("the generated content did not load");
@@ -220,8 +205,7 @@ BENCHMARK(BM_LoadNextToBinaryReads)->Unit(benchmark::kMillisecond)->Iterations(1
 // Each round: idle frames, a save job's frames, idle frames, a load job's
 // frames. Longest and mean frame steps of each kind, the jobs' durations,
 // and the ratios of the jobs' frames to the idle ones.
-void BM_FramesWhileJobsRun(benchmark::State& state)
-{
+void BM_FramesWhileJobsRun(benchmark::State& state) {
     SavesBench bench;
     if (!bench.Ready()) {
         state.SkipWithError("the generated content did not load");

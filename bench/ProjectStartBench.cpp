@@ -32,8 +32,7 @@ constexpr int kObjectsPerEntry = 2000;
 // The generated data and a root whose file system reads it.
 class StartBench {
 public:
-    StartBench()
-    {
+    StartBench() {
         m_install.WriteMaps("map", kEntries, kObjectsPerEntry);
         WriteProject("full.lorqproject", kEntries);
         WriteProject("menu_only.lorqproject", 1);
@@ -41,8 +40,7 @@ public:
     }
 
     // Start to the first frame; taskMs receives the wait for the rest.
-    double FirstFrame(const char* projectFile, double* taskMs)
-    {
+    double FirstFrame(const char* projectFile, double* taskMs) {
         auto project = std::dynamic_pointer_cast<CProject>(m_install.root.LoadProject(projectFile, 0, false));
         if (!project)
             return -1.0;
@@ -60,8 +58,7 @@ public:
     }
 
 private:
-    void WriteProject(const std::string& name, int entries)
-    {
+    void WriteProject(const std::string& name, int entries) {
         std::shared_ptr<CHierarchy> h = m_install.NewHierarchy();
         std::shared_ptr<IHierarchyObject> root = h->CreateNamedObject("bench", "CProject", nullptr);
         for (int i = 0; i < entries; ++i) {
@@ -81,8 +78,7 @@ private:
     BenchSupport::ProjectInstall m_install;
 };
 
-void BM_StartToMainMenuFirstFrame(benchmark::State& state)
-{
+void BM_StartToMainMenuFirstFrame(benchmark::State& state) {
     StartBench bench;
     std::vector<double> full, menuOnly, task;
     bool fullFirst = true;

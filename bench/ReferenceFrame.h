@@ -30,14 +30,13 @@ struct Scene {
     std::vector<uint32_t> background, sprite, particle; // straight alpha, ARGB words
     std::vector<Placement> sprites, rotated, particles;
 
-    Scene()
-    {
+    Scene() {
         std::mt19937 rng(7);
         background.resize(size_t(kWidth) * kHeight);
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x)
-                background[size_t(y) * kWidth + x] = 0xFF000000u | uint32_t(x & 255) << 16 | uint32_t(y & 255) << 8 |
-                                                     uint32_t((x ^ y) & 255);
+                background[size_t(y) * kWidth + x] =
+                    0xFF000000u | uint32_t(x & 255) << 16 | uint32_t(y & 255) << 8 | uint32_t((x ^ y) & 255);
         sprite.resize(size_t(kSpriteSize) * kSpriteSize);
         for (int y = 0; y < kSpriteSize; ++y)
             for (int x = 0; x < kSpriteSize; ++x) {
@@ -69,8 +68,7 @@ struct Scene {
     }
 };
 
-inline const Scene& TheScene()
-{
+inline const Scene& TheScene() {
     static Scene scene;
     return scene;
 }
@@ -79,8 +77,7 @@ inline const Scene& TheScene()
 
 class SdlFrame {
 public:
-    SdlFrame()
-    {
+    SdlFrame() {
         const Scene& s = TheScene();
         surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
         renderer = SDL_CreateSoftwareRenderer(surface);
@@ -91,16 +88,14 @@ public:
         SDL_SetTextureBlendMode(sprite, SDL_BLENDMODE_BLEND);
         SDL_SetTextureBlendMode(particle, SDL_BLENDMODE_ADD);
     }
-    ~SdlFrame()
-    {
+    ~SdlFrame() {
         SDL_DestroyTexture(background);
         SDL_DestroyTexture(sprite);
         SDL_DestroyTexture(particle);
         SDL_DestroyRenderer(renderer);
         SDL_FreeSurface(surface);
     }
-    void Draw()
-    {
+    void Draw() {
         const Scene& s = TheScene();
         SDL_RenderCopy(renderer, background, nullptr, nullptr);
         SDL_SetTextureScaleMode(sprite, SDL_ScaleModeNearest);
@@ -122,19 +117,17 @@ public:
         SDL_RenderFlush(renderer);
     }
 
-    std::vector<uint32_t> Pixels()
-    {
+    std::vector<uint32_t> Pixels() {
         Draw();
         std::vector<uint32_t> out(size_t(kWidth) * kHeight);
         for (int y = 0; y < kHeight; ++y)
-            std::memcpy(out.data() + size_t(y) * kWidth, static_cast<uint8_t*>(surface->pixels) + size_t(y) * surface->pitch,
-                        size_t(kWidth) * 4);
+            std::memcpy(out.data() + size_t(y) * kWidth,
+                        static_cast<uint8_t*>(surface->pixels) + size_t(y) * surface->pitch, size_t(kWidth) * 4);
         return out;
     }
 
 private:
-    SDL_Texture* Upload(int w, int h, const std::vector<uint32_t>& px)
-    {
+    SDL_Texture* Upload(int w, int h, const std::vector<uint32_t>& px) {
         SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
         SDL_UpdateTexture(t, nullptr, px.data(), w * 4);
         return t;
@@ -146,8 +139,7 @@ private:
 };
 
 // ORVEX_BENCH_DUMP=folder writes both frames as PPM files for a look.
-inline void DumpFrame(const std::vector<uint32_t>& px, const std::string& path)
-{
+inline void DumpFrame(const std::vector<uint32_t>& px, const std::string& path) {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f || px.size() != size_t(kWidth) * kHeight) {
         if (f)

@@ -190,8 +190,7 @@ struct SOpenBoardWorld {
         benchmark::DoNotOptimize(grid.data());
     }
     void Plan() {
-        const bool planned =
-            board->PlanMove(board->GetCell(0, 0), board->GetCell(kOpenSide - 1, kOpenSide - 1));
+        const bool planned = board->PlanMove(board->GetCell(0, 0), board->GetCell(kOpenSide - 1, kOpenSide - 1));
         benchmark::DoNotOptimize(planned);
     }
 };

@@ -33,8 +33,7 @@ struct Voices {
     std::vector<int16_t> out = std::vector<int16_t>(kFrames * 2);
     std::vector<int32_t> sum = std::vector<int32_t>(kFrames * 2);
 
-    Voices()
-    {
+    Voices() {
         SetSoundOutputKind(SOUND_OUTPUT_VIRTUAL);
         DirectSoundCreate(nullptr, &device, nullptr);
         SetSoundOutputKind(SOUND_OUTPUT_SDL);
@@ -81,8 +80,7 @@ struct Voices {
 
     void Mix() { device->PullVirtualOutput(out.data(), kFrames); }
 
-    void PlainSum()
-    {
+    void PlainSum() {
         std::fill(sum.begin(), sum.end(), 0);
         for (const std::vector<int16_t>& stream : resampled) {
             const int16_t* s = stream.data();
@@ -95,12 +93,23 @@ struct Voices {
     }
 };
 
-void MixerAgainstPlainSum(benchmark::State& state)
-{
+void MixerAgainstPlainSum(benchmark::State& state) {
     static Voices voices;
     PairedRounds::Run(state, {
-                                 {"plain", [] { voices.PlainSum(); benchmark::DoNotOptimize(voices.out.data()); }, {}, {}},
-                                 {"mixer", [] { voices.Mix(); benchmark::DoNotOptimize(voices.out.data()); }, {}, {}},
+                                 {"plain",
+                                  [] {
+                                      voices.PlainSum();
+                                      benchmark::DoNotOptimize(voices.out.data());
+                                  },
+                                  {},
+                                  {}},
+                                 {"mixer",
+                                  [] {
+                                      voices.Mix();
+                                      benchmark::DoNotOptimize(voices.out.data());
+                                  },
+                                  {},
+                                  {}},
                              });
 }
 

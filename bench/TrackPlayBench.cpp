@@ -73,8 +73,8 @@ struct SPlayScene {
                 hierarchy->CreateNamedObject("Target" + std::to_string(t), "TPlayTarget", top));
             properties.push_back(target->FindProperty(kProperties[kind], std::string()));
             for (int copy = 0; copy < 2; ++copy) {
-                auto track = std::dynamic_pointer_cast<CTrack>(hierarchy->CreateNamedObject(
-                    "Track" + std::to_string(t), "CTrack", copy == 0 ? kept : folded));
+                auto track = std::dynamic_pointer_cast<CTrack>(
+                    hierarchy->CreateNamedObject("Track" + std::to_string(t), "CTrack", copy == 0 ? kept : folded));
                 track->m_object = target;
                 track->m_property = kProperties[kind];
                 for (int k = 0; k < kKeys; ++k) {
@@ -130,10 +130,18 @@ void WriteOnly(const std::vector<std::shared_ptr<IProperty>>& properties) {
         for (size_t i = 0; i < properties.size(); ++i) {
             IProperty& p = *properties[i];
             switch (i % 4) {
-            case 0: p.SetFloat(v); break;
-            case 1: p.SetVec2({v, -v}); break;
-            case 2: p.SetColor({v / 20.0f, 0.5f, 1.0f - v / 20.0f, 1.0f}); break;
-            default: p.SetString(text); break;
+            case 0:
+                p.SetFloat(v);
+                break;
+            case 1:
+                p.SetVec2({v, -v});
+                break;
+            case 2:
+                p.SetColor({v / 20.0f, 0.5f, 1.0f - v / 20.0f, 1.0f});
+                break;
+            default:
+                p.SetString(text);
+                break;
             }
         }
     }

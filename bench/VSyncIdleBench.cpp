@@ -78,15 +78,13 @@ namespace VSyncIdleBench {
 
 using namespace Orvex;
 
-int64_t Now(clockid_t clock)
-{
+int64_t Now(clockid_t clock) {
     timespec t{};
     clock_gettime(clock, &t);
     return int64_t(t.tv_sec) * 1000000000LL + t.tv_nsec;
 }
 
-bool EnvSet(const char* name)
-{
+bool EnvSet(const char* name) {
     const char* text = std::getenv(name);
     return text && *text && std::strcmp(text, "0") != 0;
 }
@@ -98,14 +96,12 @@ bool g_fixedStep = false;
 constexpr int64_t kFixedStepNs = 1000000000LL / 60;
 int64_t FixedClock() { return g_fixedClock; }
 
-double EnvNumber(const char* name, double fallback)
-{
+double EnvNumber(const char* name, double fallback) {
     const char* text = std::getenv(name);
     return text && *text ? std::atof(text) : fallback;
 }
 
-bool EnterInstall()
-{
+bool EnterInstall() {
     const char* folder = std::getenv("ORVEX_DEMO_INSTALL");
     std::error_code error;
     std::filesystem::current_path(folder ? folder : "install", error);
@@ -114,8 +110,7 @@ bool EnterInstall()
 
 // The profiles, the single-instance lock and the display stay out of the
 // user's own; every phase starts on a home of its own (a first run).
-void FreshHome()
-{
+void FreshHome() {
     std::string pattern = (std::filesystem::temp_directory_path() / "orvex-idle-XXXXXX").string();
     const std::string folder = mkdtemp(pattern.data()) ? pattern : "/tmp";
     setenv("HOME", folder.c_str(), 1);
@@ -124,8 +119,7 @@ void FreshHome()
     setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
 }
 
-void PrepareEnvironment()
-{
+void PrepareEnvironment() {
     if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY"))
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
@@ -133,8 +127,7 @@ void PrepareEnvironment()
 }
 
 // Processor time of each thread of the process, in nanoseconds.
-std::map<int, int64_t> ThreadTimes()
-{
+std::map<int, int64_t> ThreadTimes() {
     std::map<int, int64_t> times;
     const long ticks = sysconf(_SC_CLK_TCK);
     DIR* dir = opendir("/proc/self/task");
@@ -167,8 +160,7 @@ std::map<int, int64_t> ThreadTimes()
 }
 
 enum class Place { FirstRun, Menu, Location, Still, Sprite, Scroll };
-const char* PlaceName(Place p)
-{
+const char* PlaceName(Place p) {
     switch (p) {
     case Place::FirstRun:
         return "first-run";
@@ -198,8 +190,7 @@ struct SPhase {
     bool ok = false;
 };
 
-std::shared_ptr<CHierarchyObject2D> ObjectNamed(Application& app, const std::string& name)
-{
+std::shared_ptr<CHierarchyObject2D> ObjectNamed(Application& app, const std::string& name) {
     const std::shared_ptr<CProject>& project = app.GetProject();
     if (!project || !project->GetCurrentHierarchy())
         return nullptr;
@@ -212,8 +203,7 @@ std::shared_ptr<CHierarchyObject2D> ObjectNamed(Application& app, const std::str
 
 // Where a 2D object's middle is in the window (the picture is scaled to fit
 // the client area, centred).
-bool WindowPointOf(Application& app, const std::string& name, int& x, int& y)
-{
+bool WindowPointOf(Application& app, const std::string& name, int& x, int& y) {
     std::shared_ptr<CHierarchyObject2D> object = ObjectNamed(app, name);
     if (!object)
         return false;
@@ -230,8 +220,7 @@ bool WindowPointOf(Application& app, const std::string& name, int& x, int& y)
     return true;
 }
 
-void PushMouse(Application& app, uint32_t type, int x, int y)
-{
+void PushMouse(Application& app, uint32_t type, int x, int y) {
     SDL_Event e{};
     e.type = type;
     const uint32_t id = SDL_GetWindowID(static_cast<SDL_Window*>(app.GetWindowHandle()));
@@ -272,8 +261,7 @@ struct SRecorder {
 
     bool InLocation() const { return place != Place::FirstRun && place != Place::Menu; }
 
-    bool Ready()
-    {
+    bool Ready() {
         const std::shared_ptr<CProject>& project = app->GetProject();
         if (!InLocation())
             return project && project->GetCurrentEntry() && project->GetCurrentEntry()->GetName() == "MainMenu";
@@ -282,8 +270,7 @@ struct SRecorder {
     }
 
     // The menu's name dialog: the proposed name taken by a click on OK.
-    void TakeTheName()
-    {
+    void TakeTheName() {
         int x = 0, y = 0;
         // The dialog is there from the menu's load, during the splash
         // screen: it takes a click once the menu is shown.
@@ -305,15 +292,13 @@ struct SRecorder {
 
     // Whether the name dialog still shows: an OK button seen (the other
     // dialogs' are hidden), while the menu is not yet measured.
-    bool NameAsked()
-    {
+    bool NameAsked() {
         std::shared_ptr<CHierarchyObject2D> ok = ObjectNamed(*app, "OK");
         return ok && ok->IsVisibleInHierarchy();
     }
 
     // The compass's arrow stops trembling (it keeps where it stands).
-    void HoldTheCompass()
-    {
+    void HoldTheCompass() {
         const std::shared_ptr<IHierarchyObject> hud = app->GetProject()->GetHUDScene();
         auto compass = hud ? std::dynamic_pointer_cast<CRttiClass>(hud->FindChild("HintCompass")) : nullptr;
         if (!compass)
@@ -323,8 +308,7 @@ struct SRecorder {
                 property->SetFloat(0.0f);
     }
 
-    void Animate()
-    {
+    void Animate() {
         if (place != Place::Sprite && place != Place::Scroll)
             return;
         if (!moving) {
@@ -337,8 +321,7 @@ struct SRecorder {
         moving->SetPosition(vec2{movingHome.x + step, movingHome.y});
     }
 
-    void OnFrame(D3D9::FrameOutcome outcome)
-    {
+    void OnFrame(D3D9::FrameOutcome outcome) {
         if (g_fixedStep)
             g_fixedClock += kFixedStepNs;
         const int64_t now = g_fixedStep ? g_fixedClock : Now(CLOCK_MONOTONIC);
@@ -348,7 +331,8 @@ struct SRecorder {
         if (place == Place::Menu)
             TakeTheName();
         if (readyAt == 0) {
-            if (Ready() && (place != Place::Menu || (clickFrame >= 0 && framesSeen > clickFrame + 30 && !NameAsked()))) {
+            if (Ready() &&
+                (place != Place::Menu || (clickFrame >= 0 && framesSeen > clickFrame + 30 && !NameAsked()))) {
                 readyAt = now;
                 if (place == Place::Still)
                     HoldTheCompass();
@@ -390,8 +374,7 @@ struct SRecorder {
 
 SRecorder* g_recorder = nullptr;
 
-std::shared_ptr<CProject_Hierarchy> EntryNamed(const std::shared_ptr<CProject>& project, const std::string& name)
-{
+std::shared_ptr<CProject_Hierarchy> EntryNamed(const std::shared_ptr<CProject>& project, const std::string& name) {
     for (CHierarchyObjectIterator it(project); std::shared_ptr<IHierarchyObject> object = it.Current(); it.Advance())
         if (object->GetName() == name)
             if (auto entry = std::dynamic_pointer_cast<CProject_Hierarchy>(object))
@@ -399,8 +382,7 @@ std::shared_ptr<CProject_Hierarchy> EntryNamed(const std::shared_ptr<CProject>& 
     return nullptr;
 }
 
-void RunPhase(SPhase& phase, double seconds)
-{
+void RunPhase(SPhase& phase, double seconds) {
     FreshHome();
     D3D9::SetFrameReuse(phase.reuse);
     g_fixedStep = EnvSet("ORVEX_IDLE_FIXED_STEP");
@@ -476,8 +458,7 @@ void RunPhase(SPhase& phase, double seconds)
     phase.ok = true;
 }
 
-std::vector<Place> PlacesWanted()
-{
+std::vector<Place> PlacesWanted() {
     const std::vector<Place> all = {Place::FirstRun, Place::Menu,   Place::Location,
                                     Place::Still,    Place::Sprite, Place::Scroll};
     const char* list = std::getenv("ORVEX_IDLE_PLACES");
@@ -485,14 +466,12 @@ std::vector<Place> PlacesWanted()
         return all;
     std::vector<Place> wanted;
     for (Place p : all)
-        if (std::string("," + std::string(list) + ",").find("," + std::string(PlaceName(p)) + ",") !=
-            std::string::npos)
+        if (std::string("," + std::string(list) + ",").find("," + std::string(PlaceName(p)) + ",") != std::string::npos)
             wanted.push_back(p);
     return wanted;
 }
 
-void BM_IdleFramesReusedAndDrawnWhole(benchmark::State& state)
-{
+void BM_IdleFramesReusedAndDrawnWhole(benchmark::State& state) {
     if (!EnterInstall()) {
         state.SkipWithError("no demo install (set ORVEX_DEMO_INSTALL)");
         return;
@@ -521,15 +500,15 @@ void BM_IdleFramesReusedAndDrawnWhole(benchmark::State& state)
                 }
     }
     std::printf("\n%s\n%-10s %-6s %-11s %6s %7s %6s %7s %7s %9s %7s %8s %8s\n",
-                std::getenv("DISPLAY") ? "X server" : "offscreen", "place", "reuse", "window", "frames", "fps",
-                "drawn", "partial", "skipped", "process%", "main%", "others%", "busiest%");
+                std::getenv("DISPLAY") ? "X server" : "offscreen", "place", "reuse", "window", "frames", "fps", "drawn",
+                "partial", "skipped", "process%", "main%", "others%", "busiest%");
     for (const SPhase& p : phases)
         std::printf("%-10s %-6s %-11s %6d %7.2f %6llu %7llu %7llu %9.1f %7.1f %8.1f %8.1f\n", PlaceName(p.place),
                     p.reuse ? "on" : "off",
-                    (std::to_string(p.width) + "x" + std::to_string(p.height) + (p.full ? " F" : "")).c_str(),
-                    p.frames, p.fps, static_cast<unsigned long long>(p.drawn),
-                    static_cast<unsigned long long>(p.partial), static_cast<unsigned long long>(p.skipped),
-                    100 * p.processCpu, 100 * p.mainCpu, 100 * (p.processCpu - p.mainCpu), 100 * p.busiestOther);
+                    (std::to_string(p.width) + "x" + std::to_string(p.height) + (p.full ? " F" : "")).c_str(), p.frames,
+                    p.fps, static_cast<unsigned long long>(p.drawn), static_cast<unsigned long long>(p.partial),
+                    static_cast<unsigned long long>(p.skipped), 100 * p.processCpu, 100 * p.mainCpu,
+                    100 * (p.processCpu - p.mainCpu), 100 * p.busiestOther);
     double load[3] = {};
     if (getloadavg(load, 3) > 0)
         std::printf("load average %.2f %.2f %.2f on %ld cores\n", load[0], load[1], load[2],

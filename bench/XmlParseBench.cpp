@@ -47,8 +47,7 @@ const bool kMallocTuned = [] {
 }();
 #endif
 
-std::string GenerateDocument(size_t targetBytes)
-{
+std::string GenerateDocument(size_t targetBytes) {
     std::string doc;
     doc.reserve(targetBytes + 4096);
     char line[4096];
@@ -59,28 +58,29 @@ std::string GenerateDocument(size_t targetBytes)
         return (seed >> 16) & 0x7FFF;
     };
     for (unsigned g = 0; doc.size() < targetBytes; ++g) {
-        std::snprintf(line, sizeof line,
-                      "\t<OBJECT CLASSNAME=\"CHierarchyObject2D\" GUID=\"%u:%u:%u:%u:0:0:0:0:0:0:0\" NAME=\"Group_%u\" HIDDEN=\"0\">\n",
-                      next(), next(), next(), g, g);
+        std::snprintf(
+            line, sizeof line,
+            "\t<OBJECT CLASSNAME=\"CHierarchyObject2D\" GUID=\"%u:%u:%u:%u:0:0:0:0:0:0:0\" NAME=\"Group_%u\" HIDDEN=\"0\">\n",
+            next(), next(), next(), g, g);
         doc += line;
         for (unsigned o = 0; o < 6; ++o) {
-            std::snprintf(line, sizeof line,
-                          "\t\t<OBJECT CLASSNAME=\"CPanel\" GUID=\"%u:%u:%u:%u:0:0:0:0:0:0:0\" NAME=\"Panel_%u_%u\">\n"
-                          "\t\t\t<SCHEMA>\n"
-                          "\t\t\t\t<PROPERTY NAME=\"Position\">%u.5:%u.25</PROPERTY>\n"
-                          "\t\t\t\t<PROPERTY NAME=\"Image\">images/locations/loc_%03u/panel_%u.png</PROPERTY>\n"
-                          "\t\t\t\t<PROPERTY NAME=\"Caption\">Panel &quot;%u&quot; &amp; friends</PROPERTY>\n"
-                          "\t\t\t\t<PROPERTY MULTIVALUED=\"1\" NAME=\"Scale\">\n"
-                          "\t\t\t\t\t<VALUE GROUP=\"ipad\">1.8</VALUE>\n"
-                          "\t\t\t\t\t<VALUE>1</VALUE>\n"
-                          "\t\t\t\t</PROPERTY>\n"
-                          "\t\t\t\t<TRIGGERS>\n"
-                          "\t\t\t\t\t<TRIGGER name=\"OnClick\" target=\"%u:%u:0:0:0:0:0:0:0:0:0\" method=\"0.void ExecutePlay()\"/>\n"
-                          "\t\t\t\t</TRIGGERS>\n"
-                          "\t\t\t</SCHEMA>\n"
-                          "\t\t</OBJECT>\n",
-                          next(), next(), next(), o, g, o, next() % 1024, next() % 768, g % 200, o, o, next(),
-                          next());
+            std::snprintf(
+                line, sizeof line,
+                "\t\t<OBJECT CLASSNAME=\"CPanel\" GUID=\"%u:%u:%u:%u:0:0:0:0:0:0:0\" NAME=\"Panel_%u_%u\">\n"
+                "\t\t\t<SCHEMA>\n"
+                "\t\t\t\t<PROPERTY NAME=\"Position\">%u.5:%u.25</PROPERTY>\n"
+                "\t\t\t\t<PROPERTY NAME=\"Image\">images/locations/loc_%03u/panel_%u.png</PROPERTY>\n"
+                "\t\t\t\t<PROPERTY NAME=\"Caption\">Panel &quot;%u&quot; &amp; friends</PROPERTY>\n"
+                "\t\t\t\t<PROPERTY MULTIVALUED=\"1\" NAME=\"Scale\">\n"
+                "\t\t\t\t\t<VALUE GROUP=\"ipad\">1.8</VALUE>\n"
+                "\t\t\t\t\t<VALUE>1</VALUE>\n"
+                "\t\t\t\t</PROPERTY>\n"
+                "\t\t\t\t<TRIGGERS>\n"
+                "\t\t\t\t\t<TRIGGER name=\"OnClick\" target=\"%u:%u:0:0:0:0:0:0:0:0:0\" method=\"0.void ExecutePlay()\"/>\n"
+                "\t\t\t\t</TRIGGERS>\n"
+                "\t\t\t</SCHEMA>\n"
+                "\t\t</OBJECT>\n",
+                next(), next(), next(), o, g, o, next() % 1024, next() % 768, g % 200, o, o, next(), next());
             doc += line;
         }
         doc += "\t</OBJECT>\n";
@@ -89,22 +89,19 @@ std::string GenerateDocument(size_t targetBytes)
     return doc;
 }
 
-const std::string& Document()
-{
+const std::string& Document() {
     static const std::string doc = GenerateDocument(10u << 20);
     return doc;
 }
 
-size_t CountElements(const Orvex::IXMLNode& node)
-{
+size_t CountElements(const Orvex::IXMLNode& node) {
     size_t n = 1;
     for (unsigned i = 0; i < node.GetChildCount(); ++i)
         n += CountElements(*node.GetChild(i));
     return n;
 }
 
-size_t CountElements(const pugi::xml_node& node)
-{
+size_t CountElements(const pugi::xml_node& node) {
     size_t n = 1;
     for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
         if (c.type() == pugi::node_element)
@@ -113,8 +110,7 @@ size_t CountElements(const pugi::xml_node& node)
 }
 
 // Both parsers must see the same elements, or the figures mean nothing.
-bool SameElementCount(benchmark::State& state)
-{
+bool SameElementCount(benchmark::State& state) {
     const std::string& doc = Document();
     auto root = Orvex::ParseXML(doc.data(), doc.size());
     pugi::xml_document tree;
@@ -130,8 +126,7 @@ bool SameElementCount(benchmark::State& state)
 }
 
 // Parse into a tree and release it, as a load does.
-void BM_OrvexParse(benchmark::State& state)
-{
+void BM_OrvexParse(benchmark::State& state) {
     const std::string& doc = Document();
     if (!SameElementCount(state))
         return;
@@ -146,8 +141,7 @@ void BM_OrvexParse(benchmark::State& state)
 BENCHMARK(BM_OrvexParse)->Unit(benchmark::kMillisecond);
 
 // pugixml with its default options (entities decoded, line ends normalised).
-void BM_PugixmlParse(benchmark::State& state)
-{
+void BM_PugixmlParse(benchmark::State& state) {
     const std::string& doc = Document();
     for (auto _ : state) {
         pugi::xml_document tree;
@@ -161,8 +155,7 @@ void BM_PugixmlParse(benchmark::State& state)
 BENCHMARK(BM_PugixmlParse)->Unit(benchmark::kMillisecond);
 
 // pugixml doing the least it can (no entity or line-end work).
-void BM_PugixmlParseMinimal(benchmark::State& state)
-{
+void BM_PugixmlParseMinimal(benchmark::State& state) {
     const std::string& doc = Document();
     for (auto _ : state) {
         pugi::xml_document tree;
@@ -176,8 +169,7 @@ void BM_PugixmlParseMinimal(benchmark::State& state)
 BENCHMARK(BM_PugixmlParseMinimal)->Unit(benchmark::kMillisecond);
 
 // The pull reader walking every event without building a tree.
-void BM_OrvexPullReader(benchmark::State& state)
-{
+void BM_OrvexPullReader(benchmark::State& state) {
     const std::string& doc = Document();
     for (auto _ : state) {
         auto parser = std::make_shared<Orvex::CXMLSaxParser>();
@@ -192,15 +184,13 @@ void BM_OrvexPullReader(benchmark::State& state)
 }
 BENCHMARK(BM_OrvexPullReader)->Unit(benchmark::kMillisecond);
 
-void ParseOrvexOnce()
-{
+void ParseOrvexOnce() {
     const std::string& doc = Document();
     auto root = Orvex::ParseXML(doc.data(), doc.size());
     benchmark::DoNotOptimize(root.get());
 }
 
-void ParsePugixmlOnce(unsigned options)
-{
+void ParsePugixmlOnce(unsigned options) {
     const std::string& doc = Document();
     pugi::xml_document tree;
     pugi::xml_parse_result result = tree.load_buffer(doc.data(), doc.size(), options);
@@ -208,16 +198,14 @@ void ParsePugixmlOnce(unsigned options)
     benchmark::DoNotOptimize(tree.first_child().internal_object());
 }
 
-void GiveMemoryBack()
-{
+void GiveMemoryBack() {
     Orvex::ReleaseCachedXMLBlocks();
 #if defined(__GLIBC__)
     malloc_trim(0);
 #endif
 }
 
-void RunPaired(benchmark::State& state, bool firstLoad)
-{
+void RunPaired(benchmark::State& state, bool firstLoad) {
     if (!SameElementCount(state))
         return;
     std::function<void()> prepare;

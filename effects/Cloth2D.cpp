@@ -27,9 +27,7 @@ const char* const kCloth2DRelativeDefault = "relpos_x, relpos_y;   x_amp; x_spee
                                             "\\n1,0; \t-20; 1; 60; \t0; 0; 0";
 
 // A new control point: one term with amplitudes 1, speeds 1, phases 0.
-CCloth2D::ControlPoint NewCloth2DPoint() {
-    return {0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f};
-}
+CCloth2D::ControlPoint NewCloth2DPoint() { return {0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f}; }
 
 // Value k of term j; values past the end read as a new point's.
 float Cloth2DTermValue(const CCloth2D::ControlPoint& point, size_t term, size_t k) {
@@ -60,10 +58,7 @@ ORVEX_REGISTER_CLASS(CCloth2D, 0) {
     b.Field("Alpha Blend Mode", &C::m_blendMode)
         .Flags(Cloth2DFile::kCloth2DEnumFlag)
         .Desc("The texture will blend with the background using the selected method.");
-    b.Field("Texture Name", &C::m_textureName)
-        .Group("|Graphics")
-        .Flags(FIELDFLAG_FILE_NAME)
-        .Filter(PanelImageFilter());
+    b.Field("Texture Name", &C::m_textureName).Group("|Graphics").Flags(FIELDFLAG_FILE_NAME).Filter(PanelImageFilter());
     b.Field("Cloth type", &C::m_clothType)
         .Flags(Cloth2DFile::kCloth2DEnumFlag)
         .Desc("Select the type of the animation effect.");
@@ -120,9 +115,7 @@ void CCloth2D::CreateGraphics() {
     Rebuild();
 }
 
-void CCloth2D::ReleaseGraphics() {
-    m_graphics.Release(*this);
-}
+void CCloth2D::ReleaseGraphics() { m_graphics.Release(*this); }
 
 void CCloth2D::ClampDensities() {
     m_xDensity = std::clamp(m_xDensity, kMinDensity, kMaxDensity);

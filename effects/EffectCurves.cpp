@@ -17,7 +17,8 @@ std::vector<vec2> EffectDirectionTable(const SEffectRangeParam& direction) {
     return directions;
 }
 
-std::shared_ptr<const SEffectCurveTables> CEffectInstance2D::SCurveCache::Ready(const SEmitterDesc& emitter, size_t index) {
+std::shared_ptr<const SEffectCurveTables> CEffectInstance2D::SCurveCache::Ready(const SEmitterDesc& emitter,
+                                                                                size_t index) {
     SKey key(emitter);
     std::lock_guard<std::mutex> hold(lock);
     if (entries.size() <= index)
@@ -51,7 +52,8 @@ std::shared_ptr<const SEffectCurveTables> CEffectInstance2D::SCurveCache::Ready(
     return tables;
 }
 
-std::shared_ptr<const std::vector<vec2>> CEffectInstance2D::SCurveCache::DirectionTableOf(const SEffectRangeParam& direction, bool keptOnly) {
+std::shared_ptr<const std::vector<vec2>> CEffectInstance2D::SCurveCache::DirectionTableOf(
+    const SEffectRangeParam& direction, bool keptOnly) {
     uint32_t minimum, maximum;
     std::memcpy(&minimum, &direction.minimum, sizeof minimum);
     std::memcpy(&maximum, &direction.maximum, sizeof maximum);
@@ -80,8 +82,8 @@ std::shared_ptr<const std::vector<vec2>> CEffectInstance2D::SCurveCache::Directi
     return made;
 }
 
-std::shared_ptr<const SEffectCurveTables> CEffectInstance2D::SCurveCache::Ready(const std::vector<SEmitterDesc>& emitters,
-                                                                            const SEmitterDesc& emitter) {
+std::shared_ptr<const SEffectCurveTables> CEffectInstance2D::SCurveCache::Ready(
+    const std::vector<SEmitterDesc>& emitters, const SEmitterDesc& emitter) {
     if (!emitter.particleColor.useCurve && !emitter.size.useCurve && !emitter.rotationSpeed.useCurve &&
         !emitter.gravity.useCurve && !emitter.dumpForce.useCurve) {
         // No curves to read: one empty set serves all.
@@ -137,7 +139,8 @@ void CEffectInstance2D::PrepareTables() const {
         const double span = double(std::min(longest, m_startOffset)) + double(kEffectMaxSubStep);
         for (size_t i = 0; i < m_emitters.size(); ++i) {
             const SEmitterDesc& emitter = m_emitters[i];
-            const double rate = std::isfinite(emitter.particleFrequency) ? std::max(0.0f, emitter.particleFrequency) : 0.0;
+            const double rate =
+                std::isfinite(emitter.particleFrequency) ? std::max(0.0f, emitter.particleFrequency) : 0.0;
             const double births = rate * span + 2.0;
             sizes[i] = int64_t(std::min(births, double(EffectWindowOf(emitter).most)));
             total += sizes[i];

@@ -133,9 +133,7 @@ public:
     // A copy whose look-ups follow the points' x.
     bool Copied() const { return m_curve && m_copied; }
     // Both copies of one set with the very same x: one spot serves both.
-    bool SameKnots(const CEffectCurve& other) const {
-        return Copied() && other.Copied() && m_knots == other.m_knots;
-    }
+    bool SameKnots(const CEffectCurve& other) const { return Copied() && other.Copied() && m_knots == other.m_knots; }
     // Of a copy: the curve of its set that holds its x and finds its spots
     // (its own index when it read them itself).
     int Knots() const { return m_knots; }
@@ -336,14 +334,17 @@ struct SEffectCurveTables {
     static void SourcesOf(const SEmitterDesc& emitter, Sources& sources) {
         const bool colour = emitter.particleColor.useCurve;
         const bool size = emitter.size.useCurve;
-        const Sources all = {
-            {&emitter.particleColor.curves[0], colour},     {&emitter.particleColor.curves[1], colour},
-            {&emitter.particleColor.curves[2], colour},     {&emitter.particleColor.curves[3], colour},
-            {&emitter.size.curves[0], size},                {&emitter.size.curves[1], size},
-            {&emitter.rotationSpeed.curve, emitter.rotationSpeed.useCurve},
-            {&emitter.gravity.curves[0], emitter.gravity.useCurve}, {&emitter.gravity.curves[1], emitter.gravity.useCurve},
-            {&emitter.dumpForce.curves[0], emitter.dumpForce.useCurve},
-            {&emitter.dumpForce.curves[1], emitter.dumpForce.useCurve}};
+        const Sources all = {{&emitter.particleColor.curves[0], colour},
+                             {&emitter.particleColor.curves[1], colour},
+                             {&emitter.particleColor.curves[2], colour},
+                             {&emitter.particleColor.curves[3], colour},
+                             {&emitter.size.curves[0], size},
+                             {&emitter.size.curves[1], size},
+                             {&emitter.rotationSpeed.curve, emitter.rotationSpeed.useCurve},
+                             {&emitter.gravity.curves[0], emitter.gravity.useCurve},
+                             {&emitter.gravity.curves[1], emitter.gravity.useCurve},
+                             {&emitter.dumpForce.curves[0], emitter.dumpForce.useCurve},
+                             {&emitter.dumpForce.curves[1], emitter.dumpForce.useCurve}};
         std::copy(std::begin(all), std::end(all), std::begin(sources));
     }
 
@@ -603,7 +604,7 @@ struct SEffectBatchedSlot {
 // the curves of the parameters that use them (the others stay as they are).
 // f: the factors of the colour and size curves.
 EFFECT_INLINE void EffectDrawColourAndSize(const SEffectCurves& curves, SParticleRenderInfo& render,
-                                   const SParticleMotion& motion, const float* f) {
+                                           const SParticleMotion& motion, const float* f) {
     if (curves.colourCurve) {
         render.red = std::clamp(f[0] * motion.baseRed, 0.0f, 1.0f);
         render.green = std::clamp(f[1] * motion.baseGreen, 0.0f, 1.0f);
@@ -669,7 +670,8 @@ struct CEffectInstance2D::SCurveCache {
                 const auto* a = dynamic_cast<const CCatmulRomSpline*>(curves[k]);
                 const auto* b = dynamic_cast<const CCatmulRomSpline*>(other.curves[k]);
                 if (!a || !b || a->GetPoints().size() != b->GetPoints().size() ||
-                    std::memcmp(a->GetPoints().data(), b->GetPoints().data(), a->GetPoints().size() * sizeof(vec2)) != 0)
+                    std::memcmp(a->GetPoints().data(), b->GetPoints().data(), a->GetPoints().size() * sizeof(vec2)) !=
+                        0)
                     return false;
             }
             return true;
@@ -714,7 +716,8 @@ struct CEffectInstance2D::SCurveCache {
     // The table of that direction range: kept, or made (and kept while
     // there is room). keptOnly: none (and none made) when there is no more
     // room.
-    std::shared_ptr<const std::vector<vec2>> DirectionTableOf(const SEffectRangeParam& direction, bool keptOnly = false);
+    std::shared_ptr<const std::vector<vec2>> DirectionTableOf(const SEffectRangeParam& direction,
+                                                              bool keptOnly = false);
 
     // The ready curves of an emitter of the effect, or made for this once
     // (an emitter passed from elsewhere).

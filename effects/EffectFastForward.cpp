@@ -202,10 +202,10 @@ struct CEffectFastForward::SPrefetch {
 // Particles made before they are moved (a few tens of kilobytes).
 constexpr int64_t kForwardBatch = 256;
 
-CEffectFastForward::CEffectFastForward(const CEffectInstance2D& effect, SEffectPlayState& state,
-                                       SEmitContext& context, float dt, bool drawColoursAndSizes)
-    : m_effect(effect), m_emitters(effect.GetEmitters()), m_state(state), m_context(context), m_drawColoursAndSizes(drawColoursAndSizes),
-      m_sub(std::make_unique<SEffectSubSteps>()) {
+CEffectFastForward::CEffectFastForward(const CEffectInstance2D& effect, SEffectPlayState& state, SEmitContext& context,
+                                       float dt, bool drawColoursAndSizes)
+    : m_effect(effect), m_emitters(effect.GetEmitters()), m_state(state), m_context(context),
+      m_drawColoursAndSizes(drawColoursAndSizes), m_sub(std::make_unique<SEffectSubSteps>()) {
     if (m_state.emitterStates.size() < m_emitters.size())
         m_state.emitterStates.resize(m_emitters.size());
     PlanSubSteps(dt);
@@ -223,8 +223,8 @@ void CEffectFastForward::Run() {
     for (size_t e = 0; !m_drawColoursAndSizes && e < m_emitters.size(); ++e) {
         const SEmitterDesc& emitter = m_emitters[e];
         SEmitterState& emitterState = m_state.emitterStates[e];
-        emitterState.coloursAndSizesDue = (emitter.particleColor.useCurve || emitter.size.useCurve) &&
-                                !emitterState.renderInfos.empty();
+        emitterState.coloursAndSizesDue =
+            (emitter.particleColor.useCurve || emitter.size.useCurve) && !emitterState.renderInfos.empty();
     }
 }
 
@@ -674,9 +674,9 @@ bool CEffectFastForward::RunSchedule() {
         for (size_t e = 0; !full && e < m_emitters.size(); ++e) {
             SPace& pace = m_paces[e];
             bool notExpired = false;
-            const int64_t count = EffectEmitterCount(pace.window, pace.accumulator, m_times[i], lengths[i],
-                                                     last ? pace.lastRate : pace.rate, pace.alive, m_living,
-                                                     notExpired);
+            const int64_t count =
+                EffectEmitterCount(pace.window, pace.accumulator, m_times[i], lengths[i],
+                                   last ? pace.lastRate : pace.rate, pace.alive, m_living, notExpired);
             if (!m_state.stopEmitters && count > 0) {
                 Spawn(e, i, count, localRandom);
                 pace.alive += count;
@@ -711,7 +711,8 @@ void CEffectFastForward::Spawn(size_t e, size_t i, int64_t count, ScopedLocalRan
     const SEmitterDesc& emitter = m_emitters[e];
     SEmitterState& emitterState = m_state.emitterStates[e];
     SEffectForwardDraw draw{{localRandom.State()}, f.directions};
-    if (f.wantsDirectionTable && !f.directions && i >= m_tail && (count >= kEffectUnitSteps / 4 || f.made >= kEffectUnitSteps))
+    if (f.wantsDirectionTable && !f.directions && i >= m_tail &&
+        (count >= kEffectUnitSteps / 4 || f.made >= kEffectUnitSteps))
         draw.directions = f.directions = DirectionTableOf(emitter.initialDirection);
     if (i < m_tail) {
         DeathsAt(m_sub->DeathStep(i, EffectMeanLife(emitter.lifeTime)), e) += count;
@@ -764,14 +765,14 @@ void CEffectFastForward::Spawn(size_t e, size_t i, int64_t count, ScopedLocalRan
             emitterState, batch, emitter.perAxis, m_lastLength,
             [&](size_t run, size_t n) {
                 if (batched)
-                    EffectSampleBatchForStep(m_stepBatched, f.curves, emitterState.motions.data() + run, n, m_lastLength,
-                                       &m_sub->ages[whole], m_drawColoursAndSizes);
+                    EffectSampleBatchForStep(m_stepBatched, f.curves, emitterState.motions.data() + run, n,
+                                             m_lastLength, &m_sub->ages[whole], m_drawColoursAndSizes);
             },
-            [&](size_t index, size_t k, SParticleRenderInfo& render, SParticleMotion& motion,
-                SEffectForces& forces) EFFECT_INLINE_LAMBDA {
-                const bool lived = index < fine ? !m_fineDied[index - batch] : m_spanLives[index - fine];
-                return lived && AgeLast(f.curves, render, motion, forces, {batched ? &m_stepBatched : nullptr, k});
-            });
+            [&](size_t index, size_t k, SParticleRenderInfo& render, SParticleMotion& motion, SEffectForces& forces)
+                EFFECT_INLINE_LAMBDA {
+                    const bool lived = index < fine ? !m_fineDied[index - batch] : m_spanLives[index - fine];
+                    return lived && AgeLast(f.curves, render, motion, forces, {batched ? &m_stepBatched : nullptr, k});
+                });
     }
     localRandom.SetState(draw.state);
 }

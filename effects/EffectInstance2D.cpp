@@ -118,7 +118,8 @@ void CEffectInstance2D::ResetPlayState(SEffectPlayState& state, const Matrix4& w
     state.lastPosition = world.GetTranslation();
 }
 
-bool CEffectInstance2D::AdvanceToStartOffset(SEffectPlayState& state, const Matrix4& world, bool drawColoursAndSizes) const {
+bool CEffectInstance2D::AdvanceToStartOffset(SEffectPlayState& state, const Matrix4& world,
+                                             bool drawColoursAndSizes) const {
     if (!(m_startOffset > state.time))
         return false;
     // The offset is bounded on every road in; a state whose time lies far
@@ -150,7 +151,8 @@ void CEffectInstance2D::DrawColoursAndSizes(SEffectPlayState& state, size_t emit
     const size_t count = std::min(emitterState.renderInfos.size(), emitterState.motions.size());
     for (size_t i = 0; i < count; ++i) {
         const SParticleMotion& motion = emitterState.motions[i];
-        EffectDrawColourAndSize(curves, emitterState.renderInfos[i], motion, curves.AllAt(motion.age / motion.lifeTime));
+        EffectDrawColourAndSize(curves, emitterState.renderInfos[i], motion,
+                                curves.AllAt(motion.age / motion.lifeTime));
     }
 }
 
@@ -219,10 +221,9 @@ void CEffectInstance2D::Step(SEffectPlayState& state, SEmitContext& context, flo
         const SEmitterDesc& emitter = m_emitters[i];
         SEmitterState& emitterState = state.emitterStates[i];
         bool notExpired = false;
-        const int64_t count =
-            EffectEmitterCount(EffectWindowOf(emitter), emitterState.accumulator, t, dt,
-                               EffectEmitterRate(emitter, context, m_genMapSize, dt),
-                               int64_t(emitterState.renderInfos.size()), living, notExpired);
+        const int64_t count = EffectEmitterCount(EffectWindowOf(emitter), emitterState.accumulator, t, dt,
+                                                 EffectEmitterRate(emitter, context, m_genMapSize, dt),
+                                                 int64_t(emitterState.renderInfos.size()), living, notExpired);
         if (!state.stopEmitters && count > 0) {
             EmitParticles(emitter, emitterState, static_cast<int32_t>(count), context);
             living += count;
@@ -236,7 +237,8 @@ void CEffectInstance2D::Step(SEffectPlayState& state, SEmitContext& context, flo
     state.active = keepsRunning;
 }
 
-bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& world, float dt, bool drawColoursAndSizes) const {
+bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& world, float dt,
+                                    bool drawColoursAndSizes) const {
     bool resized = false;
     SEmitContext context = BeginAdvance(state, world, resized);
     if (!std::isfinite(dt) || !state.active)
@@ -303,4 +305,3 @@ void CEffectInstance2D::UpdateParticles(const SEmitterDesc& emitter, SEmitterSta
 }
 
 } // namespace Orvex
-

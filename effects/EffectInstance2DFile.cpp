@@ -275,8 +275,8 @@ bool ReadColorBlock(SEffectReader& reader, SEffectColorParam& param) {
         return false;
     color* colors[3] = {&param.value, &param.minimum, &param.maximum};
     for (size_t i = 0; i < 3; ++i) {
-        *colors[i] = color{block.Float(16 * i), block.Float(16 * i + 4), block.Float(16 * i + 8),
-                           block.Float(16 * i + 12)};
+        *colors[i] =
+            color{block.Float(16 * i), block.Float(16 * i + 4), block.Float(16 * i + 8), block.Float(16 * i + 12)};
         if (!AllFinite({colors[i]->r, colors[i]->g, colors[i]->b, colors[i]->a}))
             return reader.Fail("a number is not finite");
     }

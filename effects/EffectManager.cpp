@@ -31,8 +31,7 @@ char LowerAZ(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 // the previous one (a load inside a load) afterwards.
 class ScopedEntryBeingLoaded {
 public:
-    explicit ScopedEntryBeingLoaded(const std::shared_ptr<CEffectInstance2D>& entry)
-        : m_previous(EntryBeingLoaded()) {
+    explicit ScopedEntryBeingLoaded(const std::shared_ptr<CEffectInstance2D>& entry) : m_previous(EntryBeingLoaded()) {
         EntryBeingLoaded() = entry;
     }
     ~ScopedEntryBeingLoaded() { EntryBeingLoaded() = m_previous; }

@@ -38,8 +38,8 @@ EFFECT_INLINE SEffectForces EffectForcesAt(const SEffectCurves& curves, const SP
 // new age.
 template <bool Curves = true>
 EFFECT_INLINE bool EffectAgeParticle(const SEffectCurves& curves, SParticleRenderInfo& render, SParticleMotion& motion,
-                                     float dt, bool drawColourAndSize, const float* forceFactors, SEffectBatchedSlot ahead,
-                                     SEffectForces& forces) {
+                                     float dt, bool drawColourAndSize, const float* forceFactors,
+                                     SEffectBatchedSlot ahead, SEffectForces& forces) {
     motion.age += dt;
     if (motion.lifeTime <= motion.age)
         return false;
@@ -81,8 +81,9 @@ EFFECT_INLINE bool EffectStepParticle(const SEffectCurves& curves, bool perAxis,
 // Samples ahead in a batch the look-ups of the step of dt of particles [0, n) of motions
 // (EffectStepParticle with drawColourAndSize, or without it when drawColourAndSize is clear), their
 // ages before it their own or, when given, ageBefore.
-inline void EffectSampleBatchForStep(CEffectBatchedSamples& ahead, const SEffectCurves& curves, const SParticleMotion* motions, size_t n,
-                        float dt, const float* ageBefore = nullptr, bool drawColourAndSize = true) {
+inline void EffectSampleBatchForStep(CEffectBatchedSamples& ahead, const SEffectCurves& curves,
+                                     const SParticleMotion* motions, size_t n, float dt,
+                                     const float* ageBefore = nullptr, bool drawColourAndSize = true) {
     const bool all = drawColourAndSize && (curves.colourCurve || curves.sizeCurve);
     if (!all && !curves.forceCurve) {
         ahead.Clear();

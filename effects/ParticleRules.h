@@ -145,7 +145,8 @@ EFFECT_INLINE vec2 EffectTransformVector(const Matrix4& m, float x, float y) {
 // frequency, for a GenMap shape scaled by the hit map's set share and the
 // object's GenMap area against the effect's; 0 for a rate that is no
 // positive number.
-inline float EffectEmitterRate(const SEmitterDesc& emitter, SEmitContext& context, const vec2& effectGenMapSize, float dt) {
+inline float EffectEmitterRate(const SEmitterDesc& emitter, SEmitContext& context, const vec2& effectGenMapSize,
+                               float dt) {
     float rate = emitter.particleFrequency * dt;
     if (emitter.shape == EMITTER_SHAPE_GENMAP) {
         if (const CHitMap* hitMap = context.GetHitMap()) {
@@ -407,9 +408,22 @@ EFFECT_INLINE void EffectMakeParticle(const SEmitterDesc& emitter, SEmitContext&
     }
 
     // 7. The records; the drawn colour and size start as the base one.
-    motion = SParticleMotion{lifeTime, size.x, size.y, sampledColor.r, sampledColor.g, sampledColor.b,
-                             sampledColor.a, rotationSpeed, gravity.x, gravity.y, damping.x, damping.y,
-                             0.0f, vx, vy, vz};
+    motion = SParticleMotion{lifeTime,
+                             size.x,
+                             size.y,
+                             sampledColor.r,
+                             sampledColor.g,
+                             sampledColor.b,
+                             sampledColor.a,
+                             rotationSpeed,
+                             gravity.x,
+                             gravity.y,
+                             damping.x,
+                             damping.y,
+                             0.0f,
+                             vx,
+                             vy,
+                             vz};
     render = SParticleRenderInfo{};
     render.x = position.x;
     render.y = position.y;
@@ -447,12 +461,12 @@ inline bool EffectReferenceStep(const SEmitterDesc& emitter, SParticleRenderInfo
         render.width = factor(true, emitter.size.curves[0]) * motion.baseWidth;
         render.height = factor(true, emitter.size.curves[1]) * motion.baseHeight;
     }
-    const SEffectForces forces{
-        motion.rotationSpeed * factor(emitter.rotationSpeed.useCurve, emitter.rotationSpeed.curve),
-        motion.gravityX * factor(emitter.gravity.useCurve, emitter.gravity.curves[0]),
-        motion.gravityY * factor(emitter.gravity.useCurve, emitter.gravity.curves[1]),
-        motion.dampingX * factor(emitter.dumpForce.useCurve, emitter.dumpForce.curves[0]),
-        motion.dampingY * factor(emitter.dumpForce.useCurve, emitter.dumpForce.curves[1])};
+    const SEffectForces forces{motion.rotationSpeed *
+                                   factor(emitter.rotationSpeed.useCurve, emitter.rotationSpeed.curve),
+                               motion.gravityX * factor(emitter.gravity.useCurve, emitter.gravity.curves[0]),
+                               motion.gravityY * factor(emitter.gravity.useCurve, emitter.gravity.curves[1]),
+                               motion.dampingX * factor(emitter.dumpForce.useCurve, emitter.dumpForce.curves[0]),
+                               motion.dampingY * factor(emitter.dumpForce.useCurve, emitter.dumpForce.curves[1])};
     EffectMoveParticle(emitter.perAxis, render, motion, forces, dt);
     return true;
 }

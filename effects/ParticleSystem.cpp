@@ -29,7 +29,8 @@ uint16_t ParticleMemberOffset(M S::*member) {
 // A field over a member of the object's mirrored description.
 template <class C, class M>
 FieldDeclaration DescField(ClassBuilder<C>& b, const char* group, const char* name, M SEmitterDesc::*member) {
-    const uint16_t offset = static_cast<uint16_t>(b.OffsetOf(&CParticleObjectBase::m_fields) + ParticleMemberOffset(member));
+    const uint16_t offset =
+        static_cast<uint16_t>(b.OffsetOf(&CParticleObjectBase::m_fields) + ParticleMemberOffset(member));
     return b.Add(MakeClassField<M>(group, name, offset));
 }
 
@@ -93,8 +94,7 @@ const SDescCopy kEmitterCopies[] = {
     {"", "Emit On Edge", [](const SEmitterDesc& f, SEmitterDesc& t) { t.emitOnEdge = f.emitOnEdge; }},
     {"", "Field Size", [](const SEmitterDesc& f, SEmitterDesc& t) { t.fieldSize = f.fieldSize; }},
     {"Initial Speed", "", [](const SEmitterDesc& f, SEmitterDesc& t) { t.initialSpeed = f.initialSpeed; }},
-    {"Initial Direction", "",
-     [](const SEmitterDesc& f, SEmitterDesc& t) { t.initialDirection = f.initialDirection; }},
+    {"Initial Direction", "", [](const SEmitterDesc& f, SEmitterDesc& t) { t.initialDirection = f.initialDirection; }},
 };
 
 const SDescCopy kParticleCopies[] = {
@@ -118,8 +118,8 @@ void CopyAll(const SDescCopy (&table)[N], const SEmitterDesc& from, SEmitterDesc
 
 // Copies the entry the property names; false when it names none.
 template <size_t N>
-bool CopyNamed(const SDescCopy (&table)[N], const std::string& group, const std::string& name,
-               const SEmitterDesc& from, SEmitterDesc& to) {
+bool CopyNamed(const SDescCopy (&table)[N], const std::string& group, const std::string& name, const SEmitterDesc& from,
+               SEmitterDesc& to) {
     for (const SDescCopy& entry : table) {
         if (group == entry.group && (*entry.name == '\0' || name == entry.name)) {
             entry.copy(from, to);
@@ -186,7 +186,9 @@ ORVEX_REGISTER_CLASS(CEmitter2D, 8) {
     DescField(b, "", "Position", &D::position).Precision(0).Step(1.0f).Desc("Pozycja");
     DescField(b, "", "Rotation", &D::rotation).Precision(2).Step(0.01f).Flags(FIELDFLAG_RADIANS).Desc("Rotacja");
     DescField(b, "", "Max Particles", &D::maxParticles).Desc("Maksymalna ilo\x9C\xE6 cz\xB9steczek");
-    DescField(b, "", "Start Offset", &D::startOffset).Desc("Offset rozpocz\xEA" "cia");
+    DescField(b, "", "Start Offset", &D::startOffset)
+        .Desc("Offset rozpocz\xEA"
+              "cia");
     DescField(b, "", "Particle Frequency", &D::particleFrequency).Desc("Ilo\x9C\xE6 cz\xB9steczek na sekund\xEA");
     DescField(b, "", "Texture", &D::texture)
         .Flags(FIELDFLAG_FILE_NAME)
@@ -198,12 +200,16 @@ ORVEX_REGISTER_CLASS(CEmitter2D, 8) {
     DescField(b, "", "Initial Direction Type", &D::initialDirectionType)
         .Flags(0x40)
         .Extra(0)
-        .Desc("Kierunek pocz\xB9tkowej pr\xEA" "dko\x9C" "ci");
+        .Desc("Kierunek pocz\xB9tkowej pr\xEA"
+              "dko\x9C"
+              "ci");
     ParamGroup(b, "Initial Speed", &D::initialSpeed, kParticleValueTextShort);
     ParamGroup(b, "Initial Direction", &D::initialDirection, kParticleValueText, true);
     DescField(b, "", "Shape", &D::shape).Flags(0x40).Extra(0).Desc("Kszta\xB3t emitera");
     DescField(b, "", "Field Size", &D::fieldSize).Desc("Rozmiar pola emitera");
-    DescField(b, "", "Emit On Edge", &D::emitOnEdge).Desc("Tworzenie cz\xB9steczek tylko na kraw\xEA" "dzie obszaru");
+    DescField(b, "", "Emit On Edge", &D::emitOnEdge)
+        .Desc("Tworzenie cz\xB9steczek tylko na kraw\xEA"
+              "dzie obszaru");
     DescField(b, "", "Alpha Blend Mode", &D::alphaBlendMode).Flags(0x40).Extra(0).Desc("Tryb blendingu");
 }
 

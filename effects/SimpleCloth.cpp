@@ -66,9 +66,7 @@ void CSimpleCloth::CreateGraphics() {
     Rebuild();
 }
 
-void CSimpleCloth::ReleaseGraphics() {
-    m_graphics.Release(*this);
-}
+void CSimpleCloth::ReleaseGraphics() { m_graphics.Release(*this); }
 
 void CSimpleCloth::ClampCounts() {
     m_columns = std::clamp(m_columns, kMinCount, kMaxCount);

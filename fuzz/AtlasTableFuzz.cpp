@@ -31,8 +31,7 @@
 #endif
 
 #ifndef ATLAS_FUZZ_WRITE_SEEDS
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t binaryEntries = 0;
     const int32_t result =
         Orvex::ReadAtlasBinaryTable(data, size, [&](const std::string&, std::shared_ptr<Orvex::atlas_data> entry) {
@@ -49,9 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // covers every byte that was read.
     if (result == Orvex::ATLAS_BINARY_COMPLETE && size > 2) {
         size_t entries = 0;
-        Orvex::ReadAtlasBinaryTable(data, size - 1, [&](const std::string&, std::shared_ptr<Orvex::atlas_data>) {
-            ++entries;
-        });
+        Orvex::ReadAtlasBinaryTable(data, size - 1,
+                                    [&](const std::string&, std::shared_ptr<Orvex::atlas_data>) { ++entries; });
         if (entries > binaryEntries)
             std::abort();
     }
@@ -66,8 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 #else
 // Writes a starting corpus: binary tables (good, with skipped chunks, cut)
 // and XML tables.
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     using namespace AtlasTestWriter;
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s corpus-folder\n", argv[0]);
@@ -76,11 +73,11 @@ int main(int argc, char** argv)
     std::vector<std::string> seeds;
     seeds.push_back(SampleTable());
     seeds.push_back(File({}));
-    seeds.push_back(File({Pack({Group("a.png", 100, 100,
-                                      {Texture("old.png", 0, 1, 0, 1, false, 2), Texture("kept.png", 0, 10, 0, 10),
-                                       Chunk(7, "junk")}),
-                                Chunk(4, Str("misplaced")), Group("b.png", 64, 32, {Texture("c.png", 1, 2, 3, 4, true)})}),
-                          Pack({})}));
+    seeds.push_back(File(
+        {Pack({Group("a.png", 100, 100,
+                     {Texture("old.png", 0, 1, 0, 1, false, 2), Texture("kept.png", 0, 10, 0, 10), Chunk(7, "junk")}),
+               Chunk(4, Str("misplaced")), Group("b.png", 64, 32, {Texture("c.png", 1, 2, 3, 4, true)})}),
+         Pack({})}));
     seeds.push_back(SampleTable().substr(0, 40));
     seeds.push_back(R"(<?xml version="1.0"?>
 <AtlasData>

@@ -37,28 +37,26 @@ public:
     uint32_t GetSize() override { return static_cast<uint32_t>(m_bytes.size()); }
     int32_t Tell() override { return static_cast<int32_t>(m_position); }
     std::string GetName() override { return "fuzz.caf"; }
-    int32_t Read(void* buffer, uint32_t count) override
-    {
+    int32_t Read(void* buffer, uint32_t count) override {
         const size_t n = std::min<size_t>(count, m_bytes.size() - m_position);
         if (n)
             std::memcpy(buffer, m_bytes.data() + m_position, n);
         m_position += n;
         return static_cast<int32_t>(n);
     }
-    bool Skip(uint32_t count) override
-    {
+    bool Skip(uint32_t count) override {
         if (count > m_bytes.size() - m_position)
             return false;
         m_position += count;
         return true;
     }
-    int32_t Seek(int32_t offset, int32_t origin) override
-    {
-        const int64_t base = origin == 0 ? 0 : origin == 1 ? static_cast<int64_t>(m_position) : static_cast<int64_t>(m_bytes.size());
+    int32_t Seek(int32_t offset, int32_t origin) override {
+        const int64_t base = origin == 0   ? 0
+                             : origin == 1 ? static_cast<int64_t>(m_position)
+                                           : static_cast<int64_t>(m_bytes.size());
         return SeekAbsolute(static_cast<int32_t>(base + offset));
     }
-    int32_t SeekAbsolute(int32_t position) override
-    {
+    int32_t SeekAbsolute(int32_t position) override {
         if (position < 0 || static_cast<size_t>(position) > m_bytes.size())
             return 0;
         m_position = static_cast<size_t>(position);
@@ -72,8 +70,7 @@ private:
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool quiet = [] {
         SetLogSink([](ELogLevel, const std::string&) {});
         return true;

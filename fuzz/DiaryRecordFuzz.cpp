@@ -32,15 +32,14 @@ namespace {
 using namespace Orvex;
 
 std::shared_ptr<CDiaryPageGenerator> MakeGenerator(CHierarchy& hierarchy, const std::shared_ptr<IHierarchyObject>& tab,
-                                                   const char* name)
-{
-    auto generator = std::dynamic_pointer_cast<CDiaryPageGenerator>(
-        hierarchy.CreateNamedObject(name, "CDiaryPageGenerator", tab));
+                                                   const char* name) {
+    auto generator =
+        std::dynamic_pointer_cast<CDiaryPageGenerator>(hierarchy.CreateNamedObject(name, "CDiaryPageGenerator", tab));
     if (!generator)
         std::abort();
     for (const char* area : {"Left", "Right"}) {
-        auto made = std::dynamic_pointer_cast<CWidget>(hierarchy.CreateNamedObject(area, "CDiaryPageGenerationArea",
-                                                                                   generator));
+        auto made = std::dynamic_pointer_cast<CWidget>(
+            hierarchy.CreateNamedObject(area, "CDiaryPageGenerationArea", generator));
         if (!made)
             std::abort();
         made->SetWidth(200.0f);
@@ -51,8 +50,7 @@ std::shared_ptr<CDiaryPageGenerator> MakeGenerator(CHierarchy& hierarchy, const 
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static OrvexFuzz::SEngine& engine = OrvexFuzz::Engine();
     auto hierarchy = engine.NewHierarchy();
     auto tab = hierarchy->CreateNamedObject("Tab", "CDiaryTab", hierarchy->GetRoot());

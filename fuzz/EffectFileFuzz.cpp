@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     using Limits = SEffectFileLimits;
-    if (effect.GetEmitters().size() > size_t(Limits::kMaxEmitters) || !(effect.GetStartOffset() <= Limits::kMaxStartOffset))
+    if (effect.GetEmitters().size() > size_t(Limits::kMaxEmitters) ||
+        !(effect.GetStartOffset() <= Limits::kMaxStartOffset))
         std::abort();
     for (const SEmitterDesc& emitter : effect.GetEmitters()) {
         if (emitter.maxParticles < 0 || emitter.maxParticles > Limits::kMaxParticles ||

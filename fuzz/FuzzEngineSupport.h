@@ -36,8 +36,7 @@ struct SEngine {
     std::shared_ptr<Orvex::CGfxRenderer> renderer;
     std::shared_ptr<Orvex::CLocaleSystem> locale;
 
-    SEngine()
-    {
+    SEngine() {
         using namespace Orvex;
         SetLogSink([](ELogLevel, const std::string&) {});
         if (!CompleteTypeRegistration())
@@ -78,15 +77,13 @@ struct SEngine {
 
     void SetLanguage(const std::string& code) { root.GetFileSystem()->SetLanguage(code); }
 
-    std::shared_ptr<Orvex::CHierarchy> NewHierarchy()
-    {
+    std::shared_ptr<Orvex::CHierarchy> NewHierarchy() {
         return std::dynamic_pointer_cast<Orvex::CHierarchy>(root.CreateHierarchy(false));
     }
 };
 
 // Made on first use and kept to the end of the process.
-inline SEngine& Engine()
-{
+inline SEngine& Engine() {
     static SEngine* engine = new SEngine;
     return *engine;
 }

@@ -17,17 +17,24 @@
 #include <cstdlib>
 #include <memory>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1)
         return 0;
     auto stream = std::make_shared<Orvex::CMemoryStreamReader>(data + 1, uint32_t(size - 1), "fuzz");
     std::shared_ptr<Orvex::SImageData> image;
     switch (data[0] % 4) {
-    case 0: image = Orvex::SImageData::LoadBMP(stream); break;
-    case 1: image = Orvex::SImageData::LoadDDS(stream); break;
-    case 2: image = Orvex::SImageData::LoadPNG(stream); break;
-    default: image = Orvex::SImageData::LoadJPEG(stream); break;
+    case 0:
+        image = Orvex::SImageData::LoadBMP(stream);
+        break;
+    case 1:
+        image = Orvex::SImageData::LoadDDS(stream);
+        break;
+    case 2:
+        image = Orvex::SImageData::LoadPNG(stream);
+        break;
+    default:
+        image = Orvex::SImageData::LoadJPEG(stream);
+        break;
     }
     if (image) {
         const uint64_t pixels = uint64_t(image->width) * uint64_t(image->height);

@@ -32,14 +32,12 @@ namespace {
 
 using namespace Orvex;
 
-void CheckValid(const std::string& text)
-{
+void CheckValid(const std::string& text) {
     if (!IsValidUtf8(text.data(), text.size()))
         std::abort();
 }
 
-void CheckLines(CBaseLabel& label)
-{
+void CheckLines(CBaseLabel& label) {
     label.UpdateLayout();
     for (const auto& line : label.GetLineTexts())
         CheckValid(line->GetText());
@@ -47,8 +45,7 @@ void CheckLines(CBaseLabel& label)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1)
         return 0;
     static OrvexFuzz::SEngine& engine = OrvexFuzz::Engine();
@@ -61,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     auto hierarchy = engine.NewHierarchy();
     auto root = hierarchy->GetRoot();
-    auto literal = std::dynamic_pointer_cast<CBaseLabel>(hierarchy->CreateNamedObject("L", kClasses[(control >> 6) & 1], root));
+    auto literal =
+        std::dynamic_pointer_cast<CBaseLabel>(hierarchy->CreateNamedObject("L", kClasses[(control >> 6) & 1], root));
     auto keyed = std::dynamic_pointer_cast<CBaseLabel>(hierarchy->CreateNamedObject("K", "CLabel", root));
     auto box = std::dynamic_pointer_cast<CEditBox>(hierarchy->CreateNamedObject("E", "CEditBox", root));
     if (!literal || !keyed || !box)

@@ -32,14 +32,12 @@ namespace {
 
 using namespace Orvex;
 
-const std::vector<std::string>& SceneClasses()
-{
+const std::vector<std::string>& SceneClasses() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> found;
         for (const auto& type : CRTTISystem::Get()->GetRegisteredTypes()) {
             auto cls = std::dynamic_pointer_cast<CClassTypeInfo>(type);
-            if (cls && cls->HasFactory() && cls->IsKindOfName("CHierarchyObject") &&
-                cls->GetName() != "CHierarchyRoot")
+            if (cls && cls->HasFactory() && cls->IsKindOfName("CHierarchyObject") && cls->GetName() != "CHierarchyRoot")
                 found.push_back(cls->GetName());
         }
         std::sort(found.begin(), found.end());
@@ -54,11 +52,10 @@ struct SObject {
     int parent = -1;
 };
 
-std::string ElementOf(const std::vector<SObject>& objects, int index)
-{
+std::string ElementOf(const std::vector<SObject>& objects, int index) {
     const SObject& o = objects[size_t(index)];
-    std::string text = "<OBJECT CLASSNAME=\"" + o.cls + "\" GUID=\"" + o.id + "\" NAME=\"O" +
-                       std::to_string(index % 3) + "\">";
+    std::string text =
+        "<OBJECT CLASSNAME=\"" + o.cls + "\" GUID=\"" + o.id + "\" NAME=\"O" + std::to_string(index % 3) + "\">";
     for (int i = 0; i < int(objects.size()); ++i) {
         if (objects[size_t(i)].parent == index)
             text += ElementOf(objects, i);
@@ -68,14 +65,14 @@ std::string ElementOf(const std::vector<SObject>& objects, int index)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static OrvexFuzz::SEngine& engine = OrvexFuzz::Engine();
     const std::vector<std::string>& classes = SceneClasses();
     if (classes.empty() || size < 2 || size > 64)
         return 0;
-    static const char* const kIds[] = {"7:0:0:0:0:0:0:0:0:1:1", "7:0:0:0:0:0:0:0:0:1:2", "7:0:0:0:0:0:0:0:0:1:3",
-                                       "x", "", "1:2:3", "0:0:0:0:0:0:0:0:0:0:0"};
+    static const char* const kIds[] = {
+        "7:0:0:0:0:0:0:0:0:1:1", "7:0:0:0:0:0:0:0:0:1:2", "7:0:0:0:0:0:0:0:0:1:3", "x", "", "1:2:3",
+        "0:0:0:0:0:0:0:0:0:0:0"};
     std::vector<SObject> objects;
     for (size_t i = 0; i + 1 < size; i += 2) {
         SObject o;
@@ -86,9 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (idPick < 7)
             o.id = kIds[idPick];
         else if (idPick < 10 && o.parent >= 0)
-            o.id = objects[size_t(o.parent)].id;  // the parent's own
+            o.id = objects[size_t(o.parent)].id; // the parent's own
         else
-            o.id = "7:0:0:0:0:0:0:0:0:2:" + std::to_string(i);  // unique in the level
+            o.id = "7:0:0:0:0:0:0:0:0:2:" + std::to_string(i); // unique in the level
         objects.push_back(o);
     }
     std::string level = "<HIERARCHY>\n";

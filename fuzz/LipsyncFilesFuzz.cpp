@@ -27,8 +27,7 @@ namespace {
 // reads holds at least elementBytes per element and writes back to bytes
 // that read as the same map.
 template <class Map, class Read, class Write>
-void Check(const uint8_t* data, size_t size, size_t elementBytes, Read read, Write write)
-{
+void Check(const uint8_t* data, size_t size, size_t elementBytes, Read read, Write write) {
     Orvex::CMemoryStreamReader stream(data, uint32_t(size), "fuzz");
     Map map;
     if (!read(stream, map)) {
@@ -49,8 +48,7 @@ void Check(const uint8_t* data, size_t size, size_t elementBytes, Read read, Wri
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace Orvex;
     static const bool quiet = [] {
         SetLogSink([](ELogLevel, const std::string&) {});

@@ -28,8 +28,7 @@
 #include <memory>
 #include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static OrvexFuzz::SEngine& engine = OrvexFuzz::Engine();
     const bool webm = size >= 4 && data[0] == 0x1A && data[1] == 0x45 && data[2] == 0xDF && data[3] == 0xA3;
     const std::string path = (engine.folder / (webm ? "Data/fuzz.webm" : "Data/fuzz.ogv")).string();

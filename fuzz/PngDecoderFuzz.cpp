@@ -40,8 +40,7 @@ namespace {
 
 #ifdef PNG_FUZZ_COMPARE_STB
 // True when a grey or RGB colour key holds a value the samples cannot take.
-bool KeyOutOfRange(const uint8_t* data, size_t size, const Orvex::SPngInfo& info)
-{
+bool KeyOutOfRange(const uint8_t* data, size_t size, const Orvex::SPngInfo& info) {
     if (info.colorType != 0 && info.colorType != 2)
         return false;
     const uint32_t maxValue = (1u << info.bitDepth) - 1;
@@ -66,8 +65,7 @@ bool KeyOutOfRange(const uint8_t* data, size_t size, const Orvex::SPngInfo& info
 
 // The IDAT data, and whether a strict inflater takes them as one complete
 // raw deflate stream behind the 2-byte zlib header.
-bool StrictlyValidDeflate(const uint8_t* data, size_t size)
-{
+bool StrictlyValidDeflate(const uint8_t* data, size_t size) {
     std::vector<uint8_t> idat;
     size_t pos = 33;
     while (pos + 8 <= size) {
@@ -101,8 +99,8 @@ bool StrictlyValidDeflate(const uint8_t* data, size_t size)
     return rc == Z_STREAM_END;
 }
 
-void CompareWithLibrary(const uint8_t* data, size_t size, const Orvex::SPngInfo& info, const std::vector<uint8_t>& ours)
-{
+void CompareWithLibrary(const uint8_t* data, size_t size, const Orvex::SPngInfo& info,
+                        const std::vector<uint8_t>& ours) {
     if (!StrictlyValidDeflate(data, size))
         return;
     int w = 0, h = 0, n = 0;
@@ -130,8 +128,7 @@ void CompareWithLibrary(const uint8_t* data, size_t size, const Orvex::SPngInfo&
 } // namespace
 
 #ifndef PNG_FUZZ_WRITE_SEEDS
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> pixels;
     Orvex::SPngInfo info;
     int32_t status = Orvex::DecodePNG(pixels, info, data, size);
@@ -149,14 +146,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 #else
 // Writes a starting corpus: small files of every colour type and depth,
 // interlaced and not, with each kind of deflate block.
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     using namespace PngTestWriter;
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s corpus-folder\n", argv[0]);
         return 1;
     }
-    const uint8_t kinds[][2] = {{0, 1}, {0, 2}, {0, 4}, {0, 8}, {0, 16}, {2, 8},  {2, 16}, {3, 1},
+    const uint8_t kinds[][2] = {{0, 1}, {0, 2}, {0, 4}, {0, 8}, {0, 16}, {2, 8}, {2, 16}, {3, 1},
                                 {3, 2}, {3, 4}, {3, 8}, {4, 8}, {4, 16}, {6, 8}, {6, 16}};
     uint32_t seed = 1;
     int count = 0;

@@ -16,8 +16,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1)
         return 0;
     static const bool quiet = (Orvex::SetLogSink([](Orvex::ELogLevel, const std::string&) {}), true);

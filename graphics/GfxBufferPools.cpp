@@ -10,25 +10,20 @@ namespace Orvex {
 // ---------------------------------------------------------------------------
 // Free ranges
 
-void CGfxFreeRanges::Reset(int32_t capacity)
-{
-    m_ranges.assign(1, {0, capacity});
-}
+void CGfxFreeRanges::Reset(int32_t capacity) { m_ranges.assign(1, {0, capacity}); }
 
-void CGfxFreeRanges::Set(std::vector<std::pair<int32_t, int32_t>> ranges)
-{
+void CGfxFreeRanges::Set(std::vector<std::pair<int32_t, int32_t>> ranges) {
     m_ranges = std::move(ranges);
     Sort();
 }
 
-void CGfxFreeRanges::Sort()
-{
-    std::sort(m_ranges.begin(), m_ranges.end(),
-              [](const auto& a, const auto& b) { return a.second != b.second ? a.second < b.second : a.first < b.first; });
+void CGfxFreeRanges::Sort() {
+    std::sort(m_ranges.begin(), m_ranges.end(), [](const auto& a, const auto& b) {
+        return a.second != b.second ? a.second < b.second : a.first < b.first;
+    });
 }
 
-int32_t CGfxFreeRanges::Allocate(int32_t count)
-{
+int32_t CGfxFreeRanges::Allocate(int32_t count) {
     for (auto it = m_ranges.begin(); it != m_ranges.end(); ++it) {
         if (it->second < count)
             continue;
@@ -43,8 +38,7 @@ int32_t CGfxFreeRanges::Allocate(int32_t count)
     return -1;
 }
 
-void CGfxFreeRanges::Free(int32_t start, int32_t count)
-{
+void CGfxFreeRanges::Free(int32_t start, int32_t count) {
     auto follower = m_ranges.end(), predecessor = m_ranges.end();
     for (auto it = m_ranges.begin(); it != m_ranges.end(); ++it) {
         if (it->first == start + count)
@@ -69,8 +63,7 @@ void CGfxFreeRanges::Free(int32_t start, int32_t count)
     Sort();
 }
 
-bool CGfxFreeRanges::IsWhollyFree(int32_t capacity) const
-{
+bool CGfxFreeRanges::IsWhollyFree(int32_t capacity) const {
     return m_ranges.size() == 1 && m_ranges[0].second == capacity;
 }
 
@@ -84,14 +77,12 @@ std::weak_ptr<CGfxVertexBufferManager> g_vertexPool;
 std::weak_ptr<CGfxIndexBufferManager> g_indexPool;
 
 template <typename Entry>
-bool EntryIndexValid(const std::vector<Entry>& entries, const VertexRangeHandle& handle)
-{
+bool EntryIndexValid(const std::vector<Entry>& entries, const VertexRangeHandle& handle) {
     return handle.buffer >= 0 && static_cast<size_t>(handle.buffer) < entries.size();
 }
 
 template <typename Entry>
-void ReleaseRange(std::vector<Entry>& entries, VertexRangeHandle& handle)
-{
+void ReleaseRange(std::vector<Entry>& entries, VertexRangeHandle& handle) {
     if (!EntryIndexValid(entries, handle))
         return;
     entries[static_cast<size_t>(handle.buffer)].free.Free(handle.start, handle.count);
@@ -101,8 +92,7 @@ void ReleaseRange(std::vector<Entry>& entries, VertexRangeHandle& handle)
 }
 
 template <typename Entry>
-void TrimEntries(std::vector<Entry>& entries)
-{
+void TrimEntries(std::vector<Entry>& entries) {
     for (auto it = entries.rbegin(); it != entries.rend(); ++it)
         if (it->buffer && it->free.IsWhollyFree(static_cast<int32_t>(it->capacity)))
             it->buffer.reset();
@@ -111,8 +101,7 @@ void TrimEntries(std::vector<Entry>& entries)
 // Tries the entries that `serves`; on failure makes a new entry (reusing
 // the first slot without a buffer) from `make`.
 template <typename Entry, typename Serves, typename Make>
-bool ReserveIn(std::vector<Entry>& entries, VertexRangeHandle& handle, int32_t count, Serves serves, Make make)
-{
+bool ReserveIn(std::vector<Entry>& entries, VertexRangeHandle& handle, int32_t count, Serves serves, Make make) {
     size_t freeSlot = entries.size();
     for (size_t i = 0; i < entries.size(); ++i) {
         Entry& entry = entries[i];
@@ -151,30 +140,21 @@ using namespace GfxBufferPoolsLocal;
 // ---------------------------------------------------------------------------
 // Vertex pool
 
-CGfxVertexBufferManager::CGfxVertexBufferManager()
-{
+CGfxVertexBufferManager::CGfxVertexBufferManager() {
     m_capacities[21] = 0x7fff;
     m_capacities[37] = 4095;
 }
 
-void CGfxVertexBufferManager::Publish(const std::shared_ptr<CGfxVertexBufferManager>& pool)
-{
-    g_vertexPool = pool;
-}
+void CGfxVertexBufferManager::Publish(const std::shared_ptr<CGfxVertexBufferManager>& pool) { g_vertexPool = pool; }
 
-std::shared_ptr<CGfxVertexBufferManager> CGfxVertexBufferManager::GetInstance()
-{
-    return g_vertexPool.lock();
-}
+std::shared_ptr<CGfxVertexBufferManager> CGfxVertexBufferManager::GetInstance() { return g_vertexPool.lock(); }
 
-bool CGfxVertexBufferManager::Reserve(VertexRangeHandle& handle, int32_t format, int32_t count)
-{
+bool CGfxVertexBufferManager::Reserve(VertexRangeHandle& handle, int32_t format, int32_t count) {
     std::shared_ptr<CGfxVertexBufferManager> pool = GetInstance();
     return pool && pool->DoReserve(handle, format, count);
 }
 
-bool CGfxVertexBufferManager::DoReserve(VertexRangeHandle& handle, int32_t format, int32_t count)
-{
+bool CGfxVertexBufferManager::DoReserve(VertexRangeHandle& handle, int32_t format, int32_t count) {
     ReleaseHandle(handle);
     handle.buffer = -1;
     if (count <= 0)
@@ -199,13 +179,9 @@ bool CGfxVertexBufferManager::DoReserve(VertexRangeHandle& handle, int32_t forma
         });
 }
 
-void CGfxVertexBufferManager::ReleaseHandle(VertexRangeHandle& handle)
-{
-    ReleaseRange(m_entries, handle);
-}
+void CGfxVertexBufferManager::ReleaseHandle(VertexRangeHandle& handle) { ReleaseRange(m_entries, handle); }
 
-void CGfxVertexBufferManager::Release(VertexRangeHandle& handle)
-{
+void CGfxVertexBufferManager::Release(VertexRangeHandle& handle) {
     // A handle without a range (a drawable never attached) asks no pool.
     if (handle.buffer < 0)
         return;
@@ -214,15 +190,13 @@ void CGfxVertexBufferManager::Release(VertexRangeHandle& handle)
     handle.buffer = -1;
 }
 
-bool CGfxVertexBufferManager::IsRangeValid(const VertexRangeHandle& handle)
-{
+bool CGfxVertexBufferManager::IsRangeValid(const VertexRangeHandle& handle) {
     std::shared_ptr<CGfxVertexBufferManager> pool = GetInstance();
     return pool && EntryIndexValid(pool->m_entries, handle) &&
            pool->m_entries[static_cast<size_t>(handle.buffer)].buffer != nullptr;
 }
 
-std::shared_ptr<IVertexBuffer> CGfxVertexBufferManager::GetRange(const VertexRangeHandle& handle)
-{
+std::shared_ptr<IVertexBuffer> CGfxVertexBufferManager::GetRange(const VertexRangeHandle& handle) {
     std::shared_ptr<CGfxVertexBufferManager> pool = GetInstance();
     if (!pool || !EntryIndexValid(pool->m_entries, handle))
         return nullptr;
@@ -230,8 +204,7 @@ std::shared_ptr<IVertexBuffer> CGfxVertexBufferManager::GetRange(const VertexRan
 }
 
 bool CGfxVertexBufferManager::WriteVertices(const VertexRangeHandle& handle, int32_t first, int32_t count,
-                                            const void* data)
-{
+                                            const void* data) {
     // A write stays inside the handle's own range.
     if (first < 0 || count < 0 || int64_t(first) + count > handle.count)
         return false;
@@ -239,25 +212,19 @@ bool CGfxVertexBufferManager::WriteVertices(const VertexRangeHandle& handle, int
     return buffer && buffer->Write(handle.start + first, count, data);
 }
 
-std::shared_ptr<IVertexDef> CGfxVertexBufferManager::GetVertexDef(const VertexRangeHandle& handle)
-{
+std::shared_ptr<IVertexDef> CGfxVertexBufferManager::GetVertexDef(const VertexRangeHandle& handle) {
     std::shared_ptr<IVertexBuffer> buffer = GetRange(handle);
     return buffer ? buffer->GetVertexDef() : nullptr;
 }
 
-void CGfxVertexBufferManager::Trim()
-{
-    TrimEntries(m_entries);
-}
+void CGfxVertexBufferManager::Trim() { TrimEntries(m_entries); }
 
-void CGfxVertexBufferManager::ReleaseBuffers()
-{
+void CGfxVertexBufferManager::ReleaseBuffers() {
     for (SEntry& entry : m_entries)
         entry.buffer.reset();
 }
 
-void CGfxVertexBufferManager::RecreateBuffers()
-{
+void CGfxVertexBufferManager::RecreateBuffers() {
     std::shared_ptr<IRenderer> renderer = GfxContext::GetLowLevelRenderer();
     if (!renderer)
         return;
@@ -270,24 +237,16 @@ void CGfxVertexBufferManager::RecreateBuffers()
 // ---------------------------------------------------------------------------
 // Index pool
 
-void CGfxIndexBufferManager::Publish(const std::shared_ptr<CGfxIndexBufferManager>& pool)
-{
-    g_indexPool = pool;
-}
+void CGfxIndexBufferManager::Publish(const std::shared_ptr<CGfxIndexBufferManager>& pool) { g_indexPool = pool; }
 
-std::shared_ptr<CGfxIndexBufferManager> CGfxIndexBufferManager::GetInstance()
-{
-    return g_indexPool.lock();
-}
+std::shared_ptr<CGfxIndexBufferManager> CGfxIndexBufferManager::GetInstance() { return g_indexPool.lock(); }
 
-bool CGfxIndexBufferManager::Reserve(VertexRangeHandle& handle, int32_t count, bool indices32)
-{
+bool CGfxIndexBufferManager::Reserve(VertexRangeHandle& handle, int32_t count, bool indices32) {
     std::shared_ptr<CGfxIndexBufferManager> pool = GetInstance();
     return pool && pool->DoReserve(handle, count, indices32);
 }
 
-bool CGfxIndexBufferManager::DoReserve(VertexRangeHandle& handle, int32_t count, bool indices32)
-{
+bool CGfxIndexBufferManager::DoReserve(VertexRangeHandle& handle, int32_t count, bool indices32) {
     ReleaseHandle(handle);
     handle.buffer = -1;
     if (count <= 0)
@@ -308,13 +267,9 @@ bool CGfxIndexBufferManager::DoReserve(VertexRangeHandle& handle, int32_t count,
         });
 }
 
-void CGfxIndexBufferManager::ReleaseHandle(VertexRangeHandle& handle)
-{
-    ReleaseRange(m_entries, handle);
-}
+void CGfxIndexBufferManager::ReleaseHandle(VertexRangeHandle& handle) { ReleaseRange(m_entries, handle); }
 
-void CGfxIndexBufferManager::Release(VertexRangeHandle& handle)
-{
+void CGfxIndexBufferManager::Release(VertexRangeHandle& handle) {
     // A handle without a range (a drawable never attached) asks no pool.
     if (handle.buffer < 0)
         return;
@@ -323,15 +278,13 @@ void CGfxIndexBufferManager::Release(VertexRangeHandle& handle)
     handle.buffer = -1;
 }
 
-bool CGfxIndexBufferManager::IsRangeValid(const VertexRangeHandle& handle)
-{
+bool CGfxIndexBufferManager::IsRangeValid(const VertexRangeHandle& handle) {
     std::shared_ptr<CGfxIndexBufferManager> pool = GetInstance();
     return pool && EntryIndexValid(pool->m_entries, handle) &&
            pool->m_entries[static_cast<size_t>(handle.buffer)].buffer != nullptr;
 }
 
-std::shared_ptr<IIndexBuffer> CGfxIndexBufferManager::GetRange(const VertexRangeHandle& handle)
-{
+std::shared_ptr<IIndexBuffer> CGfxIndexBufferManager::GetRange(const VertexRangeHandle& handle) {
     std::shared_ptr<CGfxIndexBufferManager> pool = GetInstance();
     if (!pool || !EntryIndexValid(pool->m_entries, handle))
         return nullptr;
@@ -339,27 +292,21 @@ std::shared_ptr<IIndexBuffer> CGfxIndexBufferManager::GetRange(const VertexRange
 }
 
 bool CGfxIndexBufferManager::WriteIndices(const VertexRangeHandle& handle, int32_t first, int32_t count,
-                                          const uint16_t* data)
-{
+                                          const uint16_t* data) {
     if (first < 0 || count < 0 || int64_t(first) + count > handle.count)
         return false;
     std::shared_ptr<IIndexBuffer> buffer = GetRange(handle);
     return buffer && buffer->Write16(handle.start + first, count, data);
 }
 
-void CGfxIndexBufferManager::Trim()
-{
-    TrimEntries(m_entries);
-}
+void CGfxIndexBufferManager::Trim() { TrimEntries(m_entries); }
 
-void CGfxIndexBufferManager::ReleaseBuffers()
-{
+void CGfxIndexBufferManager::ReleaseBuffers() {
     for (SEntry& entry : m_entries)
         entry.buffer.reset();
 }
 
-void CGfxIndexBufferManager::RecreateBuffers()
-{
+void CGfxIndexBufferManager::RecreateBuffers() {
     std::shared_ptr<IRenderer> renderer = GfxContext::GetLowLevelRenderer();
     if (!renderer)
         return;

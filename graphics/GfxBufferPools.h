@@ -27,7 +27,7 @@ struct VertexRangeHandle {
     int32_t start = -1;
     int32_t buffer = -1; // pool entry; -1: no range
     int32_t count = -1;
-    bool dirty = true;   // the owner must (re)write the range before drawing
+    bool dirty = true; // the owner must (re)write the range before drawing
 };
 
 // One pooled buffer's free space: (start, count) pairs kept sorted by count,

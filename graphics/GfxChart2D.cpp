@@ -30,14 +30,12 @@ const color kChartWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
 using namespace GfxChart2DLocal;
 
-CGfxChart2D::CGfxChart2D()
-{
+CGfxChart2D::CGfxChart2D() {
     g_vertexScratch.Retain();
     g_indexScratch.Retain();
 }
 
-CGfxChart2D::~CGfxChart2D()
-{
+CGfxChart2D::~CGfxChart2D() {
     CGfxVertexBufferManager::Release(m_vertices);
     CGfxIndexBufferManager::Release(m_indices);
     g_vertexScratch.Drop();
@@ -46,8 +44,7 @@ CGfxChart2D::~CGfxChart2D()
 
 // --- data ---------------------------------------------------------------------------------------
 
-bool CGfxChart2D::SetupChart(uint32_t seriesCount, uint32_t historyLength)
-{
+bool CGfxChart2D::SetupChart(uint32_t seriesCount, uint32_t historyLength) {
     if (uint64_t(seriesCount) * historyLength > kChartMaxCells)
         return false;
     m_series = seriesCount;
@@ -60,8 +57,7 @@ bool CGfxChart2D::SetupChart(uint32_t seriesCount, uint32_t historyLength)
     return true;
 }
 
-bool CGfxChart2D::SetValue(uint32_t series, int32_t value)
-{
+bool CGfxChart2D::SetValue(uint32_t series, int32_t value) {
     if (series >= m_series || m_history == 0)
         return false;
     m_values[size_t(m_cursor) * m_series + series] = value;
@@ -69,8 +65,7 @@ bool CGfxChart2D::SetValue(uint32_t series, int32_t value)
     return true;
 }
 
-bool CGfxChart2D::AdvanceChart(uint32_t steps)
-{
+bool CGfxChart2D::AdvanceChart(uint32_t steps) {
     if (m_history == 0)
         return true;
     const size_t row = size_t(m_cursor) * m_series;
@@ -84,8 +79,7 @@ bool CGfxChart2D::AdvanceChart(uint32_t steps)
     return true;
 }
 
-int32_t CGfxChart2D::GetStoredValue(uint32_t row, uint32_t series) const
-{
+int32_t CGfxChart2D::GetStoredValue(uint32_t row, uint32_t series) const {
     if (row >= m_history || series >= m_series)
         return 0;
     return m_values[size_t(row) * m_series + series];
@@ -93,20 +87,17 @@ int32_t CGfxChart2D::GetStoredValue(uint32_t row, uint32_t series) const
 
 // --- settings -----------------------------------------------------------------------------------
 
-bool CGfxChart2D::SetStacked(int32_t stacked)
-{
+bool CGfxChart2D::SetStacked(int32_t stacked) {
     m_stacked = stacked;
     m_vertices.dirty = true;
     return true;
 }
 
-const color* CGfxChart2D::GetSeriesColor(uint32_t series)
-{
+const color* CGfxChart2D::GetSeriesColor(uint32_t series) {
     return series < m_seriesColors.size() ? &m_seriesColors[series] : &kChartWhite;
 }
 
-bool CGfxChart2D::SetSeriesColor(uint32_t series, const color& value)
-{
+bool CGfxChart2D::SetSeriesColor(uint32_t series, const color& value) {
     if (series >= m_seriesColors.size())
         return false;
     m_seriesColors[series] = value;
@@ -114,22 +105,19 @@ bool CGfxChart2D::SetSeriesColor(uint32_t series, const color& value)
     return true;
 }
 
-bool CGfxChart2D::SetMinValue(int32_t value)
-{
+bool CGfxChart2D::SetMinValue(int32_t value) {
     m_minimum = value;
     m_vertices.dirty = true;
     return true;
 }
 
-bool CGfxChart2D::SetMaxValue(int32_t value)
-{
+bool CGfxChart2D::SetMaxValue(int32_t value) {
     m_maximum = value;
     m_vertices.dirty = true;
     return true;
 }
 
-bool CGfxChart2D::SetGridBands(uint32_t bands)
-{
+bool CGfxChart2D::SetGridBands(uint32_t bands) {
     m_gridBands = bands;
     // The band count sets the index layout as well.
     m_vertices.dirty = true;
@@ -137,15 +125,13 @@ bool CGfxChart2D::SetGridBands(uint32_t bands)
     return true;
 }
 
-bool CGfxChart2D::SetChartWidth(float width)
-{
+bool CGfxChart2D::SetChartWidth(float width) {
     m_width = width;
     m_vertices.dirty = true;
     return true;
 }
 
-bool CGfxChart2D::SetChartHeight(float height)
-{
+bool CGfxChart2D::SetChartHeight(float height) {
     m_height = height;
     m_vertices.dirty = true;
     return true;
@@ -153,47 +139,33 @@ bool CGfxChart2D::SetChartHeight(float height)
 
 // --- drawable -----------------------------------------------------------------------------------
 
-bool CGfxChart2D::IsVisible()
-{
-    return CGfxObject::IsVisible();
-}
+bool CGfxChart2D::IsVisible() { return CGfxObject::IsVisible(); }
 
-bool CGfxChart2D::OnAttach()
-{
+bool CGfxChart2D::OnAttach() {
     m_vertices.dirty = true;
     m_indices.dirty = true;
     return true;
 }
 
-bool CGfxChart2D::OnDetach()
-{
+bool CGfxChart2D::OnDetach() {
     CGfxVertexBufferManager::Release(m_vertices);
     CGfxIndexBufferManager::Release(m_indices);
     return true;
 }
 
-uint32_t CGfxChart2D::GetVertexCount() const
-{
-    return 2 * (m_history * m_series + 2 * m_gridBands);
-}
+uint32_t CGfxChart2D::GetVertexCount() const { return 2 * (m_history * m_series + 2 * m_gridBands); }
 
-uint32_t CGfxChart2D::GetIndexCount() const
-{
+uint32_t CGfxChart2D::GetIndexCount() const {
     return 6 * m_gridBands + (HasSeriesAreas() ? 6 * (m_history - 1) * m_series : 0);
 }
 
-uint32_t CGfxChart2D::GetPrimitiveCount() const
-{
-    return GetIndexCount() / 3;
-}
+uint32_t CGfxChart2D::GetPrimitiveCount() const { return GetIndexCount() / 3; }
 
-bool CGfxChart2D::LayoutFits() const
-{
+bool CGfxChart2D::LayoutFits() const {
     return uint64_t(m_history) * m_series + 2 * uint64_t(m_gridBands) <= kChartMaxVertices / 2;
 }
 
-bool CGfxChart2D::BuildChartVertices()
-{
+bool CGfxChart2D::BuildChartVertices() {
     if (!LayoutFits())
         return false;
     const auto count = static_cast<int32_t>(GetVertexCount());
@@ -237,8 +209,7 @@ bool CGfxChart2D::BuildChartVertices()
     return true;
 }
 
-bool CGfxChart2D::BuildChartIndices()
-{
+bool CGfxChart2D::BuildChartIndices() {
     if (!LayoutFits())
         return false;
     const auto count = static_cast<int32_t>(GetIndexCount());
@@ -270,8 +241,7 @@ bool CGfxChart2D::BuildChartIndices()
     return true;
 }
 
-bool CGfxChart2D::PrepareRender(std::shared_ptr<IRenderer> renderer)
-{
+bool CGfxChart2D::PrepareRender(std::shared_ptr<IRenderer> renderer) {
     renderer.reset();
     if (m_vertices.dirty)
         BuildChartVertices();
@@ -280,8 +250,7 @@ bool CGfxChart2D::PrepareRender(std::shared_ptr<IRenderer> renderer)
     return true;
 }
 
-bool CGfxChart2D::Render(std::shared_ptr<IRenderer> renderer)
-{
+bool CGfxChart2D::Render(std::shared_ptr<IRenderer> renderer) {
     if (!renderer || !CGfxVertexBufferManager::IsRangeValid(m_vertices) ||
         !CGfxIndexBufferManager::IsRangeValid(m_indices) || m_vertices.count != int32_t(GetVertexCount()) ||
         m_indices.count != int32_t(GetIndexCount())) {

@@ -16,8 +16,7 @@ namespace {
 // may read them (its drawables look up the renderer and the caches): each
 // read and write holds the slots' lock, shared by the readers. The lock is
 // never destroyed: objects destroyed at exit may still read a slot.
-std::shared_mutex& SlotsLock()
-{
+std::shared_mutex& SlotsLock() {
     static auto* lock = new std::shared_mutex;
     return *lock;
 }
@@ -29,15 +28,13 @@ std::weak_ptr<SGfxRenderTargetList> g_targetList;
 std::atomic<bool> g_shuttingDown{false};
 
 template <typename T>
-std::shared_ptr<T> Read(const std::weak_ptr<T>& slot)
-{
+std::shared_ptr<T> Read(const std::weak_ptr<T>& slot) {
     std::shared_lock<std::shared_mutex> lock(SlotsLock());
     return slot.lock();
 }
 
 template <typename T>
-void Write(std::weak_ptr<T>& slot, const std::shared_ptr<T>& value)
-{
+void Write(std::weak_ptr<T>& slot, const std::shared_ptr<T>& value) {
     std::unique_lock<std::shared_mutex> lock(SlotsLock());
     slot = value;
 }
@@ -64,8 +61,7 @@ void SetDefaultTexture(const std::shared_ptr<ITexture>& texture) { Write(g_defau
 std::shared_ptr<SGfxRenderTargetList> GetRenderTargetList() { return Read(g_targetList); }
 void SetRenderTargetList(const std::shared_ptr<SGfxRenderTargetList>& list) { Write(g_targetList, list); }
 
-ILorq* GetEngineRoot()
-{
+ILorq* GetEngineRoot() {
     std::shared_ptr<CGfxFileSystem> fileSystem = CGfxFileSystem::GetInstance();
     return fileSystem ? fileSystem->GetRoot() : nullptr;
 }

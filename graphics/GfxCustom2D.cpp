@@ -30,21 +30,16 @@ CGfxScratchBuffer g_animatedScratch;
 
 const color kCustomWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
-std::shared_ptr<CGfxImage> AcquireNamedImage(const std::string& name)
-{
+std::shared_ptr<CGfxImage> AcquireNamedImage(const std::string& name) {
     std::shared_ptr<CGfxRenderer> renderer = CGfxRenderer::GetInstance();
     return renderer ? renderer->AcquireImage(name) : nullptr;
 }
 
-uint32_t TintedArgb(const color& vertex, const color& tint)
-{
+uint32_t TintedArgb(const color& vertex, const color& tint) {
     return color{vertex.r * tint.r, vertex.g * tint.g, vertex.b * tint.b, vertex.a * tint.a}.ToARGB();
 }
 
-vec2 MapThrough(const std::shared_ptr<CGfxImage>& image, const vec2& uv)
-{
-    return image ? image->MapUV(uv) : uv;
-}
+vec2 MapThrough(const std::shared_ptr<CGfxImage>& image, const vec2& uv) { return image ? image->MapUV(uv) : uv; }
 
 } // namespace
 } // namespace GfxCustom2DLocal
@@ -54,25 +49,20 @@ using namespace GfxCustom2DLocal;
 // ---------------------------------------------------------------------------
 // The geometry protocol
 
-CGfxCustomGeometry2D::~CGfxCustomGeometry2D()
-{
-    ReleaseRanges();
-}
+CGfxCustomGeometry2D::~CGfxCustomGeometry2D() { ReleaseRanges(); }
 
-void CGfxCustomGeometry2D::ReleaseRanges()
-{
+void CGfxCustomGeometry2D::ReleaseRanges() {
     CGfxVertexBufferManager::Release(m_vertexRange);
     CGfxIndexBufferManager::Release(m_indexRange);
 }
 
-bool CGfxCustomGeometry2D::Allocate(int32_t primitiveType, int32_t vertexCount, int32_t primitiveCount)
-{
+bool CGfxCustomGeometry2D::Allocate(int32_t primitiveType, int32_t vertexCount, int32_t primitiveCount) {
     m_primitiveType = primitiveType;
     // Counts beyond what 16-bit indices address are cut.
     const auto vertices = static_cast<size_t>(std::clamp(vertexCount, 0, kMaxVertices));
     const int64_t perPrimitive = primitiveType == kTriangleList ? 3 : 2;
-    const auto indexCount =
-        static_cast<size_t>(std::clamp<int64_t>(int64_t(std::max(primitiveCount, 0)) * perPrimitive, 0, 3 * kMaxVertices));
+    const auto indexCount = static_cast<size_t>(
+        std::clamp<int64_t>(int64_t(std::max(primitiveCount, 0)) * perPrimitive, 0, 3 * kMaxVertices));
     if (m_positions.size() < vertices)
         m_positions.resize(vertices, vec2{0.0f, 0.0f});
     m_colors.resize(vertices, kCustomWhite);
@@ -85,8 +75,7 @@ bool CGfxCustomGeometry2D::Allocate(int32_t primitiveType, int32_t vertexCount, 
     return true;
 }
 
-bool CGfxCustomGeometry2D::Begin(int32_t primitiveType)
-{
+bool CGfxCustomGeometry2D::Begin(int32_t primitiveType) {
     if (m_building || m_updating)
         return false;
     if (primitiveType == kTriangleList || primitiveType == kLineList)
@@ -101,8 +90,7 @@ bool CGfxCustomGeometry2D::Begin(int32_t primitiveType)
     return true;
 }
 
-bool CGfxCustomGeometry2D::End()
-{
+bool CGfxCustomGeometry2D::End() {
     if (!m_building || m_updating)
         return false;
     if (!m_colors.empty() && m_colors.size() != m_positions.size()) {
@@ -115,8 +103,7 @@ bool CGfxCustomGeometry2D::End()
     return true;
 }
 
-bool CGfxCustomGeometry2D::BeginUpdate()
-{
+bool CGfxCustomGeometry2D::BeginUpdate() {
     if (m_building || m_updating)
         return false;
     std::fill(std::begin(m_counters), std::end(m_counters), 0u);
@@ -124,8 +111,7 @@ bool CGfxCustomGeometry2D::BeginUpdate()
     return true;
 }
 
-bool CGfxCustomGeometry2D::EndUpdate()
-{
+bool CGfxCustomGeometry2D::EndUpdate() {
     if (m_building || !m_updating || !GfxContext::GetLowLevelRenderer())
         return false;
     m_updating = false;
@@ -133,8 +119,7 @@ bool CGfxCustomGeometry2D::EndUpdate()
     return true;
 }
 
-void CGfxCustomGeometry2D::ClearGeometry()
-{
+void CGfxCustomGeometry2D::ClearGeometry() {
     ReleaseRanges();
     m_positions.clear();
     m_colors.clear();
@@ -146,8 +131,7 @@ void CGfxCustomGeometry2D::ClearGeometry()
 }
 
 template <class T>
-void CGfxCustomGeometry2D::AddElement(std::vector<T>& array, EArray which, const T& value)
-{
+void CGfxCustomGeometry2D::AddElement(std::vector<T>& array, EArray which, const T& value) {
     if (m_building) {
         array.push_back(value);
     } else if (m_updating) {
@@ -157,36 +141,24 @@ void CGfxCustomGeometry2D::AddElement(std::vector<T>& array, EArray which, const
     }
 }
 
-void CGfxCustomGeometry2D::AddVertex(const vec2& position)
-{
-    AddElement(m_positions, kPositions, position);
-}
+void CGfxCustomGeometry2D::AddVertex(const vec2& position) { AddElement(m_positions, kPositions, position); }
 
-void CGfxCustomGeometry2D::AddColor(const color& value)
-{
-    AddElement(m_colors, kColors, value);
-}
+void CGfxCustomGeometry2D::AddColor(const color& value) { AddElement(m_colors, kColors, value); }
 
-void CGfxCustomGeometry2D::AddTexCoord(const vec2& uv)
-{
-    AddElement(m_uv1, kUv1, uv);
-}
+void CGfxCustomGeometry2D::AddTexCoord(const vec2& uv) { AddElement(m_uv1, kUv1, uv); }
 
-void CGfxCustomGeometry2D::CountPrimitives()
-{
+void CGfxCustomGeometry2D::CountPrimitives() {
     const size_t perPrimitive = m_primitiveType == kTriangleList ? 3 : 2;
     m_primitiveCount = static_cast<int32_t>(m_indices.size() / perPrimitive);
 }
 
-void CGfxCustomGeometry2D::AddIndex(uint16_t index)
-{
+void CGfxCustomGeometry2D::AddIndex(uint16_t index) {
     AddElement(m_indices, kIndices, index);
     if (m_building)
         CountPrimitives();
 }
 
-void CGfxCustomGeometry2D::AddTriangle(uint16_t a, uint16_t b, uint16_t c)
-{
+void CGfxCustomGeometry2D::AddTriangle(uint16_t a, uint16_t b, uint16_t c) {
     if (m_building) {
         m_indices.insert(m_indices.end(), {a, b, c});
         CountPrimitives();
@@ -200,20 +172,17 @@ void CGfxCustomGeometry2D::AddTriangle(uint16_t a, uint16_t b, uint16_t c)
     }
 }
 
-void CGfxCustomGeometry2D::AddQuad(uint16_t a, uint16_t b, uint16_t c, uint16_t d)
-{
+void CGfxCustomGeometry2D::AddQuad(uint16_t a, uint16_t b, uint16_t c, uint16_t d) {
     AddTriangle(a, b, c);
     AddTriangle(a, c, d);
 }
 
-bool CGfxCustomGeometry2D::DoSetColor(const color& value)
-{
+bool CGfxCustomGeometry2D::DoSetColor(const color& value) {
     m_dirty = true;
     return CGfxObject2D::DoSetColor(value);
 }
 
-bool CGfxCustomGeometry2D::PrepareGeometry()
-{
+bool CGfxCustomGeometry2D::PrepareGeometry() {
     const size_t count = m_positions.size();
     if (m_colors.empty())
         m_colors.assign(count, kCustomWhite);
@@ -230,8 +199,7 @@ bool CGfxCustomGeometry2D::PrepareGeometry()
     return GfxContext::GetLowLevelRenderer() != nullptr;
 }
 
-bool CGfxCustomGeometry2D::ReserveRanges(int32_t format)
-{
+bool CGfxCustomGeometry2D::ReserveRanges(int32_t format) {
     const auto vertices = static_cast<int32_t>(m_positions.size());
     const auto indices = static_cast<int32_t>(m_indices.size());
     if (!CGfxVertexBufferManager::IsRangeValid(m_vertexRange) || m_vertexRange.count != vertices)
@@ -241,8 +209,7 @@ bool CGfxCustomGeometry2D::ReserveRanges(int32_t format)
     return CGfxVertexBufferManager::IsRangeValid(m_vertexRange) && CGfxIndexBufferManager::IsRangeValid(m_indexRange);
 }
 
-bool CGfxCustomGeometry2D::WriteGeometry(const void* vertices)
-{
+bool CGfxCustomGeometry2D::WriteGeometry(const void* vertices) {
     if (!CGfxVertexBufferManager::WriteVertices(m_vertexRange, 0, static_cast<int32_t>(m_positions.size()), vertices) ||
         !CGfxIndexBufferManager::WriteIndices(m_indexRange, 0, static_cast<int32_t>(m_indices.size()),
                                               m_indices.data()))
@@ -251,8 +218,7 @@ bool CGfxCustomGeometry2D::WriteGeometry(const void* vertices)
     return true;
 }
 
-void CGfxCustomGeometry2D::DrawGeometry(IRenderer& renderer)
-{
+void CGfxCustomGeometry2D::DrawGeometry(IRenderer& renderer) {
     // No more primitives than the index range holds.
     const int32_t perPrimitive = m_primitiveType == kTriangleList ? 3 : 2;
     const int32_t primitives = std::clamp(m_primitiveCount, 0, m_indexRange.count / perPrimitive);
@@ -264,23 +230,13 @@ void CGfxCustomGeometry2D::DrawGeometry(IRenderer& renderer)
 // ---------------------------------------------------------------------------
 // Custom geometry with two textures
 
-CGfxCustom2D::CGfxCustom2D() : CGfxCustomGeometry2D(true)
-{
-    g_customScratch.Retain();
-}
+CGfxCustom2D::CGfxCustom2D() : CGfxCustomGeometry2D(true) { g_customScratch.Retain(); }
 
-CGfxCustom2D::~CGfxCustom2D()
-{
-    g_customScratch.Drop();
-}
+CGfxCustom2D::~CGfxCustom2D() { g_customScratch.Drop(); }
 
-void CGfxCustom2D::AddTexCoord2(const vec2& uv)
-{
-    AddElement(m_uv2, kUv2, uv);
-}
+void CGfxCustom2D::AddTexCoord2(const vec2& uv) { AddElement(m_uv2, kUv2, uv); }
 
-bool CGfxCustom2D::SetTexture(const std::string& name)
-{
+bool CGfxCustom2D::SetTexture(const std::string& name) {
     m_textureName = name;
     m_dirty = true;
     if (IsAttached())
@@ -288,8 +244,7 @@ bool CGfxCustom2D::SetTexture(const std::string& name)
     return true;
 }
 
-bool CGfxCustom2D::SetTexture2(const std::string& name)
-{
+bool CGfxCustom2D::SetTexture2(const std::string& name) {
     m_texture2Name = name;
     m_dirty = true;
     if (IsAttached())
@@ -297,39 +252,33 @@ bool CGfxCustom2D::SetTexture2(const std::string& name)
     return true;
 }
 
-bool CGfxCustom2D::SetTextureEnabled(bool enabled)
-{
+bool CGfxCustom2D::SetTextureEnabled(bool enabled) {
     m_textureEnabled = enabled;
     return true;
 }
 
-bool CGfxCustom2D::SetTexture2Enabled(bool enabled)
-{
+bool CGfxCustom2D::SetTexture2Enabled(bool enabled) {
     m_texture2Enabled = enabled;
     return true;
 }
 
-bool CGfxCustom2D::SetTexture2AlphaOp(int32_t op)
-{
+bool CGfxCustom2D::SetTexture2AlphaOp(int32_t op) {
     m_texture2AlphaOp = op;
     return true;
 }
 
-bool CGfxCustom2D::SetTexture2ColorOp(int32_t op)
-{
+bool CGfxCustom2D::SetTexture2ColorOp(int32_t op) {
     m_texture2ColorOp = op;
     return true;
 }
 
-bool CGfxCustom2D::IsVisible()
-{
+bool CGfxCustom2D::IsVisible() {
     if (m_textureEnabled && m_texture2Enabled)
         return CGfxObject::IsVisible();
     return CGfxObject2D::IsVisible();
 }
 
-bool CGfxCustom2D::OnAttach()
-{
+bool CGfxCustom2D::OnAttach() {
     m_dirty = true;
     if (CGfxRenderer::GetInstance()) {
         m_image = AcquireNamedImage(m_textureName);
@@ -338,16 +287,14 @@ bool CGfxCustom2D::OnAttach()
     return true;
 }
 
-bool CGfxCustom2D::OnDetach()
-{
+bool CGfxCustom2D::OnDetach() {
     m_image.reset();
     m_image2.reset();
     ReleaseRanges();
     return true;
 }
 
-bool CGfxCustom2D::BuildCustomVertices()
-{
+bool CGfxCustom2D::BuildCustomVertices() {
     if (m_positions.empty()) {
         m_dirty = false;
         return true;
@@ -359,22 +306,20 @@ bool CGfxCustom2D::BuildCustomVertices()
     for (size_t i = 0; i < count; ++i) {
         const vec2 uv1 = MapThrough(m_image, m_uv1[i]);
         const vec2 uv2 = MapThrough(m_image2, m_uv2[i]);
-        vertices[i] = {m_positions[i].x, m_positions[i].y, 0.0f, TintedArgb(m_colors[i], m_color),
-                       uv1.x, uv1.y, uv2.x, uv2.y};
+        vertices[i] = {
+            m_positions[i].x, m_positions[i].y, 0.0f, TintedArgb(m_colors[i], m_color), uv1.x, uv1.y, uv2.x, uv2.y};
     }
     return WriteGeometry(vertices);
 }
 
-bool CGfxCustom2D::PrepareRender(std::shared_ptr<IRenderer> renderer)
-{
+bool CGfxCustom2D::PrepareRender(std::shared_ptr<IRenderer> renderer) {
     renderer.reset();
     if (!m_positions.empty() && m_dirty)
         BuildCustomVertices();
     return true;
 }
 
-bool CGfxCustom2D::Render(std::shared_ptr<IRenderer> renderer)
-{
+bool CGfxCustom2D::Render(std::shared_ptr<IRenderer> renderer) {
     if (!renderer || m_positions.empty() || !CGfxVertexBufferManager::IsRangeValid(m_vertexRange) ||
         !CGfxIndexBufferManager::IsRangeValid(m_indexRange)) {
         renderer.reset();
@@ -385,8 +330,7 @@ bool CGfxCustom2D::Render(std::shared_ptr<IRenderer> renderer)
     stages.Save(r);
     SGfx2DRenderStates saved;
     // Colour fill is not honoured here: it draws as alpha blending.
-    StartDraw2D(r, saved, *GetWorldTransform(), m_blendMode == kBlendColorFill ? kBlendAlpha : m_blendMode,
-                m_color);
+    StartDraw2D(r, saved, *GetWorldTransform(), m_blendMode == kBlendColorFill ? kBlendAlpha : m_blendMode, m_color);
 
     uint8_t next = 1;
     if (m_textureEnabled) {
@@ -441,20 +385,15 @@ bool CGfxCustom2D::Render(std::shared_ptr<IRenderer> renderer)
 // ---------------------------------------------------------------------------
 // Custom geometry with one animated texture
 
-CGfxAnimatedCustom2D::CGfxAnimatedCustom2D() : CGfxCustomGeometry2D(false)
-{
-    g_animatedScratch.Retain();
-}
+CGfxAnimatedCustom2D::CGfxAnimatedCustom2D() : CGfxCustomGeometry2D(false) { g_animatedScratch.Retain(); }
 
-CGfxAnimatedCustom2D::~CGfxAnimatedCustom2D()
-{
+CGfxAnimatedCustom2D::~CGfxAnimatedCustom2D() {
     if (m_element)
         m_element->Stop();
     g_animatedScratch.Drop();
 }
 
-bool CGfxAnimatedCustom2D::SetTexture(const std::string& name)
-{
+bool CGfxAnimatedCustom2D::SetTexture(const std::string& name) {
     m_textureName = name;
     m_dirty = true;
     if (m_element)
@@ -469,8 +408,7 @@ bool CGfxAnimatedCustom2D::SetTexture(const std::string& name)
     return true;
 }
 
-bool CGfxAnimatedCustom2D::OnAttach()
-{
+bool CGfxAnimatedCustom2D::OnAttach() {
     m_dirty = true;
     if (CGfxRenderer::GetInstance())
         m_image = AcquireNamedImage(m_textureName);
@@ -479,8 +417,7 @@ bool CGfxAnimatedCustom2D::OnAttach()
     return true;
 }
 
-bool CGfxAnimatedCustom2D::OnDetach()
-{
+bool CGfxAnimatedCustom2D::OnDetach() {
     if (m_element)
         m_element->Stop();
     m_image.reset();
@@ -502,24 +439,18 @@ bool CGfxAnimatedCustom2D::SetAnimationFrame(int32_t frame) { return GfxAnimatio
 bool CGfxAnimatedCustom2D::HasAnimationWrapped() { return GfxAnimation::HasWrapped(m_element.get()); }
 bool CGfxAnimatedCustom2D::HasAnimationFinished() { return GfxAnimation::HasFinished(m_element.get()); }
 float CGfxAnimatedCustom2D::FrameToTime(int32_t frame) { return GfxAnimation::FrameToTime(m_element.get(), frame); }
-int32_t CGfxAnimatedCustom2D::TimeToFrame(float seconds)
-{
-    return GfxAnimation::TimeToFrame(m_element.get(), seconds);
-}
+int32_t CGfxAnimatedCustom2D::TimeToFrame(float seconds) { return GfxAnimation::TimeToFrame(m_element.get(), seconds); }
 
-void CGfxAnimatedCustom2D::DoUpdate(float timeStep)
-{
+void CGfxAnimatedCustom2D::DoUpdate(float timeStep) {
     if (m_element)
         m_element->Update(timeStep);
 }
 
-std::shared_ptr<CGfxImage> CGfxAnimatedCustom2D::GetTextureSource() const
-{
+std::shared_ptr<CGfxImage> CGfxAnimatedCustom2D::GetTextureSource() const {
     return m_element ? m_element->GetCurrentImage() : m_image;
 }
 
-bool CGfxAnimatedCustom2D::BuildAnimatedCustomVertices()
-{
+bool CGfxAnimatedCustom2D::BuildAnimatedCustomVertices() {
     if (m_positions.empty()) {
         m_dirty = false;
         return true;
@@ -536,16 +467,14 @@ bool CGfxAnimatedCustom2D::BuildAnimatedCustomVertices()
     return WriteGeometry(vertices);
 }
 
-bool CGfxAnimatedCustom2D::PrepareRender(std::shared_ptr<IRenderer> renderer)
-{
+bool CGfxAnimatedCustom2D::PrepareRender(std::shared_ptr<IRenderer> renderer) {
     renderer.reset();
     if (!m_positions.empty() && (m_dirty || (m_element && m_element->m_frameChanged)))
         BuildAnimatedCustomVertices();
     return true;
 }
 
-bool CGfxAnimatedCustom2D::Render(std::shared_ptr<IRenderer> renderer)
-{
+bool CGfxAnimatedCustom2D::Render(std::shared_ptr<IRenderer> renderer) {
     if (!renderer || m_positions.empty() || !CGfxVertexBufferManager::IsRangeValid(m_vertexRange) ||
         !CGfxIndexBufferManager::IsRangeValid(m_indexRange)) {
         renderer.reset();

@@ -7,23 +7,20 @@
 namespace Orvex {
 
 void StartDraw2D(IRenderer& renderer, SGfx2DRenderStates& saved, const Matrix4& world, int32_t blendMode,
-                 const color& tint)
-{
+                 const color& tint) {
     saved.Save(renderer);
     renderer.SetWorldTransform(world);
     renderer.EnableZBuffer(false);
     ApplyBlendMode(renderer, blendMode, tint);
 }
 
-void FinishDraw2D(IRenderer& renderer, const SGfx2DRenderStates& saved)
-{
+void FinishDraw2D(IRenderer& renderer, const SGfx2DRenderStates& saved) {
     saved.Restore(renderer);
     renderer.EnableStage(1, false);
     renderer.SetTexture(1, nullptr);
 }
 
-void ApplyMaskStage(IRenderer& renderer, const std::shared_ptr<ITexture>& mask)
-{
+void ApplyMaskStage(IRenderer& renderer, const std::shared_ptr<ITexture>& mask) {
     renderer.EnableStage(1, true);
     renderer.SetTexture(1, mask);
     renderer.SetAlphaArg(1, 0, 4);
@@ -33,8 +30,7 @@ void ApplyMaskStage(IRenderer& renderer, const std::shared_ptr<ITexture>& mask)
     renderer.SetColorOp(1, 3);
 }
 
-void SGfxStageStates::Save(IRenderer& renderer)
-{
+void SGfxStageStates::Save(IRenderer& renderer) {
     for (uint8_t stage = 0; stage < kStages; ++stage) {
         enabled[stage] = renderer.IsStageEnabled(stage);
         colorOp[stage] = renderer.GetColorOp(stage);
@@ -47,8 +43,7 @@ void SGfxStageStates::Save(IRenderer& renderer)
     }
 }
 
-void SGfxStageStates::Restore(IRenderer& renderer) const
-{
+void SGfxStageStates::Restore(IRenderer& renderer) const {
     for (uint8_t stage = 0; stage < kStages; ++stage) {
         renderer.EnableStage(stage, enabled[stage]);
         renderer.SetColorOp(stage, colorOp[stage]);
@@ -61,8 +56,7 @@ void SGfxStageStates::Restore(IRenderer& renderer) const
     }
 }
 
-void CGfxScratchBuffer::Drop()
-{
+void CGfxScratchBuffer::Drop() {
     std::lock_guard<std::mutex> guard(m_lock);
     if (m_users > 0 && --m_users == 0) {
         m_bytes.clear();
@@ -70,8 +64,7 @@ void CGfxScratchBuffer::Drop()
     }
 }
 
-void* CGfxScratchBuffer::Get(size_t bytes)
-{
+void* CGfxScratchBuffer::Get(size_t bytes) {
     std::lock_guard<std::mutex> guard(m_lock);
     if (m_bytes.size() < bytes)
         m_bytes.resize(bytes);
@@ -80,13 +73,9 @@ void* CGfxScratchBuffer::Get(size_t bytes)
 
 namespace GfxAnimation {
 
-bool Play(CGfxAnimatedElement* element, bool looped)
-{
-    return element && element->Restart(looped);
-}
+bool Play(CGfxAnimatedElement* element, bool looped) { return element && element->Restart(looped); }
 
-bool Stop(CGfxAnimatedElement* element)
-{
+bool Stop(CGfxAnimatedElement* element) {
     if (!element || !element->m_playing)
         return false;
     element->m_playing = false;
@@ -94,16 +83,14 @@ bool Stop(CGfxAnimatedElement* element)
     return element->DoStop();
 }
 
-bool Pause(CGfxAnimatedElement* element)
-{
+bool Pause(CGfxAnimatedElement* element) {
     if (!element || !element->m_playing || element->m_paused)
         return false;
     element->m_paused = true;
     return element->DoPause();
 }
 
-bool Resume(CGfxAnimatedElement* element)
-{
+bool Resume(CGfxAnimatedElement* element) {
     if (!element || !element->m_playing || !element->m_paused)
         return false;
     element->m_paused = false;
@@ -118,16 +105,13 @@ bool IsLooped(const CGfxAnimatedElement* element) { return element && element->m
 bool SetLooped(CGfxAnimatedElement* element, bool looped) { return element && element->SetLooped(looped); }
 int32_t GetFrameCount(const CGfxAnimatedElement* element) { return element ? element->m_frameCount : 0; }
 int32_t GetFrame(const CGfxAnimatedElement* element) { return element ? element->m_currentFrame : 0; }
-bool SetFrame(CGfxAnimatedElement* element, int32_t frame)
-{
+bool SetFrame(CGfxAnimatedElement* element, int32_t frame) {
     return element && element->SetPosition(static_cast<uint32_t>(frame));
 }
-float FrameToTime(CGfxAnimatedElement* element, int32_t frame)
-{
+float FrameToTime(CGfxAnimatedElement* element, int32_t frame) {
     return element ? element->IndexToTime(static_cast<uint32_t>(frame)) : 0.0f;
 }
-int32_t TimeToFrame(CGfxAnimatedElement* element, float seconds)
-{
+int32_t TimeToFrame(CGfxAnimatedElement* element, float seconds) {
     return element ? static_cast<int32_t>(element->TimeToIndex(seconds)) : 0;
 }
 

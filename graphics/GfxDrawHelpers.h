@@ -61,16 +61,14 @@ class CGfxScratchBuffer {
 public:
     // Drawables are made and dropped on whichever thread loads or unloads
     // their location: the count and the release take the lock.
-    void Retain()
-    {
+    void Retain() {
         std::lock_guard<std::mutex> guard(m_lock);
         ++m_users;
     }
     void Drop();
     // At least `bytes` bytes, valid until the next call.
     void* Get(size_t bytes);
-    size_t GetCapacity() const
-    {
+    size_t GetCapacity() const {
         std::lock_guard<std::mutex> guard(m_lock);
         return m_bytes.size();
     }

@@ -13,15 +13,11 @@ namespace Orvex {
 
 CGfxImage2D::CGfxImage2D() = default;
 
-CGfxImage2D::~CGfxImage2D()
-{
-    CGfxVertexBufferManager::Release(m_range);
-}
+CGfxImage2D::~CGfxImage2D() { CGfxVertexBufferManager::Release(m_range); }
 
 // --- resources ------------------------------------------------------------------------------
 
-void CGfxImage2D::AcquireImageResources()
-{
+void CGfxImage2D::AcquireImageResources() {
     if (!IsAttached()) {
         if (m_element)
             m_element->Stop();
@@ -43,42 +39,36 @@ void CGfxImage2D::AcquireImageResources()
         m_image = renderer->AcquireImage(m_name);
 }
 
-bool CGfxImage2D::OnAttach()
-{
+bool CGfxImage2D::OnAttach() {
     AcquireImageResources();
     return true;
 }
 
-bool CGfxImage2D::OnDetach()
-{
+bool CGfxImage2D::OnDetach() {
     AcquireImageResources();
     return true;
 }
 
-void CGfxImage2D::ReleaseRenderResources()
-{
+void CGfxImage2D::ReleaseRenderResources() {
     if (m_element)
         m_element->ReleaseGraphics();
     CGfxVertexBufferManager::Release(m_range);
 }
 
-void CGfxImage2D::RecreateRenderResources()
-{
+void CGfxImage2D::RecreateRenderResources() {
     if (m_element)
         m_element->RestoreGraphics();
     AcquireImageResources();
 }
 
-bool CGfxImage2D::OnRendererSwitched()
-{
+bool CGfxImage2D::OnRendererSwitched() {
     BuildImageVertices();
     return true;
 }
 
 // --- image and coordinates --------------------------------------------------------------
 
-bool CGfxImage2D::DoSetImage(const std::string& name)
-{
+bool CGfxImage2D::DoSetImage(const std::string& name) {
     m_name = name;
     m_element = CreateAnimatedElement(name);
     if (m_element) {
@@ -90,16 +80,14 @@ bool CGfxImage2D::DoSetImage(const std::string& name)
     return false;
 }
 
-void CGfxImage2D::PassSourceRect()
-{
+void CGfxImage2D::PassSourceRect() {
     const vec2& a = m_uv[0];
     const vec2& b = m_uv[3];
     m_element->SetRect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
 }
 
 bool CGfxImage2D::DoSetTextureCoords(const vec2& topLeft, const vec2& topRight, const vec2& bottomLeft,
-                                     const vec2& bottomRight)
-{
+                                     const vec2& bottomRight) {
     m_uv[0] = topLeft;
     m_uv[1] = topRight;
     m_uv[2] = bottomLeft;
@@ -110,8 +98,7 @@ bool CGfxImage2D::DoSetTextureCoords(const vec2& topLeft, const vec2& topRight, 
     return true;
 }
 
-bool CGfxImage2D::DoSetTextureRect(float left, float top, float right, float bottom)
-{
+bool CGfxImage2D::DoSetTextureRect(float left, float top, float right, float bottom) {
     if (m_element)
         m_element->SetRect(left, top, right, bottom);
     m_uv[0] = vec2{left, top};
@@ -122,44 +109,36 @@ bool CGfxImage2D::DoSetTextureRect(float left, float top, float right, float bot
     return true;
 }
 
-bool CGfxImage2D::SetSize(float width, float height)
-{
+bool CGfxImage2D::SetSize(float width, float height) {
     m_width = width;
     m_height = height;
     return true;
 }
 
-std::shared_ptr<IGfxImage> CGfxImage2D::GetImageInterface()
-{
+std::shared_ptr<IGfxImage> CGfxImage2D::GetImageInterface() {
     if (m_image)
         return m_image;
     std::shared_ptr<CGfxRenderer> renderer = CGfxRenderer::GetInstance();
     return renderer ? renderer->GetImage(m_name) : nullptr;
 }
 
-float CGfxImage2D::DoGetImageWidth()
-{
+float CGfxImage2D::DoGetImageWidth() {
     if (m_element)
         return static_cast<float>(m_element->m_frameWidth);
     std::shared_ptr<IGfxImage> image = GetImageInterface();
     return image ? static_cast<float>(image->GetWidth()) : 0.0f;
 }
 
-float CGfxImage2D::DoGetImageHeight()
-{
+float CGfxImage2D::DoGetImageHeight() {
     if (m_element)
         return static_cast<float>(m_element->m_frameHeight);
     std::shared_ptr<IGfxImage> image = GetImageInterface();
     return image ? static_cast<float>(image->GetHeight()) : 0.0f;
 }
 
-bool CGfxImage2D::HasContent()
-{
-    return m_element != nullptr || GetImageInterface() != nullptr;
-}
+bool CGfxImage2D::HasContent() { return m_element != nullptr || GetImageInterface() != nullptr; }
 
-bool CGfxImage2D::DoSetColor(const color& value)
-{
+bool CGfxImage2D::DoSetColor(const color& value) {
     if (m_element)
         m_element->SetColor(value);
     m_range.dirty = true;
@@ -184,21 +163,18 @@ bool CGfxImage2D::SetAnimationFrame(int32_t frame) { return GfxAnimation::SetFra
 float CGfxImage2D::FrameToTime(int32_t frame) { return GfxAnimation::FrameToTime(m_element.get(), frame); }
 int32_t CGfxImage2D::TimeToFrame(float seconds) { return GfxAnimation::TimeToFrame(m_element.get(), seconds); }
 
-void CGfxImage2D::DoUpdate(float timeStep)
-{
+void CGfxImage2D::DoUpdate(float timeStep) {
     if (m_element)
         m_element->Update(timeStep);
 }
 
-bool CGfxImage2D::DoSetTimeSource(const std::shared_ptr<IGfxTimeSource>& source)
-{
+bool CGfxImage2D::DoSetTimeSource(const std::shared_ptr<IGfxTimeSource>& source) {
     return m_element ? m_element->SetSyncTimer(source) : false;
 }
 
 // --- drawing ------------------------------------------------------------------------------------
 
-void CGfxImage2D::BuildImageVertices()
-{
+void CGfxImage2D::BuildImageVertices() {
     if (!CGfxVertexBufferManager::IsRangeValid(m_range))
         return;
     const uint32_t c = m_color.ToARGB();
@@ -214,8 +190,7 @@ void CGfxImage2D::BuildImageVertices()
     m_range.dirty = false;
 }
 
-bool CGfxImage2D::PrepareRender(std::shared_ptr<IRenderer> renderer)
-{
+bool CGfxImage2D::PrepareRender(std::shared_ptr<IRenderer> renderer) {
     if (m_element) {
         m_element->PrepareFrameCall(std::move(renderer));
         return true;
@@ -226,8 +201,7 @@ bool CGfxImage2D::PrepareRender(std::shared_ptr<IRenderer> renderer)
     return true;
 }
 
-bool CGfxImage2D::Render(std::shared_ptr<IRenderer> renderer)
-{
+bool CGfxImage2D::Render(std::shared_ptr<IRenderer> renderer) {
     if (!renderer || (!CGfxVertexBufferManager::IsRangeValid(m_range) && !m_element)) {
         renderer.reset();
         return false;

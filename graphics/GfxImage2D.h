@@ -37,16 +37,13 @@ public:
     bool SetImage(const std::string& name) override { return DoSetImage(name); }
     const std::string& GetImageName() override { return m_name; }
     bool SetTextureCoords(const vec2& topLeft, const vec2& topRight, const vec2& bottomLeft,
-                          const vec2& bottomRight) override
-    {
+                          const vec2& bottomRight) override {
         return DoSetTextureCoords(topLeft, topRight, bottomLeft, bottomRight);
     }
-    bool SetTextureRect(float left, float top, float right, float bottom) override
-    {
+    bool SetTextureRect(float left, float top, float right, float bottom) override {
         return DoSetTextureRect(left, top, right, bottom);
     }
-    bool SetTiled(bool tiled) override
-    {
+    bool SetTiled(bool tiled) override {
         m_tiled = tiled;
         return true;
     }

@@ -22,45 +22,27 @@ thread_local Matrix4 g_worldResult;
 
 using namespace GfxObjectLocal;
 
-CGfxObject::CGfxObject()
-{
-    DrawableRegistry::Add(this);
-}
+CGfxObject::CGfxObject() { DrawableRegistry::Add(this); }
 
-CGfxObject::~CGfxObject()
-{
-    DrawableRegistry::Remove(this);
-}
+CGfxObject::~CGfxObject() { DrawableRegistry::Remove(this); }
 
-void CGfxObject::ForEachDrawable(const std::function<void(CGfxObject&)>& visit)
-{
-    DrawableRegistry::ForEach(visit);
-}
+void CGfxObject::ForEachDrawable(const std::function<void(CGfxObject&)>& visit) { DrawableRegistry::ForEach(visit); }
 
-size_t CGfxObject::GetDrawableCount()
-{
-    return DrawableRegistry::Count();
-}
+size_t CGfxObject::GetDrawableCount() { return DrawableRegistry::Count(); }
 
-bool CGfxObject::PrepareRender(std::shared_ptr<IRenderer> renderer)
-{
+bool CGfxObject::PrepareRender(std::shared_ptr<IRenderer> renderer) {
     renderer.reset();
     return true;
 }
 
-bool CGfxObject::Render(std::shared_ptr<IRenderer> renderer)
-{
+bool CGfxObject::Render(std::shared_ptr<IRenderer> renderer) {
     renderer.reset();
     return true;
 }
 
-bool CGfxObject::IsVisible()
-{
-    return m_attached && m_visible;
-}
+bool CGfxObject::IsVisible() { return m_attached && m_visible; }
 
-const Matrix4* CGfxObject::GetWorldTransform()
-{
+const Matrix4* CGfxObject::GetWorldTransform() {
     if (m_absolute)
         return &m_transform;
     std::shared_ptr<IHierarchyObject> parent = m_parent.lock();
@@ -71,58 +53,50 @@ const Matrix4* CGfxObject::GetWorldTransform()
     return &g_worldResult;
 }
 
-bool CGfxObject::DoSetVisible(bool visible)
-{
+bool CGfxObject::DoSetVisible(bool visible) {
     m_visible = visible;
     return true;
 }
 
-bool CGfxObject::DoAttach()
-{
+bool CGfxObject::DoAttach() {
     if (m_attached)
         return false;
     m_attached = true;
     return OnAttach();
 }
 
-bool CGfxObject::DoDetach()
-{
+bool CGfxObject::DoDetach() {
     if (!m_attached)
         return false;
     m_attached = false;
     return OnDetach();
 }
 
-bool CGfxObject::DoSetTransform(const Matrix4* matrix)
-{
+bool CGfxObject::DoSetTransform(const Matrix4* matrix) {
     if (matrix)
         m_transform = *matrix;
     m_absolute = false;
     return true;
 }
 
-bool CGfxObject::DoSetAbsoluteTransform(const Matrix4* matrix)
-{
+bool CGfxObject::DoSetAbsoluteTransform(const Matrix4* matrix) {
     if (matrix)
         m_transform = *matrix;
     m_absolute = true;
     return true;
 }
 
-bool CGfxObject::DoSetOrder(uint32_t order)
-{
+bool CGfxObject::DoSetOrder(uint32_t order) {
     m_drawKey = (m_drawKey & 0xF0000000u) | (order & 0x0FFFFFFFu);
     return true;
 }
 
-bool CGfxObject::DoSetLayer(int32_t layer)
-{
+bool CGfxObject::DoSetLayer(int32_t layer) {
     m_drawKey = (m_drawKey & 0x0FFFFFFFu) | (static_cast<uint32_t>(layer) << 28);
     return true;
 }
 
-bool CGfxObject::DoSetParent(const std::weak_ptr<IHierarchyObject>& parent)
-{
+bool CGfxObject::DoSetParent(const std::weak_ptr<IHierarchyObject>& parent) {
     // The handle shares the given one's owner: the drawable keeps the
     // parent exactly as weakly as the caller's handle held it.
     std::shared_ptr<IHierarchyObject> held = parent.lock();
@@ -134,9 +108,6 @@ bool CGfxObject::DoSetParent(const std::weak_ptr<IHierarchyObject>& parent)
     return true;
 }
 
-std::shared_ptr<IHierarchyObject> CGfxObject::DoGetParent() const
-{
-    return m_parent.lock();
-}
+std::shared_ptr<IHierarchyObject> CGfxObject::DoGetParent() const { return m_parent.lock(); }
 
 } // namespace Orvex

@@ -4,27 +4,23 @@
 
 namespace Orvex {
 
-bool CGfxObject2D::IsVisible()
-{
+bool CGfxObject2D::IsVisible() {
     const bool blends = m_blendMode == kBlendAlpha || m_blendMode == kBlendAdditive;
     const bool hidden = m_color.a < kVisibleAlpha && blends;
     return CGfxObject::IsVisible() && !hidden;
 }
 
-bool CGfxObject2D::DoSetColor(const color& value)
-{
+bool CGfxObject2D::DoSetColor(const color& value) {
     m_color = value;
     return true;
 }
 
-bool CGfxObject2D::DoSetBlendMode(int32_t mode)
-{
+bool CGfxObject2D::DoSetBlendMode(int32_t mode) {
     m_blendMode = mode;
     return true;
 }
 
-void ApplyBlendMode(IRenderer& renderer, int32_t mode, const color& tint)
-{
+void ApplyBlendMode(IRenderer& renderer, int32_t mode, const color& tint) {
     switch (mode) {
     case CGfxObject2D::kBlendOpaque:
         renderer.SetSrcBlend(1);
@@ -49,8 +45,7 @@ void ApplyBlendMode(IRenderer& renderer, int32_t mode, const color& tint)
     }
 }
 
-void SGfx2DRenderStates::Save(IRenderer& renderer)
-{
+void SGfx2DRenderStates::Save(IRenderer& renderer) {
     depthTest = renderer.IsZBufferEnabled();
     alphaTest = renderer.IsAlphaTestEnabled();
     alphaCmp = renderer.GetAlphaCmpFunc();
@@ -70,8 +65,7 @@ void SGfx2DRenderStates::Save(IRenderer& renderer)
     stageConst0 = *renderer.GetStageConstColor(0);
 }
 
-void SGfx2DRenderStates::Restore(IRenderer& renderer) const
-{
+void SGfx2DRenderStates::Restore(IRenderer& renderer) const {
     renderer.EnableZBuffer(depthTest);
     renderer.EnableAlphaTest(alphaTest);
     renderer.SetAlphaCmpFunc(alphaCmp);

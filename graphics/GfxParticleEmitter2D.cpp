@@ -29,47 +29,38 @@ constexpr uint32_t kEmitterMaxParticles =
 
 using namespace GfxParticleEmitter2DLocal;
 
-CGfxParticleEmitter2D::CGfxParticleEmitter2D()
-{
-    g_emitterScratch.Retain();
-}
+CGfxParticleEmitter2D::CGfxParticleEmitter2D() { g_emitterScratch.Retain(); }
 
-CGfxParticleEmitter2D::~CGfxParticleEmitter2D()
-{
+CGfxParticleEmitter2D::~CGfxParticleEmitter2D() {
     CGfxVertexBufferManager::Release(m_vertices);
     CGfxIndexBufferManager::Release(m_indices);
     m_image.reset();
     g_emitterScratch.Drop();
 }
 
-uint32_t CGfxParticleEmitter2D::CapacityFor(size_t particles)
-{
+uint32_t CGfxParticleEmitter2D::CapacityFor(size_t particles) {
     return static_cast<uint32_t>((particles / kBlock) * kBlock + kBlock);
 }
 
-uint32_t CGfxParticleEmitter2D::GetDrawnCount() const
-{
+uint32_t CGfxParticleEmitter2D::GetDrawnCount() const {
     return static_cast<uint32_t>(std::min<size_t>(GetParticles().size(), kEmitterMaxParticles));
 }
 
-const std::vector<SParticleRenderData>& CGfxParticleEmitter2D::GetParticles() const
-{
+const std::vector<SParticleRenderData>& CGfxParticleEmitter2D::GetParticles() const {
     if (m_source)
         if (const std::vector<SParticleRenderData>* particles = m_source())
             return *particles;
     return m_particles;
 }
 
-void CGfxParticleEmitter2D::ReserveRanges(uint32_t quads)
-{
+void CGfxParticleEmitter2D::ReserveRanges(uint32_t quads) {
     CGfxVertexBufferManager::Reserve(m_vertices, kVertexFormat, static_cast<int32_t>(4 * quads));
     CGfxIndexBufferManager::Reserve(m_indices, static_cast<int32_t>(6 * quads), false);
 }
 
 // --- settings -----------------------------------------------------------------------------------
 
-bool CGfxParticleEmitter2D::DoSetImageName(const std::string& name)
-{
+bool CGfxParticleEmitter2D::DoSetImageName(const std::string& name) {
     m_imageName = name;
     m_vertices.dirty = true;
     if (IsAttached()) {
@@ -79,8 +70,7 @@ bool CGfxParticleEmitter2D::DoSetImageName(const std::string& name)
     return true;
 }
 
-bool CGfxParticleEmitter2D::DoSetParticles(const std::vector<SParticleRenderData>& particles)
-{
+bool CGfxParticleEmitter2D::DoSetParticles(const std::vector<SParticleRenderData>& particles) {
     // Only the particles a frame draws are kept: an emitter of the largest
     // effects holds four times as many as 16-bit indices address, and
     // copying them all every frame costs more than the frame's other work.
@@ -91,8 +81,7 @@ bool CGfxParticleEmitter2D::DoSetParticles(const std::vector<SParticleRenderData
     return true;
 }
 
-void CGfxParticleEmitter2D::SetParticleSource(ParticleSource source)
-{
+void CGfxParticleEmitter2D::SetParticleSource(ParticleSource source) {
     // A source gone draws nothing, not what was copied before it.
     m_particles.clear();
     m_particles.shrink_to_fit();
@@ -100,16 +89,14 @@ void CGfxParticleEmitter2D::SetParticleSource(ParticleSource source)
     m_vertices.dirty = true;
 }
 
-bool CGfxParticleEmitter2D::DoSetColor(const color& value)
-{
+bool CGfxParticleEmitter2D::DoSetColor(const color& value) {
     m_vertices.dirty = true;
     return CGfxObject2D::DoSetColor(value);
 }
 
 // --- attachment ---------------------------------------------------------------------------------
 
-bool CGfxParticleEmitter2D::OnAttach()
-{
+bool CGfxParticleEmitter2D::OnAttach() {
     if (GfxContext::GetLowLevelRenderer())
         ReserveRanges(CapacityFor(GetDrawnCount()));
     if (std::shared_ptr<CGfxRenderer> renderer = CGfxRenderer::GetInstance())
@@ -119,16 +106,14 @@ bool CGfxParticleEmitter2D::OnAttach()
     return true;
 }
 
-bool CGfxParticleEmitter2D::OnDetach()
-{
+bool CGfxParticleEmitter2D::OnDetach() {
     CGfxVertexBufferManager::Release(m_vertices);
     CGfxIndexBufferManager::Release(m_indices);
     m_image.reset();
     return true;
 }
 
-void CGfxParticleEmitter2D::RecreateRenderResources()
-{
+void CGfxParticleEmitter2D::RecreateRenderResources() {
     // The pools come back empty after a renderer switch.
     m_vertices.dirty = true;
     m_indices.dirty = true;
@@ -136,8 +121,7 @@ void CGfxParticleEmitter2D::RecreateRenderResources()
 
 // --- building -----------------------------------------------------------------------------------
 
-bool CGfxParticleEmitter2D::BuildParticleVertices()
-{
+bool CGfxParticleEmitter2D::BuildParticleVertices() {
     const uint32_t held = CGfxVertexBufferManager::IsRangeValid(m_vertices) ? uint32_t(m_vertices.count) / 4 : 0;
     const uint32_t count = GetDrawnCount();
     const uint32_t needed = CapacityFor(count);
@@ -157,16 +141,16 @@ bool CGfxParticleEmitter2D::BuildParticleVertices()
         const float hh = p.height * 0.5f;
         const float co = std::cos(p.rotation);
         const float si = std::sin(p.rotation);
-        const uint32_t argb = color{p.red * m_color.r, p.green * m_color.g, p.blue * m_color.b, p.alpha * m_color.a}
-                                  .ToARGB();
+        const uint32_t argb =
+            color{p.red * m_color.r, p.green * m_color.g, p.blue * m_color.b, p.alpha * m_color.a}.ToARGB();
         vec2 uv[4] = {{p.uLeft, p.vTop}, {p.uRight, p.vTop}, {p.uLeft, p.vBottom}, {p.uRight, p.vBottom}};
         if (m_image)
             m_image->MapUVs(uv, 4);
         for (int corner = 0; corner < 4; ++corner) {
             const float a = kCorner[corner][0] * hw;
             const float b = kCorner[corner][1] * hh;
-            vertices[4 * i + corner] = {p.x + a * co - b * si, p.y + a * si + b * co, 0.0f, argb, uv[corner].x,
-                                        uv[corner].y};
+            vertices[4 * i + corner] = {p.x + a * co - b * si, p.y + a * si + b * co, 0.0f, argb,
+                                        uv[corner].x,          uv[corner].y};
         }
     }
     if (count > 0 && !CGfxVertexBufferManager::WriteVertices(m_vertices, 0, static_cast<int32_t>(4 * count), vertices))
@@ -176,16 +160,15 @@ bool CGfxParticleEmitter2D::BuildParticleVertices()
     return true;
 }
 
-bool CGfxParticleEmitter2D::BuildParticleIndices()
-{
+bool CGfxParticleEmitter2D::BuildParticleIndices() {
     if (!CGfxIndexBufferManager::IsRangeValid(m_indices))
         return false;
     const auto quads = static_cast<uint32_t>(m_indices.count / 6);
     if (g_emitterIndices.size() < size_t(6) * quads) {
         for (auto q = static_cast<uint32_t>(g_emitterIndices.size() / 6); q < quads; ++q) {
             const auto b = static_cast<uint16_t>(4 * q);
-            for (uint16_t index : {b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 1), uint16_t(b + 3),
-                                   uint16_t(b + 2)})
+            for (uint16_t index :
+                 {b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 1), uint16_t(b + 3), uint16_t(b + 2)})
                 g_emitterIndices.push_back(index);
         }
     }
@@ -195,8 +178,7 @@ bool CGfxParticleEmitter2D::BuildParticleIndices()
     return true;
 }
 
-bool CGfxParticleEmitter2D::PrepareRender(std::shared_ptr<IRenderer> renderer)
-{
+bool CGfxParticleEmitter2D::PrepareRender(std::shared_ptr<IRenderer> renderer) {
     renderer.reset();
     if (GetParticles().empty()) {
         m_built = 0;
@@ -211,8 +193,7 @@ bool CGfxParticleEmitter2D::PrepareRender(std::shared_ptr<IRenderer> renderer)
 
 // --- drawing ------------------------------------------------------------------------------------
 
-bool CGfxParticleEmitter2D::Render(std::shared_ptr<IRenderer> renderer)
-{
+bool CGfxParticleEmitter2D::Render(std::shared_ptr<IRenderer> renderer) {
     if (m_built == 0 || GetParticles().empty()) {
         renderer.reset();
         return true;
@@ -233,8 +214,7 @@ bool CGfxParticleEmitter2D::Render(std::shared_ptr<IRenderer> renderer)
     r.SetIndexBuffer(CGfxIndexBufferManager::GetRange(m_indices));
     // No more than the vertices were built of (a source may hold more by
     // now) nor than there are now.
-    const uint32_t drawn =
-        std::min({m_built, GetDrawnCount(), static_cast<uint32_t>(m_vertices.count / 4)});
+    const uint32_t drawn = std::min({m_built, GetDrawnCount(), static_cast<uint32_t>(m_vertices.count / 4)});
     r.RenderIndexed(1, m_vertices.start, m_vertices.count, m_indices.start, static_cast<int32_t>(2 * drawn));
 
     FinishDraw2D(r, saved);

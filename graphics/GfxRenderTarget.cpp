@@ -23,34 +23,22 @@ using namespace GfxRenderTargetLocal;
 // ---------------------------------------------------------------------------
 // Common part
 
-CGfxRenderTarget::CGfxRenderTarget()
-{
-    RenderTargetRegistry::Add(this);
-}
+CGfxRenderTarget::CGfxRenderTarget() { RenderTargetRegistry::Add(this); }
 
-CGfxRenderTarget::~CGfxRenderTarget()
-{
-    RenderTargetRegistry::Remove(this);
-}
+CGfxRenderTarget::~CGfxRenderTarget() { RenderTargetRegistry::Remove(this); }
 
-void CGfxRenderTarget::ForEachTarget(const std::function<void(CGfxRenderTarget&)>& visit)
-{
+void CGfxRenderTarget::ForEachTarget(const std::function<void(CGfxRenderTarget&)>& visit) {
     RenderTargetRegistry::ForEach(visit);
 }
 
-size_t CGfxRenderTarget::GetTargetCount()
-{
-    return RenderTargetRegistry::Count();
-}
+size_t CGfxRenderTarget::GetTargetCount() { return RenderTargetRegistry::Count(); }
 
-bool CGfxRenderTarget::SetOverlay(bool overlay)
-{
+bool CGfxRenderTarget::SetOverlay(bool overlay) {
     m_overlay = overlay;
     return true;
 }
 
-bool CGfxRenderTarget::DoAddToRenderer()
-{
+bool CGfxRenderTarget::DoAddToRenderer() {
     std::shared_ptr<SGfxRenderTargetList> list = GfxContext::GetRenderTargetList();
     if (!list)
         return false;
@@ -62,35 +50,29 @@ bool CGfxRenderTarget::DoAddToRenderer()
 // Render texture
 
 CGfxRenderTexture::CGfxRenderTexture(const std::string& name, uint32_t width, uint32_t height, bool preserve)
-    : m_preserve(preserve), m_width(width), m_height(height), m_name(name)
-{
-}
+    : m_preserve(preserve), m_width(width), m_height(height), m_name(name) {}
 
-std::shared_ptr<CGfxRenderTexture> CGfxRenderTexture::Make(const std::string& name, uint32_t width,
-                                                           uint32_t height, bool preserve)
-{
+std::shared_ptr<CGfxRenderTexture> CGfxRenderTexture::Make(const std::string& name, uint32_t width, uint32_t height,
+                                                           bool preserve) {
     auto target = std::make_shared<CGfxRenderTexture>(name, width, height, preserve);
     target->SetSelf(target);
     return target;
 }
 
-CGfxRenderTexture::~CGfxRenderTexture()
-{
+CGfxRenderTexture::~CGfxRenderTexture() {
     if (m_created)
         if (std::shared_ptr<CGfxImageManager> images = GfxContext::GetImageManager())
             images->DetachRenderTexture(m_name);
     m_texture.reset();
 }
 
-bool CGfxRenderTexture::SetViewTransform(const Matrix4* matrix)
-{
+bool CGfxRenderTexture::SetViewTransform(const Matrix4* matrix) {
     if (matrix)
         m_view = *matrix;
     return true;
 }
 
-bool CGfxRenderTexture::Create()
-{
+bool CGfxRenderTexture::Create() {
     if (m_created)
         return true;
     std::shared_ptr<IRenderer> renderer = GfxContext::GetLowLevelRenderer();
@@ -107,8 +89,7 @@ bool CGfxRenderTexture::Create()
     return true;
 }
 
-bool CGfxRenderTexture::Release()
-{
+bool CGfxRenderTexture::Release() {
     if (std::shared_ptr<CGfxImageManager> images = GfxContext::GetImageManager())
         images->DetachRenderTexture(m_name);
     m_created = false;
@@ -116,15 +97,13 @@ bool CGfxRenderTexture::Release()
     return true;
 }
 
-void CGfxRenderTexture::ReleaseRenderResources()
-{
+void CGfxRenderTexture::ReleaseRenderResources() {
     m_recreate = m_created;
     if (m_created)
         Release();
 }
 
-void CGfxRenderTexture::RecreateRenderResources()
-{
+void CGfxRenderTexture::RecreateRenderResources() {
     if (m_recreate)
         Create();
     m_recreate = false;
@@ -133,36 +112,24 @@ void CGfxRenderTexture::RecreateRenderResources()
 // ---------------------------------------------------------------------------
 // Window
 
-CGfxRenderWindow::CGfxRenderWindow()
-{
+CGfxRenderWindow::CGfxRenderWindow() {
     if (std::shared_ptr<IRenderer> renderer = GfxContext::GetLowLevelRenderer())
         m_target = renderer->GetDefaultWindow();
 }
 
-std::shared_ptr<CGfxRenderWindow> CGfxRenderWindow::Make()
-{
+std::shared_ptr<CGfxRenderWindow> CGfxRenderWindow::Make() {
     auto target = std::make_shared<CGfxRenderWindow>();
     target->SetSelf(target);
     return target;
 }
 
-const Matrix4* CGfxRenderWindow::GetViewTransform()
-{
-    return &kIdentity;
-}
+const Matrix4* CGfxRenderWindow::GetViewTransform() { return &kIdentity; }
 
-uint32_t CGfxRenderWindow::DoGetWidth()
-{
-    return m_target ? m_target->GetWidth() : 0;
-}
+uint32_t CGfxRenderWindow::DoGetWidth() { return m_target ? m_target->GetWidth() : 0; }
 
-uint32_t CGfxRenderWindow::DoGetHeight()
-{
-    return m_target ? m_target->GetHeight() : 0;
-}
+uint32_t CGfxRenderWindow::DoGetHeight() { return m_target ? m_target->GetHeight() : 0; }
 
-bool CGfxRenderWindow::DoSetWindow(int32_t window)
-{
+bool CGfxRenderWindow::DoSetWindow(int32_t window) {
     if (window == m_window)
         return true;
     m_window = window;
@@ -180,18 +147,13 @@ bool CGfxRenderWindow::DoSetWindow(int32_t window)
     return true;
 }
 
-bool CGfxRenderWindow::DoResize(uint16_t width, uint16_t height)
-{
+bool CGfxRenderWindow::DoResize(uint16_t width, uint16_t height) {
     return m_target ? m_target->Resize(width, height) : false;
 }
 
-void CGfxRenderWindow::ReleaseRenderResources()
-{
-    m_target.reset();
-}
+void CGfxRenderWindow::ReleaseRenderResources() { m_target.reset(); }
 
-void CGfxRenderWindow::RecreateRenderResources()
-{
+void CGfxRenderWindow::RecreateRenderResources() {
     const int32_t window = m_window;
     m_window = window == 0 ? 4 : 0;
     DoSetWindow(window);

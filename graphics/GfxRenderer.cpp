@@ -35,8 +35,7 @@ namespace {
 std::shared_mutex g_gfxRendererLock;
 std::weak_ptr<CGfxRenderer> g_gfxRenderer;
 
-void PublishRenderer(const std::shared_ptr<CGfxRenderer>& renderer)
-{
+void PublishRenderer(const std::shared_ptr<CGfxRenderer>& renderer) {
     std::unique_lock<std::shared_mutex> lock(g_gfxRendererLock);
     g_gfxRenderer = renderer;
 }
@@ -46,10 +45,8 @@ uint32_t g_debugFlags = 0;
 constexpr int64_t kCounterFrequency = 1000000000;
 int64_t g_previousFrameCounter = 0;
 
-int64_t ReadCounter()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+int64_t ReadCounter() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -61,10 +58,7 @@ const char* const kGlyphRows[7] = {
 };
 
 // value + 0.5 truncated, kept within the int32 range (NaN gives 0).
-int32_t RoundToInt(float value)
-{
-    return ClampToInt32(value + 0.5f);
-}
+int32_t RoundToInt(float value) { return ClampToInt32(value + 0.5f); }
 
 } // namespace
 } // namespace GfxRendererLocal
@@ -73,8 +67,7 @@ using namespace GfxRendererLocal;
 
 CGfxRenderer::CGfxRenderer() = default;
 
-CGfxRenderer::~CGfxRenderer()
-{
+CGfxRenderer::~CGfxRenderer() {
     m_passes.clear();
     m_screenTexts.clear();
     m_debugLines.clear();
@@ -87,14 +80,12 @@ CGfxRenderer::~CGfxRenderer()
     m_cursorCopy.reset();
 }
 
-std::shared_ptr<CGfxRenderer> CGfxRenderer::GetInstance()
-{
+std::shared_ptr<CGfxRenderer> CGfxRenderer::GetInstance() {
     std::shared_lock<std::shared_mutex> lock(g_gfxRendererLock);
     return g_gfxRenderer.lock();
 }
 
-int32_t CGfxRenderer::MapRendererType(int32_t type)
-{
+int32_t CGfxRenderer::MapRendererType(int32_t type) {
     switch (type) {
     case 1:
     case 5:
@@ -107,8 +98,7 @@ int32_t CGfxRenderer::MapRendererType(int32_t type)
     }
 }
 
-std::shared_ptr<IGfxRenderer> CreateGfxRenderer(IHost* host, ILorq* root, int32_t type)
-{
+std::shared_ptr<IGfxRenderer> CreateGfxRenderer(IHost* host, ILorq* root, int32_t type) {
     auto renderer = std::make_shared<CGfxRenderer>();
     if (!renderer->Init(renderer, host, root, type))
         return nullptr;
@@ -117,14 +107,12 @@ std::shared_ptr<IGfxRenderer> CreateGfxRenderer(IHost* host, ILorq* root, int32_
 
 // --- start and end ----------------------------------------------------------------------------
 
-bool CGfxRenderer::Init(const std::shared_ptr<CGfxRenderer>& self, IHost* host, ILorq* root, int32_t type)
-{
+bool CGfxRenderer::Init(const std::shared_ptr<CGfxRenderer>& self, IHost* host, ILorq* root, int32_t type) {
     return InitWith(self, host, root, type, nullptr);
 }
 
 bool CGfxRenderer::InitWith(const std::shared_ptr<CGfxRenderer>& self, IHost* host, ILorq* root, int32_t type,
-                            std::shared_ptr<IRenderer> backEnd)
-{
+                            std::shared_ptr<IRenderer> backEnd) {
     PublishRenderer(self);
     m_host = host;
     m_root = root;
@@ -165,8 +153,7 @@ bool CGfxRenderer::InitWith(const std::shared_ptr<CGfxRenderer>& self, IHost* ho
     return true;
 }
 
-bool CGfxRenderer::BringUp()
-{
+bool CGfxRenderer::BringUp() {
     m_lowLevel->SetCallback(std::static_pointer_cast<IRendererCallback>(GetInstance()));
     SNativeWindow window;
     if (m_host)
@@ -187,8 +174,7 @@ bool CGfxRenderer::BringUp()
     return true;
 }
 
-bool CGfxRenderer::Shutdown()
-{
+bool CGfxRenderer::Shutdown() {
     GfxContext::SetShuttingDown(true);
     DropFullScreenSet();
     if (m_cursorCopy)
@@ -212,8 +198,7 @@ bool CGfxRenderer::Shutdown()
     return true;
 }
 
-void CGfxRenderer::DropBackEnd()
-{
+void CGfxRenderer::DropBackEnd() {
     if (m_lowLevel) {
         m_lowLevel->Shutdown();
         m_lowLevel.reset();
@@ -221,25 +206,21 @@ void CGfxRenderer::DropBackEnd()
     GfxContext::SetLowLevelRenderer(nullptr);
 }
 
-std::shared_ptr<ILorqAtlasManager> CGfxRenderer::GetAtlasManager() const
-{
+std::shared_ptr<ILorqAtlasManager> CGfxRenderer::GetAtlasManager() const {
     return m_root ? m_root->GetAtlasManager() : nullptr;
 }
 
-std::shared_ptr<IFileSystem> CGfxRenderer::GetEngineFileSystem() const
-{
+std::shared_ptr<IFileSystem> CGfxRenderer::GetEngineFileSystem() const {
     return m_root ? m_root->GetFileSystem() : nullptr;
 }
 
-std::shared_ptr<CLorqImageParser> CGfxRenderer::CreateImageParser() const
-{
+std::shared_ptr<CLorqImageParser> CGfxRenderer::CreateImageParser() const {
     return m_root ? m_root->CreateImageParser() : nullptr;
 }
 
 // --- factories ------------------------------------------------------------------------------------
 
-std::shared_ptr<IGfxViewport> CGfxRenderer::CreateViewport()
-{
+std::shared_ptr<IGfxViewport> CGfxRenderer::CreateViewport() {
     auto viewport = std::make_shared<CGfxViewport>();
     viewport->SetRect(0.0f, 0.0f, 1.0f, 1.0f);
     viewport->SetClear(true);
@@ -248,19 +229,12 @@ std::shared_ptr<IGfxViewport> CGfxRenderer::CreateViewport()
     return viewport;
 }
 
-std::shared_ptr<IGfxScene2D> CGfxRenderer::CreateScene2D()
-{
-    return std::make_shared<CGfxScene2D>();
-}
+std::shared_ptr<IGfxScene2D> CGfxRenderer::CreateScene2D() { return std::make_shared<CGfxScene2D>(); }
 
-std::shared_ptr<IGfxRenderWindow> CGfxRenderer::CreateRenderWindow()
-{
-    return CGfxRenderWindow::Make();
-}
+std::shared_ptr<IGfxRenderWindow> CGfxRenderer::CreateRenderWindow() { return CGfxRenderWindow::Make(); }
 
 std::shared_ptr<IGfxRenderTexture> CGfxRenderer::CreateRenderTexture(const std::string& name, uint32_t width,
-                                                                     uint32_t height, bool preserve)
-{
+                                                                     uint32_t height, bool preserve) {
     return CGfxRenderTexture::Make(name, width, height, preserve);
 }
 
@@ -269,75 +243,52 @@ std::shared_ptr<IGfxRenderTexture> CGfxRenderer::CreateRenderTexture(const std::
 // reuses without asking the heap.
 namespace GfxRendererLocal {
 namespace {
-std::shared_ptr<CGfxImage2D> MakePooledImage2D()
-{
+std::shared_ptr<CGfxImage2D> MakePooledImage2D() {
     return std::allocate_shared<CGfxImage2D>(PooledAllocator<CGfxImage2D>());
 }
 } // namespace
 } // namespace GfxRendererLocal
 
-std::shared_ptr<IGfxImage2D> CGfxRenderer::CreateImage2D()
-{
-    return GfxRendererLocal::MakePooledImage2D();
-}
+std::shared_ptr<IGfxImage2D> CGfxRenderer::CreateImage2D() { return GfxRendererLocal::MakePooledImage2D(); }
 
-std::shared_ptr<IGfxObject2D> CGfxRenderer::CreateImageItem2D()
-{
-    return GfxRendererLocal::MakePooledImage2D();
-}
+std::shared_ptr<IGfxObject2D> CGfxRenderer::CreateImageItem2D() { return GfxRendererLocal::MakePooledImage2D(); }
 
-std::shared_ptr<IGfxObject2D> CGfxRenderer::CreateText2D()
-{
+std::shared_ptr<IGfxObject2D> CGfxRenderer::CreateText2D() {
     return std::allocate_shared<CGfxText2D>(PooledAllocator<CGfxText2D>());
 }
 
-std::shared_ptr<IGfxObject2D> CGfxRenderer::CreateWideImage2D()
-{
-    return std::make_shared<CGfxWideImage2D>();
-}
+std::shared_ptr<IGfxObject2D> CGfxRenderer::CreateWideImage2D() { return std::make_shared<CGfxWideImage2D>(); }
 
-std::shared_ptr<IGfxObject2D> CGfxRenderer::CreateCustom2D()
-{
-    return std::make_shared<CGfxCustom2D>();
-}
+std::shared_ptr<IGfxObject2D> CGfxRenderer::CreateCustom2D() { return std::make_shared<CGfxCustom2D>(); }
 
-std::shared_ptr<IGfxObject2D> CGfxRenderer::CreateAnimatedCustom2D()
-{
+std::shared_ptr<IGfxObject2D> CGfxRenderer::CreateAnimatedCustom2D() {
     return std::make_shared<CGfxAnimatedCustom2D>();
 }
 
-std::shared_ptr<IGfxObject2D> CGfxRenderer::CreateParticleEmitter2D()
-{
+std::shared_ptr<IGfxObject2D> CGfxRenderer::CreateParticleEmitter2D() {
     return std::make_shared<CGfxParticleEmitter2D>();
 }
 
-std::shared_ptr<IGfxObject2D> CGfxRenderer::CreateChart2D()
-{
-    return std::make_shared<CGfxChart2D>();
-}
+std::shared_ptr<IGfxObject2D> CGfxRenderer::CreateChart2D() { return std::make_shared<CGfxChart2D>(); }
 
 // --- images ---------------------------------------------------------------------------------------
 
-std::shared_ptr<IGfxImage> CGfxRenderer::GetImage(const std::string& name)
-{
+std::shared_ptr<IGfxImage> CGfxRenderer::GetImage(const std::string& name) {
     return m_images ? m_images->GetResource(name) : nullptr;
 }
 
-std::shared_ptr<CGfxImage> CGfxRenderer::AcquireImage(const std::string& name)
-{
+std::shared_ptr<CGfxImage> CGfxRenderer::AcquireImage(const std::string& name) {
     return m_images ? m_images->AcquireResource(name) : nullptr;
 }
 
-std::shared_ptr<ITexture> CGfxRenderer::FindTexture(const std::string& name)
-{
+std::shared_ptr<ITexture> CGfxRenderer::FindTexture(const std::string& name) {
     if (!m_images)
         return nullptr;
     std::shared_ptr<CGfxImage> image = m_images->Find(name);
     return image && image->HasOwnTexture() ? image->GetTexture() : nullptr;
 }
 
-bool CGfxRenderer::CreateImage(const std::string& name, const void* pixels, uint32_t width, uint32_t height)
-{
+bool CGfxRenderer::CreateImage(const std::string& name, const void* pixels, uint32_t width, uint32_t height) {
     if (!m_images || !m_lowLevel)
         return false;
     std::shared_ptr<ITexture> texture;
@@ -347,20 +298,15 @@ bool CGfxRenderer::CreateImage(const std::string& name, const void* pixels, uint
     return m_images->RegisterImage(name, CGfxImage::CreateFromTexture(texture, width, height));
 }
 
-bool CGfxRenderer::WithdrawImage(const std::string& name)
-{
-    return m_images && m_images->DetachRenderTexture(name);
-}
+bool CGfxRenderer::WithdrawImage(const std::string& name) { return m_images && m_images->DetachRenderTexture(name); }
 
-bool CGfxRenderer::PurgeImages()
-{
+bool CGfxRenderer::PurgeImages() {
     if (m_images)
         m_images->DropUnused();
     return true;
 }
 
-bool CGfxRenderer::FlushCaches(bool textures)
-{
+bool CGfxRenderer::FlushCaches(bool textures) {
     if (m_vertexPools)
         m_vertexPools->Trim();
     if (m_indexPools)
@@ -374,8 +320,7 @@ bool CGfxRenderer::FlushCaches(bool textures)
     return true;
 }
 
-std::shared_ptr<ITexture> CGfxRenderer::GetMissingTexture()
-{
+std::shared_ptr<ITexture> CGfxRenderer::GetMissingTexture() {
     if (!m_missingTexture && m_lowLevel) {
         const uint32_t purple = color{0.5f, 0.0f, 0.8f, 1.0f}.ToARGB();
         const uint32_t reddish = color{1.0f, 0.3f, 0.3f, 1.0f}.ToARGB();
@@ -402,14 +347,12 @@ std::shared_ptr<ITexture> CGfxRenderer::GetMissingTexture()
 
 // --- settings -------------------------------------------------------------------------------------
 
-uint32_t CGfxRenderer::GetTextureMemory()
-{
+uint32_t CGfxRenderer::GetTextureMemory() {
     const SRendererStatistics* statistics = m_lowLevel ? m_lowLevel->GetStatistics() : nullptr;
     return statistics ? static_cast<uint32_t>(statistics->frameTextureBytes) : 0;
 }
 
-bool CGfxRenderer::EnableVSync(bool enable)
-{
+bool CGfxRenderer::EnableVSync(bool enable) {
     if (enable == m_vsync || !m_lowLevel)
         return false;
     m_vsync = enable;
@@ -417,19 +360,16 @@ bool CGfxRenderer::EnableVSync(bool enable)
     return true;
 }
 
-void CGfxRenderer::CopyFrameToWindow()
-{
+void CGfxRenderer::CopyFrameToWindow() {
     if (m_lowLevel)
         m_lowLevel->CopyToWindowDC();
 }
 
-bool CGfxRenderer::CaptureFrameForGdi()
-{
+bool CGfxRenderer::CaptureFrameForGdi() {
     return m_lowLevel && m_lowLevel->CaptureFrameForGdi(m_windowWidth, m_windowHeight);
 }
 
-void CGfxRenderer::ClearWindow(bool clearColor, bool clearDepth)
-{
+void CGfxRenderer::ClearWindow(bool clearColor, bool clearDepth) {
     if (!m_lowLevel)
         return;
     m_lowLevel->BeginScene();
@@ -437,78 +377,51 @@ void CGfxRenderer::ClearWindow(bool clearColor, bool clearDepth)
     m_lowLevel->EndScene();
 }
 
-void CGfxRenderer::SetCursorImage(const std::shared_ptr<IGfxImage2D>& cursor)
-{
+void CGfxRenderer::SetCursorImage(const std::shared_ptr<IGfxImage2D>& cursor) {
     m_cursorImage = std::dynamic_pointer_cast<CGfxImage2D>(cursor);
 }
 
-std::shared_ptr<IGfxRenderWindow> CGfxRenderer::GetRenderWindow()
-{
-    return m_renderWindow.lock();
-}
+std::shared_ptr<IGfxRenderWindow> CGfxRenderer::GetRenderWindow() { return m_renderWindow.lock(); }
 
-bool CGfxRenderer::SetRenderWindow(const std::shared_ptr<IGfxRenderWindow>& window)
-{
+bool CGfxRenderer::SetRenderWindow(const std::shared_ptr<IGfxRenderWindow>& window) {
     m_renderWindow = window;
     return true;
 }
 
-std::shared_ptr<IGfxScene2D> CGfxRenderer::GetOverlayScene()
-{
-    return m_overlayScene;
-}
+std::shared_ptr<IGfxScene2D> CGfxRenderer::GetOverlayScene() { return m_overlayScene; }
 
-std::shared_ptr<IGfxRenderWindow> CGfxRenderer::GetMainWindow()
-{
-    return m_mainWindow;
-}
+std::shared_ptr<IGfxRenderWindow> CGfxRenderer::GetMainWindow() { return m_mainWindow; }
 
-bool CGfxRenderer::SetKeepAspect(bool keep)
-{
+bool CGfxRenderer::SetKeepAspect(bool keep) {
     m_keepAspect = keep;
     return true;
 }
 
 // --- debugging flags ---------------------------------------------------------------------------
 
-uint32_t CGfxRenderer::GetDebugFlags() const
-{
-    return g_debugFlags;
-}
+uint32_t CGfxRenderer::GetDebugFlags() const { return g_debugFlags; }
 
-bool CGfxRenderer::SetDebugFlags(uint32_t bits, bool on)
-{
-    return on ? AddDebugFlags(bits) : RemoveDebugFlags(bits);
-}
+bool CGfxRenderer::SetDebugFlags(uint32_t bits, bool on) { return on ? AddDebugFlags(bits) : RemoveDebugFlags(bits); }
 
-bool CGfxRenderer::AddDebugFlags(uint32_t bits)
-{
+bool CGfxRenderer::AddDebugFlags(uint32_t bits) {
     g_debugFlags |= bits;
     return true;
 }
 
-bool CGfxRenderer::RemoveDebugFlags(uint32_t bits)
-{
+bool CGfxRenderer::RemoveDebugFlags(uint32_t bits) {
     g_debugFlags &= ~bits;
     return true;
 }
 
-bool CGfxRenderer::ToggleDebugFlags(uint32_t bits)
-{
-    return SetDebugFlags(bits, !HasDebugFlags(bits));
-}
+bool CGfxRenderer::ToggleDebugFlags(uint32_t bits) { return SetDebugFlags(bits, !HasDebugFlags(bits)); }
 
-bool CGfxRenderer::HasDebugFlags(uint32_t bits)
-{
-    return (g_debugFlags & bits) != 0;
-}
+bool CGfxRenderer::HasDebugFlags(uint32_t bits) { return (g_debugFlags & bits) != 0; }
 
 // --- frame ----------------------------------------------------------------------------------------
 
 bool CGfxRenderer::AddPass(const std::shared_ptr<IGfxRenderTarget>& target,
                            const std::shared_ptr<IGfxViewport>& viewport,
-                           const std::vector<std::shared_ptr<IGfxScene>>& scenes)
-{
+                           const std::vector<std::shared_ptr<IGfxScene>>& scenes) {
     if (scenes.empty())
         return false;
     SPass pass;
@@ -521,31 +434,24 @@ bool CGfxRenderer::AddPass(const std::shared_ptr<IGfxRenderTarget>& target,
 
 bool CGfxRenderer::AddScenePass(const std::shared_ptr<IGfxRenderTarget>& target,
                                 const std::shared_ptr<IGfxViewport>& viewport,
-                                const std::shared_ptr<IGfxScene>& scene)
-{
+                                const std::shared_ptr<IGfxScene>& scene) {
     return AddPass(target, viewport, std::vector<std::shared_ptr<IGfxScene>>{scene});
 }
 
-void CGfxRenderer::ScheduleTarget(const std::weak_ptr<CGfxRenderTarget>& target)
-{
+void CGfxRenderer::ScheduleTarget(const std::weak_ptr<CGfxRenderTarget>& target) {
     if (m_scheduled)
         m_scheduled->targets.push_back(target);
 }
 
-uint32_t CGfxRenderer::TakeFrameCount()
-{
+uint32_t CGfxRenderer::TakeFrameCount() {
     const uint32_t taken = m_presentTime;
     m_presentTime = 0;
     return taken;
 }
 
-void CGfxRenderer::SortDrawList(std::vector<std::shared_ptr<CGfxObject>>& list)
-{
-    Orvex::SortDrawList(list);
-}
+void CGfxRenderer::SortDrawList(std::vector<std::shared_ptr<CGfxObject>>& list) { Orvex::SortDrawList(list); }
 
-bool CGfxRenderer::RenderFrame()
-{
+bool CGfxRenderer::RenderFrame() {
     if (!m_ready)
         return true;
     DrawFpsChart();
@@ -589,8 +495,7 @@ bool CGfxRenderer::RenderFrame()
     return result;
 }
 
-void CGfxRenderer::RecordFrameTime()
-{
+void CGfxRenderer::RecordFrameTime() {
     const int64_t now = ReadCounter();
     const int64_t elapsed = (now - g_previousFrameCounter) * 1000000 / kCounterFrequency;
     g_previousFrameCounter = now;
@@ -598,8 +503,7 @@ void CGfxRenderer::RecordFrameTime()
     m_frameTimeIndex = (m_frameTimeIndex + 1) % kFrameTimeCount;
 }
 
-void CGfxRenderer::PrepareDrawables()
-{
+void CGfxRenderer::PrepareDrawables() {
     std::set<CGfxScene2D*> seen;
     std::vector<std::shared_ptr<CGfxObject>> list;
     for (const SPass& pass : m_passes) {
@@ -615,15 +519,14 @@ void CGfxRenderer::PrepareDrawables()
         drawable->PrepareRender(m_lowLevel);
 }
 
-void CGfxRenderer::PlaceFullScreenImage()
-{
+void CGfxRenderer::PlaceFullScreenImage() {
     std::shared_ptr<IRenderTarget> window = m_lowLevel->GetDefaultWindow();
     if (!window || !m_fullScreenImage)
         return;
     const float W = static_cast<float>(static_cast<uint16_t>(window->GetWidth()));
     const float H = static_cast<float>(static_cast<uint16_t>(window->GetHeight()));
-    const SPictureRect picture = FitPictureRect(W, H, static_cast<float>(m_windowWidth),
-                                                static_cast<float>(m_windowHeight), m_keepAspect);
+    const SPictureRect picture =
+        FitPictureRect(W, H, static_cast<float>(m_windowWidth), static_cast<float>(m_windowHeight), m_keepAspect);
     const float w = picture.width, h = picture.height, x = picture.x, y = picture.y;
     m_fullScreenImage->SetSize(w, h);
     const Matrix4 placement = Matrix4().Translation(vec3{x, y, 0.0f});
@@ -636,8 +539,7 @@ void CGfxRenderer::PlaceFullScreenImage()
     PlaceCursorCopy();
 }
 
-void CGfxRenderer::PlaceCursorCopy()
-{
+void CGfxRenderer::PlaceCursorCopy() {
     std::shared_ptr<CGfxImage2D> cursor = m_cursorImage.lock();
     if (!cursor || !cursor->GetVisible() || !m_cursorCopy)
         return;
@@ -656,8 +558,7 @@ void CGfxRenderer::PlaceCursorCopy()
     m_cursorCopy->SetAnimationFrame(cursor->GetAnimationFrame());
 }
 
-void CGfxRenderer::RestoreCursor()
-{
+void CGfxRenderer::RestoreCursor() {
     std::shared_ptr<CGfxImage2D> cursor = m_cursorImage.lock();
     if (!cursor || !m_cursorCopy || !m_cursorCopy->GetVisible())
         return;
@@ -665,8 +566,7 @@ void CGfxRenderer::RestoreCursor()
     m_cursorCopy->SetVisible(false);
 }
 
-void CGfxRenderer::RenderScene(const std::shared_ptr<IGfxRenderTarget>& target)
-{
+void CGfxRenderer::RenderScene(const std::shared_ptr<IGfxRenderTarget>& target) {
     if (!target || !m_ready || !m_lowLevel)
         return;
     auto* gfxTarget = dynamic_cast<CGfxRenderTarget*>(target.get());
@@ -718,8 +618,7 @@ void CGfxRenderer::RenderScene(const std::shared_ptr<IGfxRenderTarget>& target)
     m_presentTime += static_cast<uint32_t>((after - before) * 1000 / kCounterFrequency);
 }
 
-void CGfxRenderer::DrawPass(CGfxRenderTarget& target, const SPass& pass)
-{
+void CGfxRenderer::DrawPass(CGfxRenderTarget& target, const SPass& pass) {
     std::vector<std::shared_ptr<CGfxObject>> listA, listB;
     bool anyScene = false;
     for (const std::shared_ptr<IGfxScene>& scene : pass.scenes) {

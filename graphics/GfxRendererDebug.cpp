@@ -20,19 +20,14 @@ namespace {
 const color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr float kOverdrawFactor = 0.87f;
 
-Matrix4 TranslationTo(float x, float y)
-{
-    return Matrix4().Translation(vec3{x, y, 0.0f});
-}
+Matrix4 TranslationTo(float x, float y) { return Matrix4().Translation(vec3{x, y, 0.0f}); }
 
-uint32_t RenderWindowWidth(IRenderer& renderer)
-{
+uint32_t RenderWindowWidth(IRenderer& renderer) {
     std::shared_ptr<IRenderTarget> window = renderer.GetRenderWindow();
     return window ? window->GetWidth() : 0;
 }
 
-const char* RendererName(int32_t type)
-{
+const char* RendererName(int32_t type) {
     switch (type) {
     case 0:
         return "DirectX 9";
@@ -49,20 +44,13 @@ const char* RendererName(int32_t type)
     }
 }
 
-std::string Decimal(int64_t value)
-{
-    return std::to_string(value);
-}
+std::string Decimal(int64_t value) { return std::to_string(value); }
 
-std::string Kilobytes(int64_t bytes)
-{
-    return Decimal(bytes >> 10);
-}
+std::string Kilobytes(int64_t bytes) { return Decimal(bytes >> 10); }
 
 // The words of a console line: leading spaces dropped, A-Z lowered, every
 // space a separator (two in a row give an empty word).
-std::vector<std::string> ConsoleWords(const std::string& line)
-{
+std::vector<std::string> ConsoleWords(const std::string& line) {
     std::vector<std::string> words;
     size_t at = line.find_first_not_of(' ');
     if (at == std::string::npos)
@@ -88,8 +76,7 @@ using namespace GfxRendererDebugLocal;
 
 // --- screen texts --------------------------------------------------------------------------------
 
-CGfxRenderer::SScreenText* CGfxRenderer::NextScreenText()
-{
+CGfxRenderer::SScreenText* CGfxRenderer::NextScreenText() {
     if (m_screenTextsUsed >= kMaxScreenTexts || !m_overlayScene)
         return nullptr;
     if (m_screenTextsUsed >= m_screenTexts.size()) {
@@ -104,8 +91,7 @@ CGfxRenderer::SScreenText* CGfxRenderer::NextScreenText()
     return &m_screenTexts[m_screenTextsUsed];
 }
 
-void CGfxRenderer::DrawDebugText(const std::string& text, const color& colour, uint16_t x, uint16_t y)
-{
+void CGfxRenderer::DrawDebugText(const std::string& text, const color& colour, uint16_t x, uint16_t y) {
     SScreenText* entry = NextScreenText();
     if (!entry)
         return;
@@ -121,13 +107,11 @@ void CGfxRenderer::DrawDebugText(const std::string& text, const color& colour, u
     ++m_screenTextsUsed;
 }
 
-void CGfxRenderer::DrawDebugTextAuto(const std::string& text, const color& colour)
-{
+void CGfxRenderer::DrawDebugTextAuto(const std::string& text, const color& colour) {
     DrawDebugText(text, colour, kNoPosition, kNoPosition);
 }
 
-void CGfxRenderer::DrawDebugItem(const vec2& position, const std::string& text, const color& colour)
-{
+void CGfxRenderer::DrawDebugItem(const vec2& position, const std::string& text, const color& colour) {
     SScreenText* entry = NextScreenText();
     if (!entry)
         return;
@@ -143,8 +127,7 @@ void CGfxRenderer::DrawDebugItem(const vec2& position, const std::string& text, 
     ++m_screenTextsUsed;
 }
 
-void CGfxRenderer::LayoutScreenTexts()
-{
+void CGfxRenderer::LayoutScreenTexts() {
     float y = 10.0f;
     for (uint32_t i = 0; i < m_screenTextsUsed && i < m_screenTexts.size(); ++i) {
         SScreenText& entry = m_screenTexts[i];
@@ -159,8 +142,7 @@ void CGfxRenderer::LayoutScreenTexts()
     m_screenTextsUsed = 0;
 }
 
-bool CGfxRenderer::ClearDebugOverlay()
-{
+bool CGfxRenderer::ClearDebugOverlay() {
     m_screenTextsUsed = 0;
     m_debugLines.clear();
     return true;
@@ -168,16 +150,14 @@ bool CGfxRenderer::ClearDebugOverlay()
 
 // --- debug lines -----------------------------------------------------------------------------------
 
-void CGfxRenderer::AddDebugLine(const vec2& from, const vec2& to, const color& colour)
-{
+void CGfxRenderer::AddDebugLine(const vec2& from, const vec2& to, const color& colour) {
     // Two 16-bit indices per line; lines beyond are dropped, also while no
     // frame turns the queue into geometry (no back end).
     if (m_debugLines.size() < kMaxDebugLines)
         m_debugLines.push_back(SDebugLine{from, to, colour});
 }
 
-void CGfxRenderer::UpdateOverlays()
-{
+void CGfxRenderer::UpdateOverlays() {
     if (m_debugLines.empty()) {
         if (m_debugLineDrawable)
             m_debugLineDrawable->SetVisible(false);
@@ -211,8 +191,7 @@ void CGfxRenderer::UpdateOverlays()
 
 // --- statistics ------------------------------------------------------------------------------------
 
-void CGfxRenderer::ReportStatistics()
-{
+void CGfxRenderer::ReportStatistics() {
     if (!m_lowLevel)
         return;
     const uint16_t x = static_cast<uint16_t>(RenderWindowWidth(*m_lowLevel) - 280);
@@ -262,13 +241,11 @@ void CGfxRenderer::ReportStatistics()
 
 // --- frame-rate chart ------------------------------------------------------------------------------
 
-std::shared_ptr<CGfxCustom2D> CGfxRenderer::MakeOverlayGeometry()
-{
+std::shared_ptr<CGfxCustom2D> CGfxRenderer::MakeOverlayGeometry() {
     return std::dynamic_pointer_cast<CGfxCustom2D>(CreateCustom2D());
 }
 
-void CGfxRenderer::MakeFpsChart()
-{
+void CGfxRenderer::MakeFpsChart() {
     if (!m_overlayScene)
         return;
     m_fpsChart = MakeOverlayGeometry();
@@ -278,15 +255,13 @@ void CGfxRenderer::MakeFpsChart()
     m_overlayScene->AddObject(m_fpsChart);
 }
 
-void CGfxRenderer::SetFrameTimes(const float* microseconds, int32_t nextIndex)
-{
+void CGfxRenderer::SetFrameTimes(const float* microseconds, int32_t nextIndex) {
     for (int i = 0; i < kFrameTimeCount; ++i)
         m_frameTimes[i] = microseconds[i];
     m_frameTimeIndex = ((nextIndex % kFrameTimeCount) + kFrameTimeCount) % kFrameTimeCount;
 }
 
-void CGfxRenderer::DrawFpsChart()
-{
+void CGfxRenderer::DrawFpsChart() {
     const bool shown = HasDebugFlags(1) && HasDebugFlags(2);
     m_fpsAverage.clear();
     if (!m_fpsChart)
@@ -325,8 +300,7 @@ void CGfxRenderer::DrawFpsChart()
     m_fpsAverage = average;
 }
 
-void CGfxRenderer::DrawFpsAverage()
-{
+void CGfxRenderer::DrawFpsAverage() {
     // Drawn after the layout, which would otherwise hand its pool entry to
     // the statistics texts of the same frame.
     if (m_fpsAverage.empty() || !m_lowLevel)
@@ -338,8 +312,7 @@ void CGfxRenderer::DrawFpsAverage()
 
 // --- overdraw legend -------------------------------------------------------------------------------
 
-void CGfxRenderer::UpdateOverdrawLegend()
-{
+void CGfxRenderer::UpdateOverdrawLegend() {
     if (!HasDebugFlags(4)) {
         if (m_overdrawLegend)
             m_overdrawLegend->SetVisible(false);
@@ -376,8 +349,7 @@ void CGfxRenderer::UpdateOverdrawLegend()
 
 // --- console words ---------------------------------------------------------------------------------
 
-bool CGfxRenderer::HandleConsoleCommand(const std::string& line)
-{
+bool CGfxRenderer::HandleConsoleCommand(const std::string& line) {
     const std::vector<std::string> words = ConsoleWords(line);
     if (words.empty())
         return false;

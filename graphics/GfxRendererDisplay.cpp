@@ -20,8 +20,7 @@ namespace GfxRendererDisplayLocal {
 namespace {
 
 // Visits every drawable that is attached at the moment it is reached.
-void ForEachAttached(const std::function<void(CGfxObject&)>& visit)
-{
+void ForEachAttached(const std::function<void(CGfxObject&)>& visit) {
     CGfxObject::ForEachDrawable([&](CGfxObject& drawable) {
         if (drawable.IsAttached())
             visit(drawable);
@@ -33,8 +32,7 @@ void ForEachAttached(const std::function<void(CGfxObject&)>& visit)
 
 using namespace GfxRendererDisplayLocal;
 
-bool CGfxRenderer::GetBackBufferSize(int32_t& width, int32_t& height)
-{
+bool CGfxRenderer::GetBackBufferSize(int32_t& width, int32_t& height) {
     if (!m_fullScreen || !m_lowLevel)
         return false;
     std::shared_ptr<IRenderTarget> window = m_lowLevel->GetDefaultWindow();
@@ -45,8 +43,7 @@ bool CGfxRenderer::GetBackBufferSize(int32_t& width, int32_t& height)
     return true;
 }
 
-bool CGfxRenderer::SetFullScreen(bool on)
-{
+bool CGfxRenderer::SetFullScreen(bool on) {
     if (on == m_fullScreen)
         return true;
     m_fullScreen = on;
@@ -101,8 +98,7 @@ bool CGfxRenderer::SetFullScreen(bool on)
     return true;
 }
 
-void CGfxRenderer::DropFullScreenSet()
-{
+void CGfxRenderer::DropFullScreenSet() {
     if (m_fullScreenImage)
         m_fullScreenImage->Detach();
     if (m_fullScreenTexture)
@@ -113,8 +109,7 @@ void CGfxRenderer::DropFullScreenSet()
 }
 
 bool CGfxRenderer::SetResolution(int32_t fullScreenWidth, int32_t fullScreenHeight, int32_t windowWidth,
-                                 int32_t windowHeight)
-{
+                                 int32_t windowHeight) {
     const bool changed = windowWidth != m_windowWidth || windowHeight != m_windowHeight;
     m_fullScreenWidth = fullScreenWidth;
     m_fullScreenHeight = fullScreenHeight;
@@ -131,14 +126,12 @@ bool CGfxRenderer::SetResolution(int32_t fullScreenWidth, int32_t fullScreenHeig
     return true;
 }
 
-bool CGfxRenderer::GetDisplayModes(std::vector<SDisplayMode>& modes)
-{
+bool CGfxRenderer::GetDisplayModes(std::vector<SDisplayMode>& modes) {
     return m_lowLevel && m_lowLevel->GetDisplayModes(modes);
 }
 
 bool CGfxRenderer::FindDisplayMode(int32_t maxWidth, int32_t maxHeight, int32_t adapter, int32_t& width,
-                                   int32_t& height)
-{
+                                   int32_t& height) {
     std::vector<SDisplayMode> modes;
     if (!GetDisplayModes(modes) || modes.empty())
         return false;
@@ -159,8 +152,7 @@ bool CGfxRenderer::FindDisplayMode(int32_t maxWidth, int32_t maxHeight, int32_t 
 
 // --- back-end switch ------------------------------------------------------------------------------
 
-bool CGfxRenderer::SwitchRendererType(int32_t type)
-{
+bool CGfxRenderer::SwitchRendererType(int32_t type) {
     if (type == m_requestedType && m_lowLevel)
         return true;
     if (!SwitchRenderer(MapRendererType(type)))
@@ -171,13 +163,11 @@ bool CGfxRenderer::SwitchRendererType(int32_t type)
     return true;
 }
 
-std::shared_ptr<IRenderer> CGfxRenderer::MakeBackEnd(int32_t request)
-{
+std::shared_ptr<IRenderer> CGfxRenderer::MakeBackEnd(int32_t request) {
     return m_backEndFactory ? m_backEndFactory(request) : CreateLowLevelRenderer(request);
 }
 
-bool CGfxRenderer::SwitchRenderer(int32_t request)
-{
+bool CGfxRenderer::SwitchRenderer(int32_t request) {
     const bool wasFullScreen = m_fullScreen;
     if (wasFullScreen)
         SetFullScreen(false);
@@ -198,8 +188,7 @@ bool CGfxRenderer::SwitchRenderer(int32_t request)
     return true;
 }
 
-void CGfxRenderer::ReleaseAllResources()
-{
+void CGfxRenderer::ReleaseAllResources() {
     ForEachAttached([](CGfxObject& drawable) { drawable.ReleaseRenderResources(); });
     for (SScreenText& entry : m_screenTexts)
         if (entry.text && m_overlayScene)
@@ -230,8 +219,7 @@ void CGfxRenderer::ReleaseAllResources()
         m_images->UnloadAll();
 }
 
-void CGfxRenderer::RecreateAllResources()
-{
+void CGfxRenderer::RecreateAllResources() {
     if (m_images)
         m_images->ReloadAll();
     if (m_fonts)
@@ -246,8 +234,7 @@ void CGfxRenderer::RecreateAllResources()
     ForEachAttached([](CGfxObject& drawable) { drawable.OnRendererSwitched(); });
 }
 
-void CGfxRenderer::OnRendererEvent(int32_t code)
-{
+void CGfxRenderer::OnRendererEvent(int32_t code) {
     if (!m_initialised || code != 1)
         return;
     if (m_fonts)
@@ -258,8 +245,7 @@ void CGfxRenderer::OnRendererEvent(int32_t code)
     ForEachAttached([](CGfxObject& drawable) { drawable.RecreateRenderResources(); });
 }
 
-bool CGfxRenderer::RefreshFonts()
-{
+bool CGfxRenderer::RefreshFonts() {
     if (!m_fonts)
         return false;
     m_fonts->RefreshUsed();

@@ -6,14 +6,12 @@
 
 namespace Orvex {
 
-bool CGfxScene::DoAddObject(const std::shared_ptr<IGfxObject>& object)
-{
+bool CGfxScene::DoAddObject(const std::shared_ptr<IGfxObject>& object) {
     AddDrawable(std::dynamic_pointer_cast<CGfxObject>(object));
     return true;
 }
 
-void CGfxScene::AddDrawable(std::weak_ptr<CGfxObject> drawable)
-{
+void CGfxScene::AddDrawable(std::weak_ptr<CGfxObject> drawable) {
     m_objects.push_back(std::move(drawable));
     if (m_objects.size() > m_pruneThreshold) {
         m_pruneThreshold += 1024;
@@ -21,8 +19,7 @@ void CGfxScene::AddDrawable(std::weak_ptr<CGfxObject> drawable)
     }
 }
 
-bool CGfxScene::DoRemoveObject(const std::shared_ptr<IGfxObject>& object)
-{
+bool CGfxScene::DoRemoveObject(const std::shared_ptr<IGfxObject>& object) {
     std::shared_ptr<CGfxObject> drawable = std::dynamic_pointer_cast<CGfxObject>(object);
     if (!drawable)
         return false;
@@ -35,14 +32,12 @@ bool CGfxScene::DoRemoveObject(const std::shared_ptr<IGfxObject>& object)
     return false;
 }
 
-bool CGfxScene::DoClearObjects()
-{
+bool CGfxScene::DoClearObjects() {
     m_objects.clear();
     return true;
 }
 
-bool CGfxScene::Contains(const std::shared_ptr<IGfxObject>& object) const
-{
+bool CGfxScene::Contains(const std::shared_ptr<IGfxObject>& object) const {
     std::shared_ptr<CGfxObject> drawable = std::dynamic_pointer_cast<CGfxObject>(object);
     if (!drawable)
         return false;
@@ -52,8 +47,7 @@ bool CGfxScene::Contains(const std::shared_ptr<IGfxObject>& object) const
     return false;
 }
 
-bool CGfxScene::AddScene(const std::shared_ptr<IGfxScene>& scene)
-{
+bool CGfxScene::AddScene(const std::shared_ptr<IGfxScene>& scene) {
     std::shared_ptr<CGfxScene> child = std::dynamic_pointer_cast<CGfxScene>(scene);
     if (!child)
         return false;
@@ -64,8 +58,7 @@ bool CGfxScene::AddScene(const std::shared_ptr<IGfxScene>& scene)
     return true;
 }
 
-bool CGfxScene::RemoveScene(const std::shared_ptr<IGfxScene>& scene)
-{
+bool CGfxScene::RemoveScene(const std::shared_ptr<IGfxScene>& scene) {
     std::shared_ptr<CGfxScene> child = std::dynamic_pointer_cast<CGfxScene>(scene);
     if (!child)
         return false;
@@ -78,14 +71,12 @@ bool CGfxScene::RemoveScene(const std::shared_ptr<IGfxScene>& scene)
     return false;
 }
 
-bool CGfxScene::ClearScenes()
-{
+bool CGfxScene::ClearScenes() {
     m_scenes.clear();
     return true;
 }
 
-bool CGfxScene::GetScenes(std::vector<std::shared_ptr<CGfxScene>>& scenes)
-{
+bool CGfxScene::GetScenes(std::vector<std::shared_ptr<CGfxScene>>& scenes) {
     for (const auto& entry : m_scenes) {
         if (std::shared_ptr<CGfxScene> child = entry.lock()) {
             scenes.push_back(child);
@@ -95,16 +86,14 @@ bool CGfxScene::GetScenes(std::vector<std::shared_ptr<CGfxScene>>& scenes)
     return true;
 }
 
-bool CGfxScene::PruneObjects()
-{
+bool CGfxScene::PruneObjects() {
     m_objects.erase(std::remove_if(m_objects.begin(), m_objects.end(),
                                    [](const std::weak_ptr<CGfxObject>& entry) { return entry.expired(); }),
                     m_objects.end());
     return true;
 }
 
-void CGfxScene2D::CollectOwnDrawables(std::vector<std::shared_ptr<CGfxObject>>& list)
-{
+void CGfxScene2D::CollectOwnDrawables(std::vector<std::shared_ptr<CGfxObject>>& list) {
     list.reserve(list.size() + m_objects.size());
     for (const auto& entry : m_objects) {
         std::shared_ptr<CGfxObject> drawable = entry.lock();
@@ -113,8 +102,7 @@ void CGfxScene2D::CollectOwnDrawables(std::vector<std::shared_ptr<CGfxObject>>& 
     }
 }
 
-void CGfxScene2D::CollectDrawables(std::vector<std::shared_ptr<CGfxObject>>& list)
-{
+void CGfxScene2D::CollectDrawables(std::vector<std::shared_ptr<CGfxObject>>& list) {
     CollectOwnDrawables(list);
     for (size_t i = 0; i < m_scenes.size();) {
         std::shared_ptr<CGfxScene> child = m_scenes[i].lock();
@@ -128,8 +116,7 @@ void CGfxScene2D::CollectDrawables(std::vector<std::shared_ptr<CGfxObject>>& lis
     }
 }
 
-bool CGfxViewport::SetRect(float x, float y, float width, float height)
-{
+bool CGfxViewport::SetRect(float x, float y, float width, float height) {
     m_x = x;
     m_y = y;
     m_width = width;
@@ -137,22 +124,19 @@ bool CGfxViewport::SetRect(float x, float y, float width, float height)
     return true;
 }
 
-bool CGfxViewport::SetClear(bool clear)
-{
+bool CGfxViewport::SetClear(bool clear) {
     m_clear = clear;
     return true;
 }
 
-bool CGfxViewport::SetClearColor(const color* value)
-{
+bool CGfxViewport::SetClearColor(const color* value) {
     if (value)
         m_clearColor = *value;
     return true;
 }
 
 void CGfxViewport::GetPixelRect(uint32_t targetWidth, uint32_t targetHeight, int32_t& x, int32_t& y, int32_t& width,
-                                int32_t& height) const
-{
+                                int32_t& height) const {
     const float w = static_cast<float>(targetWidth), h = static_cast<float>(targetHeight);
     // Viewports come from data: out-of-range and NaN values are kept within
     // the int32 range (NaN gives 0).
@@ -162,8 +146,7 @@ void CGfxViewport::GetPixelRect(uint32_t targetWidth, uint32_t targetHeight, int
     height = ClampToInt32(m_height * h + 0.5f);
 }
 
-void SortDrawList(std::vector<std::shared_ptr<CGfxObject>>& list)
-{
+void SortDrawList(std::vector<std::shared_ptr<CGfxObject>>& list) {
     std::stable_sort(list.begin(), list.end(),
                      [](const std::shared_ptr<CGfxObject>& a, const std::shared_ptr<CGfxObject>& b) {
                          return a->GetDrawKey() < b->GetDrawKey();

@@ -47,8 +47,7 @@ public:
     bool Contains(const std::shared_ptr<IGfxObject>& object) const;
     // Entries, expired ones included.
     size_t GetObjectCount() const { return m_objects.size(); }
-    std::shared_ptr<CGfxObject> GetObject(size_t index) const
-    {
+    std::shared_ptr<CGfxObject> GetObject(size_t index) const {
         return index < m_objects.size() ? m_objects[index].lock() : nullptr;
     }
     uint32_t GetPruneThreshold() const { return m_pruneThreshold; }

@@ -25,8 +25,7 @@ struct STextVertex {
 };
 static_assert(sizeof(STextVertex) == 24);
 
-void PushQuad(std::vector<STextVertex>& out, float x0, float y0, float x1, float y1, uint32_t argb, const SGlyph& g)
-{
+void PushQuad(std::vector<STextVertex>& out, float x0, float y0, float x1, float y1, uint32_t argb, const SGlyph& g) {
     out.push_back({x0, y0, 0.0f, argb, g.umin, g.vmin});
     out.push_back({x1, y0, 0.0f, argb, g.umax, g.vmin});
     out.push_back({x0, y1, 0.0f, argb, g.umin, g.vmax});
@@ -38,20 +37,17 @@ void PushQuad(std::vector<STextVertex>& out, float x0, float y0, float x1, float
 
 using namespace GfxText2DLocal;
 
-CGfxText2D::~CGfxText2D()
-{
+CGfxText2D::~CGfxText2D() {
     CGfxVertexBufferManager::Release(m_vertices);
     CGfxIndexBufferManager::Release(m_indices);
 }
 
-void CGfxText2D::MarkRangesDirty()
-{
+void CGfxText2D::MarkRangesDirty() {
     m_vertices.dirty = true;
     m_indices.dirty = true;
 }
 
-std::shared_ptr<CGfxFont> CGfxText2D::GetFont()
-{
+std::shared_ptr<CGfxFont> CGfxText2D::GetFont() {
     if (m_font)
         return m_font;
     std::shared_ptr<CGfxFontManager> fonts = GfxContext::GetFontManager();
@@ -61,8 +57,7 @@ std::shared_ptr<CGfxFont> CGfxText2D::GetFont()
 // ---------------------------------------------------------------------------
 // Text, font and measures
 
-bool CGfxText2D::DoSetText(const std::string& text)
-{
+bool CGfxText2D::DoSetText(const std::string& text) {
     // The glyph code reads well-formed UTF-8 only.
     std::string fixed;
     const bool valid = IsValidUtf8(text.data(), text.size());
@@ -79,8 +74,7 @@ bool CGfxText2D::DoSetText(const std::string& text)
     return true;
 }
 
-bool CGfxText2D::DoTakeText(std::string&& text)
-{
+bool CGfxText2D::DoTakeText(std::string&& text) {
     if (!IsValidUtf8(text.data(), text.size()))
         return DoSetText(text);
     if (text != m_text) {
@@ -91,8 +85,7 @@ bool CGfxText2D::DoTakeText(std::string&& text)
     return true;
 }
 
-bool CGfxText2D::DoSetFont(const std::string& name)
-{
+bool CGfxText2D::DoSetFont(const std::string& name) {
     if (name != m_fontName) {
         m_fontName = name;
         if (m_attached) {
@@ -105,40 +98,34 @@ bool CGfxText2D::DoSetFont(const std::string& name)
     return true;
 }
 
-bool CGfxText2D::DoSetPixelSnapping(bool snap)
-{
+bool CGfxText2D::DoSetPixelSnapping(bool snap) {
     m_pixelSnapping = snap;
     return true;
 }
 
 std::shared_ptr<IGfxFont> CGfxText2D::DoGetFontInterface() { return GetFont(); }
 
-float CGfxText2D::DoGetTextHeight()
-{
+float CGfxText2D::DoGetTextHeight() {
     std::shared_ptr<CGfxFont> font = GetFont();
     return font ? static_cast<float>(font->GetHeight()) : 0.0f;
 }
 
-float CGfxText2D::DoGetFontAscender()
-{
+float CGfxText2D::DoGetFontAscender() {
     std::shared_ptr<CGfxFont> font = GetFont();
     return font ? static_cast<float>(font->GetAscender()) : 0.0f;
 }
 
-float CGfxText2D::DoGetFontDescender()
-{
+float CGfxText2D::DoGetFontDescender() {
     std::shared_ptr<CGfxFont> font = GetFont();
     return font ? static_cast<float>(font->GetDescender()) : 0.0f;
 }
 
-float CGfxText2D::DoGetFontLineHeight()
-{
+float CGfxText2D::DoGetFontLineHeight() {
     std::shared_ptr<CGfxFont> font = GetFont();
     return font ? static_cast<float>(font->GetLineHeight()) : 0.0f;
 }
 
-void CGfxText2D::MeasureText()
-{
+void CGfxText2D::MeasureText() {
     std::shared_ptr<CGfxFont> font = GetFont();
     if (!font)
         return;
@@ -146,29 +133,25 @@ void CGfxText2D::MeasureText()
     m_measureDirty = false;
 }
 
-float CGfxText2D::DoGetTextWidth()
-{
+float CGfxText2D::DoGetTextWidth() {
     if (m_measureDirty)
         MeasureText();
     return m_width;
 }
 
-float CGfxText2D::DoGetTextTop()
-{
+float CGfxText2D::DoGetTextTop() {
     if (m_measureDirty)
         MeasureText();
     return m_top;
 }
 
-float CGfxText2D::DoGetTextBottom()
-{
+float CGfxText2D::DoGetTextBottom() {
     if (m_measureDirty)
         MeasureText();
     return m_bottom;
 }
 
-float CGfxText2D::DoGetTextInkHeight()
-{
+float CGfxText2D::DoGetTextInkHeight() {
     if (m_measureDirty)
         MeasureText();
     return m_top - m_bottom;
@@ -177,8 +160,7 @@ float CGfxText2D::DoGetTextInkHeight()
 // ---------------------------------------------------------------------------
 // Geometry
 
-uint32_t CGfxText2D::GetGlyphQuadCapacity()
-{
+uint32_t CGfxText2D::GetGlyphQuadCapacity() {
     std::shared_ptr<CGfxFont> font = GetFont();
     if (!font)
         return 0;
@@ -188,8 +170,7 @@ uint32_t CGfxText2D::GetGlyphQuadCapacity()
     return (quads + kQuadStep - 1) / kQuadStep * kQuadStep;
 }
 
-void CGfxText2D::BuildTextVertices()
-{
+void CGfxText2D::BuildTextVertices() {
     std::shared_ptr<CGfxFont> font = GetFont();
     if (!font)
         return;
@@ -233,13 +214,11 @@ void CGfxText2D::BuildTextVertices()
                  static_cast<float>(y1), argb, g);
     }
     reading.unlock();
-    if (CGfxVertexBufferManager::WriteVertices(m_vertices, 0, static_cast<int32_t>(vertices.size()),
-                                               vertices.data()))
+    if (CGfxVertexBufferManager::WriteVertices(m_vertices, 0, static_cast<int32_t>(vertices.size()), vertices.data()))
         m_vertices.dirty = false;
 }
 
-void CGfxText2D::BuildTextIndices()
-{
+void CGfxText2D::BuildTextIndices() {
     m_batches.clear();
     std::shared_ptr<CGfxFont> font = GetFont();
     if (!font)
@@ -268,8 +247,8 @@ void CGfxText2D::BuildTextIndices()
         const std::shared_lock<std::shared_mutex> reading = font->ReadGlyphs();
         for (uint32_t i = 0; i < count; ++i) {
             const int32_t page = font->GetGlyph(Utf8Decode(cursor, end)).page;
-            lists[page >= 0 && page < pageCount ? static_cast<size_t>(page) : static_cast<size_t>(pageCount)]
-                .push_back(i);
+            lists[page >= 0 && page < pageCount ? static_cast<size_t>(page) : static_cast<size_t>(pageCount)].push_back(
+                i);
         }
     }
 
@@ -281,14 +260,14 @@ void CGfxText2D::BuildTextIndices()
         if (list.empty())
             continue;
         const auto triangles = static_cast<int32_t>(list.size() * (shadow ? 4 : 2));
-        m_batches.push_back({static_cast<uint16_t>(page), static_cast<int16_t>(indices.size()),
-                             static_cast<int16_t>(triangles)});
+        m_batches.push_back(
+            {static_cast<uint16_t>(page), static_cast<int16_t>(indices.size()), static_cast<int16_t>(triangles)});
         for (uint32_t i : list) {
             const uint32_t b = shadow ? 8 * i : 4 * i;
             for (uint32_t quad = 0; quad < (shadow ? 2u : 1u); ++quad) {
                 const auto q = static_cast<uint16_t>(b + 4 * quad);
-                for (uint16_t index : {q, uint16_t(q + 1), uint16_t(q + 2), uint16_t(q + 1), uint16_t(q + 3),
-                                       uint16_t(q + 2)})
+                for (uint16_t index :
+                     {q, uint16_t(q + 1), uint16_t(q + 2), uint16_t(q + 1), uint16_t(q + 3), uint16_t(q + 2)})
                     indices.push_back(index);
             }
         }
@@ -297,8 +276,7 @@ void CGfxText2D::BuildTextIndices()
         m_indices.dirty = false;
 }
 
-float CGfxText2D::SnapToPixel(float x)
-{
+float CGfxText2D::SnapToPixel(float x) {
     const float whole = std::trunc(x);
     const float fraction = x - whole;
     if (fraction > 0.4f && fraction < 0.6f)
@@ -306,8 +284,7 @@ float CGfxText2D::SnapToPixel(float x)
     return std::trunc(x + 0.5f);
 }
 
-Matrix4 CGfxText2D::ComputeTextWorldMatrix(IRenderer& renderer)
-{
+Matrix4 CGfxText2D::ComputeTextWorldMatrix(IRenderer& renderer) {
     std::shared_ptr<CGfxFont> font = GetFont();
     const float size = font ? static_cast<float>(font->GetSize()) : 1.0f;
     const float genSize = font ? static_cast<float>(font->GetGenSize()) : 1.0f;
@@ -330,7 +307,7 @@ Matrix4 CGfxText2D::ComputeTextWorldMatrix(IRenderer& renderer)
     Matrix4 snapped;
     const bool xPositive = w.x >= 0.0f;
     const bool yPositive = w.y >= 0.0f;
-    float a = 1.0f, b = 0.0f, c = 0.0f, d = 1.0f;  // rows (a, b) and (c, d)
+    float a = 1.0f, b = 0.0f, c = 0.0f, d = 1.0f; // rows (a, b) and (c, d)
     if (xPositive && !yPositive) {
         a = 0.0f, b = -1.0f, c = 1.0f, d = 0.0f;
     } else if (!xPositive && yPositive) {
@@ -351,8 +328,7 @@ Matrix4 CGfxText2D::ComputeTextWorldMatrix(IRenderer& renderer)
 // ---------------------------------------------------------------------------
 // Frame
 
-bool CGfxText2D::PrepareRender(std::shared_ptr<IRenderer> renderer)
-{
+bool CGfxText2D::PrepareRender(std::shared_ptr<IRenderer> renderer) {
     if (!m_text.empty()) {
         if (m_vertices.dirty)
             BuildTextVertices();
@@ -362,8 +338,7 @@ bool CGfxText2D::PrepareRender(std::shared_ptr<IRenderer> renderer)
     return true;
 }
 
-bool CGfxText2D::Render(std::shared_ptr<IRenderer> renderer)
-{
+bool CGfxText2D::Render(std::shared_ptr<IRenderer> renderer) {
     if (!renderer || m_text.empty() || !CGfxVertexBufferManager::IsRangeValid(m_vertices) || !m_font ||
         !CGfxIndexBufferManager::IsRangeValid(m_indices))
         return false;
@@ -398,8 +373,7 @@ bool CGfxText2D::Render(std::shared_ptr<IRenderer> renderer)
 // ---------------------------------------------------------------------------
 // Attachment
 
-bool CGfxText2D::OnAttach()
-{
+bool CGfxText2D::OnAttach() {
     if (!m_font) {
         if (std::shared_ptr<CGfxFontManager> fonts = GfxContext::GetFontManager())
             m_font = fonts->AcquireResource(m_fontName);
@@ -408,22 +382,19 @@ bool CGfxText2D::OnAttach()
     return true;
 }
 
-bool CGfxText2D::OnDetach()
-{
+bool CGfxText2D::OnDetach() {
     CGfxIndexBufferManager::Release(m_indices);
     CGfxVertexBufferManager::Release(m_vertices);
     return true;
 }
 
-bool CGfxText2D::OnRendererSwitched()
-{
+bool CGfxText2D::OnRendererSwitched() {
     OnDetach();
     OnAttach();
     return true;
 }
 
-bool CGfxText2D::DoSetColor(const color& value)
-{
+bool CGfxText2D::DoSetColor(const color& value) {
     if (!(value == m_color)) {
         m_color = value;
         MarkRangesDirty();

@@ -13,13 +13,9 @@ namespace Orvex {
 
 CGfxWideImage2D::CGfxWideImage2D() = default;
 
-CGfxWideImage2D::~CGfxWideImage2D()
-{
-    CGfxVertexBufferManager::Release(m_range);
-}
+CGfxWideImage2D::~CGfxWideImage2D() { CGfxVertexBufferManager::Release(m_range); }
 
-int32_t CGfxWideImage2D::GetPieceCount() const
-{
+int32_t CGfxWideImage2D::GetPieceCount() const {
     if (m_split)
         return kMaxPieces;
     return m_pieces[0] ? 1 : 0;
@@ -27,8 +23,7 @@ int32_t CGfxWideImage2D::GetPieceCount() const
 
 // --- resources ------------------------------------------------------------------------------
 
-void CGfxWideImage2D::AcquireWideImageResources()
-{
+void CGfxWideImage2D::AcquireWideImageResources() {
     // What an earlier image held goes first, so that an image that fails
     // now draws nothing rather than the pieces of the one before.
     for (std::shared_ptr<CGfxImage>& piece : m_pieces)
@@ -68,8 +63,8 @@ void CGfxWideImage2D::AcquireWideImageResources()
             if (m_pieces[0]) {
                 m_imageWidth = m_pieces[0]->GetWidth();
                 m_imageHeight = m_pieces[0]->GetHeight();
-                m_rects[0] = SPieceRect{0.0f, 0.0f, static_cast<float>(m_imageWidth),
-                                        static_cast<float>(m_imageHeight)};
+                m_rects[0] =
+                    SPieceRect{0.0f, 0.0f, static_cast<float>(m_imageWidth), static_cast<float>(m_imageHeight)};
             }
         }
     }
@@ -83,61 +78,48 @@ void CGfxWideImage2D::AcquireWideImageResources()
     }
 }
 
-bool CGfxWideImage2D::OnAttach()
-{
+bool CGfxWideImage2D::OnAttach() {
     AcquireWideImageResources();
     return true;
 }
 
-bool CGfxWideImage2D::OnDetach()
-{
+bool CGfxWideImage2D::OnDetach() {
     AcquireWideImageResources();
     return true;
 }
 
-void CGfxWideImage2D::ReleaseRenderResources()
-{
-    CGfxVertexBufferManager::Release(m_range);
-}
+void CGfxWideImage2D::ReleaseRenderResources() { CGfxVertexBufferManager::Release(m_range); }
 
-void CGfxWideImage2D::RecreateRenderResources()
-{
-    AcquireWideImageResources();
-}
+void CGfxWideImage2D::RecreateRenderResources() { AcquireWideImageResources(); }
 
-bool CGfxWideImage2D::OnRendererSwitched()
-{
+bool CGfxWideImage2D::OnRendererSwitched() {
     BuildWideImageVertices();
     return true;
 }
 
 // --- settings -----------------------------------------------------------------------------------
 
-bool CGfxWideImage2D::DoSetImage(const std::string& name)
-{
+bool CGfxWideImage2D::DoSetImage(const std::string& name) {
     m_name = name;
     AcquireWideImageResources();
     m_range.dirty = true;
     return false;
 }
 
-bool CGfxWideImage2D::DoSetSize(float width, float height)
-{
+bool CGfxWideImage2D::DoSetSize(float width, float height) {
     m_width = width;
     m_height = height;
     return true;
 }
 
-bool CGfxWideImage2D::DoSetColor(const color& value)
-{
+bool CGfxWideImage2D::DoSetColor(const color& value) {
     m_range.dirty = true;
     return CGfxObject2D::DoSetColor(value);
 }
 
 // --- drawing ------------------------------------------------------------------------------------
 
-void CGfxWideImage2D::BuildWideImageVertices()
-{
+void CGfxWideImage2D::BuildWideImageVertices() {
     if (!CGfxVertexBufferManager::IsRangeValid(m_range))
         return;
     const uint32_t c = m_color.ToARGB();
@@ -162,16 +144,14 @@ void CGfxWideImage2D::BuildWideImageVertices()
         m_range.dirty = false;
 }
 
-bool CGfxWideImage2D::PrepareRender(std::shared_ptr<IRenderer> renderer)
-{
+bool CGfxWideImage2D::PrepareRender(std::shared_ptr<IRenderer> renderer) {
     renderer.reset();
     if (m_range.dirty)
         BuildWideImageVertices();
     return true;
 }
 
-bool CGfxWideImage2D::Render(std::shared_ptr<IRenderer> renderer)
-{
+bool CGfxWideImage2D::Render(std::shared_ptr<IRenderer> renderer) {
     if (!renderer || !CGfxVertexBufferManager::IsRangeValid(m_range) || m_imageWidth == 0 || m_imageHeight == 0) {
         renderer.reset();
         return false;

@@ -29,16 +29,14 @@ public:
     virtual float GetImageWidth() = 0;
     virtual float GetImageHeight() = 0;
 
-    virtual const std::string& GetImageName()
-    {
+    virtual const std::string& GetImageName() {
         static const std::string kNone;
         return kNone;
     }
     // Texture coordinates of the corners in the image's unit square, in the
     // order top-left, top-right, bottom-left, bottom-right.
     virtual bool SetTextureCoords(const vec2& topLeft, const vec2& topRight, const vec2& bottomLeft,
-                                  const vec2& bottomRight)
-    {
+                                  const vec2& bottomRight) {
         return false;
     }
     // Corners (left, top), (right, top), (left, bottom), (right, bottom).
@@ -73,8 +71,7 @@ public:
 };
 
 // The IGfxImage2D view of a drawable (see DrawableView).
-inline std::shared_ptr<IGfxImage2D> ImageView(const std::shared_ptr<IGfxObject2D>& item)
-{
+inline std::shared_ptr<IGfxImage2D> ImageView(const std::shared_ptr<IGfxObject2D>& item) {
     return DrawableView(item, &IGfxObject2D::AsImage2D);
 }
 

@@ -37,8 +37,7 @@ public:
 // A view of a drawable: the drawable's own answer (as) when it gives one,
 // else a cast; null when it is none.
 template <class View>
-View* DrawableViewOf(IGfxObject2D* item, View* (IGfxObject2D::*as)())
-{
+View* DrawableViewOf(IGfxObject2D* item, View* (IGfxObject2D::*as)()) {
     if (!item)
         return nullptr;
     if (View* view = (item->*as)())
@@ -48,8 +47,7 @@ View* DrawableViewOf(IGfxObject2D* item, View* (IGfxObject2D::*as)())
 
 // The same view sharing the drawable's ownership; empty when it is none.
 template <class View>
-std::shared_ptr<View> DrawableView(const std::shared_ptr<IGfxObject2D>& item, View* (IGfxObject2D::*as)())
-{
+std::shared_ptr<View> DrawableView(const std::shared_ptr<IGfxObject2D>& item, View* (IGfxObject2D::*as)()) {
     View* view = DrawableViewOf(item.get(), as);
     return view ? std::shared_ptr<View>(item, view) : nullptr;
 }

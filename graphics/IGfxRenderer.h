@@ -54,8 +54,7 @@ public:
     virtual std::shared_ptr<IGfxImage2D> CreateImage2D() = 0;
     // The same drawable seen as a 2D drawable (made without a cast by the
     // renderers that know its type).
-    virtual std::shared_ptr<IGfxObject2D> CreateImageItem2D()
-    {
+    virtual std::shared_ptr<IGfxObject2D> CreateImageItem2D() {
         return std::dynamic_pointer_cast<IGfxObject2D>(CreateImage2D());
     }
     // Drops cached resources; with true the texture cache as well.
@@ -83,8 +82,7 @@ public:
     virtual std::shared_ptr<IGfxScene2D> CreateScene2D() { return nullptr; }
     // A render texture of that name and size, not yet created.
     virtual std::shared_ptr<IGfxRenderTexture> CreateRenderTexture(const std::string& name, uint32_t width,
-                                                                   uint32_t height, bool preserve)
-    {
+                                                                   uint32_t height, bool preserve) {
         return nullptr;
     }
     // The target the window is drawn through.
@@ -97,15 +95,12 @@ public:
     // --- frame ------------------------------------------------------------------------
     // Registers scenes to draw into a target (empty: the main window) through
     // a viewport (empty: the main viewport) this frame; false for no scenes.
-    virtual bool AddPass(const std::shared_ptr<IGfxRenderTarget>& target,
-                         const std::shared_ptr<IGfxViewport>& viewport,
-                         const std::vector<std::shared_ptr<IGfxScene>>& scenes)
-    {
+    virtual bool AddPass(const std::shared_ptr<IGfxRenderTarget>& target, const std::shared_ptr<IGfxViewport>& viewport,
+                         const std::vector<std::shared_ptr<IGfxScene>>& scenes) {
         return false;
     }
     virtual bool AddScenePass(const std::shared_ptr<IGfxRenderTarget>& target,
-                              const std::shared_ptr<IGfxViewport>& viewport, const std::shared_ptr<IGfxScene>& scene)
-    {
+                              const std::shared_ptr<IGfxViewport>& viewport, const std::shared_ptr<IGfxScene>& scene) {
         return false;
     }
     // Draws the frame; false without a low-level renderer.
@@ -145,8 +140,7 @@ public:
     // A usage handle keeping the image's texture loaded while held.
     virtual std::shared_ptr<CGfxImage> AcquireImage(const std::string& name) { return nullptr; }
     // Publishes packed ARGB pixels as the image of a name.
-    virtual bool CreateImage(const std::string& name, const void* pixels, uint32_t width, uint32_t height)
-    {
+    virtual bool CreateImage(const std::string& name, const void* pixels, uint32_t width, uint32_t height) {
         return false;
     }
     virtual bool WithdrawImage(const std::string& name) { return false; }
@@ -159,15 +153,13 @@ public:
     // Full screen (the full-screen size, the frame letterboxed) or the window.
     virtual bool SetFullScreen(bool on) { return false; }
     virtual bool SetResolution(int32_t fullScreenWidth, int32_t fullScreenHeight, int32_t windowWidth,
-                               int32_t windowHeight)
-    {
+                               int32_t windowHeight) {
         return true;
     }
     virtual bool GetDisplayModes(std::vector<SDisplayMode>& modes) { return false; }
     // The largest display mode of the adapter within the size.
     virtual bool FindDisplayMode(int32_t maxWidth, int32_t maxHeight, int32_t adapter, int32_t& width,
-                                 int32_t& height)
-    {
+                                 int32_t& height) {
         return false;
     }
     // Replaces the low-level back end by one of the renderer type code.

@@ -37,8 +37,7 @@ public:
 };
 
 // The IGfxText2D view of a drawable (see DrawableView).
-inline std::shared_ptr<IGfxText2D> TextView(const std::shared_ptr<IGfxObject2D>& item)
-{
+inline std::shared_ptr<IGfxText2D> TextView(const std::shared_ptr<IGfxObject2D>& item) {
     return DrawableView(item, &IGfxObject2D::AsText2D);
 }
 

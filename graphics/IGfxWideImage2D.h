@@ -22,8 +22,7 @@ public:
     virtual float GetImageWidth() = 0;
     virtual float GetImageHeight() = 0;
 
-    virtual const std::string& GetImageName()
-    {
+    virtual const std::string& GetImageName() {
         static const std::string kNone;
         return kNone;
     }

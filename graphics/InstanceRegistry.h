@@ -20,8 +20,7 @@ namespace Orvex {
 template <typename T>
 class TInstanceRegistry {
 public:
-    static void Add(T* object)
-    {
+    static void Add(T* object) {
         State& state = Get();
         std::lock_guard<std::mutex> lock(state.mutex);
         Slot(object) = state.objects.size();
@@ -31,8 +30,7 @@ public:
         if (state.walking > 0)
             state.gone.erase(object);
     }
-    static void Remove(T* object)
-    {
+    static void Remove(T* object) {
         State& state = Get();
         std::lock_guard<std::mutex> lock(state.mutex);
         const size_t slot = Slot(object);
@@ -45,8 +43,7 @@ public:
         if (state.walking > 0)
             state.gone.insert(object);
     }
-    static size_t Count()
-    {
+    static size_t Count() {
         State& state = Get();
         std::lock_guard<std::mutex> lock(state.mutex);
         return state.objects.size();
@@ -54,8 +51,7 @@ public:
     // Visits a copy of the set, so a visit may create or destroy objects;
     // objects destroyed meanwhile are skipped. The visits run outside the
     // lock, so a visitor may take other locks in any order.
-    static void ForEach(const std::function<void(T&)>& visit)
-    {
+    static void ForEach(const std::function<void(T&)>& visit) {
         State& state = Get();
         std::vector<T*> objects;
         {
@@ -65,8 +61,7 @@ public:
         }
         struct Walk {
             State& state;
-            ~Walk()
-            {
+            ~Walk() {
                 std::lock_guard<std::mutex> lock(state.mutex);
                 if (--state.walking == 0)
                     state.gone.clear();
@@ -94,8 +89,7 @@ private:
     static size_t& Slot(T* object) { return object->m_registrySlot; }
     // Never destroyed: objects that die during the program's exit (held by
     // other statics) still find it.
-    static State& Get()
-    {
+    static State& Get() {
         static State* state = new State;
         return *state;
     }

@@ -23,8 +23,7 @@ struct SPictureRect {
 // Without the aspect kept, or without a picture height, it covers the
 // screen.
 inline SPictureRect FitPictureRect(float screenWidth, float screenHeight, float pictureWidth, float pictureHeight,
-                                   bool keepAspect)
-{
+                                   bool keepAspect) {
     SPictureRect rect{0.0f, 0.0f, screenWidth, screenHeight};
     if (!keepAspect || pictureHeight == 0.0f)
         return rect;

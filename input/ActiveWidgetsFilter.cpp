@@ -24,18 +24,30 @@ using namespace ActiveWidgetsFilterFile;
 
 const char* WidgetCategoryName(int32_t category) {
     switch (category) {
-    case WIDGET_CATEGORY_EVIDENCE: return "EVIDENCE";
-    case WIDGET_CATEGORY_MINIGAME: return "MINIGAME";
-    case WIDGET_CATEGORY_HO_PUNISH: return "HO_PUNISH";
-    case WIDGET_CATEGORY_INV_ITEM: return "INV_ITEM";
-    case WIDGET_CATEGORY_MATCHMANY: return "MATCHMANY";
-    case WIDGET_CATEGORY_CUTSCENE: return "CUTSCENE";
-    case WIDGET_CATEGORY_CURSOR_ANIMATION: return "CURSOR_ANIMATION";
-    case WIDGET_CATEGORY_SUDDEN_ZOOM: return "SUDDEN_ZOOM";
-    case WIDGET_CATEGORY_MAPSWITCH: return "MAPSWITCH";
-    case WIDGET_CATEGORY_TUTORIAL: return "TUTORIAL";
-    case WIDGET_CATEGORY_INGAMEDIALOG: return "INGAMEDIALOG";
-    default: return "UNKNOWN";
+    case WIDGET_CATEGORY_EVIDENCE:
+        return "EVIDENCE";
+    case WIDGET_CATEGORY_MINIGAME:
+        return "MINIGAME";
+    case WIDGET_CATEGORY_HO_PUNISH:
+        return "HO_PUNISH";
+    case WIDGET_CATEGORY_INV_ITEM:
+        return "INV_ITEM";
+    case WIDGET_CATEGORY_MATCHMANY:
+        return "MATCHMANY";
+    case WIDGET_CATEGORY_CUTSCENE:
+        return "CUTSCENE";
+    case WIDGET_CATEGORY_CURSOR_ANIMATION:
+        return "CURSOR_ANIMATION";
+    case WIDGET_CATEGORY_SUDDEN_ZOOM:
+        return "SUDDEN_ZOOM";
+    case WIDGET_CATEGORY_MAPSWITCH:
+        return "MAPSWITCH";
+    case WIDGET_CATEGORY_TUTORIAL:
+        return "TUTORIAL";
+    case WIDGET_CATEGORY_INGAMEDIALOG:
+        return "INGAMEDIALOG";
+    default:
+        return "UNKNOWN";
     }
 }
 
@@ -57,7 +69,7 @@ CActiveWidgetsFilter::SEntry& CActiveWidgetsFilter::FindOrAdd(int32_t key) {
     SEntry entry;
     entry.key = key;
     m_entries.push_back(std::move(entry));
-    m_entries.sort([](const SEntry& a, const SEntry& b) { return a.key < b.key; });  // stable
+    m_entries.sort([](const SEntry& a, const SEntry& b) { return a.key < b.key; }); // stable
     return *Find(key);
 }
 

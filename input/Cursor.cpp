@@ -14,16 +14,15 @@ namespace CursorCpp {
 namespace {
 
 const char* const kTypeNames[kCursorTypeCount] = {
-    "Default",  "Pointer",     "Hand",          "Dragging",       "Text",      "Wait",          "Help",
-    "Close Up", "Pick Up",     "Use",           "Question Mark",  "Nav Back",  "Nav Forward",   "Nav Forward Left",
-    "Nav Forward Right", "Nav Up", "Nav Down",  "Nav Left",       "Nav Right", "Speech",        "Nav Down Left",
+    "Default",           "Pointer",   "Hand",     "Dragging",      "Text",      "Wait",        "Help",
+    "Close Up",          "Pick Up",   "Use",      "Question Mark", "Nav Back",  "Nav Forward", "Nav Forward Left",
+    "Nav Forward Right", "Nav Up",    "Nav Down", "Nav Left",      "Nav Right", "Speech",      "Nav Down Left",
     "Nav Down Right",    "HO Punish", "Gears",
 };
 
 // The size of an image as the graphics renderer answers it; false when
 // there is no renderer or no such image.
-bool MeasureImage(const std::string& name, float& width, float& height)
-{
+bool MeasureImage(const std::string& name, float& width, float& height) {
     ILorq* root = GetEngineInterface();
     std::shared_ptr<IGfxRenderer> renderer = root ? root->GetGfxRenderer() : nullptr;
     std::shared_ptr<IGfxImage2D> image = renderer ? renderer->CreateImage2D() : nullptr;
@@ -34,8 +33,7 @@ bool MeasureImage(const std::string& name, float& width, float& height)
     return width > 0.0f && height > 0.0f;
 }
 
-bool TouchIsSimulated()
-{
+bool TouchIsSimulated() {
     ILorq* root = GetEngineInterface();
     if (!root)
         return false;
@@ -49,15 +47,13 @@ bool TouchIsSimulated()
 } // namespace
 } // namespace CursorCpp
 
-const char* GetCursorTypeName(int32_t type)
-{
+const char* GetCursorTypeName(int32_t type) {
     if (type < 0 || type >= kCursorTypeCount)
         return "Unknown";
     return CursorCpp::kTypeNames[type];
 }
 
-int32_t FindCursorType(const std::string& name)
-{
+int32_t FindCursorType(const std::string& name) {
     for (int32_t type = 0; type < kCursorTypeCount; ++type) {
         if (name == CursorCpp::kTypeNames[type])
             return type;
@@ -65,8 +61,7 @@ int32_t FindCursorType(const std::string& name)
     return -1;
 }
 
-vec2 ComputeCursorHotspot(int32_t hotspotType, const vec2& explicitHotspot, float width, float height)
-{
+vec2 ComputeCursorHotspot(int32_t hotspotType, const vec2& explicitHotspot, float width, float height) {
     // Types 2 to 17: (x, y) as multiples of half (types 2-9) or a quarter
     // (types 10-17) of the image's width and height.
     static const int8_t kSigns[8][2] = {{0, -1}, {0, 1}, {1, 0}, {-1, 0}, {1, -1}, {-1, -1}, {1, 1}, {-1, 1}};
@@ -83,20 +78,17 @@ CCursor::CCursor(ImplFactory factory) : m_factory(std::move(factory)) { CreateIm
 
 CCursor::~CCursor() = default;
 
-void CCursor::CreateImpl()
-{
+void CCursor::CreateImpl() {
     m_impl.reset();
     if (m_factory)
         m_impl = m_factory(CursorCpp::TouchIsSimulated());
 }
 
-std::shared_ptr<CCursorPreset> CCursor::ActivePreset() const
-{
+std::shared_ptr<CCursorPreset> CCursor::ActivePreset() const {
     return (m_customCursorEnabled ? m_customPreset : m_defaultPreset).lock();
 }
 
-void CCursor::FillFromPreset(SCursorState& state) const
-{
+void CCursor::FillFromPreset(SCursorState& state) const {
     const int32_t type = FindCursorType(state.name);
     if (type >= 0) {
         if (std::shared_ptr<CCursorPreset> preset = ActivePreset()) {
@@ -114,21 +106,19 @@ void CCursor::FillFromPreset(SCursorState& state) const
     }
     float width = 0.0f;
     float height = 0.0f;
-    const bool sized = state.hotspotType >= 2 && state.hotspotType <= 17 &&
-                       CursorCpp::MeasureImage(state.presetImage, width, height);
+    const bool sized =
+        state.hotspotType >= 2 && state.hotspotType <= 17 && CursorCpp::MeasureImage(state.presetImage, width, height);
     if (state.hotspotType == 1 || sized)
         state.hotspot = ComputeCursorHotspot(state.hotspotType, state.hotspot, width, height);
 }
 
-void CCursor::RefillAll()
-{
+void CCursor::RefillAll() {
     for (auto& [layer, state] : m_layers)
         FillFromPreset(state);
     ApplyCurrent();
 }
 
-SCursorState* CCursor::GetCurrentStatePointer()
-{
+SCursorState* CCursor::GetCurrentStatePointer() {
     if (m_layers.empty()) {
         SCursorState& state = m_layers[-1];
         state.layer = -1;
@@ -139,20 +129,17 @@ SCursorState* CCursor::GetCurrentStatePointer()
 
 SCursorState CCursor::GetCurrentState() { return *GetCurrentStatePointer(); }
 
-SCursorState CCursor::GetLayerState(int32_t layer)
-{
+SCursorState CCursor::GetLayerState(int32_t layer) {
     auto found = m_layers.find(layer);
     return found != m_layers.end() ? found->second : SCursorState{};
 }
 
-bool CCursor::IsLayerEnabled(int32_t layer)
-{
+bool CCursor::IsLayerEnabled(int32_t layer) {
     auto found = m_layers.find(layer);
     return found == m_layers.end() || found->second.enabled != 0;
 }
 
-void CCursor::SetLayerEnabled(int32_t layer, bool enabled)
-{
+void CCursor::SetLayerEnabled(int32_t layer, bool enabled) {
     if (!m_impl)
         return;
     auto [entry, added] = m_layers.try_emplace(layer);
@@ -163,14 +150,12 @@ void CCursor::SetLayerEnabled(int32_t layer, bool enabled)
         ApplyCurrent();
 }
 
-void CCursor::RemoveLayer(int32_t layer)
-{
+void CCursor::RemoveLayer(int32_t layer) {
     m_layers.erase(layer);
     ApplyCurrent();
 }
 
-bool CCursor::SetLayerState(const SCursorState& state)
-{
+bool CCursor::SetLayerState(const SCursorState& state) {
     if (!m_impl)
         return false;
     if (state.name.empty()) {
@@ -186,8 +171,7 @@ bool CCursor::SetLayerState(const SCursorState& state)
 }
 
 bool CCursor::SetCursor(int32_t layer, const std::string& name, const vec2& scale, const vec2& hotspot,
-                        float rotation)
-{
+                        float rotation) {
     SCursorState state;
     state.name = name;
     state.layer = layer;
@@ -198,8 +182,7 @@ bool CCursor::SetCursor(int32_t layer, const std::string& name, const vec2& scal
     return SetLayerState(state);
 }
 
-bool CCursor::SetScaledCursor(int32_t layer, const std::string& name, const vec2& scale)
-{
+bool CCursor::SetScaledCursor(int32_t layer, const std::string& name, const vec2& scale) {
     SCursorState state;
     state.name = name;
     state.layer = layer;
@@ -211,13 +194,11 @@ bool CCursor::SetScaledCursor(int32_t layer, const std::string& name, const vec2
 
 void CCursor::SetNamedCursor(int32_t layer, const std::string& name) { SetScaledCursor(layer, name, {1.0f, 1.0f}); }
 
-bool CCursor::SetTypedCursor(int32_t layer, int32_t type)
-{
+bool CCursor::SetTypedCursor(int32_t layer, int32_t type) {
     return SetScaledCursor(layer, GetCursorTypeName(type), {1.0f, 1.0f});
 }
 
-void CCursor::SetDefaultPreset(const std::shared_ptr<CCursorPreset>& preset)
-{
+void CCursor::SetDefaultPreset(const std::shared_ptr<CCursorPreset>& preset) {
     if (!m_impl)
         return;
     if (m_defaultPreset.expired())
@@ -226,8 +207,7 @@ void CCursor::SetDefaultPreset(const std::shared_ptr<CCursorPreset>& preset)
         RefillAll();
 }
 
-void CCursor::SetCustomPreset(const std::shared_ptr<CCursorPreset>& preset)
-{
+void CCursor::SetCustomPreset(const std::shared_ptr<CCursorPreset>& preset) {
     if (!m_impl)
         return;
     if (m_customPreset.expired())
@@ -236,23 +216,20 @@ void CCursor::SetCustomPreset(const std::shared_ptr<CCursorPreset>& preset)
         RefillAll();
 }
 
-void CCursor::SetCursorObject(const std::shared_ptr<CCursorObject>& object)
-{
+void CCursor::SetCursorObject(const std::shared_ptr<CCursorObject>& object) {
     if (!m_impl)
         return;
     m_cursorObject = object;
     RefillAll();
 }
 
-std::string CCursor::GetPresetImageName(const std::string& name)
-{
+std::string CCursor::GetPresetImageName(const std::string& name) {
     const int32_t type = FindCursorType(name);
     std::shared_ptr<CCursorPreset> preset = ActivePreset();
     return type >= 0 && preset ? preset->GetEntry(type).image : std::string();
 }
 
-vec2 CCursor::GetCursorSize()
-{
+vec2 CCursor::GetCursorSize() {
     if (!m_impl)
         return {0.0f, 0.0f};
     if (GetCurrentStatePointer()->displayMode == 2) {
@@ -262,37 +239,32 @@ vec2 CCursor::GetCursorSize()
     return {static_cast<float>(m_impl->GetWidth()), static_cast<float>(m_impl->GetHeight())};
 }
 
-void CCursor::SetCustomCursorEnabled(bool enabled)
-{
+void CCursor::SetCustomCursorEnabled(bool enabled) {
     m_customCursorEnabled = enabled;
     RefillAll();
 }
 
-void CCursor::RefreshPlatformCursor()
-{
+void CCursor::RefreshPlatformCursor() {
     if (m_impl && GetCurrentStatePointer()->displayMode != 2)
         m_impl->ApplyCursor();
 }
 
 bool CCursor::UsesPlatformCursor() { return GetCurrentStatePointer()->displayMode != 2; }
 
-void CCursor::OnDisplayModeChanged()
-{
+void CCursor::OnDisplayModeChanged() {
     if (m_impl)
         m_impl->OnDisplayModeChanged();
 }
 
 void* CCursor::GetPlatformObject() { return m_impl ? m_impl->GetPlatformObject() : nullptr; }
 
-void CCursor::SetVisible(bool visible)
-{
+void CCursor::SetVisible(bool visible) {
     m_visible = visible;
     if (m_impl)
         UpdateVisibility(*GetCurrentStatePointer());
 }
 
-bool CCursor::ApplyCurrent()
-{
+bool CCursor::ApplyCurrent() {
     if (!m_impl)
         return false;
     std::shared_ptr<CCursorObject> object = m_cursorObject.lock();
@@ -321,8 +293,7 @@ bool CCursor::ApplyCurrent()
     return true;
 }
 
-void CCursor::UpdateVisibility(const SCursorState& state)
-{
+void CCursor::UpdateVisibility(const SCursorState& state) {
     const bool show = state.enabled != 0 && m_visible;
     std::shared_ptr<CCursorObject> object = m_cursorObject.lock();
     if (state.displayMode == 2) {
@@ -339,20 +310,17 @@ void CCursor::UpdateVisibility(const SCursorState& state)
         object->SetShown(false);
 }
 
-void CCursor::Update(float step)
-{
+void CCursor::Update(float step) {
     if (m_impl && GetCurrentStatePointer()->displayMode == 1)
         m_impl->Update(step);
 }
 
-void CCursor::Refresh()
-{
+void CCursor::Refresh() {
     if (m_impl)
         ApplyCurrent();
 }
 
-void CCursor::HideCursorObject()
-{
+void CCursor::HideCursorObject() {
     if (std::shared_ptr<CCursorObject> object = m_cursorObject.lock())
         object->SetShown(false);
 }

@@ -20,8 +20,7 @@ ORVEX_REGISTER_CLASS(CCursorObject, 0) {}
 namespace CursorObjectCpp {
 namespace {
 
-bool ImageExists(ILorq& root, const std::string& file)
-{
+bool ImageExists(ILorq& root, const std::string& file) {
     if (std::shared_ptr<IFileSystem> files = root.GetFileSystem(); files && files->FileExists(file))
         return true;
     std::shared_ptr<ILorqAtlasManager> atlas = root.GetAtlasManager();
@@ -36,8 +35,7 @@ std::shared_ptr<IGfxRenderer> RendererOf(ILorq* root) { return root ? root->GetG
 CCursorObject::CCursorObject() { SetInputMode(14); }
 
 bool CCursorObject::SetImage(const std::string& file, const vec2& hotspot, const vec2& scale, float rotation,
-                             const color& tint)
-{
+                             const color& tint) {
     ILorq* root = GetEngineInterface();
     std::shared_ptr<IGfxRenderer> renderer = CursorObjectCpp::RendererOf(root);
     if (file.empty()) {
@@ -78,8 +76,7 @@ bool CCursorObject::SetImage(const std::string& file, const vec2& hotspot, const
     return true;
 }
 
-void CCursorObject::SetShown(bool shown)
-{
+void CCursorObject::SetShown(bool shown) {
     m_shown = shown;
     if (m_current)
         m_current->SetVisible(shown);
@@ -87,8 +84,7 @@ void CCursorObject::SetShown(bool shown)
         MoveToPointer();
 }
 
-void CCursorObject::MoveToPointer()
-{
+void CCursorObject::MoveToPointer() {
     ILorq* root = GetEngineInterface();
     auto input = root ? std::dynamic_pointer_cast<CNewInput>(root->GetInput()) : nullptr;
     if (!input)
@@ -99,15 +95,13 @@ void CCursorObject::MoveToPointer()
     SetPosition(input->GetPointerPosition());
 }
 
-void CCursorObject::Update(float timeStep)
-{
+void CCursorObject::Update(float timeStep) {
     CHierarchyObject2D::Update(timeStep);
     if (std::shared_ptr<IGfxRenderer> renderer = CursorObjectCpp::RendererOf(GetEngineInterface()))
         renderer->SetCursorPivot(GetPivot());
 }
 
-void CCursorObject::RefreshGraphics()
-{
+void CCursorObject::RefreshGraphics() {
     CHierarchyObject2D::RefreshGraphics();
     if (m_shown && m_current) {
         if (std::shared_ptr<IGfxRenderer> renderer = CursorObjectCpp::RendererOf(GetEngineInterface()))
@@ -116,8 +110,7 @@ void CCursorObject::RefreshGraphics()
     MoveToPointer();
 }
 
-void CCursorObject::AttachToHierarchy(const std::shared_ptr<IHierarchy>& hierarchy)
-{
+void CCursorObject::AttachToHierarchy(const std::shared_ptr<IHierarchy>& hierarchy) {
     CHierarchyObject2D::AttachToHierarchy(hierarchy);
     if (hierarchy && hierarchy->IsEditorHierarchy())
         return;

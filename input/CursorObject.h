@@ -20,8 +20,7 @@ public:
     // Shows the image file with the hot spot (pixels from the image centre),
     // scale, rotation and tint; false for an empty name or an image that
     // cannot be drawn.
-    bool SetImage(const std::string& file, const vec2& hotspot, const vec2& scale, float rotation,
-                  const color& tint);
+    bool SetImage(const std::string& file, const vec2& hotspot, const vec2& scale, float rotation, const color& tint);
     void SetShown(bool shown);
     bool IsShown() const { return m_shown; }
     vec2 GetImageSize() const { return {m_width, m_height}; }

@@ -25,16 +25,14 @@ ORVEX_REGISTER_CLASS(CCursorPreset, 0) {
     b.Method("Register", &C::Register);
 }
 
-SCursorPresetEntry CCursorPreset::GetEntry(int32_t type) const
-{
+SCursorPresetEntry CCursorPreset::GetEntry(int32_t type) const {
     if (type < 0 || type >= kCursorTypeCount)
         return {};
     const auto i = static_cast<size_t>(type);
     return {m_images[i], m_hotspots[i], m_hotspotTypes[i], m_hintContextOffsets[i]};
 }
 
-void CCursorPreset::SetEntry(int32_t type, const SCursorPresetEntry& entry)
-{
+void CCursorPreset::SetEntry(int32_t type, const SCursorPresetEntry& entry) {
     if (type < 0 || type >= kCursorTypeCount)
         return;
     const auto i = static_cast<size_t>(type);
@@ -44,8 +42,7 @@ void CCursorPreset::SetEntry(int32_t type, const SCursorPresetEntry& entry)
     m_hintContextOffsets[i] = entry.hintContextOffset;
 }
 
-void CCursorPreset::Register()
-{
+void CCursorPreset::Register() {
     ILorq* root = GetEngineInterface();
     std::shared_ptr<ICursor> cursor = root ? root->GetCursor() : nullptr;
     if (!cursor)
@@ -57,14 +54,12 @@ void CCursorPreset::Register()
         cursor->SetDefaultPreset(self);
 }
 
-void CCursorPreset::OnLoaded()
-{
+void CCursorPreset::OnLoaded() {
     CHierarchyObject::OnLoaded();
     Register();
 }
 
-void CCursorPreset::DetachFromHierarchy()
-{
+void CCursorPreset::DetachFromHierarchy() {
     CHierarchyObject::DetachFromHierarchy();
     ILorq* root = GetEngineInterface();
     std::shared_ptr<ICursor> cursor = root ? root->GetCursor() : nullptr;

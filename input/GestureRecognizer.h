@@ -43,8 +43,7 @@ using GestureKindList = std::span<const int32_t>;
 class IGestureRecognizer {
 public:
     // handler: where reports go (may be empty: nothing is reported).
-    IGestureRecognizer(int32_t kind, bool discrete, int32_t context,
-                       std::shared_ptr<IHighInputEventsListener> handler);
+    IGestureRecognizer(int32_t kind, bool discrete, int32_t context, std::shared_ptr<IHighInputEventsListener> handler);
     virtual ~IGestureRecognizer();
     IGestureRecognizer(const IGestureRecognizer&) = delete;
     IGestureRecognizer& operator=(const IGestureRecognizer&) = delete;

@@ -163,18 +163,30 @@ bool IGestureRecognizer::FollowTouch(const SLowLevelContact& contact) {
 std::shared_ptr<IGestureRecognizer> CreateGestureRecognizer(int32_t kind, int32_t context,
                                                             const std::shared_ptr<IHighInputEventsListener>& handler) {
     switch (kind) {
-    case GESTURE_TAP: return std::make_shared<CTapGestureRecognizer>(context, handler);
-    case GESTURE_DRAG: return std::make_shared<CDragGestureRecognizer>(context, handler);
-    case GESTURE_GRAB: return std::make_shared<CGrabGestureRecognizer>(context, handler);
-    case GESTURE_PINCH: return std::make_shared<CPinchGestureRecognizer>(context, handler);
-    case GESTURE_ROTATION: return std::make_shared<CRotationGestureRecognizer>(context, handler);
-    case GESTURE_FIRST_TOUCH: return std::make_shared<CFirstTouchGestureRecognizer>(context, handler);
-    case GESTURE_FLICK: return std::make_shared<CFlickGestureRecognizer>(context, handler);
-    case GESTURE_LONG_PRESS: return std::make_shared<CLongPressGestureRecognizer>(context, handler);
-    case GESTURE_PRESS: return std::make_shared<CPressGestureRecognizer>(context, handler);
-    case GESTURE_SIMPLE_TOUCH: return std::make_shared<CSimpleTouchGestureRecognizer>(context, handler);
-    case GESTURE_FOUR_FINGER_TAP: return std::make_shared<CTapFourGestureRecognizer>(context, handler);
-    default: break;
+    case GESTURE_TAP:
+        return std::make_shared<CTapGestureRecognizer>(context, handler);
+    case GESTURE_DRAG:
+        return std::make_shared<CDragGestureRecognizer>(context, handler);
+    case GESTURE_GRAB:
+        return std::make_shared<CGrabGestureRecognizer>(context, handler);
+    case GESTURE_PINCH:
+        return std::make_shared<CPinchGestureRecognizer>(context, handler);
+    case GESTURE_ROTATION:
+        return std::make_shared<CRotationGestureRecognizer>(context, handler);
+    case GESTURE_FIRST_TOUCH:
+        return std::make_shared<CFirstTouchGestureRecognizer>(context, handler);
+    case GESTURE_FLICK:
+        return std::make_shared<CFlickGestureRecognizer>(context, handler);
+    case GESTURE_LONG_PRESS:
+        return std::make_shared<CLongPressGestureRecognizer>(context, handler);
+    case GESTURE_PRESS:
+        return std::make_shared<CPressGestureRecognizer>(context, handler);
+    case GESTURE_SIMPLE_TOUCH:
+        return std::make_shared<CSimpleTouchGestureRecognizer>(context, handler);
+    case GESTURE_FOUR_FINGER_TAP:
+        return std::make_shared<CTapFourGestureRecognizer>(context, handler);
+    default:
+        break;
     }
     auto it = Factories().find(kind);
     if (it == Factories().end() || !it->second)
@@ -339,8 +351,9 @@ void CFlickGestureRecognizer::OnTouch(const SLowLevelContact& contact) {
             break;
         }
         {
-            const float t = static_cast<float>(static_cast<int64_t>(contact.time) -
-                                               static_cast<int64_t>(m_moveStartTime)) / 1000.0f;
+            const float t =
+                static_cast<float>(static_cast<int64_t>(contact.time) - static_cast<int64_t>(m_moveStartTime)) /
+                1000.0f;
             const vec2 path = Minus(contact.position, m_moveStart);
             m_velocity = std::fabs(t) < 0.001f ? vec2{} : vec2{path.x / t, path.y / t};
         }

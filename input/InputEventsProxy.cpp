@@ -139,11 +139,21 @@ void CInputEventsProxy::HandleGesture(SGestureEvent& record) {
         return;
     }
     switch (record.kind) {
-    case GESTURE_DRAG: HandleDrag(widget, static_cast<SDragGestureEventInfo&>(record)); break;
-    case GESTURE_GRAB: HandleGrab(widget, static_cast<SGrabGestureEventInfo&>(record)); break;
-    case GESTURE_PINCH: HandleZoom(widget, static_cast<SZoomGestureEventInfo&>(record)); break;
-    case GESTURE_ROTATION: HandleRotate(widget, static_cast<SRotateGestureEventInfo&>(record)); break;
-    default: HandleGeneric(widget, record); break;
+    case GESTURE_DRAG:
+        HandleDrag(widget, static_cast<SDragGestureEventInfo&>(record));
+        break;
+    case GESTURE_GRAB:
+        HandleGrab(widget, static_cast<SGrabGestureEventInfo&>(record));
+        break;
+    case GESTURE_PINCH:
+        HandleZoom(widget, static_cast<SZoomGestureEventInfo&>(record));
+        break;
+    case GESTURE_ROTATION:
+        HandleRotate(widget, static_cast<SRotateGestureEventInfo&>(record));
+        break;
+    default:
+        HandleGeneric(widget, record);
+        break;
     }
 }
 

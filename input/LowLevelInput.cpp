@@ -292,11 +292,20 @@ bool CLowLevelInput::Emulate(const SLowLevelInputEvent& event) {
         [[fallthrough]];
     case LLI_KEY_UP:
         switch (last.key) {
-        case KEY_HOME: last.key = 131; return true;
-        case KEY_PAGE_UP: last.key = 132; return true;
-        case KEY_PAGE_DOWN: last.key = 133; return true;
-        case KEY_END: last.key = 134; return true;
-        default: return false;
+        case KEY_HOME:
+            last.key = 131;
+            return true;
+        case KEY_PAGE_UP:
+            last.key = 132;
+            return true;
+        case KEY_PAGE_DOWN:
+            last.key = 133;
+            return true;
+        case KEY_END:
+            last.key = 134;
+            return true;
+        default:
+            return false;
         }
     default:
         return false;

@@ -70,19 +70,17 @@ struct SLowLevelContact {
 
 struct SLowLevelInputEvent {
     int32_t type = LLI_NONE;
-    vec2 position;              // client pixels; scene units once transformed
-    int32_t key = KEY_NONE;     // engine key code
-    int32_t button = 0;         // 0 left, 1 right, 2 middle
+    vec2 position;          // client pixels; scene units once transformed
+    int32_t key = KEY_NONE; // engine key code
+    int32_t button = 0;     // 0 left, 1 right, 2 middle
     uint32_t character = 0;
-    float wheel = 0.0f;         // notches, positive away from the user
+    float wheel = 0.0f; // notches, positive away from the user
     SLowLevelContact contact;
     int32_t modifiers = 0;
 };
 
 // Mouse button 0, 1, 2 as engine key code 1, 2, 3; KEY_NONE for others.
-inline int32_t ButtonToKeyCode(int32_t button) {
-    return button >= 0 && button <= 2 ? button + 1 : KEY_NONE;
-}
+inline int32_t ButtonToKeyCode(int32_t button) { return button >= 0 && button <= 2 ? button + 1 : KEY_NONE; }
 
 // Milliseconds since the first time stamp the process took (that one is 0).
 uint32_t GetInputTimeStamp();

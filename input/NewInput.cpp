@@ -255,19 +255,32 @@ bool CNewInput::KeyCodeToButton(int32_t key, int32_t& button) {
 
 uint32_t CNewInput::KeyCodeToChar(int32_t key) {
     switch (key) {
-    case 18: return ' ';
-    case 19: return 10;
-    case 20: return 9;
-    case 28: return '*';
-    case 29: return '+';
-    case 30: return ',';
-    case 31: return '-';
-    case 32: return '.';
-    case 33: return '/';
-    case 34: return ',';
-    case 35: return '.';
-    case 106: return '~';
-    default: break;
+    case 18:
+        return ' ';
+    case 19:
+        return 10;
+    case 20:
+        return 9;
+    case 28:
+        return '*';
+    case 29:
+        return '+';
+    case 30:
+        return ',';
+    case 31:
+        return '-';
+    case 32:
+        return '.';
+    case 33:
+        return '/';
+    case 34:
+        return ',';
+    case 35:
+        return '.';
+    case 106:
+        return '~';
+    default:
+        break;
     }
     if (key >= 36 && key <= 61)
         return static_cast<uint32_t>('a' + (key - 36));
@@ -282,15 +295,24 @@ uint32_t CNewInput::KeyCodeToChar(int32_t key) {
 
 int32_t CNewInput::CharToKeyCode(uint32_t character) {
     switch (character) {
-    case '*': return 28;
-    case '+': return 29;
-    case '-': return 31;
-    case '/': return 33;
-    case ',': return 34;
-    case '.': return 35;
-    case '~': return 106;
-    case '`': return 107;
-    default: break;
+    case '*':
+        return 28;
+    case '+':
+        return 29;
+    case '-':
+        return 31;
+    case '/':
+        return 33;
+    case ',':
+        return 34;
+    case '.':
+        return 35;
+    case '~':
+        return 106;
+    case '`':
+        return 107;
+    default:
+        break;
     }
     if (character >= 'A' && character <= 'Z')
         return 36 + static_cast<int32_t>(character - 'A');
@@ -416,8 +438,8 @@ void CNewInput::ProcessContact(const SLowLevelContact& contact, CWidgetsInputMan
         record.previousPosition = last.position;
         const float seconds = static_cast<float>(static_cast<uint32_t>(record.time - last.time)) / 1000.0f;
         if (seconds > 0.00001f) {
-            record.velocity = vec2{(record.position.x - last.position.x) / seconds,
-                                   (record.position.y - last.position.y) / seconds};
+            record.velocity =
+                vec2{(record.position.x - last.position.x) / seconds, (record.position.y - last.position.y) / seconds};
         } else {
             record.velocity = vec2{};
         }

@@ -112,9 +112,8 @@ void CWidgetsInputManager::OnButtonDown(const vec2& position, int32_t button, in
         widget = proxy->GetWidget();
     }
     const int32_t key = ButtonToKeyCode(button);
-    Notify(m_listeners, [&](CHierarchyObject& l) {
-        l.OnInputButtonDown(widget, position, key, static_cast<uint32_t>(modifiers));
-    });
+    Notify(m_listeners,
+           [&](CHierarchyObject& l) { l.OnInputButtonDown(widget, position, key, static_cast<uint32_t>(modifiers)); });
 }
 
 void CWidgetsInputManager::OnButtonUp(const vec2& position, int32_t button, int32_t modifiers) {
@@ -155,13 +154,11 @@ void CWidgetsInputManager::OnButtonUp(const vec2& position, int32_t button, int3
         }
     }
     const int32_t key = ButtonToKeyCode(button);
-    Notify(m_listeners, [&](CHierarchyObject& l) {
-        l.OnInputButtonUp(upWidget, position, key, static_cast<uint32_t>(modifiers));
-    });
+    Notify(m_listeners,
+           [&](CHierarchyObject& l) { l.OnInputButtonUp(upWidget, position, key, static_cast<uint32_t>(modifiers)); });
     if (click) {
-        Notify(m_listeners, [&](CHierarchyObject& l) {
-            l.OnInputClick(clicked, position, key, static_cast<uint32_t>(modifiers));
-        });
+        Notify(m_listeners,
+               [&](CHierarchyObject& l) { l.OnInputClick(clicked, position, key, static_cast<uint32_t>(modifiers)); });
     }
 }
 
@@ -204,9 +201,8 @@ void CWidgetsInputManager::OnPointerMove(const vec2& position, int32_t modifiers
     }
     if (notify) {
         std::shared_ptr<CWidget> widget = under && MouseWidget() == under ? under : nullptr;
-        Notify(m_listeners, [&](CHierarchyObject& l) {
-            l.OnInputPointerMove(widget, position, static_cast<uint32_t>(modifiers));
-        });
+        Notify(m_listeners,
+               [&](CHierarchyObject& l) { l.OnInputPointerMove(widget, position, static_cast<uint32_t>(modifiers)); });
     }
 }
 
@@ -224,7 +220,8 @@ void CWidgetsInputManager::OnWheel(const vec2& position, float notches, int32_t 
     std::shared_ptr<CWidget> target = m_mouseProxy ? m_mouseProxy->GetWidget() : Pick(position);
     if (target)
         target->OnMouseWheel(notches, modifiers);
-    Notify(m_listeners, [&](CHierarchyObject& l) { l.OnInputWheel(target, notches, static_cast<uint32_t>(modifiers)); });
+    Notify(m_listeners,
+           [&](CHierarchyObject& l) { l.OnInputWheel(target, notches, static_cast<uint32_t>(modifiers)); });
 }
 
 // --- gestures ------------------------------------------------------------------------------------
@@ -272,12 +269,23 @@ void CWidgetsInputManager::RouteGesture(int32_t sequence, SGestureEvent& record)
     }
     Notify(SequenceListeners(sequence), [&](CHierarchyObject& l) {
         switch (record.state) {
-        case GESTURESTATE_FIRED: l.OnInputGesture(widget, record); break;
-        case GESTURESTATE_BEGAN: l.OnInputGestureBegan(widget, record); break;
-        case GESTURESTATE_CHANGED: l.OnInputGestureChanged(widget, record); break;
-        case GESTURESTATE_ENDED: l.OnInputGestureEnded(widget, record); break;
-        case GESTURESTATE_CANCELLED: l.OnInputGestureCancelled(widget, record); break;
-        default: break;
+        case GESTURESTATE_FIRED:
+            l.OnInputGesture(widget, record);
+            break;
+        case GESTURESTATE_BEGAN:
+            l.OnInputGestureBegan(widget, record);
+            break;
+        case GESTURESTATE_CHANGED:
+            l.OnInputGestureChanged(widget, record);
+            break;
+        case GESTURESTATE_ENDED:
+            l.OnInputGestureEnded(widget, record);
+            break;
+        case GESTURESTATE_CANCELLED:
+            l.OnInputGestureCancelled(widget, record);
+            break;
+        default:
+            break;
         }
     });
 }

@@ -43,28 +43,24 @@ CAchievement::~CAchievement() = default;
 
 // --- registration -----------------------------------------------------------------------
 
-void CAchievement::OnCreatedInHierarchy(bool loadedFromFile)
-{
+void CAchievement::OnCreatedInHierarchy(bool loadedFromFile) {
     CHierarchyObject::OnCreatedInHierarchy(loadedFromFile);
     if (!loadedFromFile)
         Initialize();
 }
 
-void CAchievement::OnLoaded()
-{
+void CAchievement::OnLoaded() {
     CHierarchyObject::OnLoaded();
     Initialize();
 }
 
-void CAchievement::Initialize()
-{
+void CAchievement::Initialize() {
     m_registered = true;
     LinkToServices();
     RegisterWithContainer();
 }
 
-std::shared_ptr<CAchievementContainer> CAchievement::FindContainer() const
-{
+std::shared_ptr<CAchievementContainer> CAchievement::FindContainer() const {
     for (std::shared_ptr<IHierarchyObject> object = GetParent(); object; object = object->GetParent()) {
         if (auto container = std::dynamic_pointer_cast<CAchievementContainer>(object))
             return container;
@@ -72,31 +68,27 @@ std::shared_ptr<CAchievementContainer> CAchievement::FindContainer() const
     return nullptr;
 }
 
-void CAchievement::RegisterWithContainer()
-{
+void CAchievement::RegisterWithContainer() {
     std::shared_ptr<CAchievementContainer> container = FindContainer();
     auto self = std::dynamic_pointer_cast<CAchievement>(GetSelf());
     if (container && self)
         container->AddAchievement(self);
 }
 
-void CAchievement::UnregisterFromContainer()
-{
+void CAchievement::UnregisterFromContainer() {
     std::shared_ptr<CAchievementContainer> container = FindContainer();
     auto self = std::dynamic_pointer_cast<CAchievement>(GetSelf());
     if (container && self)
         container->RemoveAchievement(self);
 }
 
-void CAchievement::DetachFromHierarchy()
-{
+void CAchievement::DetachFromHierarchy() {
     UnregisterFromContainer();
     m_link.reset();
     CHierarchyObject::DetachFromHierarchy();
 }
 
-void CAchievement::SetParent(const std::shared_ptr<IHierarchyObject>& parent)
-{
+void CAchievement::SetParent(const std::shared_ptr<IHierarchyObject>& parent) {
     if (m_registered)
         UnregisterFromContainer();
     CHierarchyObject::SetParent(parent);
@@ -104,8 +96,7 @@ void CAchievement::SetParent(const std::shared_ptr<IHierarchyObject>& parent)
         RegisterWithContainer();
 }
 
-void CAchievement::OnChildrenChanged()
-{
+void CAchievement::OnChildrenChanged() {
     UnregisterFromContainer();
     CHierarchyObject::OnChildrenChanged();
     RegisterWithContainer();
@@ -113,8 +104,7 @@ void CAchievement::OnChildrenChanged()
 
 // --- the platform link --------------------------------------------------------------------
 
-void CAchievement::OnPropertyChanged(const std::shared_ptr<IProperty>& property)
-{
+void CAchievement::OnPropertyChanged(const std::shared_ptr<IProperty>& property) {
     CHierarchyObject::OnPropertyChanged(property);
     if (!property)
         return;
@@ -123,8 +113,7 @@ void CAchievement::OnPropertyChanged(const std::shared_ptr<IProperty>& property)
         LinkToServices();
 }
 
-void CAchievement::LinkToServices()
-{
+void CAchievement::LinkToServices() {
     // The old records leave their services first, so that the same
     // identifiers can be created again.
     m_link.reset();
@@ -137,8 +126,7 @@ void CAchievement::LinkToServices()
     m_link = CreateUnifiedAchievement(records);
 }
 
-const std::string& CAchievement::GetIdentifierForKind(int32_t kind) const
-{
+const std::string& CAchievement::GetIdentifierForKind(int32_t kind) const {
     if (kind == kGameCenterKind)
         return m_gameCenterId;
     if (kind == kFacebookKind)
@@ -146,8 +134,7 @@ const std::string& CAchievement::GetIdentifierForKind(int32_t kind) const
     return m_gameCenterId.empty() ? m_facebookId : m_gameCenterId;
 }
 
-bool CAchievement::TryLinkService(int32_t kind, std::vector<std::shared_ptr<IAchievement>>& records)
-{
+bool CAchievement::TryLinkService(int32_t kind, std::vector<std::shared_ptr<IAchievement>>& records) {
     const std::string& identifier = GetIdentifierForKind(kind);
     std::shared_ptr<IAchievementService> service = GetServiceForKind(kind);
     if (!service || identifier.empty())
@@ -159,8 +146,7 @@ bool CAchievement::TryLinkService(int32_t kind, std::vector<std::shared_ptr<IAch
     return true;
 }
 
-std::shared_ptr<IAchievementService> CAchievement::GetServiceForKind(int32_t kind) const
-{
+std::shared_ptr<IAchievementService> CAchievement::GetServiceForKind(int32_t kind) const {
     ILorq* root = GetEngineInterface();
     std::shared_ptr<IFeaturePack> pack = root ? root->GetFeaturePack() : nullptr;
     if (!pack)
@@ -174,13 +160,11 @@ std::shared_ptr<IAchievementService> CAchievement::GetServiceForKind(int32_t kin
 
 // --- progress -------------------------------------------------------------------------------
 
-int32_t CAchievement::HandleEvent(const std::shared_ptr<CAchievementContainer>&, const SProjectEventRecord&)
-{
+int32_t CAchievement::HandleEvent(const std::shared_ptr<CAchievementContainer>&, const SProjectEventRecord&) {
     return kUnchanged;
 }
 
-void CAchievement::SetProgress(float progress)
-{
+void CAchievement::SetProgress(float progress) {
     // (A NaN is no progress.)
     if (!(progress >= 0.0f))
         progress = 0.0f;
@@ -192,22 +176,17 @@ void CAchievement::SetProgress(float progress)
     }
 }
 
-void CAchievement::PushProgress()
-{
+void CAchievement::PushProgress() {
     if (m_link)
         m_link->SetProgress(m_progress);
 }
 
-void CAchievement::PullProgress()
-{
+void CAchievement::PullProgress() {
     if (m_link)
         m_progress = m_link->GetProgress();
     ResetState();
 }
 
-bool CAchievement::IsCompleted() const
-{
-    return m_link ? m_link->IsCompleted() : m_progress == 1.0f;
-}
+bool CAchievement::IsCompleted() const { return m_link ? m_link->IsCompleted() : m_progress == 1.0f; }
 
 } // namespace Orvex

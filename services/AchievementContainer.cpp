@@ -43,8 +43,7 @@ CAchievementContainer::~CAchievementContainer() = default;
 
 // --- events --------------------------------------------------------------------------------
 
-bool CAchievementContainer::IsTracking() const
-{
+bool CAchievementContainer::IsTracking() const {
     std::shared_ptr<CProject> project = GetProject();
     const int32_t contentType = project ? project->GetGameContentType() : kNoContentType;
     if (!m_enabled || contentType == kNoContentType)
@@ -52,17 +51,16 @@ bool CAchievementContainer::IsTracking() const
     return m_enabledInExtras || contentType != kExtraContentType;
 }
 
-void CAchievementContainer::EnterContext(const SProjectEventRecord& event)
-{
-    if (m_contextStack.empty() || m_contextStack.back().empty() || m_contextStack.back().front().category != event.value1)
+void CAchievementContainer::EnterContext(const SProjectEventRecord& event) {
+    if (m_contextStack.empty() || m_contextStack.back().empty() ||
+        m_contextStack.back().front().category != event.value1)
         m_contextStack.emplace_back();
     m_contextStack.back().push_back(
         SAchievementContextEntry{event.value1, event.target, event.delay, event.hasDelay != 0});
     m_enterSeen = true;
 }
 
-void CAchievementContainer::LeaveContext(const SProjectEventRecord& event)
-{
+void CAchievementContainer::LeaveContext(const SProjectEventRecord& event) {
     // Only the innermost frame is searched.
     if (m_contextStack.empty())
         return;
@@ -77,15 +75,13 @@ void CAchievementContainer::LeaveContext(const SProjectEventRecord& event)
         m_contextStack.pop_back();
 }
 
-void CAchievementContainer::PostCompletion() const
-{
+void CAchievementContainer::PostCompletion() const {
     std::shared_ptr<CProject> project = GetProject();
     if (const std::shared_ptr<CProject_GameContent>& content = project ? project->GetGameContent() : nullptr)
         content->PostProjectEventTo(GAME_EVENT_COLLECT, GAME_SUBJECT_ACHIEVEMENT, content, -1.0f);
 }
 
-bool CAchievementContainer::HandleEvent(const SProjectEventRecord& event)
-{
+bool CAchievementContainer::HandleEvent(const SProjectEventRecord& event) {
     // 1. Nothing changes while tracking is off, not even the contexts.
     if (!IsTracking())
         return false;
@@ -122,8 +118,7 @@ bool CAchievementContainer::HandleEvent(const SProjectEventRecord& event)
     return completed;
 }
 
-bool CAchievementContainer::GetLastState(const std::shared_ptr<CAchievement>& achievement, int32_t& state) const
-{
+bool CAchievementContainer::GetLastState(const std::shared_ptr<CAchievement>& achievement, int32_t& state) const {
     auto found = m_lastStates.find(achievement);
     if (found == m_lastStates.end())
         return false;
@@ -131,15 +126,13 @@ bool CAchievementContainer::GetLastState(const std::shared_ptr<CAchievement>& ac
     return true;
 }
 
-void CAchievementContainer::PushProgressToServices()
-{
+void CAchievementContainer::PushProgressToServices() {
     const std::vector<std::shared_ptr<CAchievement>> registered = m_registered;
     for (const std::shared_ptr<CAchievement>& achievement : registered)
         achievement->PushProgress();
 }
 
-void CAchievementContainer::PullProgressFromServices()
-{
+void CAchievementContainer::PullProgressFromServices() {
     const std::vector<std::shared_ptr<CAchievement>> registered = m_registered;
     for (const std::shared_ptr<CAchievement>& achievement : registered)
         achievement->PullProgress();
@@ -147,24 +140,21 @@ void CAchievementContainer::PullProgressFromServices()
 
 // --- presentation ----------------------------------------------------------------------------
 
-bool CAchievementContainer::IsTargetCurrent(const std::shared_ptr<CWidget>& target) const
-{
+bool CAchievementContainer::IsTargetCurrent(const std::shared_ptr<CWidget>& target) const {
     std::shared_ptr<CProject> project = GetProject();
     std::shared_ptr<IHierarchy> hierarchy = target ? target->GetHierarchy() : nullptr;
     return project && hierarchy && project->GetCurrentHierarchy() &&
            hierarchy.get() == static_cast<IHierarchy*>(project->GetCurrentHierarchy().get());
 }
 
-bool CAchievementContainer::IsCopyPlaying() const
-{
+bool CAchievementContainer::IsCopyPlaying() const {
     std::shared_ptr<CScenario> copy = m_runningCopy.lock();
     return copy && copy->GetHierarchy() && copy->IsPlaying();
 }
 
 void CAchievementContainer::FillTemplates(const std::string& title, const std::string& description,
                                           const std::string& completedDescription, const std::string& icon,
-                                          const std::string& completedIcon)
-{
+                                          const std::string& completedIcon) {
     if (std::shared_ptr<CLabel> label = m_titleLabel.lock())
         label->SetCaption(title);
     if (std::shared_ptr<CLabel> label = m_descriptionLabel.lock())
@@ -177,8 +167,7 @@ void CAchievementContainer::FillTemplates(const std::string& title, const std::s
         panel->SetTexture(completedIcon);
 }
 
-void CAchievementContainer::PresentNextAchievement()
-{
+void CAchievementContainer::PresentNextAchievement() {
     // A copy that still plays is the presentation on screen: the next one
     // starts at its end ("OnEnd" comes back here), never over it.
     if (IsCopyPlaying())
@@ -217,8 +206,7 @@ void CAchievementContainer::PresentNextAchievement()
     copy->Play();
 }
 
-void CAchievementContainer::PresentNextAchievementEnd()
-{
+void CAchievementContainer::PresentNextAchievementEnd() {
     m_runningCopy.reset();
     m_presenting = false;
     if (m_presentationQueue.empty()) {
@@ -235,8 +223,7 @@ void CAchievementContainer::PresentNextAchievementEnd()
     PresentNextAchievement();
 }
 
-void CAchievementContainer::DebugPresentFirstAchievement()
-{
+void CAchievementContainer::DebugPresentFirstAchievement() {
     if (m_tracked.empty())
         return;
     m_presentationQueue.push_back(m_tracked.front());
@@ -244,8 +231,7 @@ void CAchievementContainer::DebugPresentFirstAchievement()
     PresentNextAchievement();
 }
 
-void CAchievementContainer::CollectFontTexts(std::vector<std::pair<std::string, std::string>>& texts)
-{
+void CAchievementContainer::CollectFontTexts(std::vector<std::pair<std::string, std::string>>& texts) {
     CHierarchyObject::CollectFontTexts(texts);
     const std::shared_ptr<CLabel> title = m_titleLabel.lock();
     const std::shared_ptr<CLabel> description = m_descriptionLabel.lock();
@@ -263,8 +249,7 @@ void CAchievementContainer::CollectFontTexts(std::vector<std::pair<std::string, 
 
 // --- the lists ---------------------------------------------------------------------------------
 
-void CAchievementContainer::AddAchievement(const std::shared_ptr<CAchievement>& achievement)
-{
+void CAchievementContainer::AddAchievement(const std::shared_ptr<CAchievement>& achievement) {
     if (!achievement)
         return;
     m_registered.push_back(achievement);
@@ -272,43 +257,37 @@ void CAchievementContainer::AddAchievement(const std::shared_ptr<CAchievement>& 
         m_tracked.push_back(achievement);
 }
 
-void CAchievementContainer::RemoveAchievement(const std::shared_ptr<CAchievement>& achievement)
-{
+void CAchievementContainer::RemoveAchievement(const std::shared_ptr<CAchievement>& achievement) {
     m_registered.erase(std::remove(m_registered.begin(), m_registered.end(), achievement), m_registered.end());
     m_tracked.erase(std::remove(m_tracked.begin(), m_tracked.end(), achievement), m_tracked.end());
 }
 
 // --- registration with the project ---------------------------------------------------------------
 
-std::shared_ptr<CProject_Achievements> CAchievementContainer::GetAchievementsPart() const
-{
+std::shared_ptr<CProject_Achievements> CAchievementContainer::GetAchievementsPart() const {
     std::shared_ptr<CProject> project = GetProject();
     return project ? project->GetAchievements() : nullptr;
 }
 
-void CAchievementContainer::RegisterWithProject()
-{
+void CAchievementContainer::RegisterWithProject() {
     std::shared_ptr<CProject_Achievements> part = GetAchievementsPart();
     auto self = std::dynamic_pointer_cast<CAchievementContainer>(GetSelf());
     if (part && self)
         part->SetContainer(self);
 }
 
-void CAchievementContainer::OnCreatedInHierarchy(bool loadedFromFile)
-{
+void CAchievementContainer::OnCreatedInHierarchy(bool loadedFromFile) {
     CHierarchyObject::OnCreatedInHierarchy(loadedFromFile);
     if (!loadedFromFile)
         RegisterWithProject();
 }
 
-void CAchievementContainer::OnLoaded()
-{
+void CAchievementContainer::OnLoaded() {
     CHierarchyObject::OnLoaded();
     RegisterWithProject();
 }
 
-void CAchievementContainer::DetachFromHierarchy()
-{
+void CAchievementContainer::DetachFromHierarchy() {
     // Another container may have taken the part over meanwhile: only our
     // own registration is withdrawn.
     std::shared_ptr<CProject_Achievements> part = GetAchievementsPart();

@@ -28,16 +28,14 @@ ORVEX_REGISTER_CLASS(CAchievementItemPanel, 0) {
 CAchievementItemPanel::CAchievementItemPanel() = default;
 CAchievementItemPanel::~CAchievementItemPanel() = default;
 
-std::string CAchievementItemPanel::FormatProgress(float progress, int32_t maximum)
-{
+std::string CAchievementItemPanel::FormatProgress(float progress, int32_t maximum) {
     const double done = std::floor(static_cast<double>(progress) * maximum + 0.5);
     char text[32];
     std::snprintf(text, sizeof text, "%d/%d", static_cast<int>(done), static_cast<int>(maximum));
     return text;
 }
 
-void CAchievementItemPanel::GenerateList()
-{
+void CAchievementItemPanel::GenerateList() {
     std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
     if (!hierarchy || hierarchy->IsEditorHierarchy() || m_generating)
         return;
@@ -71,28 +69,24 @@ void CAchievementItemPanel::GenerateList()
     m_generating = false;
 }
 
-void CAchievementItemPanel::OnCreatedInHierarchy(bool loadedFromFile)
-{
+void CAchievementItemPanel::OnCreatedInHierarchy(bool loadedFromFile) {
     CWidget::OnCreatedInHierarchy(loadedFromFile);
     if (!loadedFromFile)
         GenerateList();
 }
 
-void CAchievementItemPanel::OnLoaded()
-{
+void CAchievementItemPanel::OnLoaded() {
     CWidget::OnLoaded();
     GenerateList();
 }
 
-void CAchievementItemPanel::UpdateGfxVisibility()
-{
+void CAchievementItemPanel::UpdateGfxVisibility() {
     CWidget::UpdateGfxVisibility();
     if (IsVisibleInHierarchy())
         GenerateList();
 }
 
-void CAchievementItemPanel::CollectFontTexts(std::vector<std::pair<std::string, std::string>>& texts)
-{
+void CAchievementItemPanel::CollectFontTexts(std::vector<std::pair<std::string, std::string>>& texts) {
     CWidget::CollectFontTexts(texts);
     if (std::shared_ptr<CLabel> label = m_progressLabel.lock())
         texts.emplace_back(label->GetFontName(), "0123456789/");

@@ -16,14 +16,12 @@ namespace {
 // The editor's integer-list flag of the code fields.
 constexpr uint32_t kCodeListFlag = 0x40;
 
-bool IsEvent(const SProjectEventRecord& event, int32_t code, int32_t category, int32_t result)
-{
+bool IsEvent(const SProjectEventRecord& event, int32_t code, int32_t category, int32_t result) {
     return event.code == code && event.value1 == category && event.value2 == result;
 }
 
 // The context-stack frame count.
-int32_t FrameCount(const std::shared_ptr<CAchievementContainer>& container)
-{
+int32_t FrameCount(const std::shared_ptr<CAchievementContainer>& container) {
     return container ? static_cast<int32_t>(container->GetContextStack().size()) : 0;
 }
 
@@ -37,7 +35,10 @@ FieldRef CBasicAchievement::s_categoryField;
 ORVEX_REGISTER_CLASS(CBasicAchievement, 0) {
     using C = CBasicAchievement;
     using AchievementKindsCpp::kCodeListFlag;
-    b.Field("Event", "Type", &C::m_type).Desc("The type of the events counted.").Extra(0).Flags(kCodeListFlag)
+    b.Field("Event", "Type", &C::m_type)
+        .Desc("The type of the events counted.")
+        .Extra(0)
+        .Flags(kCodeListFlag)
         .Ref(C::s_typeField);
     b.Field("Event", "Attribute", &C::m_attribute)
         .Desc("The attribute the counted events carry.")
@@ -96,8 +97,7 @@ CBasicAchievement::CBasicAchievement() = default;
 CBasicAchievement::~CBasicAchievement() = default;
 
 int32_t CBasicAchievement::HandleEvent(const std::shared_ptr<CAchievementContainer>& container,
-                                       const SProjectEventRecord& event)
-{
+                                       const SProjectEventRecord& event) {
     const int32_t match = Match(container, event);
     if (m_lastState == CAchievementContainer::kStateIdle) {
         switch (match) {
@@ -133,8 +133,7 @@ int32_t CBasicAchievement::HandleEvent(const std::shared_ptr<CAchievementContain
 }
 
 int32_t CBasicAchievement::Match(const std::shared_ptr<CAchievementContainer>& container,
-                                 const SProjectEventRecord& event)
-{
+                                 const SProjectEventRecord& event) {
     if (event.code == m_type && event.value2 == m_attribute && event.value1 == m_category &&
         AcceptContext(container, event.target))
         return kMatchCounts;
@@ -142,8 +141,7 @@ int32_t CBasicAchievement::Match(const std::shared_ptr<CAchievementContainer>& c
 }
 
 bool CBasicAchievement::AcceptContext(const std::shared_ptr<CAchievementContainer>& container,
-                                      const std::shared_ptr<CHierarchyObject>& object) const
-{
+                                      const std::shared_ptr<CHierarchyObject>& object) const {
     if (m_contextObjects.empty())
         return !object || !m_strict;
     if (m_strict) {
@@ -164,8 +162,7 @@ bool CBasicAchievement::AcceptContext(const std::shared_ptr<CAchievementContaine
 }
 
 int32_t CBasicAchievement::CountEvent(const std::shared_ptr<CAchievementContainer>&, const SProjectEventRecord& event,
-                                      bool fromIdle)
-{
+                                      bool fromIdle) {
     const float time = event.delay;
     if (fromIdle && m_repetitionCount == 0) {
         m_startTime = time;
@@ -199,23 +196,20 @@ int32_t CBasicAchievement::CountEvent(const std::shared_ptr<CAchievementContaine
     return k == m_count ? CAchievementContainer::kStateCompleted : CAchievementContainer::kStateIdle;
 }
 
-int32_t CBasicAchievement::BeginInstance(const SProjectEventRecord& event)
-{
+int32_t CBasicAchievement::BeginInstance(const SProjectEventRecord& event) {
     if (m_repetitionCount == 0)
         m_startTime = event.delay;
     m_instanceStartTime = event.delay;
     return CAchievementContainer::kStateInstance;
 }
 
-void CBasicAchievement::ResetState()
-{
+void CBasicAchievement::ResetState() {
     m_repetitionCount = 0;
     m_startTime = 0.0f;
     m_instanceStartTime = 0.0f;
 }
 
-void CBasicAchievement::OnPropertyChanged(const std::shared_ptr<IProperty>& property)
-{
+void CBasicAchievement::OnPropertyChanged(const std::shared_ptr<IProperty>& property) {
     if (property && property->GetName() == "Repetition Count") {
         if (m_count <= 0)
             m_count = 1;
@@ -225,8 +219,7 @@ void CBasicAchievement::OnPropertyChanged(const std::shared_ptr<IProperty>& prop
 }
 
 void CBasicAchievement::KeepFixed(const std::shared_ptr<IProperty>& property, const FieldRef& field, int32_t& member,
-                                  int32_t value)
-{
+                                  int32_t value) {
     std::shared_ptr<CClassField> descriptor = field.lock();
     if (!property || !descriptor || property->GetName() != descriptor->GetName() || member == value)
         return;
@@ -234,8 +227,7 @@ void CBasicAchievement::KeepFixed(const std::shared_ptr<IProperty>& property, co
     NotifyPropertyChanged(field);
 }
 
-void CBasicAchievement::KeepFinishFields(const std::shared_ptr<IProperty>& property, int32_t category)
-{
+void CBasicAchievement::KeepFinishFields(const std::shared_ptr<IProperty>& property, int32_t category) {
     KeepFixed(property, s_typeField, m_type, GAME_EVENT_FINISH);
     KeepFixed(property, s_attributeField, m_attribute, GAME_RESULT_NONE);
     KeepFixed(property, s_categoryField, m_category, category);
@@ -243,8 +235,7 @@ void CBasicAchievement::KeepFinishFields(const std::shared_ptr<IProperty>& prope
 
 int32_t CBasicAchievement::MatchFinishSteps(const std::shared_ptr<CAchievementContainer>& container,
                                             const SProjectEventRecord& event, int32_t category, int32_t depth,
-                                            int32_t& contextDepth, bool allowSkip, bool allowRetry)
-{
+                                            int32_t& contextDepth, bool allowSkip, bool allowRetry) {
     if (m_lastState == CAchievementContainer::kStateIdle) {
         if (event.code == GAME_EVENT_START && event.value1 == category && AcceptContext(container, event.target)) {
             contextDepth = depth;
@@ -267,8 +258,7 @@ int32_t CBasicAchievement::MatchFinishSteps(const std::shared_ptr<CAchievementCo
 
 // --- the hidden-object finish kind ------------------------------------------------------------------
 
-CFinishHiddenObjectAchievement::CFinishHiddenObjectAchievement()
-{
+CFinishHiddenObjectAchievement::CFinishHiddenObjectAchievement() {
     m_type = GAME_EVENT_FINISH;
     m_attribute = GAME_RESULT_NONE;
     m_category = GAME_SUBJECT_HIDDEN_OBJECT;
@@ -276,21 +266,18 @@ CFinishHiddenObjectAchievement::CFinishHiddenObjectAchievement()
 
 CFinishHiddenObjectAchievement::~CFinishHiddenObjectAchievement() = default;
 
-void CFinishHiddenObjectAchievement::ResetState()
-{
+void CFinishHiddenObjectAchievement::ResetState() {
     CBasicAchievement::ResetState();
     m_mistakeCount = 0;
 }
 
-void CFinishHiddenObjectAchievement::OnPropertyChanged(const std::shared_ptr<IProperty>& property)
-{
+void CFinishHiddenObjectAchievement::OnPropertyChanged(const std::shared_ptr<IProperty>& property) {
     KeepFinishFields(property, GAME_SUBJECT_HIDDEN_OBJECT);
     CBasicAchievement::OnPropertyChanged(property);
 }
 
 int32_t CFinishHiddenObjectAchievement::Match(const std::shared_ptr<CAchievementContainer>& container,
-                                              const SProjectEventRecord& event)
-{
+                                              const SProjectEventRecord& event) {
     const int32_t depth = AchievementKindsCpp::FrameCount(container);
     const int32_t step =
         MatchFinishSteps(container, event, GAME_SUBJECT_HIDDEN_OBJECT, depth, m_contextDepth, m_allowSkip, false);
@@ -318,8 +305,7 @@ int32_t CFinishHiddenObjectAchievement::Match(const std::shared_ptr<CAchievement
 
 // --- the mini-game finish kind -----------------------------------------------------------------------
 
-CFinishMiniGameAchievement::CFinishMiniGameAchievement()
-{
+CFinishMiniGameAchievement::CFinishMiniGameAchievement() {
     m_type = GAME_EVENT_FINISH;
     m_attribute = GAME_RESULT_NONE;
     m_category = GAME_SUBJECT_MINIGAME;
@@ -327,15 +313,13 @@ CFinishMiniGameAchievement::CFinishMiniGameAchievement()
 
 CFinishMiniGameAchievement::~CFinishMiniGameAchievement() = default;
 
-void CFinishMiniGameAchievement::OnPropertyChanged(const std::shared_ptr<IProperty>& property)
-{
+void CFinishMiniGameAchievement::OnPropertyChanged(const std::shared_ptr<IProperty>& property) {
     KeepFinishFields(property, GAME_SUBJECT_MINIGAME);
     CBasicAchievement::OnPropertyChanged(property);
 }
 
 int32_t CFinishMiniGameAchievement::Match(const std::shared_ptr<CAchievementContainer>& container,
-                                          const SProjectEventRecord& event)
-{
+                                          const SProjectEventRecord& event) {
     const int32_t depth = AchievementKindsCpp::FrameCount(container);
     const int32_t step =
         MatchFinishSteps(container, event, GAME_SUBJECT_MINIGAME, depth, m_contextDepth, m_allowSkip, m_allowRetry);
@@ -356,25 +340,27 @@ int32_t CFinishMiniGameAchievement::Match(const std::shared_ptr<CAchievementCont
 CFinishGameAchievement::CFinishGameAchievement() = default;
 CFinishGameAchievement::~CFinishGameAchievement() = default;
 
-int32_t CFinishGameAchievement::CurrentGameMode()
-{
+int32_t CFinishGameAchievement::CurrentGameMode() {
     ILorq* root = GetEngineInterface();
     std::shared_ptr<IProfileManager> profiles = root ? root->GetProfileManager() : nullptr;
     std::shared_ptr<IProfile> profile = profiles ? profiles->GetActiveProfile() : nullptr;
     if (!profile)
         return 2;
     switch (profile->GetDifficulty()) {
-    case 0: return 1;
-    case 1: return 2;
+    case 0:
+        return 1;
+    case 1:
+        return 2;
     case 2:
-    case 3: return 3;
-    default: return 0;
+    case 3:
+        return 3;
+    default:
+        return 0;
     }
 }
 
 int32_t CFinishGameAchievement::HandleEvent(const std::shared_ptr<CAchievementContainer>&,
-                                            const SProjectEventRecord& event)
-{
+                                            const SProjectEventRecord& event) {
     if (event.code != GAME_EVENT_FINISH || event.value1 != GAME_SUBJECT_GAME)
         return CAchievementContainer::kStateIdle;
     if (m_gameMode != 0 && m_gameMode != CurrentGameMode())

@@ -125,8 +125,7 @@ public:
 // Makes the service in a shared pointer and runs its Init; empty when Init
 // answers false.
 template <class Service>
-std::shared_ptr<Service> CreateAchievementService()
-{
+std::shared_ptr<Service> CreateAchievementService() {
     auto service = std::make_shared<Service>();
     return service->Init(service) ? service : nullptr;
 }

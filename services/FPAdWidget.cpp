@@ -23,7 +23,7 @@ constexpr const char* kEvents[] = {"OnStart", "OnStop", "OnSkip", "OnPause", "On
 // The properties the editor may not change: the widget sizes and places
 // itself ("Scale", "Rotation", "Pivot" and "Position" are those of the
 // editor group "Transformation").
-constexpr const char* kLocked[] = {"Width", "Height", "Color", "Force Color", "Pivot In Center",
+constexpr const char* kLocked[] = {"Width", "Height",   "Color", "Force Color", "Pivot In Center",
                                    "Scale", "Rotation", "Pivot", "Position"};
 
 } // namespace
@@ -51,74 +51,62 @@ ORVEX_REGISTER_CLASS(CFPAdWidget, 0) {
 CFPAdWidget::CFPAdWidget() = default;
 CFPAdWidget::~CFPAdWidget() = default;
 
-void CFPAdWidget::FireEvent(const char* name)
-{
-    FireFeaturePackEvent(*this, kEventGroup, name);
-}
+void CFPAdWidget::FireEvent(const char* name) { FireFeaturePackEvent(*this, kEventGroup, name); }
 
 // --- the service ------------------------------------------------------------------------
 
-void CFPAdWidget::StartService(IAdService& service)
-{
+void CFPAdWidget::StartService(IAdService& service) {
     service.SetPlacement(GetPlacement());
     service.Start();
     FireEvent("OnStart");
 }
 
-void CFPAdWidget::StopService(IAdService& service)
-{
+void CFPAdWidget::StopService(IAdService& service) {
     service.Stop();
     FireEvent("OnStop");
 }
 
-void CFPAdWidget::Pause()
-{
+void CFPAdWidget::Pause() {
     if (std::shared_ptr<IAdService> service = FindAdService()) {
         service->Pause();
         FireEvent("OnPause");
     }
 }
 
-void CFPAdWidget::Resume()
-{
+void CFPAdWidget::Resume() {
     if (std::shared_ptr<IAdService> service = FindAdService()) {
         service->Resume();
         FireEvent("OnResume");
     }
 }
 
-void CFPAdWidget::Skip()
-{
+void CFPAdWidget::Skip() {
     if (std::shared_ptr<IAdService> service = FindAdService()) {
         service->Skip();
         FireEvent("OnSkip");
     }
 }
 
-void CFPAdWidget::OnEnter()
-{
+void CFPAdWidget::OnEnter() {
     CHierarchyObject2D::OnEnter();
     if (std::shared_ptr<IAdService> service = FindAdService())
         StartService(*service);
 }
 
-void CFPAdWidget::OnLeave()
-{
+void CFPAdWidget::OnLeave() {
     CHierarchyObject2D::OnLeave();
     if (std::shared_ptr<IAdService> service = FindAdService())
         StopService(*service);
 }
 
-void CFPAdWidget::DoShowDialogNotify()
-{
+void CFPAdWidget::DoShowDialogNotify() {
     if (!IsInCurrentHierarchy(*this))
         return;
     if (std::shared_ptr<IAdService> service = FindAdService())
         StopService(*service);
 }
 
-void CFPAdWidget::DoHideDialogNotify()
-{
+void CFPAdWidget::DoHideDialogNotify() {
     if (!IsInCurrentHierarchy(*this))
         return;
     if (std::shared_ptr<IAdService> service = FindAdService())
@@ -127,8 +115,7 @@ void CFPAdWidget::DoHideDialogNotify()
 
 // --- placement ----------------------------------------------------------------------------
 
-void CFPAdWidget::PlaceForAd(int32_t placement)
-{
+void CFPAdWidget::PlaceForAd(int32_t placement) {
     std::shared_ptr<CBaseScene2D> scene = GetScene2D();
     if (!scene)
         return;
@@ -152,16 +139,14 @@ void CFPAdWidget::PlaceForAd(int32_t placement)
         service->SetPlacement(placement);
 }
 
-void CFPAdWidget::SetTexture(const std::string& name)
-{
+void CFPAdWidget::SetTexture(const std::string& name) {
     if (std::shared_ptr<IProperty> property = FindProperty("Texture Name", std::string()))
         property->SetString(name);
 }
 
 // --- life cycle ---------------------------------------------------------------------------
 
-void CFPAdWidget::AttachToHierarchy(const std::shared_ptr<IHierarchy>& hierarchy)
-{
+void CFPAdWidget::AttachToHierarchy(const std::shared_ptr<IHierarchy>& hierarchy) {
     CHierarchyObject2D::AttachToHierarchy(hierarchy);
     SetWidth(kDefaultWidth);
     SetHeight(kDefaultHeight);
@@ -172,8 +157,7 @@ void CFPAdWidget::AttachToHierarchy(const std::shared_ptr<IHierarchy>& hierarchy
     }
 }
 
-void CFPAdWidget::OnCreatedInHierarchy(bool loadedFromFile)
-{
+void CFPAdWidget::OnCreatedInHierarchy(bool loadedFromFile) {
     CHierarchyObject2D::OnCreatedInHierarchy(loadedFromFile);
     std::shared_ptr<IAdService> service = FindAdService();
     SetWidth(service ? static_cast<float>(service->GetWidth()) : kDefaultWidth);
@@ -190,8 +174,7 @@ void CFPAdWidget::OnCreatedInHierarchy(bool loadedFromFile)
     }
 }
 
-void CFPAdWidget::SetParent(const std::shared_ptr<IHierarchyObject>& parent)
-{
+void CFPAdWidget::SetParent(const std::shared_ptr<IHierarchyObject>& parent) {
     CHierarchyObject2D::SetParent(parent);
     if (m_placeWhenLinked && parent) {
         m_placeWhenLinked = false;
@@ -199,22 +182,19 @@ void CFPAdWidget::SetParent(const std::shared_ptr<IHierarchyObject>& parent)
     }
 }
 
-void CFPAdWidget::OnLoaded()
-{
+void CFPAdWidget::OnLoaded() {
     CHierarchyObject2D::OnLoaded();
     PlaceForAd(GetPlacement());
     CreateImage();
     ConnectDialogNotifications();
 }
 
-bool CFPAdWidget::IsVisibleInHierarchy() const
-{
+bool CFPAdWidget::IsVisibleInHierarchy() const {
     std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
     return hierarchy && hierarchy->IsEditorHierarchy() && CHierarchyObject2D::IsVisibleInHierarchy();
 }
 
-void CFPAdWidget::CreateImage()
-{
+void CFPAdWidget::CreateImage() {
     if (m_textureName.empty())
         return;
     m_image = CreateGfxImage();
@@ -229,8 +209,7 @@ void CFPAdWidget::CreateImage()
     m_image->SetVisible(IsVisibleInHierarchy());
 }
 
-void CFPAdWidget::ConnectDialogNotifications()
-{
+void CFPAdWidget::ConnectDialogNotifications() {
     std::shared_ptr<CProject> project = GetProject();
     std::shared_ptr<CHierarchyObject> self = GetSelfObject();
     if (!project || !self)
@@ -239,8 +218,7 @@ void CFPAdWidget::ConnectDialogNotifications()
     project->ConnectTrigger("OnHideDialog", self, "DoHideDialogNotify");
 }
 
-void CFPAdWidget::OnPropertyChanged(const std::shared_ptr<IProperty>& property)
-{
+void CFPAdWidget::OnPropertyChanged(const std::shared_ptr<IProperty>& property) {
     if (!property)
         return;
     const std::string name = property->GetName();

@@ -8,8 +8,7 @@ namespace Orvex {
 namespace FeaturePackCpp {
 namespace {
 
-int32_t KindOf(const std::shared_ptr<IFeaturePackCredentials>& credentials)
-{
+int32_t KindOf(const std::shared_ptr<IFeaturePackCredentials>& credentials) {
     return credentials ? credentials->GetKind() : 0;
 }
 
@@ -19,14 +18,12 @@ class KindProvider final : public IAchievementServiceProvider {
 public:
     KindProvider(std::weak_ptr<FeaturePackImpl> pack, int32_t kind) : m_pack(std::move(pack)), m_kind(kind) {}
 
-    bool IsEnabled() const override
-    {
+    bool IsEnabled() const override {
         std::shared_ptr<FeaturePackImpl> pack = m_pack.lock();
         std::shared_ptr<IFeaturePackCredentials> credentials = pack ? pack->GetCredentials(m_kind) : nullptr;
         return credentials && credentials->IsLoggedIn();
     }
-    std::shared_ptr<IAchievementService> GetService() override
-    {
+    std::shared_ptr<IAchievementService> GetService() override {
         std::shared_ptr<FeaturePackImpl> pack = m_pack.lock();
         return pack ? pack->Record(m_kind).achievementService : nullptr;
     }
@@ -38,8 +35,7 @@ private:
 
 // The engine's maker of the pack: every service, and the pack as the root's
 // dashboard provider and achievement-service manager.
-SFeaturePackParts MakeWindowsFeaturePack(ILorq*)
-{
+SFeaturePackParts MakeWindowsFeaturePack(ILorq*) {
     std::shared_ptr<FeaturePackImpl> pack = CreateFeaturePack(FeaturePackImpl::kAllServices);
     return SFeaturePackParts{pack, pack, pack};
 }
@@ -49,8 +45,7 @@ SFeaturePackParts MakeWindowsFeaturePack(ILorq*)
 } // namespace
 } // namespace FeaturePackCpp
 
-bool FeaturePackImpl::Init(int32_t flags)
-{
+bool FeaturePackImpl::Init(int32_t flags) {
     if (flags & kDashboard)
         m_dashboard = std::make_shared<DashboardService>();
     if (flags & kRateMyApp)
@@ -71,32 +66,27 @@ bool FeaturePackImpl::Init(int32_t flags)
     return true;
 }
 
-std::shared_ptr<IFeaturePackCredentials> FeaturePackImpl::GetCredentials(int32_t kind)
-{
+std::shared_ptr<IFeaturePackCredentials> FeaturePackImpl::GetCredentials(int32_t kind) {
     return Record(kind).credentials;
 }
 
 std::shared_ptr<IAchievementService> FeaturePackImpl::GetAchievementService(
-    const std::shared_ptr<IFeaturePackCredentials>& credentials)
-{
+    const std::shared_ptr<IFeaturePackCredentials>& credentials) {
     return Record(FeaturePackCpp::KindOf(credentials)).achievementService;
 }
 
 std::shared_ptr<IFeaturePackSocialService> FeaturePackImpl::GetSocialService(
-    const std::shared_ptr<IFeaturePackCredentials>& credentials)
-{
+    const std::shared_ptr<IFeaturePackCredentials>& credentials) {
     return Record(FeaturePackCpp::KindOf(credentials)).socialService;
 }
 
-std::shared_ptr<IAchievementServiceProvider> FeaturePackImpl::GetProvider(int32_t kind)
-{
+std::shared_ptr<IAchievementServiceProvider> FeaturePackImpl::GetProvider(int32_t kind) {
     if (!HasKind(kind))
         return nullptr;
     return std::make_shared<FeaturePackCpp::KindProvider>(m_self, kind);
 }
 
-std::shared_ptr<FeaturePackImpl> CreateFeaturePack(int32_t flags)
-{
+std::shared_ptr<FeaturePackImpl> CreateFeaturePack(int32_t flags) {
     auto pack = std::make_shared<FeaturePackImpl>();
     pack->SetSelf(pack);
     return pack->Init(flags) ? pack : nullptr;

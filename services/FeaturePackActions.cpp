@@ -27,16 +27,14 @@ constexpr const char* kSuccessActions = "On Success Actions";
 constexpr const char* kFailureActions = "On Failure Actions";
 
 // The settling guard: the action's hierarchy finishes its motions at once.
-bool IsSettling(const CHierarchyObject& action)
-{
+bool IsSettling(const CHierarchyObject& action) {
     auto hierarchy = std::dynamic_pointer_cast<CHierarchy>(action.GetHierarchy());
     return hierarchy && hierarchy->IsFinishingMotions();
 }
 
 // The settling guard, then the fast-forward guard (asked only of an action
 // with a hierarchy that does not settle).
-bool IsSettlingOrFastForwarding(const CHierarchyObject& action)
-{
+bool IsSettlingOrFastForwarding(const CHierarchyObject& action) {
     if (!action.GetHierarchy())
         return false;
     if (IsSettling(action))
@@ -47,29 +45,25 @@ bool IsSettlingOrFastForwarding(const CHierarchyObject& action)
 
 // Calls the service when there is one; answers whether there was.
 template <class Service, class Call>
-bool CallService(const std::shared_ptr<Service>& service, Call call)
-{
+bool CallService(const std::shared_ptr<Service>& service, Call call) {
     if (!service)
         return false;
     call(*service);
     return true;
 }
 
-std::shared_ptr<IRateMyAppService> RateMyApp()
-{
+std::shared_ptr<IRateMyAppService> RateMyApp() {
     std::shared_ptr<IFeaturePack> pack = FindFeaturePack();
     return pack ? pack->GetRateMyAppService() : nullptr;
 }
 
-std::shared_ptr<IFeaturePackCredentials> Credentials(int32_t kind)
-{
+std::shared_ptr<IFeaturePackCredentials> Credentials(int32_t kind) {
     std::shared_ptr<IFeaturePack> pack = FindFeaturePack();
     return pack ? pack->GetCredentials(kind) : nullptr;
 }
 
 // The social service of the posts' credentials; empty when either is absent.
-std::shared_ptr<IFeaturePackSocialService> PostService()
-{
+std::shared_ptr<IFeaturePackSocialService> PostService() {
     std::shared_ptr<IFeaturePack> pack = FindFeaturePack();
     std::shared_ptr<IFeaturePackCredentials> credentials =
         pack ? pack->GetCredentials(CFPPostToFacebookAction::kFacebookKind) : nullptr;
@@ -78,8 +72,7 @@ std::shared_ptr<IFeaturePackSocialService> PostService()
 
 // The message resolved as a display text, "[Username]" replaced by the
 // service's user name.
-std::string PostText(const std::string& message, const IFeaturePackSocialService& service)
-{
+std::string PostText(const std::string& message, const IFeaturePackSocialService& service) {
     std::string text;
     ResolveDisplayText(message, text);
     ReplaceAll(text, "[Username]", service.GetUserName());
@@ -89,10 +82,7 @@ std::string PostText(const std::string& message, const IFeaturePackSocialService
 } // namespace
 } // namespace FeaturePackActionsCpp
 
-std::shared_ptr<INamedSettingsStore> OpenNamedSettingsStore(const std::string&)
-{
-    return nullptr;
-}
+std::shared_ptr<INamedSettingsStore> OpenNamedSettingsStore(const std::string&) { return nullptr; }
 
 // --- registration ---------------------------------------------------------------------------
 
@@ -174,42 +164,34 @@ ORVEX_REGISTER_ACTION(CFPTellAFriendAction) {}
 
 // --- conditions -------------------------------------------------------------------------------
 
-bool CFPIsNewsletterSentCondition::Evaluate()
-{
+bool CFPIsNewsletterSentCondition::Evaluate() {
     std::shared_ptr<INewsletterService> service = FindNewsletterService();
     return service && service->WasSent();
 }
 
-bool CFPIsRatedCondition::Evaluate()
-{
+bool CFPIsRatedCondition::Evaluate() {
     std::shared_ptr<IRateMyAppService> service = FeaturePackActionsCpp::RateMyApp();
     return service && service->WasRated();
 }
 
-bool CFPIsServiceLoggedInCondition::Evaluate()
-{
+bool CFPIsServiceLoggedInCondition::Evaluate() {
     std::shared_ptr<IFeaturePackCredentials> credentials = FeaturePackActionsCpp::Credentials(m_service);
     return credentials && credentials->IsLoggedIn();
 }
 
 // --- newsletter, rating, support --------------------------------------------------------------
 
-bool CFPDisplayNewsletterAction::DoAction()
-{
-    return FeaturePackActionsCpp::CallService(FindNewsletterService(), [](INewsletterService& service) {
-        service.Display();
-    });
+bool CFPDisplayNewsletterAction::DoAction() {
+    return FeaturePackActionsCpp::CallService(FindNewsletterService(),
+                                              [](INewsletterService& service) { service.Display(); });
 }
 
-bool CFPResetNewsletterAction::DoAction()
-{
-    return FeaturePackActionsCpp::CallService(FindNewsletterService(), [](INewsletterService& service) {
-        service.Reset();
-    });
+bool CFPResetNewsletterAction::DoAction() {
+    return FeaturePackActionsCpp::CallService(FindNewsletterService(),
+                                              [](INewsletterService& service) { service.Reset(); });
 }
 
-bool CFPNotifyAboutSignificantEventAction::DoAction()
-{
+bool CFPNotifyAboutSignificantEventAction::DoAction() {
     if (FeaturePackActionsCpp::IsSettlingOrFastForwarding(*this))
         return true;
     return FeaturePackActionsCpp::CallService(FeaturePackActionsCpp::RateMyApp(), [this](IRateMyAppService& service) {
@@ -217,24 +199,21 @@ bool CFPNotifyAboutSignificantEventAction::DoAction()
     });
 }
 
-bool CFPRateAction::DoAction()
-{
+bool CFPRateAction::DoAction() {
     if (FeaturePackActionsCpp::IsSettling(*this))
         return true;
     return FeaturePackActionsCpp::CallService(FeaturePackActionsCpp::RateMyApp(),
                                               [](IRateMyAppService& service) { service.Rate(); });
 }
 
-bool CFPResetRateMyAppAction::DoAction()
-{
+bool CFPResetRateMyAppAction::DoAction() {
     if (FeaturePackActionsCpp::IsSettlingOrFastForwarding(*this))
         return true;
     return FeaturePackActionsCpp::CallService(FeaturePackActionsCpp::RateMyApp(),
                                               [](IRateMyAppService& service) { service.Reset(); });
 }
 
-bool CFPShowRatePromptAction::DoAction()
-{
+bool CFPShowRatePromptAction::DoAction() {
     if (FeaturePackActionsCpp::IsSettlingOrFastForwarding(*this))
         return true;
     std::shared_ptr<IRateMyAppService> service = FeaturePackActionsCpp::RateMyApp();
@@ -250,8 +229,7 @@ bool CFPShowRatePromptAction::DoAction()
     return true;
 }
 
-bool CFPSupportAction::DoAction()
-{
+bool CFPSupportAction::DoAction() {
     std::shared_ptr<IFeaturePack> pack = FindFeaturePack();
     std::shared_ptr<ISupportService> service = pack ? pack->GetSupportService() : nullptr;
     if (!service)
@@ -274,8 +252,7 @@ bool CFPSupportAction::DoAction()
 
 // --- tell a friend, more games ----------------------------------------------------------------
 
-bool CFPTellAFriendAction::DoAction()
-{
+bool CFPTellAFriendAction::DoAction() {
     std::shared_ptr<IFeaturePack> pack = FindFeaturePack();
     std::shared_ptr<ITellAFriendService> service = pack ? pack->GetTellAFriendService() : nullptr;
     if (!service || !service->TellAFriend())
@@ -289,8 +266,7 @@ bool CFPTellAFriendAction::DoAction()
     return true;
 }
 
-bool CFPShowMoreGamesAction::DoAction()
-{
+bool CFPShowMoreGamesAction::DoAction() {
     std::shared_ptr<IFeaturePack> pack = FindFeaturePack();
     if (std::shared_ptr<IMoreGamesService> service = pack ? pack->GetMoreGamesService() : nullptr) {
         service->ShowMoreGames();
@@ -305,8 +281,7 @@ bool CFPShowMoreGamesAction::DoAction()
 
 // --- log-in, log-out --------------------------------------------------------------------------
 
-bool CFPServiceLoginAction::DoAction()
-{
+bool CFPServiceLoginAction::DoAction() {
     if (FeaturePackActionsCpp::IsSettling(*this))
         return true;
     if (m_loginPending)
@@ -325,8 +300,7 @@ bool CFPServiceLoginAction::DoAction()
     return true;
 }
 
-void CFPServiceLoginAction::OnLoginResult(bool success, const std::string& userName)
-{
+void CFPServiceLoginAction::OnLoginResult(bool success, const std::string& userName) {
     m_loginPending = false;
     if (!success) {
         FireEventActions(FeaturePackActionsCpp::kFailureActions);
@@ -338,8 +312,7 @@ void CFPServiceLoginAction::OnLoginResult(bool success, const std::string& userN
     FireEventActions(FeaturePackActionsCpp::kSuccessActions);
 }
 
-bool CFPServiceLogoutAction::DoAction()
-{
+bool CFPServiceLogoutAction::DoAction() {
     if (FeaturePackActionsCpp::IsSettling(*this))
         return true;
     return FeaturePackActionsCpp::CallService(FeaturePackActionsCpp::Credentials(m_service),
@@ -348,8 +321,7 @@ bool CFPServiceLogoutAction::DoAction()
 
 // --- social posts -----------------------------------------------------------------------------
 
-bool CFPPostToFacebookAction::DoAction()
-{
+bool CFPPostToFacebookAction::DoAction() {
     if (FeaturePackActionsCpp::IsSettling(*this))
         return true;
     std::shared_ptr<IFeaturePackSocialService> service = FeaturePackActionsCpp::PostService();
@@ -358,8 +330,7 @@ bool CFPPostToFacebookAction::DoAction()
     return service->Post(FeaturePackActionsCpp::PostText(m_message, *service));
 }
 
-bool CFPPostOnceToFacebookAction::DoAction()
-{
+bool CFPPostOnceToFacebookAction::DoAction() {
     if (FeaturePackActionsCpp::IsSettling(*this))
         return true;
     std::shared_ptr<IFeaturePackSocialService> service = FeaturePackActionsCpp::PostService();

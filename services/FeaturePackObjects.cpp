@@ -8,9 +8,7 @@
 
 namespace Orvex {
 
-ORVEX_REGISTER_CLASS(CExampleObject, 0) {
-    b.Field("Example field", &CExampleObject::m_exampleField);
-}
+ORVEX_REGISTER_CLASS(CExampleObject, 0) { b.Field("Example field", &CExampleObject::m_exampleField); }
 
 ORVEX_REGISTER_CLASS(CFPNewsletter, 0) {
     b.Trigger<void()>("OnHideNewsletter");
@@ -19,30 +17,25 @@ ORVEX_REGISTER_CLASS(CFPNewsletter, 0) {
 
 ORVEX_REGISTER_CLASS(CFPQ8UI, 0) {}
 
-ORVEX_REGISTER_CLASS(CFPQ8MoreGames, 0) {
-    b.Method("DoShowDialogNotify", &CFPQ8MoreGames::DoShowDialogNotify);
-}
+ORVEX_REGISTER_CLASS(CFPQ8MoreGames, 0) { b.Method("DoShowDialogNotify", &CFPQ8MoreGames::DoShowDialogNotify); }
 
 // --- CFPNewsletter ---------------------------------------------------------------------------
 
 CFPNewsletter::CFPNewsletter() = default;
 CFPNewsletter::~CFPNewsletter() = default;
 
-void CFPNewsletter::OnLoaded()
-{
+void CFPNewsletter::OnLoaded() {
     CHierarchyObject::OnLoaded();
     Subscribe();
 }
 
-void CFPNewsletter::OnCreatedInHierarchy(bool loadedFromFile)
-{
+void CFPNewsletter::OnCreatedInHierarchy(bool loadedFromFile) {
     CHierarchyObject::OnCreatedInHierarchy(loadedFromFile);
     if (!loadedFromFile)
         Subscribe();
 }
 
-void CFPNewsletter::DetachFromHierarchy()
-{
+void CFPNewsletter::DetachFromHierarchy() {
     CHierarchyObject::DetachFromHierarchy();
     std::shared_ptr<INewsletterService> service = FindNewsletterService();
     if (!service)
@@ -52,8 +45,7 @@ void CFPNewsletter::DetachFromHierarchy()
     m_listenerId = 0;
 }
 
-void CFPNewsletter::Subscribe()
-{
+void CFPNewsletter::Subscribe() {
     std::shared_ptr<INewsletterService> service = FindNewsletterService();
     if (!service)
         return;
@@ -65,8 +57,7 @@ void CFPNewsletter::Subscribe()
     });
 }
 
-void CFPNewsletter::OnNewsletterClosed()
-{
+void CFPNewsletter::OnNewsletterClosed() {
     std::shared_ptr<INewsletterService> service = FindNewsletterService();
     if (service && service->WasSent())
         FireFeaturePackEvent(*this, std::string(), "OnHideNewsletter");
@@ -74,34 +65,27 @@ void CFPNewsletter::OnNewsletterClosed()
 
 // --- CFPQ8UI and CFPQ8MoreGames -----------------------------------------------------------------
 
-void CFPQ8UI::RegisterGestureKinds(std::set<int32_t>& kinds) const
-{
-    kinds.insert(GESTURE_SIMPLE_TOUCH);
-}
+void CFPQ8UI::RegisterGestureKinds(std::set<int32_t>& kinds) const { kinds.insert(GESTURE_SIMPLE_TOUCH); }
 
-void CFPQ8MoreGames::OnLoaded()
-{
+void CFPQ8MoreGames::OnLoaded() {
     CFPQ8UI::OnLoaded();
     ConnectDialogNotification();
 }
 
-void CFPQ8MoreGames::OnCreatedInHierarchy(bool loadedFromFile)
-{
+void CFPQ8MoreGames::OnCreatedInHierarchy(bool loadedFromFile) {
     CFPQ8UI::OnCreatedInHierarchy(loadedFromFile);
     if (!loadedFromFile)
         ConnectDialogNotification();
 }
 
-void CFPQ8MoreGames::ConnectDialogNotification()
-{
+void CFPQ8MoreGames::ConnectDialogNotification() {
     std::shared_ptr<CProject> project = GetProject();
     std::shared_ptr<CHierarchyObject> self = GetSelfObject();
     if (project && self)
         project->ConnectTrigger("OnShowDialog", self, "DoShowDialogNotify");
 }
 
-void CFPQ8MoreGames::DoShowDialogNotify()
-{
+void CFPQ8MoreGames::DoShowDialogNotify() {
     if (IsInCurrentHierarchy(*this))
         SetPanelShown(false);
 }

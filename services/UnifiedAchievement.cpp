@@ -2,8 +2,7 @@
 
 namespace Orvex {
 
-UnifiedAchievement::~UnifiedAchievement()
-{
+UnifiedAchievement::~UnifiedAchievement() {
     for (const std::shared_ptr<IAchievement>& record : m_records) {
         if (std::shared_ptr<IAchievementService> service = record->GetService())
             service->RemoveAchievement(record);
@@ -11,8 +10,7 @@ UnifiedAchievement::~UnifiedAchievement()
     m_records.clear();
 }
 
-bool UnifiedAchievement::Init(const std::vector<std::shared_ptr<IAchievement>>& records)
-{
+bool UnifiedAchievement::Init(const std::vector<std::shared_ptr<IAchievement>>& records) {
     m_records.clear();
     for (const std::shared_ptr<IAchievement>& record : records) {
         if (record)
@@ -21,20 +19,18 @@ bool UnifiedAchievement::Init(const std::vector<std::shared_ptr<IAchievement>>& 
     return !m_records.empty();
 }
 
-void UnifiedAchievement::Complete()
-{
+void UnifiedAchievement::Complete() {
     for (const std::shared_ptr<IAchievement>& record : m_records)
         record->Complete();
 }
 
-void UnifiedAchievement::SetProgress(float progress)
-{
+void UnifiedAchievement::SetProgress(float progress) {
     for (const std::shared_ptr<IAchievement>& record : m_records)
         record->SetProgress(progress);
 }
 
-std::shared_ptr<UnifiedAchievement> CreateUnifiedAchievement(const std::vector<std::shared_ptr<IAchievement>>& records)
-{
+std::shared_ptr<UnifiedAchievement> CreateUnifiedAchievement(
+    const std::vector<std::shared_ptr<IAchievement>>& records) {
     auto link = std::make_shared<UnifiedAchievement>();
     return link->Init(records) ? link : nullptr;
 }

@@ -20,37 +20,32 @@ constexpr const char* kRateText = "Are you enjoying $(TITLE_OF_THE_GAME)? Please
 constexpr const char* kRatedText = "Game was rated.\nSplendid!";
 constexpr const char* kResetText = "Rate service was reverted to initial state.";
 
-std::shared_ptr<IConfig> Config()
-{
+std::shared_ptr<IConfig> Config() {
     ILorq* root = GetFeaturePackEngineRoot();
     return root ? root->GetConfig() : nullptr;
 }
 
 // The text with its "$(KEY)" references replaced by the current language's
 // texts, as UTF-16 for the window layer.
-std::u16string ExpandedText(const char* text)
-{
+std::u16string ExpandedText(const char* text) {
     ILorq* root = GetFeaturePackEngineRoot();
     std::shared_ptr<ILocaleSystem> locale = root ? root->GetLocaleSystem() : nullptr;
     return Shim::Utf8ToUtf16(locale ? locale->ExpandText(text) : std::string(text));
 }
 
-Shim::ShimWindow* HostWindow()
-{
+Shim::ShimWindow* HostWindow() {
     void* handle = GetFeaturePackHostWindow();
     return handle ? Shim::FindWindowByNativeHandle(handle) : nullptr;
 }
 
-void ShowRateBox(const char* text)
-{
+void ShowRateBox(const char* text) {
     Shim::MessageBox(HostWindow(), Shim::Utf8ToUtf16(text), ExpandedText(kRateCaption), Shim::MB_ICONINFORMATION);
 }
 
 // The program's dialog template of the rate prompt: a caption, the text
 // control and the three commands (rate, later, never ask again). Run
 // unattended it answers "later", which changes nothing.
-void RegisterRateTemplate()
-{
+void RegisterRateTemplate() {
     static std::once_flag once;
     std::call_once(once, [] {
         Shim::SDialogTemplate shape;
@@ -69,8 +64,7 @@ void RegisterRateTemplate()
 // touched inside the prompt's modal loop.
 RateMyAppService* g_promptService = nullptr;
 
-intptr_t RateDialogProc(Shim::ShimDialog* dialog, uint32_t message, uint64_t wParam, int64_t lParam)
-{
+intptr_t RateDialogProc(Shim::ShimDialog* dialog, uint32_t message, uint64_t wParam, int64_t lParam) {
     if (message == Shim::WM_INITDIALOG)
         g_promptService = reinterpret_cast<RateMyAppService*>(lParam);
     if (!g_promptService)
@@ -83,13 +77,9 @@ intptr_t RateDialogProc(Shim::ShimDialog* dialog, uint32_t message, uint64_t wPa
 
 // --- rate my app --------------------------------------------------------------------------
 
-RateMyAppService::RateMyAppService()
-{
-    Load();
-}
+RateMyAppService::RateMyAppService() { Load(); }
 
-void RateMyAppService::Load()
-{
+void RateMyAppService::Load() {
     std::shared_ptr<IConfig> config = WindowsServicesCpp::Config();
     if (!config)
         return;
@@ -99,8 +89,7 @@ void RateMyAppService::Load()
     config->GetInt(kThresholdKey, m_threshold);
 }
 
-void RateMyAppService::Save() const
-{
+void RateMyAppService::Save() const {
     std::shared_ptr<IConfig> config = WindowsServicesCpp::Config();
     if (!config)
         return;
@@ -110,8 +99,7 @@ void RateMyAppService::Save() const
     config->SetInt(kThresholdKey, m_threshold);
 }
 
-void RateMyAppService::NotifyAboutSignificantEvent(bool canPrompt)
-{
+void RateMyAppService::NotifyAboutSignificantEvent(bool canPrompt) {
     // The count stops at the largest value instead of wrapping round.
     if (m_eventCount < std::numeric_limits<int32_t>::max())
         ++m_eventCount;
@@ -120,8 +108,7 @@ void RateMyAppService::NotifyAboutSignificantEvent(bool canPrompt)
         ShowNativePrompt();
 }
 
-void RateMyAppService::ShowNativePrompt()
-{
+void RateMyAppService::ShowNativePrompt() {
     WindowsServicesCpp::RegisterRateTemplate();
     Shim::DialogBoxParam(kDialogTemplate, WindowsServicesCpp::HostWindow(), WindowsServicesCpp::RateDialogProc,
                          reinterpret_cast<int64_t>(this));
@@ -129,8 +116,7 @@ void RateMyAppService::ShowNativePrompt()
     WindowsServicesCpp::g_promptService = nullptr;
 }
 
-intptr_t RateMyAppService::HandleDialogMessage(Shim::ShimDialog* dialog, uint32_t message, uint64_t wParam)
-{
+intptr_t RateMyAppService::HandleDialogMessage(Shim::ShimDialog* dialog, uint32_t message, uint64_t wParam) {
     if (message == Shim::WM_INITDIALOG) {
         Shim::SetWindowText(dialog, WindowsServicesCpp::ExpandedText(WindowsServicesCpp::kRateCaption));
         Shim::SetDlgItemText(dialog, kTextControl, WindowsServicesCpp::ExpandedText(WindowsServicesCpp::kRateText));
@@ -157,15 +143,13 @@ intptr_t RateMyAppService::HandleDialogMessage(Shim::ShimDialog* dialog, uint32_
     return 1;
 }
 
-void RateMyAppService::Rate()
-{
+void RateMyAppService::Rate() {
     m_wasRated = true;
     Save();
     WindowsServicesCpp::ShowRateBox(WindowsServicesCpp::kRatedText);
 }
 
-void RateMyAppService::Reset()
-{
+void RateMyAppService::Reset() {
     // Values set in the configuration meanwhile are taken first.
     Load();
     m_wasRated = false;
@@ -177,31 +161,24 @@ void RateMyAppService::Reset()
 
 // --- newsletter ---------------------------------------------------------------------------
 
-NewsletterService::NewsletterService()
-{
-    Load();
-}
+NewsletterService::NewsletterService() { Load(); }
 
-void NewsletterService::Load()
-{
+void NewsletterService::Load() {
     if (std::shared_ptr<IConfig> config = WindowsServicesCpp::Config())
         config->GetBool(kWasSentKey, m_sent);
 }
 
-void NewsletterService::Save() const
-{
+void NewsletterService::Save() const {
     if (std::shared_ptr<IConfig> config = WindowsServicesCpp::Config())
         config->SetBool(kWasSentKey, m_sent);
 }
 
-void NewsletterService::Display()
-{
+void NewsletterService::Display() {
     m_sent = true;
     Save();
 }
 
-void NewsletterService::Reset()
-{
+void NewsletterService::Reset() {
     m_sent = false;
     Save();
 }

@@ -16,8 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     setenv("ORVEX_UNPACED", "1", 0);
     ::testing::InitGoogleTest(&argc, argv);
     const char* compare = std::getenv("ORVEX_FRAME_COMPARE");

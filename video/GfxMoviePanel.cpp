@@ -20,8 +20,7 @@ namespace {
 
 // Seconds to hundredths, truncated toward zero and kept inside the range
 // of a position (a damaged movie may claim any time).
-uint32_t MovieHundredths(float seconds)
-{
+uint32_t MovieHundredths(float seconds) {
     const double hundredths = static_cast<double>(seconds) * 100.0;
     if (!(hundredths > 0.0))
         return 0;
@@ -34,13 +33,9 @@ uint32_t MovieHundredths(float seconds)
 
 CGfxMoviePanel::CGfxMoviePanel(std::shared_ptr<CMovieDecoder> decoder) : m_decoder(std::move(decoder)) {}
 
-CGfxMoviePanel::~CGfxMoviePanel()
-{
-    CGfxVertexBufferManager::Release(m_range);
-}
+CGfxMoviePanel::~CGfxMoviePanel() { CGfxVertexBufferManager::Release(m_range); }
 
-bool CGfxMoviePanel::SetSyncTimer(const std::shared_ptr<IGfxTimeSource>& timer)
-{
+bool CGfxMoviePanel::SetSyncTimer(const std::shared_ptr<IGfxTimeSource>& timer) {
     m_syncTimer = std::dynamic_pointer_cast<IAVSyncTimer>(timer);
     return m_syncTimer != nullptr;
 }
@@ -49,18 +44,13 @@ float CGfxMoviePanel::IndexToTime(uint32_t position) { return static_cast<float>
 
 uint32_t CGfxMoviePanel::TimeToIndex(float seconds) { return MovieHundredths(seconds); }
 
-void CGfxMoviePanel::TakeDecoderPosition()
-{
+void CGfxMoviePanel::TakeDecoderPosition() {
     m_currentFrame = static_cast<int32_t>(MovieHundredths(m_decoder->GetTime()));
 }
 
-bool CGfxMoviePanel::Load(const std::string& name)
-{
-    return !name.empty() && m_decoder && m_decoder->Open(name);
-}
+bool CGfxMoviePanel::Load(const std::string& name) { return !name.empty() && m_decoder && m_decoder->Open(name); }
 
-bool CGfxMoviePanel::Rewind()
-{
+bool CGfxMoviePanel::Rewind() {
     if (!m_decoder)
         return true;
     m_decoder->Rewind();
@@ -68,8 +58,7 @@ bool CGfxMoviePanel::Rewind()
     return true;
 }
 
-bool CGfxMoviePanel::SetPosition(uint32_t position)
-{
+bool CGfxMoviePanel::SetPosition(uint32_t position) {
     m_currentFrame = static_cast<int32_t>(position);
     if (m_decoder) {
         m_decoder->DecodeTo(IndexToTime(position), true);
@@ -81,15 +70,13 @@ bool CGfxMoviePanel::SetPosition(uint32_t position)
     return true;
 }
 
-bool CGfxMoviePanel::OnColorChanged(const color&)
-{
+bool CGfxMoviePanel::OnColorChanged(const color&) {
     // The colour is part of the vertices.
     m_geometryDirty = true;
     return true;
 }
 
-void CGfxMoviePanel::MakeGraphics()
-{
+void CGfxMoviePanel::MakeGraphics() {
     std::shared_ptr<IRenderer> renderer = GfxContext::GetLowLevelRenderer();
     if (!renderer || m_frameWidthTexels <= 0 || m_frameHeightTexels <= 0)
         return;
@@ -101,8 +88,7 @@ void CGfxMoviePanel::MakeGraphics()
         renderer->CreateTexture(m_texture, width, height, nullptr, kFallbackFormat);
 }
 
-bool CGfxMoviePanel::Open()
-{
+bool CGfxMoviePanel::Open() {
     m_frameWidthTexels = m_frameHeightTexels = m_frameCount = 0;
     if (m_decoder) {
         m_decoder->Start();
@@ -125,8 +111,7 @@ bool CGfxMoviePanel::Open()
     return true;
 }
 
-bool CGfxMoviePanel::Close()
-{
+bool CGfxMoviePanel::Close() {
     CGfxVertexBufferManager::Release(m_range);
     m_texture.reset();
     if (m_decoder)
@@ -136,8 +121,7 @@ bool CGfxMoviePanel::Close()
 
 void CGfxMoviePanel::ReleaseGraphics() { m_texture.reset(); }
 
-void CGfxMoviePanel::RestoreGraphics()
-{
+void CGfxMoviePanel::RestoreGraphics() {
     if (!GfxContext::GetLowLevelRenderer())
         return;
     m_texture.reset();
@@ -150,8 +134,7 @@ void CGfxMoviePanel::RestoreGraphics()
     }
 }
 
-void CGfxMoviePanel::BuildQuad()
-{
+void CGfxMoviePanel::BuildQuad() {
     if (!CGfxVertexBufferManager::IsRangeValid(m_range) || !m_texture)
         return;
     const uint32_t c = m_color.ToARGB();
@@ -168,14 +151,12 @@ void CGfxMoviePanel::BuildQuad()
     m_range.dirty = false;
 }
 
-void CGfxMoviePanel::CopyFrame()
-{
+void CGfxMoviePanel::CopyFrame() {
     m_decoder->CopyFrameToTexture(m_texture);
     m_uploadedSerial = m_decoder->GetFrameSerial();
 }
 
-void CGfxMoviePanel::UploadFrame()
-{
+void CGfxMoviePanel::UploadFrame() {
     if (!m_texture)
         return;
     // A stopped or paused panel uploads only its first frame; a playing
@@ -189,8 +170,7 @@ void CGfxMoviePanel::UploadFrame()
     m_newFrame = false;
 }
 
-bool CGfxMoviePanel::PrepareFrame(std::shared_ptr<IRenderer> renderer)
-{
+bool CGfxMoviePanel::PrepareFrame(std::shared_ptr<IRenderer> renderer) {
     renderer.reset();
     if (m_geometryDirty || m_range.dirty)
         BuildQuad();
@@ -206,8 +186,7 @@ bool CGfxMoviePanel::PrepareFrame(std::shared_ptr<IRenderer> renderer)
     return true;
 }
 
-bool CGfxMoviePanel::Draw(std::shared_ptr<IRenderer> renderer)
-{
+bool CGfxMoviePanel::Draw(std::shared_ptr<IRenderer> renderer) {
     if (!renderer || !CGfxVertexBufferManager::IsRangeValid(m_range) || !m_texture)
         return false;
     renderer->SetTexture(0, m_texture);
@@ -216,8 +195,7 @@ bool CGfxMoviePanel::Draw(std::shared_ptr<IRenderer> renderer)
     return true;
 }
 
-void CGfxMoviePanel::FollowSyncTime(float dt, float timerTime)
-{
+void CGfxMoviePanel::FollowSyncTime(float dt, float timerTime) {
     if (timerTime <= kSyncLag) {
         m_followedTime = 0.0f;
         return;
@@ -233,8 +211,7 @@ void CGfxMoviePanel::FollowSyncTime(float dt, float timerTime)
         m_followedTime = target;
 }
 
-bool CGfxMoviePanel::Advance(float seconds)
-{
+bool CGfxMoviePanel::Advance(float seconds) {
     bool absolute = false;
     if (m_syncTimer) {
         if (m_syncTimer->IsValid())
@@ -271,8 +248,7 @@ namespace {
 // opened (the Ogg decoder's Open only keeps the name), so that later kinds
 // still see the name.
 template <typename Decoder>
-std::shared_ptr<CGfxMoviePanel> LoadedMoviePanel(const std::string& name)
-{
+std::shared_ptr<CGfxMoviePanel> LoadedMoviePanel(const std::string& name) {
     if (!CGfxStream::Open(name, false))
         return nullptr;
     auto panel = std::make_shared<CGfxMoviePanel>(std::make_shared<Decoder>());
@@ -281,8 +257,7 @@ std::shared_ptr<CGfxMoviePanel> LoadedMoviePanel(const std::string& name)
 
 } // namespace
 
-std::shared_ptr<CGfxMoviePanel> CreateMoviePanel(const std::string& name)
-{
+std::shared_ptr<CGfxMoviePanel> CreateMoviePanel(const std::string& name) {
     if (name.find(".ogv") != std::string::npos) {
         const size_t dot = name.rfind('.');
         const std::string twin = name.substr(0, dot) + ".webm";

@@ -13,8 +13,7 @@ namespace Orvex {
 
 namespace {
 
-int32_t StopMotionRound(float value)
-{
+int32_t StopMotionRound(float value) {
     if (!std::isfinite(value))
         return 0;
     return static_cast<int32_t>(std::lround(std::clamp(value, -2.0e9f, 2.0e9f)));
@@ -27,14 +26,12 @@ struct SStopMotionQuad {
     vec2 p[4];
 };
 
-vec2 StopMotionLerp(const vec2& from, const vec2& to, float f)
-{
+vec2 StopMotionLerp(const vec2& from, const vec2& to, float f) {
     return vec2{from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f};
 }
 
 SStopMotionQuad StopMotionCorners(const SImageFrame& frame, const std::shared_ptr<CGfxImage>& image,
-                                  const float* rect)
-{
+                                  const float* rect) {
     SStopMotionQuad quad;
     if (image) {
         quad.p[0] = vec2{frame.left, frame.top};
@@ -58,8 +55,7 @@ SStopMotionQuad StopMotionCorners(const SImageFrame& frame, const std::shared_pt
 
 // Moves two texture corners toward their partners across the quad by the
 // share f that was cut off; true when more than the whole was cut.
-bool StopMotionCut(float f, vec2& a, const vec2& aToward, vec2& b, const vec2& bToward)
-{
+bool StopMotionCut(float f, vec2& a, const vec2& aToward, vec2& b, const vec2& bToward) {
     a = StopMotionLerp(a, aToward, f);
     b = StopMotionLerp(b, bToward, f);
     return f > 1.0f;
@@ -67,8 +63,7 @@ bool StopMotionCut(float f, vec2& a, const vec2& aToward, vec2& b, const vec2& b
 
 // Cuts the quad to the unit square, moving its texture corners by the same
 // share; true when nothing of it is left.
-bool StopMotionClip(SStopMotionQuad& q)
-{
+bool StopMotionClip(SStopMotionQuad& q) {
     bool hidden = false;
     if (q.x0 < 0.0f) {
         hidden |= StopMotionCut(-q.x0 / (q.x1 - q.x0), q.p[0], q.p[1], q.p[2], q.p[3]);
@@ -89,8 +84,7 @@ bool StopMotionClip(SStopMotionQuad& q)
     return hidden;
 }
 
-void StopMotionVertices(const SStopMotionQuad& q, uint32_t c, SGfxVertex21* out)
-{
+void StopMotionVertices(const SStopMotionQuad& q, uint32_t c, SGfxVertex21* out) {
     out[0] = {q.x0, q.y0, 0.0f, c, q.p[0].x, q.p[0].y};
     out[1] = {q.x1, q.y0, 0.0f, c, q.p[1].x, q.p[1].y};
     out[2] = {q.x0, q.y1, 0.0f, c, q.p[2].x, q.p[2].y};
@@ -101,13 +95,9 @@ void StopMotionVertices(const SStopMotionQuad& q, uint32_t c, SGfxVertex21* out)
 
 } // namespace
 
-CGfxStopMotionPanel::~CGfxStopMotionPanel()
-{
-    CGfxVertexBufferManager::Release(m_range);
-}
+CGfxStopMotionPanel::~CGfxStopMotionPanel() { CGfxVertexBufferManager::Release(m_range); }
 
-float CGfxStopMotionPanel::IndexToTime(uint32_t position)
-{
+float CGfxStopMotionPanel::IndexToTime(uint32_t position) {
     if (position >= m_frames.size())
         return 0.0f;
     float seconds = 0.0f;
@@ -116,8 +106,7 @@ float CGfxStopMotionPanel::IndexToTime(uint32_t position)
     return seconds;
 }
 
-uint32_t CGfxStopMotionPanel::TimeToIndex(float seconds)
-{
+uint32_t CGfxStopMotionPanel::TimeToIndex(float seconds) {
     for (size_t i = 0; i < m_frames.size(); ++i) {
         seconds -= m_frames[i].duration;
         if (seconds <= 0.0f)
@@ -126,8 +115,7 @@ uint32_t CGfxStopMotionPanel::TimeToIndex(float seconds)
     return 0;
 }
 
-std::shared_ptr<CGfxImage> CGfxStopMotionPanel::FrameImage(size_t frame) const
-{
+std::shared_ptr<CGfxImage> CGfxStopMotionPanel::FrameImage(size_t frame) const {
     if (frame >= m_frames.size())
         return nullptr;
     const int32_t index = m_frames[frame].imageIndex;
@@ -136,15 +124,13 @@ std::shared_ptr<CGfxImage> CGfxStopMotionPanel::FrameImage(size_t frame) const
     return m_images[static_cast<size_t>(index)];
 }
 
-std::shared_ptr<CGfxImage> CGfxStopMotionPanel::GetCurrentImage()
-{
+std::shared_ptr<CGfxImage> CGfxStopMotionPanel::GetCurrentImage() {
     if (m_currentFrame < 0)
         return nullptr;
     return FrameImage(static_cast<size_t>(m_currentFrame));
 }
 
-const float* CGfxStopMotionPanel::GetFrameUV()
-{
+const float* CGfxStopMotionPanel::GetFrameUV() {
     if (m_currentFrame < 0 || static_cast<size_t>(m_currentFrame) >= m_frames.size())
         return CGfxAnimatedElement::GetFrameUV();
     const SImageFrame& frame = m_frames[static_cast<size_t>(m_currentFrame)];
@@ -155,8 +141,7 @@ const float* CGfxStopMotionPanel::GetFrameUV()
     return m_frameUV;
 }
 
-bool CGfxStopMotionPanel::Load(const std::string& name)
-{
+bool CGfxStopMotionPanel::Load(const std::string& name) {
     std::shared_ptr<CGfxRenderer> renderer = CGfxRenderer::GetInstance();
     std::shared_ptr<CLorqImageParser> parser = renderer ? renderer->CreateImageParser() : nullptr;
     if (!parser || !parser->Parse(name))
@@ -188,15 +173,13 @@ bool CGfxStopMotionPanel::Load(const std::string& name)
     m_frameCount = static_cast<int32_t>(m_frames.size());
     if (parser->GetRandomStart()) {
         const int32_t count = m_frameCount;
-        const int32_t start =
-            std::clamp(StopMotionRound(OrvexRandUnit() * static_cast<float>(count)), 0, count - 1);
+        const int32_t start = std::clamp(StopMotionRound(OrvexRandUnit() * static_cast<float>(count)), 0, count - 1);
         std::rotate(m_frames.begin(), m_frames.begin() + start, m_frames.end());
     }
     return true;
 }
 
-bool CGfxStopMotionPanel::SetPosition(uint32_t position)
-{
+bool CGfxStopMotionPanel::SetPosition(uint32_t position) {
     m_fraction = 0.0f;
     m_geometryDirty = true;
     if (position < m_frames.size()) {
@@ -207,20 +190,17 @@ bool CGfxStopMotionPanel::SetPosition(uint32_t position)
     return false;
 }
 
-bool CGfxStopMotionPanel::OnRectChanged(const float*)
-{
+bool CGfxStopMotionPanel::OnRectChanged(const float*) {
     m_geometryDirty = true;
     return true;
 }
 
-bool CGfxStopMotionPanel::OnColorChanged(const color&)
-{
+bool CGfxStopMotionPanel::OnColorChanged(const color&) {
     m_geometryDirty = true;
     return true;
 }
 
-bool CGfxStopMotionPanel::Open()
-{
+bool CGfxStopMotionPanel::Open() {
     CGfxVertexBufferManager::Reserve(m_range, kVertexFormat, m_blendFrames ? 2 * kQuadVertices : kQuadVertices);
     std::shared_ptr<CGfxRenderer> renderer = CGfxRenderer::GetInstance();
     m_images.clear();
@@ -230,15 +210,13 @@ bool CGfxStopMotionPanel::Open()
     return true;
 }
 
-bool CGfxStopMotionPanel::Close()
-{
+bool CGfxStopMotionPanel::Close() {
     CGfxVertexBufferManager::Release(m_range);
     m_images.clear();
     return true;
 }
 
-bool CGfxStopMotionPanel::Advance(float seconds)
-{
+bool CGfxStopMotionPanel::Advance(float seconds) {
     if (!m_playing || m_paused || m_frames.empty())
         return true;
     if (m_currentFrame < 0 || m_currentFrame >= m_frameCount)
@@ -267,22 +245,19 @@ bool CGfxStopMotionPanel::Advance(float seconds)
     return true;
 }
 
-bool CGfxStopMotionPanel::PrepareFrame(std::shared_ptr<IRenderer> renderer)
-{
+bool CGfxStopMotionPanel::PrepareFrame(std::shared_ptr<IRenderer> renderer) {
     renderer.reset();
     if (m_geometryDirty || m_range.dirty)
         BuildQuads();
     return true;
 }
 
-void CGfxStopMotionPanel::BuildQuads()
-{
+void CGfxStopMotionPanel::BuildQuads() {
     if (!CGfxVertexBufferManager::IsRangeValid(m_range) || m_frames.empty())
         return;
     const size_t count = m_frames.size();
-    const size_t current = m_currentFrame >= 0 && static_cast<size_t>(m_currentFrame) < count
-                               ? static_cast<size_t>(m_currentFrame)
-                               : 0;
+    const size_t current =
+        m_currentFrame >= 0 && static_cast<size_t>(m_currentFrame) < count ? static_cast<size_t>(m_currentFrame) : 0;
     const size_t next = (current + 1) % count;
     m_blendActive = m_blendFrames && (m_looped || current + 1 < count);
     m_hidden = false;
@@ -323,8 +298,7 @@ void CGfxStopMotionPanel::BuildQuads()
     m_range.dirty = false;
 }
 
-bool CGfxStopMotionPanel::Draw(std::shared_ptr<IRenderer> renderer)
-{
+bool CGfxStopMotionPanel::Draw(std::shared_ptr<IRenderer> renderer) {
     if (!renderer || !CGfxVertexBufferManager::IsRangeValid(m_range))
         return false;
     if (m_hidden)
@@ -350,8 +324,7 @@ bool CGfxStopMotionPanel::Draw(std::shared_ptr<IRenderer> renderer)
     return true;
 }
 
-std::shared_ptr<CGfxStopMotionPanel> CreateStopMotionPanel(const std::string& name)
-{
+std::shared_ptr<CGfxStopMotionPanel> CreateStopMotionPanel(const std::string& name) {
     if (name.find(".lorqimage") == std::string::npos)
         return nullptr;
     auto panel = std::make_shared<CGfxStopMotionPanel>();

@@ -42,8 +42,7 @@ public:
     // The image showing the current frame; empty for kinds without one.
     virtual std::shared_ptr<CGfxImage> GetCurrentImage() { return nullptr; }
     // umin, vmin, umax, vmax of the current frame; the base's are constant.
-    virtual const float* GetFrameUV()
-    {
+    virtual const float* GetFrameUV() {
         static const float whole[4] = {0.0f, 0.0f, 1.0f, 1.0f};
         return whole;
     }
@@ -55,8 +54,7 @@ public:
     virtual bool DoStop() { return true; }
     virtual bool DoPause() { return true; }
     virtual bool DoResume() { return true; }
-    virtual bool SetPosition(uint32_t position)
-    {
+    virtual bool SetPosition(uint32_t position) {
         m_currentFrame = static_cast<int32_t>(position);
         return true;
     }
@@ -74,24 +72,21 @@ public:
     virtual bool Draw(std::shared_ptr<IRenderer> renderer) { return true; }
 
     // Opens the source unless play was already asked for.
-    bool Play()
-    {
+    bool Play() {
         if (m_opened)
             return false;
         m_opened = true;
         return Open();
     }
     // Closes a source play was asked for.
-    bool Stop()
-    {
+    bool Stop() {
         if (!m_opened)
             return false;
         m_opened = false;
         return Close();
     }
     // Starts from position 0 unless already playing.
-    bool Restart(bool looped)
-    {
+    bool Restart(bool looped) {
         if (m_playing)
             return false;
         m_looped = looped;
@@ -100,40 +95,34 @@ public:
         SetPosition(0);
         return OnRestart();
     }
-    bool SetLooped(bool looped)
-    {
+    bool SetLooped(bool looped) {
         m_looped = looped;
         return true;
     }
     // Clears the per-update flags, then advances.
-    bool Update(float seconds)
-    {
+    bool Update(float seconds) {
         m_wrapped = m_finished = m_frameChanged = false;
         return Advance(seconds);
     }
-    bool SetRect(float left, float top, float right, float bottom)
-    {
+    bool SetRect(float left, float top, float right, float bottom) {
         m_sourceRect[0] = left;
         m_sourceRect[1] = top;
         m_sourceRect[2] = right;
         m_sourceRect[3] = bottom;
         return OnRectChanged(m_sourceRect);
     }
-    bool SetColor(const color& value)
-    {
+    bool SetColor(const color& value) {
         m_color = value;
         return OnColorChanged(value);
     }
-    bool PrepareFrameCall(std::shared_ptr<IRenderer> renderer)
-    {
+    bool PrepareFrameCall(std::shared_ptr<IRenderer> renderer) {
         if (m_suspended) {
             renderer.reset();
             return false;
         }
         return PrepareFrame(std::move(renderer));
     }
-    bool DrawCall(std::shared_ptr<IRenderer> renderer)
-    {
+    bool DrawCall(std::shared_ptr<IRenderer> renderer) {
         if (m_suspended) {
             renderer.reset();
             return false;
@@ -168,29 +157,25 @@ public:
 // A maker answers an element for a source name it accepts, else empty.
 using AnimatedElementMaker = std::function<std::shared_ptr<CGfxAnimatedElement>(const std::string& name)>;
 
-inline std::vector<AnimatedElementMaker>& AnimatedElementKinds()
-{
+inline std::vector<AnimatedElementMaker>& AnimatedElementKinds() {
     static std::vector<AnimatedElementMaker> kinds;
     return kinds;
 }
 
 // Adds a kind; answers its position (for UnregisterAnimatedElementKind).
-inline size_t RegisterAnimatedElementKind(AnimatedElementMaker maker)
-{
+inline size_t RegisterAnimatedElementKind(AnimatedElementMaker maker) {
     AnimatedElementKinds().push_back(std::move(maker));
     return AnimatedElementKinds().size() - 1;
 }
 
-inline void UnregisterAnimatedElementKind(size_t position)
-{
+inline void UnregisterAnimatedElementKind(size_t position) {
     if (position < AnimatedElementKinds().size())
         AnimatedElementKinds()[position] = nullptr;
 }
 
 // The element of the first kind that accepts the name; empty for a name no
 // kind accepts (an ordinary image).
-inline std::shared_ptr<CGfxAnimatedElement> CreateAnimatedElement(const std::string& name)
-{
+inline std::shared_ptr<CGfxAnimatedElement> CreateAnimatedElement(const std::string& name) {
     if (name.empty())
         return nullptr;
     for (const AnimatedElementMaker& maker : AnimatedElementKinds())

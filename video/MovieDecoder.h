@@ -37,8 +37,7 @@ constexpr uint64_t kMaxMovieFramePixels = uint64_t(4096) * 4096;
 
 // True when a frame of width x height may be played: each side from 1 to
 // kMaxMovieFrameSide, the area at most kMaxMovieFramePixels.
-constexpr bool MovieFrameSizeFits(int64_t width, int64_t height)
-{
+constexpr bool MovieFrameSizeFits(int64_t width, int64_t height) {
     return width > 0 && height > 0 && width <= int64_t(kMaxMovieFrameSide) && height <= int64_t(kMaxMovieFrameSide) &&
            uint64_t(width) * uint64_t(height) <= kMaxMovieFramePixels;
 }

@@ -23,22 +23,19 @@ constexpr uint32_t kOggReadSize = 4096;
 
 // --- STheoraDecoder --------------------------------------------------------------------------
 
-STheoraDecoder::STheoraDecoder()
-{
+STheoraDecoder::STheoraDecoder() {
     th_info_init(&info);
     th_comment_init(&comment);
 }
 
-STheoraDecoder::~STheoraDecoder()
-{
+STheoraDecoder::~STheoraDecoder() {
     th_setup_free(setup);
     th_decode_free(context);
     th_comment_clear(&comment);
     th_info_clear(&info);
 }
 
-bool STheoraDecoder::Setup()
-{
+bool STheoraDecoder::Setup() {
     if (context)
         return true;
     context = th_decode_alloc(&info, setup);
@@ -53,19 +50,14 @@ bool STheoraDecoder::Setup()
 
 // --- COggStream ------------------------------------------------------------------------------
 
-COggStream::COggStream(int32_t serial) : m_serial(serial)
-{
-    ogg_stream_init(&m_state, serial);
-}
+COggStream::COggStream(int32_t serial) : m_serial(serial) { ogg_stream_init(&m_state, serial); }
 
-COggStream::~COggStream()
-{
+COggStream::~COggStream() {
     ogg_stream_clear(&m_state);
     m_theora.reset();
 }
 
-std::shared_ptr<STheoraDecoder> COggStream::GetTheora()
-{
+std::shared_ptr<STheoraDecoder> COggStream::GetTheora() {
     if (!m_theora)
         m_theora = std::make_shared<STheoraDecoder>();
     return m_theora;
@@ -73,26 +65,20 @@ std::shared_ptr<STheoraDecoder> COggStream::GetTheora()
 
 // --- COggDecoder -----------------------------------------------------------------------------
 
-COggDecoder::COggDecoder()
-{
-    ogg_sync_init(&m_sync);
-}
+COggDecoder::COggDecoder() { ogg_sync_init(&m_sync); }
 
-COggDecoder::~COggDecoder()
-{
+COggDecoder::~COggDecoder() {
     ogg_sync_clear(&m_sync);
     m_file.reset();
     DropStreams();
 }
 
-void COggDecoder::DropStreams()
-{
+void COggDecoder::DropStreams() {
     m_videoStream.reset();
     m_streams.clear();
 }
 
-bool COggDecoder::Open(const std::string& name)
-{
+bool COggDecoder::Open(const std::string& name) {
     m_currentTime = 0.0f;
     m_frameBuffer.reset();
     m_granulePosition = 0;
@@ -103,16 +89,14 @@ bool COggDecoder::Open(const std::string& name)
     return !name.empty();
 }
 
-void COggDecoder::ReportDamage()
-{
+void COggDecoder::ReportDamage() {
     if (m_damageReported)
         return;
     m_damageReported = true;
     LogWarning("Movie %s is damaged: bytes that make no Ogg page are skipped", m_fileName.c_str());
 }
 
-bool COggDecoder::ReadPage(IStreamReader& file, ogg_page& page)
-{
+bool COggDecoder::ReadPage(IStreamReader& file, ogg_page& page) {
     for (;;) {
         const int result = ogg_sync_pageout(&m_sync, &page);
         if (result == 1)
@@ -131,8 +115,7 @@ bool COggDecoder::ReadPage(IStreamReader& file, ogg_page& page)
     return true;
 }
 
-bool COggDecoder::OnHeaderPacket(COggStream& stream, ogg_packet& packet)
-{
+bool COggDecoder::OnHeaderPacket(COggStream& stream, ogg_packet& packet) {
     std::shared_ptr<STheoraDecoder> theora = stream.GetTheora();
     const int result = th_decode_headerin(&theora->info, &theora->comment, &theora->setup, &packet);
     if (result == kTheoraNotFormat)
@@ -144,8 +127,7 @@ bool COggDecoder::OnHeaderPacket(COggStream& stream, ogg_packet& packet)
     return true;
 }
 
-void COggDecoder::ReadHeaders(IStreamReader& file)
-{
+void COggDecoder::ReadHeaders(IStreamReader& file) {
     ogg_page page;
     for (;;) {
         if (!ReadPage(file, page))
@@ -175,8 +157,7 @@ void COggDecoder::ReadHeaders(IStreamReader& file)
     }
 }
 
-bool COggDecoder::ChooseVideoStream(bool report)
-{
+bool COggDecoder::ChooseVideoStream(bool report) {
     m_videoStream.reset();
     bool theoraSeen = false;
     for (auto& [serial, stream] : m_streams) {
@@ -203,8 +184,7 @@ bool COggDecoder::ChooseVideoStream(bool report)
     return m_videoStream != nullptr;
 }
 
-bool COggDecoder::Start()
-{
+bool COggDecoder::Start() {
     if (m_fileName.empty())
         return false;
     std::shared_ptr<CGfxRenderer> renderer = CGfxRenderer::GetInstance();
@@ -230,8 +210,7 @@ bool COggDecoder::Start()
     return true;
 }
 
-bool COggDecoder::Stop()
-{
+bool COggDecoder::Stop() {
     DropStreams();
     m_file.reset();
     m_frameBuffer.reset();
@@ -241,8 +220,7 @@ bool COggDecoder::Stop()
     return true;
 }
 
-bool COggDecoder::ReadPacket(COggStream& stream, ogg_packet& packet)
-{
+bool COggDecoder::ReadPacket(COggStream& stream, ogg_packet& packet) {
     // At the end of the file the pages still held by the sync state are
     // read too (ReadPage takes them without reading the file).
     ogg_page page;
@@ -256,8 +234,7 @@ bool COggDecoder::ReadPacket(COggStream& stream, ogg_packet& packet)
     return true;
 }
 
-bool COggDecoder::DecodeTo(float seconds, bool absolute)
-{
+bool COggDecoder::DecodeTo(float seconds, bool absolute) {
     if (!m_videoStream)
         return false;
     const float target = absolute ? seconds : m_currentTime + seconds;
@@ -286,8 +263,7 @@ bool COggDecoder::DecodeTo(float seconds, bool absolute)
     }
 }
 
-bool COggDecoder::Rewind()
-{
+bool COggDecoder::Rewind() {
     if (m_file)
         m_file->Seek(0);
     DropStreams();
@@ -303,8 +279,7 @@ bool COggDecoder::Rewind()
     return true;
 }
 
-bool COggDecoder::CopyFrameToTexture(std::shared_ptr<ITexture> texture)
-{
+bool COggDecoder::CopyFrameToTexture(std::shared_ptr<ITexture> texture) {
     if (!texture || !m_frameDecoded || !m_videoStream)
         return false;
     const int32_t format = texture->GetFormat();
@@ -361,8 +336,7 @@ bool COggDecoder::CopyFrameToTexture(std::shared_ptr<ITexture> texture)
 
 namespace {
 
-bool WriteTheoraSize(uint32_t sourceWidth, uint32_t sourceHeight, int32_t* width, int32_t* height)
-{
+bool WriteTheoraSize(uint32_t sourceWidth, uint32_t sourceHeight, int32_t* width, int32_t* height) {
     if (width)
         *width = static_cast<int32_t>(sourceWidth);
     if (height)
@@ -372,31 +346,27 @@ bool WriteTheoraSize(uint32_t sourceWidth, uint32_t sourceHeight, int32_t* width
 
 } // namespace
 
-bool COggDecoder::GetPictureSize(int32_t* width, int32_t* height)
-{
+bool COggDecoder::GetPictureSize(int32_t* width, int32_t* height) {
     if (!m_videoStream)
         return false;
     const th_info& info = m_videoStream->m_theora->info;
     return WriteTheoraSize(info.pic_width, info.pic_height, width, height);
 }
 
-bool COggDecoder::GetFrameSize(int32_t* width, int32_t* height)
-{
+bool COggDecoder::GetFrameSize(int32_t* width, int32_t* height) {
     if (!m_videoStream)
         return false;
     const th_info& info = m_videoStream->m_theora->info;
     return WriteTheoraSize(info.frame_width, info.frame_height, width, height);
 }
 
-bool COggDecoder::GetFrameCount(int32_t* count)
-{
+bool COggDecoder::GetFrameCount(int32_t* count) {
     if (count)
         *count = -1;
     return true;
 }
 
-float COggDecoder::GetTime()
-{
+float COggDecoder::GetTime() {
     if (!m_videoStream)
         return 0.0f;
     return static_cast<float>(th_granule_time(m_videoStream->m_theora->context, m_granulePosition));

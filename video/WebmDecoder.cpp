@@ -26,8 +26,7 @@ class CWebmBoundedCallback : public webm::Callback {
 public:
     explicit CWebmBoundedCallback(uint64_t fileSize) : m_fileSize(fileSize) {}
 
-    webm::Status OnElementBegin(const webm::ElementMetadata& metadata, webm::Action* action) override
-    {
+    webm::Status OnElementBegin(const webm::ElementMetadata& metadata, webm::Action* action) override {
         *action = webm::Action::kRead;
         if (metadata.id == webm::Id::kSegment || metadata.id == webm::Id::kCluster)
             return webm::Status(webm::Status::kOkCompleted);
@@ -56,8 +55,7 @@ class CWebmHeaderCheck final : public CWebmBoundedCallback {
 public:
     using CWebmBoundedCallback::CWebmBoundedCallback;
 
-    webm::Status OnEbml(const webm::ElementMetadata& metadata, const webm::Ebml& ebml) override
-    {
+    webm::Status OnEbml(const webm::ElementMetadata& metadata, const webm::Ebml& ebml) override {
         const std::string& type = ebml.doc_type.value();
         valid = type == "webm" || type == "matroska";
         end = metadata.position + metadata.header_size + metadata.size;
@@ -71,16 +69,15 @@ public:
 // the scale is known.
 class CWebmIndexer final : public CWebmBoundedCallback {
 public:
-    CWebmIndexer(CWebmDecoder::STrackIndex& index, uint64_t fileSize) : CWebmBoundedCallback(fileSize), m_index(index) {}
+    CWebmIndexer(CWebmDecoder::STrackIndex& index, uint64_t fileSize)
+        : CWebmBoundedCallback(fileSize), m_index(index) {}
 
-    webm::Status OnInfo(const webm::ElementMetadata& metadata, const webm::Info& info) override
-    {
+    webm::Status OnInfo(const webm::ElementMetadata& metadata, const webm::Info& info) override {
         if (info.timecode_scale.is_present() && info.timecode_scale.value() > 0)
             m_index.timecodeScale = info.timecode_scale.value();
         return webm::Status(webm::Status::kOkCompleted);
     }
-    webm::Status OnTrackEntry(const webm::ElementMetadata& metadata, const webm::TrackEntry& track) override
-    {
+    webm::Status OnTrackEntry(const webm::ElementMetadata& metadata, const webm::TrackEntry& track) override {
         if (m_index.found || track.track_type.value() != webm::TrackType::kVideo)
             return webm::Status(webm::Status::kOkCompleted);
         const webm::Video& video = track.video.value();
@@ -91,25 +88,21 @@ public:
         return webm::Status(webm::Status::kOkCompleted);
     }
     webm::Status OnClusterBegin(const webm::ElementMetadata& metadata, const webm::Cluster& cluster,
-                                webm::Action* action) override
-    {
+                                webm::Action* action) override {
         const uint64_t ticks = cluster.timecode.value();
         m_clusterTicks = ticks > uint64_t(kMaxTicks) ? kMaxTicks : static_cast<int64_t>(ticks);
         *action = webm::Action::kRead;
         return webm::Status(webm::Status::kOkCompleted);
     }
     webm::Status OnSimpleBlockBegin(const webm::ElementMetadata& metadata, const webm::SimpleBlock& block,
-                                    webm::Action* action) override
-    {
+                                    webm::Action* action) override {
         return BlockBegin(block, action);
     }
     webm::Status OnBlockBegin(const webm::ElementMetadata& metadata, const webm::Block& block,
-                              webm::Action* action) override
-    {
+                              webm::Action* action) override {
         return BlockBegin(block, action);
     }
-    webm::Status OnFrame(const webm::FrameMetadata& metadata, webm::Reader* reader, uint64_t* remaining) override
-    {
+    webm::Status OnFrame(const webm::FrameMetadata& metadata, webm::Reader* reader, uint64_t* remaining) override {
         // Frame 0 of a block of the track; the frames after it are not used.
         // A frame the file does not hold whole is left out. The frame starts
         // where the reader stands (the position the parser reports for a
@@ -124,21 +117,20 @@ public:
     }
 
     // Turns the ticks into milliseconds with the segment's scale.
-    void Finish()
-    {
+    void Finish() {
         const long double toMs = static_cast<long double>(m_index.timecodeScale) / 1000000.0L;
         for (size_t i = 0; i < m_index.frames.size(); ++i) {
             const long double ms = std::floor(static_cast<long double>(m_ticks[i]) * toMs);
-            m_index.frames[i].timeMs =
-                ms <= 0 ? 0u : ms >= 4294967295.0L ? std::numeric_limits<uint32_t>::max() : static_cast<uint32_t>(ms);
+            m_index.frames[i].timeMs = ms <= 0               ? 0u
+                                       : ms >= 4294967295.0L ? std::numeric_limits<uint32_t>::max()
+                                                             : static_cast<uint32_t>(ms);
         }
     }
 
 private:
     static constexpr int64_t kMaxTicks = int64_t(1) << 62;
 
-    webm::Status BlockBegin(const webm::Block& block, webm::Action* action)
-    {
+    webm::Status BlockBegin(const webm::Block& block, webm::Action* action) {
         m_wantFrame = m_index.found && block.track_number == m_index.trackNumber;
         m_blockTicks = m_clusterTicks + block.timecode;
         *action = m_wantFrame ? webm::Action::kRead : webm::Action::kSkip;
@@ -154,8 +146,7 @@ private:
 
 // The EBML header of the reader's file: true with its end when it is one of
 // a WebM (or Matroska) document.
-bool CheckWebmHeader(CWebmDecoder::MkvReader& reader, uint64_t& end)
-{
+bool CheckWebmHeader(CWebmDecoder::MkvReader& reader, uint64_t& end) {
     int64_t size = 0;
     if (reader.Length(&size, nullptr) != 0)
         return false;
@@ -172,8 +163,7 @@ bool CheckWebmHeader(CWebmDecoder::MkvReader& reader, uint64_t& end)
     return true;
 }
 
-std::array<uint8_t, 256> MakeWebmAlphaTable()
-{
+std::array<uint8_t, 256> MakeWebmAlphaTable() {
     std::array<uint8_t, 256> table{};
     for (int v = 0; v < 256; ++v)
         table[size_t(v)] = v < 16 ? 0 : v >= 240 ? 255 : static_cast<uint8_t>((v - 16) * 255 / 224);
@@ -186,8 +176,7 @@ std::array<uint8_t, 256> MakeWebmAlphaTable()
 
 CWebmDecoder::MkvReader::~MkvReader() { Release(); }
 
-bool CWebmDecoder::MkvReader::Open(const std::string& name)
-{
+bool CWebmDecoder::MkvReader::Open(const std::string& name) {
     m_stream = CGfxStream::Open(name, false);
     m_position = 0;
     m_name = name;
@@ -196,8 +185,7 @@ bool CWebmDecoder::MkvReader::Open(const std::string& name)
 
 void CWebmDecoder::MkvReader::Release() { m_stream.reset(); }
 
-int CWebmDecoder::MkvReader::Read(int64_t position, long length, uint8_t* buffer)
-{
+int CWebmDecoder::MkvReader::Read(int64_t position, long length, uint8_t* buffer) {
     if (!m_stream || position < 0 || length < 0)
         return -1;
     const int64_t size = m_stream->GetSize();
@@ -210,8 +198,7 @@ int CWebmDecoder::MkvReader::Read(int64_t position, long length, uint8_t* buffer
     return m_stream->Read(buffer, static_cast<uint32_t>(length)) == uint32_t(length) ? 0 : -1;
 }
 
-int CWebmDecoder::MkvReader::Length(int64_t* total, int64_t* available)
-{
+int CWebmDecoder::MkvReader::Length(int64_t* total, int64_t* available) {
     if (!m_stream)
         return -1;
     const int64_t size = m_stream->GetSize();
@@ -222,8 +209,7 @@ int CWebmDecoder::MkvReader::Length(int64_t* total, int64_t* available)
     return 0;
 }
 
-webm::Status CWebmDecoder::MkvReader::Read(std::size_t count, std::uint8_t* buffer, std::uint64_t* read)
-{
+webm::Status CWebmDecoder::MkvReader::Read(std::size_t count, std::uint8_t* buffer, std::uint64_t* read) {
     *read = 0;
     const uint64_t size = m_stream ? m_stream->GetSize() : 0;
     if (m_position >= size || !m_stream->Seek(static_cast<uint32_t>(m_position)))
@@ -237,8 +223,7 @@ webm::Status CWebmDecoder::MkvReader::Read(std::size_t count, std::uint8_t* buff
     return webm::Status(got == count ? webm::Status::kOkCompleted : webm::Status::kOkPartial);
 }
 
-webm::Status CWebmDecoder::MkvReader::Skip(std::uint64_t count, std::uint64_t* skipped)
-{
+webm::Status CWebmDecoder::MkvReader::Skip(std::uint64_t count, std::uint64_t* skipped) {
     *skipped = 0;
     const uint64_t size = m_stream ? m_stream->GetSize() : 0;
     if (m_position >= size)
@@ -252,16 +237,14 @@ webm::Status CWebmDecoder::MkvReader::Skip(std::uint64_t count, std::uint64_t* s
 
 CWebmDecoder::CWebmDecoder() = default;
 
-CWebmDecoder::~CWebmDecoder()
-{
+CWebmDecoder::~CWebmDecoder() {
     ReleaseCodec(m_codec, m_codecReady);
     ReleaseCodec(m_alphaCodec, m_alphaCodecReady);
     m_mainReader.Release();
     m_alphaReader.Release();
 }
 
-std::string CWebmDecoder::CompanionName(const std::string& name)
-{
+std::string CWebmDecoder::CompanionName(const std::string& name) {
     // The last '.' of the file's own name (a dot in a folder name is not an
     // extension).
     const size_t dot = name.find_last_of('.');
@@ -271,14 +254,12 @@ std::string CWebmDecoder::CompanionName(const std::string& name)
     return name.substr(0, dot) + "_alpha" + name.substr(dot);
 }
 
-const uint8_t* CWebmDecoder::AlphaTable()
-{
+const uint8_t* CWebmDecoder::AlphaTable() {
     static const std::array<uint8_t, 256> table = MakeWebmAlphaTable();
     return table.data();
 }
 
-CWebmDecoder::STrackIndex CWebmDecoder::IndexFile(MkvReader& reader)
-{
+CWebmDecoder::STrackIndex CWebmDecoder::IndexFile(MkvReader& reader) {
     STrackIndex index;
     int64_t size = 0;
     if (reader.Length(&size, nullptr) != 0)
@@ -303,16 +284,14 @@ CWebmDecoder::STrackIndex CWebmDecoder::IndexFile(MkvReader& reader)
     return index;
 }
 
-void CWebmDecoder::ReleaseCodec(vpx_codec_ctx_t& codec, bool& ready)
-{
+void CWebmDecoder::ReleaseCodec(vpx_codec_ctx_t& codec, bool& ready) {
     if (ready)
         vpx_codec_destroy(&codec);
     codec = vpx_codec_ctx_t{};
     ready = false;
 }
 
-void CWebmDecoder::DropAlpha()
-{
+void CWebmDecoder::DropAlpha() {
     m_alphaReader.Release();
     m_alphaStart = 0;
     m_hasAlpha = false;
@@ -324,8 +303,7 @@ namespace {
 
 // A VP8 decoder without configuration or flags, decoding on the calling
 // thread; on failure its error texts are read and it is left empty.
-bool StartVp8Codec(vpx_codec_ctx_t& codec, bool& ready)
-{
+bool StartVp8Codec(vpx_codec_ctx_t& codec, bool& ready) {
     if (vpx_codec_dec_init(&codec, vpx_codec_vp8_dx(), nullptr, 0) != VPX_CODEC_OK) {
         vpx_codec_error(&codec);
         vpx_codec_error_detail(&codec);
@@ -338,8 +316,7 @@ bool StartVp8Codec(vpx_codec_ctx_t& codec, bool& ready)
 
 } // namespace
 
-bool CWebmDecoder::Open(const std::string& name)
-{
+bool CWebmDecoder::Open(const std::string& name) {
     if (!m_mainReader.Open(name))
         return false;
     m_mainStart = 0;
@@ -363,8 +340,7 @@ bool CWebmDecoder::Open(const std::string& name)
     return true;
 }
 
-bool CWebmDecoder::Start()
-{
+bool CWebmDecoder::Start() {
     AlphaTable();
     ReleaseCodec(m_codec, m_codecReady);
     ReleaseCodec(m_alphaCodec, m_alphaCodecReady);
@@ -398,8 +374,8 @@ bool CWebmDecoder::Start()
     if (alpha.width != m_width || alpha.height != m_height) {
         // Another size: the movie plays opaque.
         LogWarning("Movie %s: its alpha companion %s is %d x %d, not %d x %d; the movie plays opaque",
-                   m_mainReader.GetName().c_str(), m_alphaReader.GetName().c_str(), alpha.width, alpha.height,
-                   m_width, m_height);
+                   m_mainReader.GetName().c_str(), m_alphaReader.GetName().c_str(), alpha.width, alpha.height, m_width,
+                   m_height);
         DropAlpha();
         return true;
     }
@@ -412,8 +388,7 @@ bool CWebmDecoder::Start()
     return true;
 }
 
-bool CWebmDecoder::Stop()
-{
+bool CWebmDecoder::Stop() {
     m_currentTime = 0.0f;
     m_lastDecoded = -1;
     m_frameIndex.clear();
@@ -434,8 +409,8 @@ namespace {
 
 // Reads the frame of an index entry into the buffer; false when the file
 // does not hold it.
-bool ReadWebmFrame(CWebmDecoder::MkvReader& reader, std::vector<uint8_t>& buffer, const CWebmDecoder::SFrameEntry& entry)
-{
+bool ReadWebmFrame(CWebmDecoder::MkvReader& reader, std::vector<uint8_t>& buffer,
+                   const CWebmDecoder::SFrameEntry& entry) {
     if (entry.size == 0 || entry.size > uint64_t(std::numeric_limits<long>::max()) ||
         entry.size > std::numeric_limits<unsigned int>::max())
         return false;
@@ -445,8 +420,8 @@ bool ReadWebmFrame(CWebmDecoder::MkvReader& reader, std::vector<uint8_t>& buffer
 
 // Decodes the frame in the buffer; the image kept is the codec's last
 // output (or its first, with keepFirst).
-vpx_image_t* DecodeWebmFrame(const std::vector<uint8_t>& buffer, vpx_codec_ctx_t& codec, bool keepFirst, uint32_t& decoded)
-{
+vpx_image_t* DecodeWebmFrame(const std::vector<uint8_t>& buffer, vpx_codec_ctx_t& codec, bool keepFirst,
+                             uint32_t& decoded) {
     // A frame the codec refuses gives no image: the caller's failure.
     vpx_codec_decode(&codec, buffer.data(), static_cast<unsigned int>(buffer.size()), nullptr, 1);
     ++decoded;
@@ -462,8 +437,7 @@ vpx_image_t* DecodeWebmFrame(const std::vector<uint8_t>& buffer, vpx_codec_ctx_t
 
 } // namespace
 
-bool CWebmDecoder::FrameFitsTrack(const MkvReader& reader, const std::vector<uint8_t>& frame)
-{
+bool CWebmDecoder::FrameFitsTrack(const MkvReader& reader, const std::vector<uint8_t>& frame) {
     // Bit 0 of the frame tag clear marks a key frame, the only kind that
     // names a size (the others keep the size of the key frame before them).
     if (frame.empty() || (frame[0] & 1) != 0)
@@ -488,15 +462,13 @@ bool CWebmDecoder::FrameFitsTrack(const MkvReader& reader, const std::vector<uin
 }
 
 bool CWebmDecoder::FirstFrameFitsTrack(MkvReader& reader, std::vector<uint8_t>& buffer,
-                                       const std::vector<SFrameEntry>& index)
-{
+                                       const std::vector<SFrameEntry>& index) {
     // A first frame the file does not hold whole ends the movie at its
     // first decode, as any cut file does.
     return index.empty() || !ReadWebmFrame(reader, buffer, index.front()) || FrameFitsTrack(reader, buffer);
 }
 
-bool CWebmDecoder::RefuseStart()
-{
+bool CWebmDecoder::RefuseStart() {
     ReleaseCodec(m_codec, m_codecReady);
     ReleaseCodec(m_alphaCodec, m_alphaCodecReady);
     m_frameIndex.clear();
@@ -505,17 +477,16 @@ bool CWebmDecoder::RefuseStart()
     return false;
 }
 
-bool CWebmDecoder::DecodeBlock(const SFrameEntry& entry)
-{
+bool CWebmDecoder::DecodeBlock(const SFrameEntry& entry) {
     m_image = nullptr;
-    if (m_codecReady && ReadWebmFrame(m_mainReader, m_frameBuffer, entry) && FrameFitsTrack(m_mainReader, m_frameBuffer))
+    if (m_codecReady && ReadWebmFrame(m_mainReader, m_frameBuffer, entry) &&
+        FrameFitsTrack(m_mainReader, m_frameBuffer))
         m_image = DecodeWebmFrame(m_frameBuffer, m_codec, false, m_decodedBlocks);
     CountDecodedPicture();
     return m_image != nullptr;
 }
 
-bool CWebmDecoder::DecodeAlphaBlock(const SFrameEntry& entry)
-{
+bool CWebmDecoder::DecodeAlphaBlock(const SFrameEntry& entry) {
     m_alphaImage = nullptr;
     if (m_alphaCodecReady && ReadWebmFrame(m_alphaReader, m_alphaFrameBuffer, entry) &&
         FrameFitsTrack(m_alphaReader, m_alphaFrameBuffer))
@@ -524,8 +495,7 @@ bool CWebmDecoder::DecodeAlphaBlock(const SFrameEntry& entry)
     return m_alphaImage != nullptr;
 }
 
-bool CWebmDecoder::DecodeIndexTo(uint32_t ms, bool alpha)
-{
+bool CWebmDecoder::DecodeIndexTo(uint32_t ms, bool alpha) {
     const std::vector<SFrameEntry>& index = alpha ? m_alphaFrameIndex : m_frameIndex;
     int32_t& last = alpha ? m_lastDecodedAlpha : m_lastDecoded;
     // The first entry at or after ms, by halving.
@@ -548,8 +518,7 @@ bool CWebmDecoder::DecodeIndexTo(uint32_t ms, bool alpha)
     return true;
 }
 
-bool CWebmDecoder::DecodeTo(float seconds, bool absolute)
-{
+bool CWebmDecoder::DecodeTo(float seconds, bool absolute) {
     const float target = absolute ? seconds : m_currentTime + seconds;
     if (m_currentTime > target)
         Rewind();
@@ -564,16 +533,14 @@ bool CWebmDecoder::DecodeTo(float seconds, bool absolute)
     return true;
 }
 
-bool CWebmDecoder::Rewind()
-{
+bool CWebmDecoder::Rewind() {
     m_lastDecoded = -1;
     m_lastDecodedAlpha = -1;
     m_currentTime = 0.0f;
     return true;
 }
 
-bool CWebmDecoder::CopyFrameToTexture(std::shared_ptr<ITexture> texture)
-{
+bool CWebmDecoder::CopyFrameToTexture(std::shared_ptr<ITexture> texture) {
     if (!m_image || !texture)
         return false;
     const int32_t format = texture->GetFormat();
@@ -648,8 +615,7 @@ bool CWebmDecoder::CopyFrameToTexture(std::shared_ptr<ITexture> texture)
     return true;
 }
 
-bool CWebmDecoder::GetPictureSize(int32_t* width, int32_t* height)
-{
+bool CWebmDecoder::GetPictureSize(int32_t* width, int32_t* height) {
     if (width)
         *width = m_width;
     if (height)
@@ -659,8 +625,7 @@ bool CWebmDecoder::GetPictureSize(int32_t* width, int32_t* height)
 
 bool CWebmDecoder::GetFrameSize(int32_t* width, int32_t* height) { return GetPictureSize(width, height); }
 
-bool CWebmDecoder::GetFrameCount(int32_t* count)
-{
+bool CWebmDecoder::GetFrameCount(int32_t* count) {
     if (count)
         *count = -1;
     return false;

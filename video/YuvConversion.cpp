@@ -25,8 +25,7 @@ struct SYuvParts {
 
 constexpr int TruncateYuvPart(double value) { return static_cast<int>(value); }
 
-constexpr SYuvParts MakeYuvParts()
-{
+constexpr SYuvParts MakeYuvParts() {
     SYuvParts parts;
     for (int v = 0; v < 256; ++v) {
         const int luma = v > 240 ? 240 : v;
@@ -42,16 +41,14 @@ constexpr SYuvParts MakeYuvParts()
 
 constexpr SYuvParts kYuvParts = MakeYuvParts();
 
-constexpr int PartMin(const std::array<int, 256>& parts)
-{
+constexpr int PartMin(const std::array<int, 256>& parts) {
     int low = parts[0];
     for (int part : parts)
         low = part < low ? part : low;
     return low;
 }
 
-constexpr int PartMax(const std::array<int, 256>& parts)
-{
+constexpr int PartMax(const std::array<int, 256>& parts) {
     int high = parts[0];
     for (int part : parts)
         high = part > high ? part : high;
@@ -72,22 +69,19 @@ static_assert(kLumaMin + PartMin(kYuvParts.cbGreen) + PartMin(kYuvParts.crGreen)
 // A Cb whose blue part keeps every blue sum inside what the flag bit
 // tells. The part grows with Cb, so these form one run: 10..252, beyond
 // the studio range 16..240 on both sides.
-constexpr bool CbBlueIsFlaggable(int cb)
-{
+constexpr bool CbBlueIsFlaggable(int cb) {
     const int blue = kYuvParts.cbBlue[size_t(cb)];
     return kLumaMin + blue >= kYuvFlaggedLow && kLumaMax + blue <= kYuvFlaggedHigh;
 }
 
-constexpr int FirstFlaggableCb()
-{
+constexpr int FirstFlaggableCb() {
     int cb = 0;
     while (!CbBlueIsFlaggable(cb))
         ++cb;
     return cb;
 }
 
-constexpr int LastFlaggableCb()
-{
+constexpr int LastFlaggableCb() {
     int cb = 255;
     while (!CbBlueIsFlaggable(cb))
         --cb;
@@ -101,21 +95,18 @@ static_assert(kFlaggableCbLow < 16 && kFlaggableCbHigh > 240);
 // Blocks of a Cb outside the run leave the table path: they are computed
 // from the parts (no studio-range movie has one, so the test costs one
 // well-predicted branch per 2 x 2 block).
-constexpr bool CbLeavesTables(uint8_t cb)
-{
+constexpr bool CbLeavesTables(uint8_t cb) {
     return static_cast<uint8_t>(cb - kFlaggableCbLow) > kFlaggableCbHigh - kFlaggableCbLow;
 }
 
 // One table word from the parts of blue, red and green (each may be
 // negative: the sum of the three tables' words is what must be in range).
-constexpr uint32_t PackYuvParts(int64_t blue, int64_t red, int64_t green)
-{
+constexpr uint32_t PackYuvParts(int64_t blue, int64_t red, int64_t green) {
     const int64_t word = (blue << kYuvBlueShift) + (red << kYuvRedShift) + (green << kYuvGreenShift);
     return static_cast<uint32_t>(static_cast<uint64_t>(word) & 0xFFFFFFFFu);
 }
 
-constexpr std::array<uint32_t, 768> MakeYuvTables()
-{
+constexpr std::array<uint32_t, 768> MakeYuvTables() {
     std::array<uint32_t, 768> tables{};
     for (int v = 0; v < 256; ++v) {
         const size_t i = size_t(v);
@@ -132,8 +123,7 @@ constexpr std::array<uint32_t, 768> MakeYuvTables()
 constexpr std::array<uint32_t, 768> kYuvTableData = MakeYuvTables();
 
 // Saturates the flagged fields of a sum: 255 on overflow, 0 on underflow.
-inline uint32_t SaturateYuvSum(uint32_t sum, uint32_t flags)
-{
+inline uint32_t SaturateYuvSum(uint32_t sum, uint32_t flags) {
     const uint32_t over = flags & (sum >> 1);
     const uint32_t under = flags & ~(sum >> 1);
     sum |= over - (over >> 8);
@@ -145,8 +135,7 @@ constexpr uint32_t ClampYuvChannel(int value) { return value < 0 ? 0u : value > 
 
 // A pixel from the parts of its samples (kept out of the conversion loop).
 template <typename Store>
-[[gnu::noinline, gnu::cold]] uint32_t YuvTexelFromParts(uint8_t y, uint8_t cb, uint8_t cr)
-{
+[[gnu::noinline, gnu::cold]] uint32_t YuvTexelFromParts(uint8_t y, uint8_t cb, uint8_t cr) {
     const int luma = kYuvParts.luma[y];
     return Store::Pack(ClampYuvChannel(luma + kYuvParts.crRed[cr]),
                        ClampYuvChannel(luma + kYuvParts.cbGreen[cb] + kYuvParts.crGreen[cr]),
@@ -155,8 +144,7 @@ template <typename Store>
 
 // A pixel from the sum of its table words, flagged fields saturated.
 template <typename Store>
-inline uint32_t YuvTexel(uint32_t sum)
-{
+inline uint32_t YuvTexel(uint32_t sum) {
     if (const uint32_t flags = sum & kYuvOverflowMask)
         sum = SaturateYuvSum(sum, flags);
     return Store::Pack((sum >> kYuvRedShift) & 0xFF, (sum >> kYuvGreenShift) & 0xFF, (sum >> kYuvBlueShift) & 0xFF);
@@ -173,8 +161,7 @@ struct SYuvRgbaStore {
 template <typename Store>
 void ConvertYuvRows(uint32_t* destination, const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int32_t width,
                     int32_t height, int32_t yStride, int32_t chromaStride, int32_t pitch, const uint32_t* tables,
-                    bool extendRight, bool extendDown)
-{
+                    bool extendRight, bool extendDown) {
     if (!destination || !y || !cb || !cr || !tables || width <= 0 || height <= 0)
         return;
     const uint32_t* tableY = tables;
@@ -249,16 +236,14 @@ const uint32_t* YuvTables() { return kYuvTableData.data(); }
 
 void YuvToRgb(uint32_t* destination, const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int32_t width,
               int32_t height, int32_t yStride, int32_t chromaStride, int32_t pitch, const uint32_t* tables,
-              int32_t dither, bool extendRight, bool extendDown)
-{
+              int32_t dither, bool extendRight, bool extendDown) {
     ConvertYuvRows<SYuvBgraStore>(destination, y, cb, cr, width, height, yStride, chromaStride, pitch, tables,
                                   extendRight, extendDown);
 }
 
 void YuvToRgba(uint32_t* destination, const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int32_t width,
                int32_t height, int32_t yStride, int32_t chromaStride, int32_t pitch, const uint32_t* tables,
-               int32_t dither, bool extendRight, bool extendDown)
-{
+               int32_t dither, bool extendRight, bool extendDown) {
     ConvertYuvRows<SYuvRgbaStore>(destination, y, cb, cr, width, height, yStride, chromaStride, pitch, tables,
                                   extendRight, extendDown);
 }

@@ -180,8 +180,7 @@ public:
     virtual void Render(int32_t primitive, int32_t startVertex, int32_t primitiveCount) = 0;
     virtual void Render(int32_t primitive) = 0;
     virtual void CreateVertexDef(std::shared_ptr<IVertexDef>& out, uint32_t format) = 0;
-    virtual void CreateVertexBufferForFormat(std::shared_ptr<IVertexBuffer>& out, uint32_t format,
-                                             int32_t count) = 0;
+    virtual void CreateVertexBufferForFormat(std::shared_ptr<IVertexBuffer>& out, uint32_t format, int32_t count) = 0;
     virtual void CreateVertexBuffer(std::shared_ptr<IVertexBuffer>& out, const std::shared_ptr<IVertexDef>& definition,
                                     int32_t count) = 0;
     virtual void CreateIndexBuffer(std::shared_ptr<IIndexBuffer>& out, int32_t count, bool indices32) = 0;
@@ -191,8 +190,7 @@ public:
     virtual void LoadTexture(std::shared_ptr<ITexture>& out, const std::string& fileName) = 0;
     virtual void CreateTexture(std::shared_ptr<ITexture>& out, uint16_t width, uint16_t height, const void* pixels,
                                int32_t format) = 0;
-    virtual void CreateTexture(std::shared_ptr<ITexture>& out, uint16_t width, uint16_t height,
-                               const void* pixels) = 0;
+    virtual void CreateTexture(std::shared_ptr<ITexture>& out, uint16_t width, uint16_t height, const void* pixels) = 0;
     virtual void CreatePlaceholderResource(std::shared_ptr<IRendererRes>& out) = 0;
     virtual bool CaptureFrameForGdi(int32_t width, int32_t height) = 0;
     virtual bool CopyToWindowDC() = 0;

@@ -27,12 +27,12 @@ enum ETextureFormat : int32_t {
 
 // Vertex format bits: the components a vertex holds, in this order.
 enum EVertexFormatBits : uint32_t {
-    VF_POSITION = 1,   // three floats
-    VF_NORMAL = 2,     // three floats
-    VF_DIFFUSE = 4,    // packed 32-bit colour
-    VF_SPECULAR = 8,   // packed 32-bit colour
-    VF_TEX1 = 16,      // one pair of texture coordinates
-    VF_TEX2 = 32,      // two pairs
+    VF_POSITION = 1, // three floats
+    VF_NORMAL = 2,   // three floats
+    VF_DIFFUSE = 4,  // packed 32-bit colour
+    VF_SPECULAR = 8, // packed 32-bit colour
+    VF_TEX1 = 16,    // one pair of texture coordinates
+    VF_TEX2 = 32,    // two pairs
     VF_TEX_MASK = 0xF0,
 };
 

@@ -17,25 +17,17 @@ const color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
 using namespace RendererCommonLocal;
 
-cRendererCommon* GetCurrentRenderer()
-{
-    return g_currentRenderer.load();
-}
+cRendererCommon* GetCurrentRenderer() { return g_currentRenderer.load(); }
 
-void SetCurrentRenderer(cRendererCommon* renderer)
-{
-    g_currentRenderer.store(renderer);
-}
+void SetCurrentRenderer(cRendererCommon* renderer) { g_currentRenderer.store(renderer); }
 
-void ReleaseRendererResource(IRendererRes* resource)
-{
+void ReleaseRendererResource(IRendererRes* resource) {
     delete resource;
     if (cRendererCommon* renderer = GetCurrentRenderer())
         renderer->EndFrameCleanup();
 }
 
-void ReleaseCachedTexture(ITexture* texture)
-{
+void ReleaseCachedTexture(ITexture* texture) {
     cRendererCommon* renderer = GetCurrentRenderer();
     if (renderer)
         renderer->EndFrameCleanup();
@@ -49,8 +41,7 @@ void ReleaseCachedTexture(ITexture* texture)
 // ---------------------------------------------------------------------------
 // Matrices
 
-bool MatrixEquals(const Matrix4& a, const Matrix4& b)
-{
+bool MatrixEquals(const Matrix4& a, const Matrix4& b) {
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
             if (a.m[r][c] != b.m[r][c])
@@ -58,8 +49,7 @@ bool MatrixEquals(const Matrix4& a, const Matrix4& b)
     return true;
 }
 
-bool MakeOrtho2DProjection(Matrix4& out, float width, float height, float zNear, float zFar)
-{
+bool MakeOrtho2DProjection(Matrix4& out, float width, float height, float zNear, float zFar) {
     if (width <= 0.0f || height <= 0.0f)
         return false;
     Matrix4 m;
@@ -77,8 +67,7 @@ bool MakeOrtho2DProjection(Matrix4& out, float width, float height, float zNear,
     return true;
 }
 
-bool MakePerspectiveFov(Matrix4& out, float angle, float aspect, float zNear, float zFar)
-{
+bool MakePerspectiveFov(Matrix4& out, float angle, float aspect, float zNear, float zFar) {
     const float s = std::sin(angle / 2.0f);
     if (std::fabs(s) < 0.001f || zFar - zNear == 0.0f)
         return false;
@@ -99,45 +88,50 @@ bool MakePerspectiveFov(Matrix4& out, float angle, float aspect, float zNear, fl
 namespace RendererCommonLocal {
 namespace {
 
-vec3 Normalise(const vec3& v)
-{
+vec3 Normalise(const vec3& v) {
     const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
     if (length == 0.0f)
         return v;
     return vec3{v.x / length, v.y / length, v.z / length};
 }
 
-vec3 Cross(const vec3& a, const vec3& b)
-{
+vec3 Cross(const vec3& a, const vec3& b) {
     return vec3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
-float Dot(const vec3& a, const vec3& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
+float Dot(const vec3& a, const vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 } // namespace
 } // namespace RendererCommonLocal
 
-void MakeLookAt(Matrix4& out, const vec3& eye, const vec3& target, const vec3& up)
-{
+void MakeLookAt(Matrix4& out, const vec3& eye, const vec3& target, const vec3& up) {
     const vec3 z = Normalise(vec3{target.x - eye.x, target.y - eye.y, target.z - eye.z});
     const vec3 x = Normalise(Cross(up, z));
     const vec3 y = Cross(z, x);
     Matrix4 m;
-    m.m[0][0] = x.x; m.m[0][1] = y.x; m.m[0][2] = z.x; m.m[0][3] = 0.0f;
-    m.m[1][0] = x.y; m.m[1][1] = y.y; m.m[1][2] = z.y; m.m[1][3] = 0.0f;
-    m.m[2][0] = x.z; m.m[2][1] = y.z; m.m[2][2] = z.z; m.m[2][3] = 0.0f;
-    m.m[3][0] = -Dot(x, eye); m.m[3][1] = -Dot(y, eye); m.m[3][2] = -Dot(z, eye); m.m[3][3] = 1.0f;
+    m.m[0][0] = x.x;
+    m.m[0][1] = y.x;
+    m.m[0][2] = z.x;
+    m.m[0][3] = 0.0f;
+    m.m[1][0] = x.y;
+    m.m[1][1] = y.y;
+    m.m[1][2] = z.y;
+    m.m[1][3] = 0.0f;
+    m.m[2][0] = x.z;
+    m.m[2][1] = y.z;
+    m.m[2][2] = z.z;
+    m.m[2][3] = 0.0f;
+    m.m[3][0] = -Dot(x, eye);
+    m.m[3][1] = -Dot(y, eye);
+    m.m[3][2] = -Dot(z, eye);
+    m.m[3][3] = 1.0f;
     out = m;
 }
 
 // ---------------------------------------------------------------------------
 // Construction
 
-cRendererCommon::cRendererCommon()
-{
+cRendererCommon::cRendererCommon() {
     static std::atomic<uint32_t> s_serials{0};
     m_serial = ++s_serials;
     for (int i = 0; i < kMaxStages; ++i) {
@@ -157,8 +151,7 @@ cRendererCommon::cRendererCommon()
     }
 }
 
-cRendererCommon::~cRendererCommon()
-{
+cRendererCommon::~cRendererCommon() {
     cRendererCommon* self = this;
     g_currentRenderer.compare_exchange_strong(self, nullptr);
 
@@ -178,14 +171,12 @@ cRendererCommon::~cRendererCommon()
     m_currentWindow.reset();
 }
 
-cRendererCommon::ResourceGuard::ResourceGuard(cRendererCommon& renderer) : m_renderer(renderer)
-{
+cRendererCommon::ResourceGuard::ResourceGuard(cRendererCommon& renderer) : m_renderer(renderer) {
     m_renderer.Lock();
     m_renderer.m_registryLock.lock();
 }
 
-cRendererCommon::ResourceGuard::~ResourceGuard()
-{
+cRendererCommon::ResourceGuard::~ResourceGuard() {
     m_renderer.m_registryLock.unlock();
     m_renderer.Unlock();
 }
@@ -193,8 +184,7 @@ cRendererCommon::ResourceGuard::~ResourceGuard()
 // ---------------------------------------------------------------------------
 // State cache
 
-const color* cRendererCommon::SetCachedColor(color& slot, color& kept, const color& value)
-{
+const color* cRendererCommon::SetCachedColor(color& slot, color& kept, const color& value) {
     if (slot.r == value.r && slot.g == value.g && slot.b == value.b && slot.a == value.a)
         return &slot;
     kept = slot;
@@ -203,8 +193,7 @@ const color* cRendererCommon::SetCachedColor(color& slot, color& kept, const col
     return &kept;
 }
 
-const Matrix4* cRendererCommon::SetCachedMatrix(Matrix4& slot, Matrix4& kept, const Matrix4& value)
-{
+const Matrix4* cRendererCommon::SetCachedMatrix(Matrix4& slot, Matrix4& kept, const Matrix4& value) {
     if (MatrixEquals(slot, value))
         return &slot;
     kept = slot;
@@ -213,10 +202,7 @@ const Matrix4* cRendererCommon::SetCachedMatrix(Matrix4& slot, Matrix4& kept, co
     return &kept;
 }
 
-void cRendererCommon::SetCallback(const std::shared_ptr<IRendererCallback>& callback)
-{
-    m_callback = callback;
-}
+void cRendererCommon::SetCallback(const std::shared_ptr<IRendererCallback>& callback) { m_callback = callback; }
 
 bool cRendererCommon::EnableAlphaBlend(bool enable) { return SetCached(m_alphaBlend, enable); }
 bool cRendererCommon::EnableAlphaTest(bool enable) { return SetCached(m_alphaTest, enable); }
@@ -231,8 +217,7 @@ int32_t cRendererCommon::SetSrcBlend(int32_t factor) { return SetCached(m_srcBle
 int32_t cRendererCommon::SetDstBlend(int32_t factor) { return SetCached(m_dstBlend, factor); }
 int32_t cRendererCommon::SetBlendOp(int32_t op) { return SetCached(m_blendOp, op); }
 
-bool cRendererCommon::EnableOverdrawView(bool enable)
-{
+bool cRendererCommon::EnableOverdrawView(bool enable) {
     if (m_overdrawView == enable)
         return enable;
     const bool previous = m_overdrawView;
@@ -249,106 +234,87 @@ bool cRendererCommon::EnableOverdrawView(bool enable)
     return previous;
 }
 
-int32_t cRendererCommon::SetTextureWrapU(uint8_t stage, int32_t mode)
-{
+int32_t cRendererCommon::SetTextureWrapU(uint8_t stage, int32_t mode) {
     return StageInRange(stage) ? SetCached(m_wrapU[stage], mode) : 0;
 }
 
-int32_t cRendererCommon::SetTextureWrapV(uint8_t stage, int32_t mode)
-{
+int32_t cRendererCommon::SetTextureWrapV(uint8_t stage, int32_t mode) {
     return StageInRange(stage) ? SetCached(m_wrapV[stage], mode) : 0;
 }
 
-int32_t cRendererCommon::SetMinFilter(uint8_t stage, int32_t filter)
-{
+int32_t cRendererCommon::SetMinFilter(uint8_t stage, int32_t filter) {
     return StageInRange(stage) ? SetCached(m_minFilter[stage], filter) : 2;
 }
 
-int32_t cRendererCommon::SetMagFilter(uint8_t stage, int32_t filter)
-{
+int32_t cRendererCommon::SetMagFilter(uint8_t stage, int32_t filter) {
     return StageInRange(stage) ? SetCached(m_magFilter[stage], filter) : 2;
 }
 
-int32_t cRendererCommon::SetColorArg(uint8_t stage, int32_t which, int32_t arg)
-{
+int32_t cRendererCommon::SetColorArg(uint8_t stage, int32_t which, int32_t arg) {
     if (!StageInRange(stage) || which < 0 || which > 1)
         return 2;
     return SetCached(m_colorArg[stage][which], arg);
 }
 
-int32_t cRendererCommon::SetAlphaArg(uint8_t stage, int32_t which, int32_t arg)
-{
+int32_t cRendererCommon::SetAlphaArg(uint8_t stage, int32_t which, int32_t arg) {
     if (!StageInRange(stage) || which < 0 || which > 1)
         return 2;
     return SetCached(m_alphaArg[stage][which], arg);
 }
 
-const color* cRendererCommon::SetStageConstColor(uint8_t stage, const color& value)
-{
+const color* cRendererCommon::SetStageConstColor(uint8_t stage, const color& value) {
     if (!StageInRange(stage))
         return &kWhite;
     return SetCachedColor(m_stageConst[stage], m_keptStageConst, value);
 }
 
-bool cRendererCommon::EnableStage(uint8_t stage, bool enable)
-{
+bool cRendererCommon::EnableStage(uint8_t stage, bool enable) {
     return StageInRange(stage) ? SetCached(m_stageEnabled[stage], enable) : false;
 }
 
-int32_t cRendererCommon::SetColorOp(uint8_t stage, int32_t op)
-{
+int32_t cRendererCommon::SetColorOp(uint8_t stage, int32_t op) {
     return StageInRange(stage) ? SetCached(m_colorOp[stage], op) : 1;
 }
 
-int32_t cRendererCommon::SetAlphaOp(uint8_t stage, int32_t op)
-{
+int32_t cRendererCommon::SetAlphaOp(uint8_t stage, int32_t op) {
     return StageInRange(stage) ? SetCached(m_alphaOp[stage], op) : 1;
 }
 
-uint8_t cRendererCommon::SetTexCoordsIndex(uint8_t stage, uint8_t index)
-{
+uint8_t cRendererCommon::SetTexCoordsIndex(uint8_t stage, uint8_t index) {
     return StageInRange(stage) ? SetCached(m_texCoordIndex[stage], index) : uint8_t(0);
 }
 
-const Matrix4* cRendererCommon::SetViewTransform(const Matrix4& matrix)
-{
+const Matrix4* cRendererCommon::SetViewTransform(const Matrix4& matrix) {
     return SetCachedMatrix(m_view, m_keptView, matrix);
 }
 
-const Matrix4* cRendererCommon::SetProjTransform(const Matrix4& matrix)
-{
+const Matrix4* cRendererCommon::SetProjTransform(const Matrix4& matrix) {
     return SetCachedMatrix(m_projection, m_keptProjection, matrix);
 }
 
-const Matrix4* cRendererCommon::SetWorldTransform(const Matrix4& matrix)
-{
+const Matrix4* cRendererCommon::SetWorldTransform(const Matrix4& matrix) {
     return SetCachedMatrix(m_world, m_keptWorld, matrix);
 }
 
-const color* cRendererCommon::SetBlendColor(const color& value)
-{
+const color* cRendererCommon::SetBlendColor(const color& value) {
     return SetCachedColor(m_blendColor, m_keptBlendColor, value);
 }
 
-const color* cRendererCommon::SetClearColor(const color& value)
-{
+const color* cRendererCommon::SetClearColor(const color& value) {
     return SetCachedColor(m_clearColor, m_keptClearColor, value);
 }
 
-const color* cRendererCommon::SetAmbientColor(const color& value)
-{
+const color* cRendererCommon::SetAmbientColor(const color& value) {
     return SetCachedColor(m_ambientColor, m_keptAmbientColor, value);
 }
 
-float cRendererCommon::SetOverdrawFactor(float factor)
-{
+float cRendererCommon::SetOverdrawFactor(float factor) {
     const float previous = m_overdrawFactor;
     m_overdrawFactor = factor;
     return previous;
 }
 
-void cRendererCommon::SetTexture(uint8_t stage, const std::shared_ptr<ITexture>& texture)
-{
+void cRendererCommon::SetTexture(uint8_t stage, const std::shared_ptr<ITexture>& texture) {
     if (!StageInRange(stage))
         return;
     if (m_stageTexture[stage].lock() == texture)
@@ -357,20 +323,17 @@ void cRendererCommon::SetTexture(uint8_t stage, const std::shared_ptr<ITexture>&
     m_stageTexture[stage] = texture;
 }
 
-std::shared_ptr<ITexture> cRendererCommon::GetStageTexture(uint8_t stage) const
-{
+std::shared_ptr<ITexture> cRendererCommon::GetStageTexture(uint8_t stage) const {
     return stage < kMaxStages ? m_stageTexture[stage].lock() : nullptr;
 }
 
-std::shared_ptr<IRenderTarget> cRendererCommon::SetRenderWindow(const std::shared_ptr<IRenderTarget>& window)
-{
+std::shared_ptr<IRenderTarget> cRendererCommon::SetRenderWindow(const std::shared_ptr<IRenderTarget>& window) {
     std::shared_ptr<IRenderTarget> previous = m_currentWindow;
     m_currentWindow = (!window || m_sceneInProgress) ? m_defaultWindow : window;
     return previous;
 }
 
-void cRendererCommon::SetViewport(int32_t x, int32_t y, int32_t width, int32_t height)
-{
+void cRendererCommon::SetViewport(int32_t x, int32_t y, int32_t width, int32_t height) {
     m_viewport[0] = x;
     m_viewport[1] = y;
     m_viewport[2] = width;
@@ -378,63 +341,55 @@ void cRendererCommon::SetViewport(int32_t x, int32_t y, int32_t width, int32_t h
     m_statesDirty = true;
 }
 
-void cRendererCommon::GetViewport(int32_t& x, int32_t& y, int32_t& width, int32_t& height)
-{
+void cRendererCommon::GetViewport(int32_t& x, int32_t& y, int32_t& width, int32_t& height) {
     x = m_viewport[0];
     y = m_viewport[1];
     width = m_viewport[2];
     height = m_viewport[3];
 }
 
-bool cRendererCommon::SetVertexBuffer(const std::shared_ptr<IVertexBuffer>& buffer)
-{
+bool cRendererCommon::SetVertexBuffer(const std::shared_ptr<IVertexBuffer>& buffer) {
     if (m_currentVertexBuffer.lock() != buffer)
         m_statesDirty = true;
     m_currentVertexBuffer = buffer;
     return true;
 }
 
-bool cRendererCommon::SetIndexBuffer(const std::shared_ptr<IIndexBuffer>& buffer)
-{
+bool cRendererCommon::SetIndexBuffer(const std::shared_ptr<IIndexBuffer>& buffer) {
     if (m_currentIndexBuffer.lock() != buffer)
         m_statesDirty = true;
     m_currentIndexBuffer = buffer;
     return true;
 }
 
-void cRendererCommon::SetRenderTarget(const std::shared_ptr<IRenderTarget>& target)
-{
+void cRendererCommon::SetRenderTarget(const std::shared_ptr<IRenderTarget>& target) {
     if (m_currentTarget.lock() == target)
         return;
     m_statesDirty = true;
     m_currentTarget = target;
 }
 
-void cRendererCommon::SetDefaultView()
-{
+void cRendererCommon::SetDefaultView() {
     Matrix4 view;
     MakeLookAt(view, vec3{0.0f, 0.0f, 4.0f}, vec3{0.0f, 0.0f, 0.0f}, vec3{0.0f, 1.0f, 0.0f});
     SetViewTransform(view);
 }
 
 void cRendererCommon::CreatePlaceholderResource4(std::shared_ptr<IRendererRes>& out, std::shared_ptr<IRendererRes>& a,
-                                                 std::shared_ptr<IRendererRes>& b)
-{
+                                                 std::shared_ptr<IRendererRes>& b) {
     a.reset();
     b.reset();
     out.reset();
 }
 
-void cRendererCommon::CreateVertexBufferForFormat(std::shared_ptr<IVertexBuffer>& out, uint32_t format, int32_t count)
-{
+void cRendererCommon::CreateVertexBufferForFormat(std::shared_ptr<IVertexBuffer>& out, uint32_t format, int32_t count) {
     std::shared_ptr<IVertexDef> definition;
     CreateVertexDef(definition, format);
     CreateVertexBuffer(out, definition, count);
 }
 
 void cRendererCommon::CreateTexture(std::shared_ptr<ITexture>& out, uint16_t width, uint16_t height,
-                                    const void* pixels)
-{
+                                    const void* pixels) {
     CreateTexture(out, width, height, pixels, 0);
 }
 

@@ -217,8 +217,7 @@ protected:
     };
 
     template <typename T>
-    T SetCached(T& slot, T value)
-    {
+    T SetCached(T& slot, T value) {
         if (slot == value)
             return value;
         T previous = slot;

@@ -10,58 +10,64 @@ namespace Orvex {
 // ---------------------------------------------------------------------------
 // Resource bases
 
-cTexture::cTexture()
-{
+cTexture::cTexture() {
     if (cRendererCommon* renderer = GetCurrentRenderer())
         ++renderer->m_liveTextures;
 }
 
-cTexture::~cTexture()
-{
+cTexture::~cTexture() {
     if (cRendererCommon* renderer = GetCurrentRenderer())
         --renderer->m_liveTextures;
 }
 
-cRenderTarget::cRenderTarget()
-{
+cRenderTarget::cRenderTarget() {
     if (cRendererCommon* renderer = GetCurrentRenderer())
         ++renderer->m_liveRenderTargets;
 }
 
-cRenderTarget::~cRenderTarget()
-{
+cRenderTarget::~cRenderTarget() {
     if (cRendererCommon* renderer = GetCurrentRenderer())
         --renderer->m_liveRenderTargets;
 }
 
-cIndexBuffer::cIndexBuffer()
-{
+cIndexBuffer::cIndexBuffer() {
     if (cRendererCommon* renderer = GetCurrentRenderer())
         ++renderer->m_liveIndexBuffers;
 }
 
-cIndexBuffer::~cIndexBuffer()
-{
+cIndexBuffer::~cIndexBuffer() {
     if (cRendererCommon* renderer = GetCurrentRenderer())
         --renderer->m_liveIndexBuffers;
 }
 
-int32_t cVertexDef::GetComponentOffset(uint32_t component)
-{
+int32_t cVertexDef::GetComponentOffset(uint32_t component) {
     switch (component) {
-    case VF_POSITION: return m_positionOffset;
-    case VF_NORMAL: return m_normalOffset;
-    case VF_DIFFUSE: return m_diffuseOffset;
-    case VF_SPECULAR: return m_specularOffset;
-    case VF_TEX1: return m_texCoordOffset;
-    case 256: case 512: case 768: case 1024: return m_extraOffset1;
-    case 4096: case 8192: case 12288: case 16384: return m_extraOffset2;
-    default: return 0;
+    case VF_POSITION:
+        return m_positionOffset;
+    case VF_NORMAL:
+        return m_normalOffset;
+    case VF_DIFFUSE:
+        return m_diffuseOffset;
+    case VF_SPECULAR:
+        return m_specularOffset;
+    case VF_TEX1:
+        return m_texCoordOffset;
+    case 256:
+    case 512:
+    case 768:
+    case 1024:
+        return m_extraOffset1;
+    case 4096:
+    case 8192:
+    case 12288:
+    case 16384:
+        return m_extraOffset2;
+    default:
+        return 0;
     }
 }
 
-void cVertexDef::Build(uint32_t format)
-{
+void cVertexDef::Build(uint32_t format) {
     // Each component's offset is the stride of the components before it.
     m_format = format;
     if (format & VF_POSITION)
@@ -78,8 +84,7 @@ void cVertexDef::Build(uint32_t format)
     m_stride = StrideOf(format);
 }
 
-int32_t cVertexDef::StrideOf(uint32_t format)
-{
+int32_t cVertexDef::StrideOf(uint32_t format) {
     int32_t stride = (format & VF_POSITION ? 12 : 0) + (format & VF_NORMAL ? 12 : 0) + (format & VF_DIFFUSE ? 4 : 0) +
                      (format & VF_SPECULAR ? 4 : 0);
     const uint32_t pairs = (format & VF_TEX_MASK) >> 4;
@@ -91,8 +96,7 @@ int32_t cVertexDef::StrideOf(uint32_t format)
 // ---------------------------------------------------------------------------
 // Registry
 
-std::string cRendererCommon::MakeDynamicResourceName()
-{
+std::string cRendererCommon::MakeDynamicResourceName() {
     std::lock_guard<std::recursive_mutex> lock(m_registryLock);
     char text[48];
     std::snprintf(text, sizeof text, "%s%04d", kDynamicNamePrefix, m_dynamicNameCounter);
@@ -100,8 +104,7 @@ std::string cRendererCommon::MakeDynamicResourceName()
     return text;
 }
 
-std::shared_ptr<ITexture> cRendererCommon::FindNamedResource(const std::string& name)
-{
+std::shared_ptr<ITexture> cRendererCommon::FindNamedResource(const std::string& name) {
     ResourceGuard guard(*this);
     auto it = m_namedResources.find(name);
     if (it == m_namedResources.end())
@@ -109,24 +112,21 @@ std::shared_ptr<ITexture> cRendererCommon::FindNamedResource(const std::string& 
     return it->second.lock();
 }
 
-void cRendererCommon::RegisterResource(const std::shared_ptr<IRendererRes>& resource)
-{
+void cRendererCommon::RegisterResource(const std::shared_ptr<IRendererRes>& resource) {
     if (!resource)
         return;
     ResourceGuard guard(*this);
     m_resources.push_back(resource);
 }
 
-void cRendererCommon::RegisterNamedTexture(const std::shared_ptr<ITexture>& texture)
-{
+void cRendererCommon::RegisterNamedTexture(const std::shared_ptr<ITexture>& texture) {
     if (!texture)
         return;
     ResourceGuard guard(*this);
     m_namedResources[texture->GetName()] = texture;
 }
 
-void cRendererCommon::ForEachLiveResource(const std::function<void(const std::shared_ptr<IRendererRes>&)>& visit)
-{
+void cRendererCommon::ForEachLiveResource(const std::function<void(const std::shared_ptr<IRendererRes>&)>& visit) {
     ResourceGuard guard(*this);
     // A copy: a visit may create resources, and a handle dropped during the
     // walk cleans the list up.
@@ -139,14 +139,12 @@ void cRendererCommon::ForEachLiveResource(const std::function<void(const std::sh
         visit(resource);
 }
 
-size_t cRendererCommon::GetRegisteredResourceCount()
-{
+size_t cRendererCommon::GetRegisteredResourceCount() {
     ResourceGuard guard(*this);
     return m_resources.size();
 }
 
-void cRendererCommon::EndFrameCleanup()
-{
+void cRendererCommon::EndFrameCleanup() {
     ResourceGuard guard(*this);
     m_resources.erase(std::remove_if(m_resources.begin(), m_resources.end(),
                                      [](const std::weak_ptr<IRendererRes>& entry) { return entry.expired(); }),
@@ -157,8 +155,7 @@ void cRendererCommon::EndFrameCleanup()
 
 std::shared_ptr<ITexture> cRendererCommon::CreateNamedTexture(cTexture* texture,
                                                               const std::function<bool(cTexture&)>& create,
-                                                              const std::string& name)
-{
+                                                              const std::string& name) {
     std::shared_ptr<ITexture> handle(texture, ReleaseCachedTexture);
     if (!create(*texture))
         return nullptr;
@@ -170,8 +167,7 @@ std::shared_ptr<ITexture> cRendererCommon::CreateNamedTexture(cTexture* texture,
 }
 
 std::shared_ptr<ITexture> cRendererCommon::LoadNamedTexture(const std::string& name,
-                                                            const std::function<cTexture*()>& make, bool useCache)
-{
+                                                            const std::function<cTexture*()>& make, bool useCache) {
     if (std::shared_ptr<ITexture> live = FindNamedResource(name))
         return live;
     if (useCache) {
@@ -201,8 +197,7 @@ std::shared_ptr<ITexture> cRendererCommon::LoadNamedTexture(const std::string& n
 }
 
 std::shared_ptr<IVertexDef> cRendererCommon::FindOrAddVertexDef(uint32_t format,
-                                                               const std::function<cVertexDef*()>& make)
-{
+                                                                const std::function<cVertexDef*()>& make) {
     ResourceGuard guard(*this);
     auto it = m_vertexDefs.find(format);
     if (it != m_vertexDefs.end())
@@ -219,8 +214,7 @@ std::shared_ptr<IVertexDef> cRendererCommon::FindOrAddVertexDef(uint32_t format,
 // ---------------------------------------------------------------------------
 // Released-texture cache
 
-void cRendererCommon::UnlinkCached(cTexture* texture)
-{
+void cRendererCommon::UnlinkCached(cTexture* texture) {
     if (texture->m_cachePrev)
         texture->m_cachePrev->m_cacheNext = texture->m_cacheNext;
     else
@@ -233,8 +227,7 @@ void cRendererCommon::UnlinkCached(cTexture* texture)
     texture->m_cachePrev = nullptr;
 }
 
-void cRendererCommon::TrimTextureCache(uint32_t extra)
-{
+void cRendererCommon::TrimTextureCache(uint32_t extra) {
     ResourceGuard guard(*this);
     while (m_cacheOldest && uint32_t(m_cacheBytes + extra) > m_cacheBudget) {
         cTexture* oldest = m_cacheOldest;
@@ -248,8 +241,7 @@ void cRendererCommon::TrimTextureCache(uint32_t extra)
     }
 }
 
-void cRendererCommon::AddToTextureCache(cTexture* texture)
-{
+void cRendererCommon::AddToTextureCache(cTexture* texture) {
     if (!texture)
         return;
     ResourceGuard guard(*this);
@@ -266,8 +258,7 @@ void cRendererCommon::AddToTextureCache(cTexture* texture)
     ++m_cacheCount;
 }
 
-std::shared_ptr<ITexture> cRendererCommon::TakeFromTextureCache(const std::string& name)
-{
+std::shared_ptr<ITexture> cRendererCommon::TakeFromTextureCache(const std::string& name) {
     ResourceGuard guard(*this);
     auto it = m_cacheMap.find(name);
     if (it == m_cacheMap.end())
@@ -280,16 +271,14 @@ std::shared_ptr<ITexture> cRendererCommon::TakeFromTextureCache(const std::strin
     return std::shared_ptr<ITexture>(texture, ReleaseCachedTexture);
 }
 
-void cRendererCommon::SetTextureCacheBudget(uint32_t bytes)
-{
+void cRendererCommon::SetTextureCacheBudget(uint32_t bytes) {
     ResourceGuard guard(*this);
     if (bytes <= m_cacheBudget)
         TrimTextureCache(m_cacheBudget - bytes);
     m_cacheBudget = bytes;
 }
 
-void cRendererCommon::ClearTextureCache()
-{
+void cRendererCommon::ClearTextureCache() {
     ResourceGuard guard(*this);
     m_cacheMap.clear();
     while (cTexture* texture = m_cacheOldest) {
@@ -304,8 +293,7 @@ void cRendererCommon::ClearTextureCache()
 // ---------------------------------------------------------------------------
 // Statistics
 
-void cRendererCommon::CountTexture(ITexture* texture, bool removing)
-{
+void cRendererCommon::CountTexture(ITexture* texture, bool removing) {
     if (!texture)
         return;
     std::lock_guard<std::recursive_mutex> lock(m_registryLock);
@@ -314,8 +302,7 @@ void cRendererCommon::CountTexture(ITexture* texture, bool removing)
     m_statistics.liveTextureBytes += sign * texture->GetSizeInBytes();
 }
 
-void cRendererCommon::CountVertexBuffer(IVertexBuffer* buffer, bool removing)
-{
+void cRendererCommon::CountVertexBuffer(IVertexBuffer* buffer, bool removing) {
     if (!buffer)
         return;
     std::lock_guard<std::recursive_mutex> lock(m_registryLock);
@@ -324,8 +311,7 @@ void cRendererCommon::CountVertexBuffer(IVertexBuffer* buffer, bool removing)
     m_statistics.liveVertexBufferBytes += sign * buffer->GetVertexCount() * buffer->GetStride();
 }
 
-void cRendererCommon::CountIndexBuffer(IIndexBuffer* buffer, bool removing)
-{
+void cRendererCommon::CountIndexBuffer(IIndexBuffer* buffer, bool removing) {
     if (!buffer)
         return;
     std::lock_guard<std::recursive_mutex> lock(m_registryLock);
@@ -341,8 +327,7 @@ namespace RendererRegistryLocal {
 namespace {
 
 // A line describing a live resource at shutdown (label, text).
-std::pair<std::string, std::string> DescribeResource(IRendererRes& resource)
-{
+std::pair<std::string, std::string> DescribeResource(IRendererRes& resource) {
     char text[512];
     switch (resource.GetResourceType()) {
     case RES_INDEX_BUFFER: {
@@ -378,8 +363,7 @@ std::pair<std::string, std::string> DescribeResource(IRendererRes& resource)
 } // namespace
 } // namespace RendererRegistryLocal
 
-bool cRendererCommon::Shutdown()
-{
+bool cRendererCommon::Shutdown() {
     ClearTextureCache();
     ResourceGuard guard(*this);
     if (m_defaultWindow)

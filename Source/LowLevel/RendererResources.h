@@ -33,7 +33,9 @@ public:
     // Back-end loading and creation.
     virtual bool LoadFromFile(const std::string& fileName) = 0;
     virtual bool Create(uint16_t width, uint16_t height, const void* pixels, int32_t format) = 0;
-    virtual bool Create(uint16_t width, uint16_t height, const void* pixels) { return Create(width, height, pixels, 0); }
+    virtual bool Create(uint16_t width, uint16_t height, const void* pixels) {
+        return Create(width, height, pixels, 0);
+    }
     virtual bool CreateRenderTarget(uint16_t width, uint16_t height) = 0;
 
     void SetName(const std::string& name) { m_name = name; }

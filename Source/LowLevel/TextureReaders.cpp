@@ -15,10 +15,7 @@ namespace {
 // Largest side a texture file may claim.
 constexpr uint32_t kMaxTextureSide = 16384;
 
-uint32_t CeilDiv4(uint32_t value)
-{
-    return (value + 3) / 4;
-}
+uint32_t CeilDiv4(uint32_t value) { return (value + 3) / 4; }
 
 } // namespace
 } // namespace TextureReadersLocal
@@ -28,13 +25,11 @@ using namespace TextureReadersLocal;
 // ---------------------------------------------------------------------------
 // DDS
 
-uint32_t DDSLevelSize(uint32_t width, uint32_t height, uint32_t blockSize)
-{
+uint32_t DDSLevelSize(uint32_t width, uint32_t height, uint32_t blockSize) {
     return CeilDiv4(width) * CeilDiv4(height) * blockSize;
 }
 
-bool ParseDDSHeader(const uint8_t* header, bool mipMaps, EDDSRules rules, SDDSInfo& info, const std::string& fileName)
-{
+bool ParseDDSHeader(const uint8_t* header, bool mipMaps, EDDSRules rules, SDDSInfo& info, const std::string& fileName) {
     if (std::memcmp(header, "DDS ", 4) != 0 || LoadUInt32LE(header + 4) != 124)
         return false;
     const uint32_t flags = LoadUInt32LE(header + 8);
@@ -103,8 +98,7 @@ bool ParseDDSHeader(const uint8_t* header, bool mipMaps, EDDSRules rules, SDDSIn
     return true;
 }
 
-bool ReadDDSHeaderFile(const std::string& fileName, bool mipMaps, EDDSRules rules, SDDSInfo& info)
-{
+bool ReadDDSHeaderFile(const std::string& fileName, bool mipMaps, EDDSRules rules, SDDSInfo& info) {
     std::shared_ptr<IGfxStream> stream = OpenGfxStream(fileName, false);
     if (!stream)
         return false;
@@ -134,8 +128,7 @@ struct SPVRHeader {
 };
 
 // Reads the header (44 or 52 bytes) from the stream.
-bool ReadPVRHeaderFields(IGfxStream& stream, SPVRHeader& header)
-{
+bool ReadPVRHeaderFields(IGfxStream& stream, SPVRHeader& header) {
     uint8_t bytes[52] = {};
     if (stream.Read(bytes, 4) != 4)
         return false;
@@ -153,8 +146,7 @@ bool ReadPVRHeaderFields(IGfxStream& stream, SPVRHeader& header)
     return true;
 }
 
-bool PVRAcceptable(const SPVRHeader& header)
-{
+bool PVRAcceptable(const SPVRHeader& header) {
     const bool environment = (header.flags & kPVREnvironmentMap) != 0;
     if (header.headerSize == 52) {
         if (!(header.surfaceCount == 1 || (header.surfaceCount == 0 && !environment)))
@@ -177,8 +169,7 @@ constexpr uint32_t kPVRBytesPerPixel[8] = {2, 2, 4, 2, 2, 3, 1, 2};
 } // namespace
 } // namespace TextureReadersLocal
 
-bool CheckPVRHeader(IGfxStream& stream, uint32_t& width, uint32_t& height)
-{
+bool CheckPVRHeader(IGfxStream& stream, uint32_t& width, uint32_t& height) {
     const uint32_t start = stream.GetPosition();
     SPVRHeader header;
     const bool read = ReadPVRHeaderFields(stream, header);
@@ -190,20 +181,17 @@ bool CheckPVRHeader(IGfxStream& stream, uint32_t& width, uint32_t& height)
     return true;
 }
 
-uint32_t PVRTCDataSize(uint32_t width, uint32_t height, bool twoBitsPerPixel)
-{
+uint32_t PVRTCDataSize(uint32_t width, uint32_t height, bool twoBitsPerPixel) {
     const uint64_t w = std::max(width, twoBitsPerPixel ? 16u : 8u);
     const uint64_t h = std::max(height, 8u);
     return static_cast<uint32_t>((w * h * (twoBitsPerPixel ? 2 : 4) + 7) / 8);
 }
 
-bool ReadPVR(IGfxStream& stream, STextureImage& image, bool decode)
-{
+bool ReadPVR(IGfxStream& stream, STextureImage& image, bool decode) {
     SPVRHeader header;
     if (!ReadPVRHeaderFields(stream, header) || !PVRAcceptable(header))
         return false;
-    if (header.width == 0 || header.height == 0 || header.width > kMaxTextureSide ||
-        header.height > kMaxTextureSide) {
+    if (header.width == 0 || header.height == 0 || header.width > kMaxTextureSide || header.height > kMaxTextureSide) {
         LogWarning("Refused PVR texture: size %ux%u", header.width, header.height);
         return false;
     }
@@ -248,8 +236,7 @@ namespace {
 
 // Runs a stream reader over the named file, opened without a copy.
 bool ReadTextureFile(const std::string& fileName, STextureImage& image, bool decode,
-              bool (*reader)(IGfxStream&, STextureImage&, bool))
-{
+                     bool (*reader)(IGfxStream&, STextureImage&, bool)) {
     std::shared_ptr<IGfxStream> stream = OpenGfxStream(fileName, false);
     return stream && reader(*stream, image, decode);
 }
@@ -257,8 +244,7 @@ bool ReadTextureFile(const std::string& fileName, STextureImage& image, bool dec
 } // namespace
 } // namespace TextureReadersLocal
 
-bool ReadPVRFile(const std::string& fileName, STextureImage& image, bool decode)
-{
+bool ReadPVRFile(const std::string& fileName, STextureImage& image, bool decode) {
     return ReadTextureFile(fileName, image, decode, ReadPVR);
 }
 
@@ -268,16 +254,14 @@ bool ReadPVRFile(const std::string& fileName, STextureImage& image, bool decode)
 namespace TextureReadersLocal {
 namespace {
 
-bool PKMMagicMatches(const uint8_t* bytes)
-{
+bool PKMMagicMatches(const uint8_t* bytes) {
     return std::memcmp(bytes, "PKM ", 4) == 0 && bytes[4] == '1' && bytes[5] == '0' && LoadUInt16BE(bytes + 6) == 0;
 }
 
 } // namespace
 } // namespace TextureReadersLocal
 
-bool CheckPKMHeader(IGfxStream& stream, uint32_t& width, uint32_t& height)
-{
+bool CheckPKMHeader(IGfxStream& stream, uint32_t& width, uint32_t& height) {
     const uint32_t start = stream.GetPosition();
     uint8_t bytes[16];
     if (stream.Read(bytes, 16) != 16 || !PKMMagicMatches(bytes))
@@ -292,8 +276,7 @@ bool CheckPKMHeader(IGfxStream& stream, uint32_t& width, uint32_t& height)
     return true;
 }
 
-bool ReadPKM(IGfxStream& stream, STextureImage& image, bool decode)
-{
+bool ReadPKM(IGfxStream& stream, STextureImage& image, bool decode) {
     uint8_t bytes[16];
     if (stream.Read(bytes, 16) != 16 || !PKMMagicMatches(bytes))
         return false;
@@ -337,8 +320,7 @@ bool ReadPKM(IGfxStream& stream, STextureImage& image, bool decode)
     return true;
 }
 
-bool ReadPKMFile(const std::string& fileName, STextureImage& image, bool decode)
-{
+bool ReadPKMFile(const std::string& fileName, STextureImage& image, bool decode) {
     return ReadTextureFile(fileName, image, decode, ReadPKM);
 }
 
@@ -350,24 +332,14 @@ namespace {
 
 constexpr int kETC1Modifiers[8][2] = {{2, 8}, {5, 17}, {9, 29}, {13, 42}, {18, 60}, {24, 80}, {33, 106}, {47, 183}};
 
-uint8_t Clamp255(int value)
-{
-    return static_cast<uint8_t>(value < 0 ? 0 : (value > 255 ? 255 : value));
-}
+uint8_t Clamp255(int value) { return static_cast<uint8_t>(value < 0 ? 0 : (value > 255 ? 255 : value)); }
 
-int Extend4(uint32_t v)
-{
-    return static_cast<int>(v << 4 | v);
-}
+int Extend4(uint32_t v) { return static_cast<int>(v << 4 | v); }
 
-int Extend5(uint32_t v)
-{
-    return static_cast<int>(v << 3 | v >> 2);
-}
+int Extend5(uint32_t v) { return static_cast<int>(v << 3 | v >> 2); }
 
 // A 5-bit base plus a signed 3-bit difference, wrapped to 5 bits.
-uint32_t AddDelta(uint32_t base, uint32_t delta)
-{
+uint32_t AddDelta(uint32_t base, uint32_t delta) {
     const int d = (delta & 4) ? static_cast<int>(delta) - 8 : static_cast<int>(delta);
     return static_cast<uint32_t>(static_cast<int>(base) + d) & 0x1F;
 }
@@ -375,8 +347,7 @@ uint32_t AddDelta(uint32_t base, uint32_t delta)
 } // namespace
 } // namespace TextureReadersLocal
 
-void DecodeETC1Block(uint32_t colorWord, uint32_t indexWord, uint8_t* out)
-{
+void DecodeETC1Block(uint32_t colorWord, uint32_t indexWord, uint8_t* out) {
     int base[2][3];
     if (colorWord & 2) {
         const uint32_t r = (colorWord >> 27) & 0x1F, g = (colorWord >> 19) & 0x1F, b = (colorWord >> 11) & 0x1F;
@@ -422,16 +393,14 @@ struct SPVRTCColor {
     int r, g, b, a; // 5, 5, 5 and 4 bits
 };
 
-SPVRTCColor ColorA(uint32_t word)
-{
+SPVRTCColor ColorA(uint32_t word) {
     if (word & 0x8000)
         return {int((word >> 10) & 0x1F), int((word >> 5) & 0x1F), int((word & 0x1E) | ((word & 0x1E) >> 4)), 15};
     const uint32_t r = (word >> 8) & 0xF, g = (word >> 4) & 0xF, b = (word >> 1) & 0x7;
     return {int(r << 1 | r >> 3), int(g << 1 | g >> 3), int(b << 2 | b >> 1), int(((word >> 12) & 7) << 1)};
 }
 
-SPVRTCColor ColorB(uint32_t word)
-{
+SPVRTCColor ColorB(uint32_t word) {
     if (word & 0x80000000u)
         return {int((word >> 26) & 0x1F), int((word >> 21) & 0x1F), int((word >> 16) & 0x1F), 15};
     const uint32_t r = (word >> 24) & 0xF, g = (word >> 20) & 0xF, b = (word >> 16) & 0xF;
@@ -439,8 +408,7 @@ SPVRTCColor ColorB(uint32_t word)
 }
 
 // Block index of (x, y) in Morton order over a grid of the given size.
-uint32_t TwiddleIndex(uint32_t gridX, uint32_t gridY, uint32_t x, uint32_t y)
-{
+uint32_t TwiddleIndex(uint32_t gridX, uint32_t gridY, uint32_t x, uint32_t y) {
     const uint32_t minSide = std::min(gridX, gridY);
     uint32_t result = 0, bit = 1, out = 1, shift = 0;
     while (bit < minSide) {
@@ -461,16 +429,13 @@ public:
     CPVRTCDecoder(const uint8_t* data, uint32_t dataSize, bool twoBits, uint32_t width, uint32_t height)
         : m_data(data), m_dataSize(dataSize), m_twoBits(twoBits), m_blockWidth(twoBits ? 8 : 4),
           m_gridX(std::max(2u, width / m_blockWidth)), m_gridY(std::max(2u, height / 4)),
-          m_fullWidth(m_gridX * m_blockWidth), m_fullHeight(m_gridY * 4)
-    {
-    }
+          m_fullWidth(m_gridX * m_blockWidth), m_fullHeight(m_gridY * 4) {}
 
     uint32_t FullWidth() const { return m_fullWidth; }
     uint32_t FullHeight() const { return m_fullHeight; }
 
     // Decodes the whole block grid into out (FullWidth x FullHeight pixels).
-    void Decode(uint8_t* out)
-    {
+    void Decode(uint8_t* out) {
         const size_t pixels = size_t(m_fullWidth) * m_fullHeight;
         m_weight.assign(pixels, 0);
         m_punch.assign(pixels, 0);
@@ -487,8 +452,7 @@ public:
     }
 
 private:
-    void Block(uint32_t bx, uint32_t by, uint32_t& modulation, uint32_t& colours) const
-    {
+    void Block(uint32_t bx, uint32_t by, uint32_t& modulation, uint32_t& colours) const {
         const size_t offset = size_t(TwiddleIndex(m_gridX, m_gridY, bx, by)) * 8;
         if (offset + 8 > m_dataSize) {
             modulation = colours = 0;
@@ -498,8 +462,7 @@ private:
         colours = LoadUInt32LE(m_data + offset + 4);
     }
 
-    void UnpackModulation(uint32_t bx, uint32_t by, std::vector<uint8_t>& mode, std::vector<uint8_t>& stored)
-    {
+    void UnpackModulation(uint32_t bx, uint32_t by, std::vector<uint8_t>& mode, std::vector<uint8_t>& stored) {
         uint32_t bits, colours;
         Block(bx, by, bits, colours);
         const bool modeBit = (colours & 1) != 0;
@@ -552,15 +515,13 @@ private:
         }
     }
 
-    uint8_t WeightAt(int x, int y) const
-    {
+    uint8_t WeightAt(int x, int y) const {
         x = std::clamp(x, 0, int(m_fullWidth) - 1);
         y = std::clamp(y, 0, int(m_fullHeight) - 1);
         return m_weight[size_t(y) * m_fullWidth + size_t(x)];
     }
 
-    void FillInterpolatedWeights(const std::vector<uint8_t>& mode, const std::vector<uint8_t>& stored)
-    {
+    void FillInterpolatedWeights(const std::vector<uint8_t>& mode, const std::vector<uint8_t>& stored) {
         std::vector<uint8_t> result = m_weight;
         for (uint32_t y = 0; y < m_fullHeight; ++y) {
             for (uint32_t x = 0; x < m_fullWidth; ++x) {
@@ -582,8 +543,7 @@ private:
     }
 
     // The colours of block (bx, by), with wrapping (4 bpp) or clamping (2 bpp).
-    void BlockColours(int bx, int by, SPVRTCColor& a, SPVRTCColor& b) const
-    {
+    void BlockColours(int bx, int by, SPVRTCColor& a, SPVRTCColor& b) const {
         const int gx = int(m_gridX), gy = int(m_gridY);
         if (m_twoBits) {
             bx = std::clamp(bx, 0, gx - 1);
@@ -598,8 +558,7 @@ private:
         b = ColorB(colours);
     }
 
-    void DecodePixel(uint32_t x, uint32_t y, uint8_t* out) const
-    {
+    void DecodePixel(uint32_t x, uint32_t y, uint8_t* out) const {
         const int bw = int(m_blockWidth), bh = 4;
         const int sx = int(x) - bw / 2, sy = int(y) - bh / 2;
         const int bx = sx >= 0 ? sx / bw : -1;
@@ -644,8 +603,7 @@ private:
 } // namespace TextureReadersLocal
 
 void DecodePVRTC(const uint8_t* data, uint32_t dataSize, bool twoBitsPerPixel, uint32_t width, uint32_t height,
-                 uint8_t* out)
-{
+                 uint8_t* out) {
     // Images smaller than two blocks are decoded at full block size, then
     // the visible part is copied out.
     CPVRTCDecoder decoder(data, dataSize, twoBitsPerPixel, width, height);

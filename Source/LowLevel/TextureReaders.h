@@ -21,7 +21,7 @@ class IGfxStream;
 struct SDDSInfo {
     uint32_t width = 0;
     uint32_t height = 0;
-    uint32_t blockSize = 0;  // 8 (DXT1) or 16 (DXT3, DXT5); 0 for 32-bit colour
+    uint32_t blockSize = 0;     // 8 (DXT1) or 16 (DXT3, DXT5); 0 for 32-bit colour
     uint32_t bytesPerPixel = 0; // 4 for 32-bit colour with alpha, else 0
     uint32_t levels = 1;
     uint32_t sizeInBytes = 0; // all levels
@@ -37,8 +37,7 @@ enum EDDSRules {
 
 // Checks the 128 header bytes (magic included) and fills the description.
 // fileName is only used in the log.
-bool ParseDDSHeader(const uint8_t* header, bool mipMaps, EDDSRules rules, SDDSInfo& info,
-                    const std::string& fileName);
+bool ParseDDSHeader(const uint8_t* header, bool mipMaps, EDDSRules rules, SDDSInfo& info, const std::string& fileName);
 // Bytes of one level of a block format.
 uint32_t DDSLevelSize(uint32_t width, uint32_t height, uint32_t blockSize);
 // The header of the named file read through a graphics stream.

@@ -30,8 +30,7 @@ SCachedFlag g_widescreen{false, true};
 
 // Reads the whole file, bounded by CConfig::kMaxFileSize. False when it does
 // not open (silently) or is too large (logged).
-bool ReadWholeFile(const std::string& path, std::string& bytes)
-{
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
     std::shared_ptr<FileInterface> file = CreateBufferedFile(path, FILE_MODE_READ);
     if (!file)
         return false;
@@ -41,8 +40,7 @@ bool ReadWholeFile(const std::string& path, std::string& bytes)
         if (n <= 0)
             break;
         if (bytes.size() + static_cast<size_t>(n) > CConfig::kMaxFileSize) {
-            LogWarning("Config: \"%s\" is larger than %zu bytes; it is not read", path.c_str(),
-                       CConfig::kMaxFileSize);
+            LogWarning("Config: \"%s\" is larger than %zu bytes; it is not read", path.c_str(), CConfig::kMaxFileSize);
             bytes.clear();
             return false;
         }
@@ -51,8 +49,7 @@ bool ReadWholeFile(const std::string& path, std::string& bytes)
     return true;
 }
 
-std::string JoinKey(const std::string& prefix, const char* name)
-{
+std::string JoinKey(const std::string& prefix, const char* name) {
     if (prefix.empty())
         return name;
     std::string key = prefix;
@@ -64,51 +61,40 @@ std::string JoinKey(const std::string& prefix, const char* name)
 } // namespace
 } // namespace ConfigCpp
 
-bool SConfigKeyLess::operator()(const std::string& a, const std::string& b) const
-{
+bool SConfigKeyLess::operator()(const std::string& a, const std::string& b) const {
     return CompareNoCase(a.c_str(), b.c_str()) < 0;
 }
 
-CConfig::CConfig()
-{
-    Load(std::string());
-}
+CConfig::CConfig() { Load(std::string()); }
 
-CConfig::CConfig(const std::string& path)
-{
-    Load(path);
-}
+CConfig::CConfig(const std::string& path) { Load(path); }
 
 CConfig::~CConfig() = default;
 
-std::string CConfig::GetDefaultConfigPath()
-{
+std::string CConfig::GetDefaultConfigPath() {
     std::u16string name = GetExecutableName(false);
     if (name.empty())
         return {};
     return WideToNarrow(name) + ".lorq";
 }
 
-void CConfig::ResetCachedFlags()
-{
+void CConfig::ResetCachedFlags() {
     std::lock_guard<std::mutex> guard(ConfigCpp::g_flagLock);
     ConfigCpp::g_helpersEnabled = {true, true};
     ConfigCpp::g_widescreen = {false, true};
 }
 
-void CConfig::Load(const std::string& path)
-{
+void CConfig::Load(const std::string& path) {
     const std::string file = path.empty() ? GetDefaultConfigPath() : path;
     std::string bytes;
     if (file.empty() || !ConfigCpp::ReadWholeFile(file, bytes))
-        return;  // an empty store
+        return; // an empty store
     std::shared_ptr<IXMLNode> document = ParseXML(std::move(bytes));
     if (document)
         AddKeys(*document);
 }
 
-void CConfig::AddKeys(const IXMLNode& document)
-{
+void CConfig::AddKeys(const IXMLNode& document) {
     struct Pending {
         std::shared_ptr<IXMLNode> node;
         std::string prefix;
@@ -147,27 +133,25 @@ void CConfig::AddKeys(const IXMLNode& document)
         }
         const char* name = node.GetAttribute("NAME");
         if (!name || !*name)
-            continue;  // the option and everything in it are ignored
+            continue; // the option and everything in it are ignored
         std::string key = ConfigCpp::JoinKey(item.prefix, name);
         if (!node.IsTextEmpty()) {
             std::unique_lock<std::shared_mutex> guard(m_lock);
-            m_values.emplace(std::move(key), node.GetText());  // an earlier value stays
+            m_values.emplace(std::move(key), node.GetText()); // an earlier value stays
             continue;
         }
         pushChildren(node, key, item.depth);
     }
 }
 
-const std::string* CConfig::Find(const std::string& key) const
-{
+const std::string* CConfig::Find(const std::string& key) const {
     auto it = m_values.find(key);
     if (it == m_values.end() || it->second.empty())
         return nullptr;
     return &it->second;
 }
 
-bool CConfig::GetString(const std::string& key, std::string& out) const
-{
+bool CConfig::GetString(const std::string& key, std::string& out) const {
     std::shared_lock<std::shared_mutex> guard(m_lock);
     const std::string* value = Find(key);
     if (!value)
@@ -176,8 +160,7 @@ bool CConfig::GetString(const std::string& key, std::string& out) const
     return true;
 }
 
-bool CConfig::GetBool(const std::string& key, bool& out) const
-{
+bool CConfig::GetBool(const std::string& key, bool& out) const {
     std::shared_lock<std::shared_mutex> guard(m_lock);
     const std::string* value = Find(key);
     if (!value)
@@ -186,8 +169,7 @@ bool CConfig::GetBool(const std::string& key, bool& out) const
     return true;
 }
 
-bool CConfig::GetDouble(const std::string& key, double& out) const
-{
+bool CConfig::GetDouble(const std::string& key, double& out) const {
     std::shared_lock<std::shared_mutex> guard(m_lock);
     const std::string* value = Find(key);
     if (!value)
@@ -196,8 +178,7 @@ bool CConfig::GetDouble(const std::string& key, double& out) const
     return true;
 }
 
-bool CConfig::GetFloat(const std::string& key, float& out) const
-{
+bool CConfig::GetFloat(const std::string& key, float& out) const {
     std::shared_lock<std::shared_mutex> guard(m_lock);
     const std::string* value = Find(key);
     if (!value)
@@ -206,8 +187,7 @@ bool CConfig::GetFloat(const std::string& key, float& out) const
     return true;
 }
 
-bool CConfig::GetInt(const std::string& key, int& out) const
-{
+bool CConfig::GetInt(const std::string& key, int& out) const {
     std::shared_lock<std::shared_mutex> guard(m_lock);
     const std::string* value = Find(key);
     if (!value)
@@ -216,37 +196,30 @@ bool CConfig::GetInt(const std::string& key, int& out) const
     return true;
 }
 
-void CConfig::SetString(const std::string& key, const std::string& value)
-{
+void CConfig::SetString(const std::string& key, const std::string& value) {
     if (key.empty() || value.empty())
         return;
     std::unique_lock<std::shared_mutex> guard(m_lock);
     m_values.insert_or_assign(key, value);
 }
 
-void CConfig::SetBool(const std::string& key, bool value)
-{
-    SetInt(key, value ? 1 : 0);
-}
+void CConfig::SetBool(const std::string& key, bool value) { SetInt(key, value ? 1 : 0); }
 
-void CConfig::SetDouble(const std::string& key, double value)
-{
+void CConfig::SetDouble(const std::string& key, double value) {
     if (key.empty())
         return;
     std::unique_lock<std::shared_mutex> guard(m_lock);
     m_values.insert_or_assign(key, FormatString("%0.3f", value));
 }
 
-void CConfig::SetInt(const std::string& key, int value)
-{
+void CConfig::SetInt(const std::string& key, int value) {
     if (key.empty())
         return;
     std::unique_lock<std::shared_mutex> guard(m_lock);
     m_values.insert_or_assign(key, FormatString("%d", value));
 }
 
-bool CConfig::IsHelpersEnabled(bool refresh)
-{
+bool CConfig::IsHelpersEnabled(bool refresh) {
     std::lock_guard<std::mutex> guard(ConfigCpp::g_flagLock);
     ConfigCpp::SCachedFlag& flag = ConfigCpp::g_helpersEnabled;
     if (!flag.needsRefresh && !refresh)
@@ -259,8 +232,7 @@ bool CConfig::IsHelpersEnabled(bool refresh)
     return flag.value;
 }
 
-bool CConfig::IsWidescreen(bool refresh)
-{
+bool CConfig::IsWidescreen(bool refresh) {
     std::lock_guard<std::mutex> guard(ConfigCpp::g_flagLock);
     ConfigCpp::SCachedFlag& flag = ConfigCpp::g_widescreen;
     if (!flag.needsRefresh && !refresh)
@@ -273,18 +245,11 @@ bool CConfig::IsWidescreen(bool refresh)
     return flag.value;
 }
 
-int CConfig::GetBaseWidth()
-{
-    return IsWidescreen(false) ? 1280 : 1024;
-}
+int CConfig::GetBaseWidth() { return IsWidescreen(false) ? 1280 : 1024; }
 
-int CConfig::GetBaseHeight()
-{
-    return 768;
-}
+int CConfig::GetBaseHeight() { return 768; }
 
-void SetDefaultConfig(IConfig& config)
-{
+void SetDefaultConfig(IConfig& config) {
     config.SetString("FileSystem.RootPaths", "Data;Game");
     config.SetInt("FULLSCREEN", 1);
     config.SetInt("Helpers.Enabled", 0);

@@ -60,8 +60,7 @@ public:
     // file's keys are added; keys already present keep their values.
     void AddKeys(const IXMLNode& document);
 
-    size_t GetKeyCount() const
-    {
+    size_t GetKeyCount() const {
         std::shared_lock<std::shared_mutex> guard(m_lock);
         return m_values.size();
     }

@@ -16,8 +16,7 @@ namespace {
 const vec2 kSharedZeroPoint{};
 
 // A 32-bit length and that many bytes; false when either is cut short.
-bool ReadCountedText(IStreamReader& stream, std::string& out)
-{
+bool ReadCountedText(IStreamReader& stream, std::string& out) {
     uint32_t length = 0;
     if (stream.ReadUnsigned(length) != 4 || length > BytesLeft(stream))
         return false;
@@ -30,8 +29,7 @@ bool ReadCountedText(IStreamReader& stream, std::string& out)
 
 // Ascending x; NaN sorts after every number, so the order stays a strict
 // weak order whatever a file holds.
-bool XLess(const vec2& a, const vec2& b)
-{
+bool XLess(const vec2& a, const vec2& b) {
     if (std::isnan(a.x))
         return false;
     if (std::isnan(b.x))
@@ -48,8 +46,7 @@ bool XLess(const vec2& a, const vec2& b)
 
 CCurve::CCurve(std::string name, std::string packFileName)
     : m_name(std::move(name)), m_packFileName(std::move(packFileName)),
-      m_samples(static_cast<size_t>(kFirstSampleCount), 0.0f)
-{
+      m_samples(static_cast<size_t>(kFirstSampleCount), 0.0f) {
     Revise();
 }
 
@@ -59,12 +56,13 @@ namespace {
 std::atomic<uint64_t> g_curveRevisions{0};
 } // namespace
 
-void CCurve::Revise() { m_revision.store(g_curveRevisions.fetch_add(1, std::memory_order_relaxed) + 1, std::memory_order_release); }
+void CCurve::Revise() {
+    m_revision.store(g_curveRevisions.fetch_add(1, std::memory_order_relaxed) + 1, std::memory_order_release);
+}
 
 float CCurve::Evaluate(float) const { return 0.0f; }
 
-float CCurve::EvaluateFast(float x) const
-{
+float CCurve::EvaluateFast(float x) const {
     const size_t count = m_samples.size();
     if (count == 0)
         return 0.0f;
@@ -86,8 +84,7 @@ float CCurve::EvaluateFast(float x) const
     return (1.0f - f) * m_samples[k] + f * m_samples[k + 1];
 }
 
-void CCurve::Bake(int32_t count)
-{
+void CCurve::Bake(int32_t count) {
     m_samples.clear();
     if (count < 2)
         return;
@@ -117,12 +114,9 @@ void CCurve::Optimize(bool) {}
 // ---------------------------------------------------------------------------
 
 CCatmulRomSpline::CCatmulRomSpline(std::string name, std::string packFileName)
-    : CCurve(std::move(name), std::move(packFileName))
-{
-}
+    : CCurve(std::move(name), std::move(packFileName)) {}
 
-float CCatmulRomSpline::Evaluate(float x) const
-{
+float CCatmulRomSpline::Evaluate(float x) const {
     const size_t n = m_points.size();
     if (n == 0)
         return 0.0f;
@@ -147,14 +141,12 @@ float CCatmulRomSpline::Evaluate(float x) const
     return w0 * a.y + w1 * b.y + w2 * c.y + w3 * d.y;
 }
 
-void CCatmulRomSpline::SortPoints()
-{
+void CCatmulRomSpline::SortPoints() {
     std::sort(m_points.begin(), m_points.end(), CurveFile::XLess);
     Revise();
 }
 
-void CCatmulRomSpline::UpdateBounds()
-{
+void CCatmulRomSpline::UpdateBounds() {
     if (m_points.empty()) {
         m_firstX = m_lastX = m_lowestY = m_highestY = 0.0f;
         return;
@@ -171,8 +163,7 @@ void CCatmulRomSpline::UpdateBounds()
     }
 }
 
-bool CCatmulRomSpline::MeetsTolerance() const
-{
+bool CCatmulRomSpline::MeetsTolerance() const {
     const size_t n = m_points.size();
     for (size_t j = 0; j < n; ++j) {
         const vec2& p = m_points[j];
@@ -188,8 +179,7 @@ bool CCatmulRomSpline::MeetsTolerance() const
     return true;
 }
 
-bool CCatmulRomSpline::Read(IStreamReader& stream)
-{
+bool CCatmulRomSpline::Read(IStreamReader& stream) {
     std::string name;
     if (!CurveFile::ReadCountedText(stream, name))
         return false;
@@ -222,8 +212,7 @@ bool CCatmulRomSpline::Read(IStreamReader& stream)
     return true;
 }
 
-bool CCatmulRomSpline::Write(IStreamWriter& stream) const
-{
+bool CCatmulRomSpline::Write(IStreamWriter& stream) const {
     const uint32_t nameLength = static_cast<uint32_t>(m_name.size());
     const uint32_t pointCount = static_cast<uint32_t>(m_points.size());
     const uint32_t size = 4 + nameLength + 24 + 8 * pointCount;
@@ -242,8 +231,7 @@ bool CCatmulRomSpline::Write(IStreamWriter& stream) const
     return complete;
 }
 
-void CCatmulRomSpline::AddPoint(const vec2& point)
-{
+void CCatmulRomSpline::AddPoint(const vec2& point) {
     ScopedLock hold(m_lock);
     m_points.push_back(point);
     SortPoints();
@@ -251,8 +239,7 @@ void CCatmulRomSpline::AddPoint(const vec2& point)
     Bake(GetSampleCount());
 }
 
-void CCatmulRomSpline::SetPoint(int32_t index, const vec2& point, bool resort)
-{
+void CCatmulRomSpline::SetPoint(int32_t index, const vec2& point, bool resort) {
     if (index < 0)
         return;
     ScopedLock hold(m_lock);
@@ -268,8 +255,7 @@ void CCatmulRomSpline::SetPoint(int32_t index, const vec2& point, bool resort)
     Bake(GetSampleCount());
 }
 
-void CCatmulRomSpline::RemovePoint(int32_t index)
-{
+void CCatmulRomSpline::RemovePoint(int32_t index) {
     ScopedLock hold(m_lock);
     if (index < 0 || static_cast<size_t>(index) >= m_points.size())
         return;
@@ -279,15 +265,13 @@ void CCatmulRomSpline::RemovePoint(int32_t index)
     Bake(GetSampleCount());
 }
 
-const vec2* CCatmulRomSpline::GetPoint(int32_t index) const
-{
+const vec2* CCatmulRomSpline::GetPoint(int32_t index) const {
     if (index < 0 || static_cast<size_t>(index) >= m_points.size())
         return CCurve::GetPoint(index);
     return &m_points[static_cast<size_t>(index)];
 }
 
-void CCatmulRomSpline::Optimize(bool adaptive)
-{
+void CCatmulRomSpline::Optimize(bool adaptive) {
     SortPoints();
     UpdateBounds();
     if (!adaptive)

@@ -25,8 +25,7 @@ std::weak_ptr<ICurveManager> g_manager;
 
 CCurveManager::CCurveManager(std::shared_ptr<ICurveStorage> storage) : m_storage(std::move(storage)) {}
 
-CCurveManager::SPack& CCurveManager::FindOrAddPack(const std::string& name)
-{
+CCurveManager::SPack& CCurveManager::FindOrAddPack(const std::string& name) {
     for (SPack& pack : m_packs)
         if (pack.name == name)
             return pack;
@@ -35,8 +34,7 @@ CCurveManager::SPack& CCurveManager::FindOrAddPack(const std::string& name)
 }
 
 std::shared_ptr<ICurve> CCurveManager::CreateCurve(const std::string& packName, const std::string& curveName,
-                                                   int32_t type)
-{
+                                                   int32_t type) {
     if (type != CURVE_TYPE_CATMULL_ROM)
         return {};
     auto curve = std::make_shared<CCatmulRomSpline>(curveName, packName);
@@ -44,8 +42,7 @@ std::shared_ptr<ICurve> CCurveManager::CreateCurve(const std::string& packName, 
     return curve;
 }
 
-void CCurveManager::Load()
-{
+void CCurveManager::Load() {
     LoadPack(kEnginePack);
     if (!m_storage)
         return;
@@ -57,8 +54,7 @@ void CCurveManager::Load()
         LoadPack(name);
 }
 
-bool CCurveManager::LoadPack(const std::string& fileName)
-{
+bool CCurveManager::LoadPack(const std::string& fileName) {
     if (!m_storage)
         return false;
     const std::shared_ptr<IStreamReader> stream = m_storage->OpenFile(fileName);
@@ -72,8 +68,7 @@ bool CCurveManager::LoadPack(const std::string& fileName)
         LogError("Curve pack \"%s\" is cut short; not loaded", fileName.c_str());
         return false;
     }
-    if (count > 0 && static_cast<uint32_t>(count) > BytesLeft(*stream) /
-                                                        CurveManagerFile::kRecordHeaderBytes) {
+    if (count > 0 && static_cast<uint32_t>(count) > BytesLeft(*stream) / CurveManagerFile::kRecordHeaderBytes) {
         LogError("Curve pack \"%s\" claims %d curves in %u bytes; not loaded", fileName.c_str(), count,
                  BytesLeft(*stream));
         return false;
@@ -83,8 +78,7 @@ bool CCurveManager::LoadPack(const std::string& fileName)
     for (int32_t i = 0; i < count; ++i) {
         std::shared_ptr<ICurve> curve;
         if (!ReadCurveRecord(*stream, fileName, curve)) {
-            LogError("Curve pack \"%s\" is damaged at curve %d of %d; not loaded", fileName.c_str(), i + 1,
-                     count);
+            LogError("Curve pack \"%s\" is damaged at curve %d of %d; not loaded", fileName.c_str(), i + 1, count);
             return false;
         }
         curves.push_back(std::move(curve));
@@ -101,8 +95,7 @@ bool CCurveManager::LoadPack(const std::string& fileName)
 }
 
 bool CCurveManager::ReadCurveRecord(IStreamReader& stream, const std::string& packFileName,
-                                    std::shared_ptr<ICurve>& curve)
-{
+                                    std::shared_ptr<ICurve>& curve) {
     curve.reset();
     int32_t type = 0;
     uint32_t size = 0;
@@ -119,19 +112,16 @@ bool CCurveManager::ReadCurveRecord(IStreamReader& stream, const std::string& pa
     return true;
 }
 
-std::shared_ptr<ICurve> CCurveManager::ReadCurve(IStreamReader& stream, const std::string& packFileName)
-{
+std::shared_ptr<ICurve> CCurveManager::ReadCurve(IStreamReader& stream, const std::string& packFileName) {
     std::shared_ptr<ICurve> curve;
     if (!ReadCurveRecord(stream, packFileName, curve))
         LogError("Damaged curve record in \"%s\"", stream.GetName().c_str());
     return curve;
 }
 
-bool CCurveManager::SavePack(const std::string& packName)
-{
+bool CCurveManager::SavePack(const std::string& packName) {
     SPack& pack = FindOrAddPack(packName);
-    const std::shared_ptr<IStreamWriter> stream =
-        m_storage ? m_storage->CreateFile(packName, kSaveFolder) : nullptr;
+    const std::shared_ptr<IStreamWriter> stream = m_storage ? m_storage->CreateFile(packName, kSaveFolder) : nullptr;
     if (!stream) {
         LogError("Cannot create curve pack \"%s/%s\"", kSaveFolder, packName.c_str());
         return false;
@@ -152,8 +142,7 @@ bool CCurveManager::SavePack(const std::string& packName)
     return complete;
 }
 
-bool CCurveManager::SaveAll()
-{
+bool CCurveManager::SaveAll() {
     bool all = true;
     // SavePack may not add packs here (every name is in the list already).
     for (size_t i = 0; i < m_packs.size(); ++i) {
@@ -163,8 +152,7 @@ bool CCurveManager::SaveAll()
     return all;
 }
 
-std::shared_ptr<ICurve> CCurveManager::GetCurve(int32_t index) const
-{
+std::shared_ptr<ICurve> CCurveManager::GetCurve(int32_t index) const {
     if (index < 0)
         return {};
     size_t rest = static_cast<size_t>(index);
@@ -176,8 +164,7 @@ std::shared_ptr<ICurve> CCurveManager::GetCurve(int32_t index) const
     return {};
 }
 
-std::shared_ptr<ICurve> CCurveManager::FindCurve(const std::string& name) const
-{
+std::shared_ptr<ICurve> CCurveManager::FindCurve(const std::string& name) const {
     for (const SPack& pack : m_packs)
         for (const auto& curve : pack.curves)
             if (curve && EqualsNoCase(curve->GetName(), name))
@@ -185,16 +172,14 @@ std::shared_ptr<ICurve> CCurveManager::FindCurve(const std::string& name) const
     return {};
 }
 
-int32_t CCurveManager::GetCurveCount() const
-{
+int32_t CCurveManager::GetCurveCount() const {
     size_t total = 0;
     for (const SPack& pack : m_packs)
         total += pack.curves.size();
     return static_cast<int32_t>(total);
 }
 
-bool CCurveManager::RemoveCurve(const std::string& name)
-{
+bool CCurveManager::RemoveCurve(const std::string& name) {
     for (SPack& pack : m_packs)
         for (auto it = pack.curves.begin(); it != pack.curves.end(); ++it)
             if (*it && EqualsNoCase((*it)->GetName(), name)) {
@@ -204,8 +189,7 @@ bool CCurveManager::RemoveCurve(const std::string& name)
     return false;
 }
 
-std::vector<std::string> CCurveManager::GetPackNames() const
-{
+std::vector<std::string> CCurveManager::GetPackNames() const {
     std::vector<std::string> names;
     names.reserve(m_packs.size());
     for (const SPack& pack : m_packs)
@@ -213,8 +197,7 @@ std::vector<std::string> CCurveManager::GetPackNames() const
     return names;
 }
 
-std::shared_ptr<ICurveManager> CreateCurveManager(std::shared_ptr<ICurveStorage> storage)
-{
+std::shared_ptr<ICurveManager> CreateCurveManager(std::shared_ptr<ICurveStorage> storage) {
     if (auto existing = CurveManagerFile::g_manager.lock())
         return existing;
     auto manager = std::make_shared<CCurveManager>(std::move(storage));

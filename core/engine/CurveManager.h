@@ -102,8 +102,7 @@ public:
     // One curve record: true with the curve (empty for another type, which
     // is skipped by its size); false when the record is cut short or its
     // counts do not fit in the bytes that remain.
-    static bool ReadCurveRecord(IStreamReader& stream, const std::string& packFileName,
-                                std::shared_ptr<ICurve>& curve);
+    static bool ReadCurveRecord(IStreamReader& stream, const std::string& packFileName, std::shared_ptr<ICurve>& curve);
 
     // Pack names in list order.
     std::vector<std::string> GetPackNames() const;

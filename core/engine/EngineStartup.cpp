@@ -51,8 +51,7 @@ CriticalSection g_creationLock;
 // The root CreateEngineRoot made (and DestroyEngineRoot deletes).
 CLorq* g_ownedRoot = nullptr;
 
-SEngineServiceCreators& CurrentCreators()
-{
+SEngineServiceCreators& CurrentCreators() {
     static SEngineServiceCreators creators = GetDefaultEngineServiceCreators();
     return creators;
 }
@@ -77,8 +76,7 @@ const SRendererName kRendererNames[] = {
 
 // Calls the entry; an empty entry makes nothing.
 template <class F, class... Args>
-auto Call(const F& creator, Args&&... args) -> decltype(creator(std::forward<Args>(args)...))
-{
+auto Call(const F& creator, Args&&... args) -> decltype(creator(std::forward<Args>(args)...)) {
     using Result = decltype(creator(std::forward<Args>(args)...));
     if (!creator) {
         if constexpr (std::is_void_v<Result>)
@@ -90,8 +88,7 @@ auto Call(const F& creator, Args&&... args) -> decltype(creator(std::forward<Arg
 }
 
 // An integer switch of the configuration: exactly 1 counts.
-bool IsSwitchedOn(const std::shared_ptr<IConfig>& config, const char* key)
-{
+bool IsSwitchedOn(const std::shared_ptr<IConfig>& config, const char* key) {
     int value = 0;
     if (config)
         config->GetInt(key, value);
@@ -100,8 +97,7 @@ bool IsSwitchedOn(const std::shared_ptr<IConfig>& config, const char* key)
 
 // Steps 3 to 9: everything before the mount.
 void BuildUpToMount(CLorq& root, const SLorqStartupParams& params, const SEngineServiceCreators& creators,
-                    bool& lowResources)
-{
+                    bool& lowResources) {
     SLorqServices& services = root.Services();
 
     const std::string platform = params.platformName ? *params.platformName : std::string("windows");
@@ -112,8 +108,8 @@ void BuildUpToMount(CLorq& root, const SLorqStartupParams& params, const SEngine
         root.SetDeviceProfile(profile);
     lowResources = DecideLowResources(profile, params.resourceMode, params.requestedWidth, params.requestedHeight);
 
-    std::shared_ptr<IConfig> config = params.configPath ? std::make_shared<CConfig>(*params.configPath)
-                                                        : std::make_shared<CConfig>();
+    std::shared_ptr<IConfig> config =
+        params.configPath ? std::make_shared<CConfig>(*params.configPath) : std::make_shared<CConfig>();
     services.config = config;
     SetDefaultConfig(*config);
     if (params.language)
@@ -125,8 +121,7 @@ void BuildUpToMount(CLorq& root, const SLorqStartupParams& params, const SEngine
 }
 
 // Steps 11 to 23: everything after the mount.
-void BuildAfterMount(CLorq& root, const SLorqStartupParams& params, const SEngineServiceCreators& creators)
-{
+void BuildAfterMount(CLorq& root, const SLorqStartupParams& params, const SEngineServiceCreators& creators) {
     SLorqServices& services = root.Services();
     const std::shared_ptr<IConfig> config = services.config;
 
@@ -179,8 +174,7 @@ void BuildAfterMount(CLorq& root, const SLorqStartupParams& params, const SEngin
         services.musicManager->Disable();
 }
 
-void TearDown(CLorq& root, const SEngineServiceCreators& creators)
-{
+void TearDown(CLorq& root, const SEngineServiceCreators& creators) {
     // Objects still registered go first, while the services and registries
     // they reach as they die are all there.
     if (CObjectMap* map = GetObjectMap())
@@ -229,8 +223,7 @@ void TearDown(CLorq& root, const SEngineServiceCreators& creators)
 } // namespace
 } // namespace EngineStartupCpp
 
-int32_t GetConfiguredRendererType(const IConfig* config)
-{
+int32_t GetConfiguredRendererType(const IConfig* config) {
     std::string name;
     if (!config || !config->GetString("RendererType", name))
         return RENDERER_TYPE_DEFAULT;
@@ -241,8 +234,7 @@ int32_t GetConfiguredRendererType(const IConfig* config)
     return RENDERER_TYPE_DEFAULT;
 }
 
-SEngineServiceCreators GetDefaultEngineServiceCreators()
-{
+SEngineServiceCreators GetDefaultEngineServiceCreators() {
     SEngineServiceCreators creators;
     creators.createIOManager = []() -> std::shared_ptr<IIOManager> { return CreateIOManager(); };
     creators.createFileSystem = [](CLorq& root) { return root.MakeFileSystem(); };
@@ -298,15 +290,13 @@ SEngineServiceCreators GetDefaultEngineServiceCreators()
     return creators;
 }
 
-SEngineServiceCreators SetEngineServiceCreators(SEngineServiceCreators creators)
-{
+SEngineServiceCreators SetEngineServiceCreators(SEngineServiceCreators creators) {
     ScopedLock lock(EngineStartupCpp::g_creationLock);
     std::swap(EngineStartupCpp::CurrentCreators(), creators);
     return creators;
 }
 
-CLorq* CreateEngineRoot(const SLorqStartupParams& params)
-{
+CLorq* CreateEngineRoot(const SLorqStartupParams& params) {
     SetMainHost(params.host);
     CompleteTypeRegistration();
 
@@ -322,9 +312,8 @@ CLorq* CreateEngineRoot(const SLorqStartupParams& params)
     EngineStartupCpp::g_ownedRoot = root;
     SetEngineRoot(root);
     root->Services().host = params.host;
-    root->SetHierarchyFactory([](bool editor) -> std::shared_ptr<IHierarchy> {
-        return std::make_shared<CHierarchy>(editor);
-    });
+    root->SetHierarchyFactory(
+        [](bool editor) -> std::shared_ptr<IHierarchy> { return std::make_shared<CHierarchy>(editor); });
 
     bool lowResources = false;
     EngineStartupCpp::BuildUpToMount(*root, params, creators, lowResources);
@@ -335,8 +324,7 @@ CLorq* CreateEngineRoot(const SLorqStartupParams& params)
     return root;
 }
 
-void DestroyEngineRoot()
-{
+void DestroyEngineRoot() {
     ScopedLock lock(EngineStartupCpp::g_creationLock);
     if (CLorq* root = GetEngineRoot()) {
         const SEngineServiceCreators creators = EngineStartupCpp::CurrentCreators();

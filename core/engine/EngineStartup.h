@@ -123,8 +123,7 @@ struct SEngineServiceCreators {
     // called only when a renderer exists.
     std::function<void(const std::shared_ptr<IGfxRenderer>& renderer)> attachConsole;
     // Makes the audio device and answers the instance it then hands out.
-    std::function<std::shared_ptr<IAudioDevice>(const std::shared_ptr<IFileSystem>& files, CLorq& root,
-                                                int32_t flags)>
+    std::function<std::shared_ptr<IAudioDevice>(const std::shared_ptr<IFileSystem>& files, CLorq& root, int32_t flags)>
         createAudioDevice;
     std::function<std::shared_ptr<ISoundManager>()> createSoundManager;
     std::function<std::shared_ptr<IMusicManager>()> createMusicManager;
@@ -154,9 +153,7 @@ SEngineServiceCreators SetEngineServiceCreators(SEngineServiceCreators creators)
 class ScopedEngineServiceCreators {
 public:
     explicit ScopedEngineServiceCreators(SEngineServiceCreators creators)
-        : m_previous(SetEngineServiceCreators(std::move(creators)))
-    {
-    }
+        : m_previous(SetEngineServiceCreators(std::move(creators))) {}
     ~ScopedEngineServiceCreators() { SetEngineServiceCreators(std::move(m_previous)); }
     ScopedEngineServiceCreators(const ScopedEngineServiceCreators&) = delete;
     ScopedEngineServiceCreators& operator=(const ScopedEngineServiceCreators&) = delete;

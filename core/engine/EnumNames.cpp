@@ -8,7 +8,7 @@ namespace Orvex {
 
 const char* InputFilterKindName(int32_t kind) {
     static const char* const kNames[] = {
-        "EVIDENCE", "MINIGAME", "HO_PUNISH",    "INV_ITEM", "UNKNOWN",  "MATCHMANY",
+        "EVIDENCE", "MINIGAME",         "HO_PUNISH",   "INV_ITEM",  "UNKNOWN",  "MATCHMANY",
         "CUTSCENE", "CURSOR_ANIMATION", "SUDDEN_ZOOM", "MAPSWITCH", "TUTORIAL", "INGAMEDIALOG",
     };
     if (kind < 0 || kind >= static_cast<int32_t>(std::size(kNames)))
@@ -45,13 +45,20 @@ const char* GameEventActionName(int32_t action) {
 
 const char* GameEventResultName(int32_t result) {
     switch (result) {
-    case 0: return "None";
-    case 256: return "Retry";
-    case 512: return "Skip";
-    case 768: return "Cancel";
-    case 1024: return "Good";
-    case 1280: return "Wrong";
-    default: return "";
+    case 0:
+        return "None";
+    case 256:
+        return "Retry";
+    case 512:
+        return "Skip";
+    case 768:
+        return "Cancel";
+    case 1024:
+        return "Good";
+    case 1280:
+        return "Wrong";
+    default:
+        return "";
     }
 }
 

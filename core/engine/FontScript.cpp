@@ -22,15 +22,13 @@ constexpr uint32_t kScriptEndCode = 688;
 constexpr uint32_t kAddedFirstCode = 32;
 constexpr uint32_t kAddedEndCode = 127;
 
-void AddCodeRange(CharacterSet& set, uint32_t first, uint32_t end)
-{
+void AddCodeRange(CharacterSet& set, uint32_t first, uint32_t end) {
     for (uint32_t code = first; code < end; ++code)
         set.insert(code);
 }
 
 // The whole stream as bytes.
-std::string ReadAll(IStreamReader& stream)
-{
+std::string ReadAll(IStreamReader& stream) {
     const int32_t position = stream.Tell();
     const uint32_t size = stream.GetSize();
     if (position < 0 || static_cast<uint32_t>(position) >= size)
@@ -43,8 +41,7 @@ std::string ReadAll(IStreamReader& stream)
 
 // The pixel size of a font given without "gensize", by device: the older
 // phones draw a 1024-wide layout on 480 or 960 pixels.
-int32_t DeriveGenSize(int32_t size, bool hasDevice, const std::string& device)
-{
+int32_t DeriveGenSize(int32_t size, bool hasDevice, const std::string& device) {
     float scale = 0.0f;
     if (hasDevice && device == "iphone")
         scale = 480.0f;
@@ -59,13 +56,11 @@ int32_t DeriveGenSize(int32_t size, bool hasDevice, const std::string& device)
 } // namespace
 } // namespace FontScriptFile
 
-bool SFontNameLess::operator()(const std::string& a, const std::string& b) const
-{
+bool SFontNameLess::operator()(const std::string& a, const std::string& b) const {
     return CompareNoCase(a.c_str(), b.c_str()) < 0;
 }
 
-std::vector<std::string> CFontScript::GetFontNames() const
-{
+std::vector<std::string> CFontScript::GetFontNames() const {
     std::vector<std::string> names;
     names.reserve(m_fonts.size());
     for (const auto& entry : m_fonts)
@@ -73,8 +68,7 @@ std::vector<std::string> CFontScript::GetFontNames() const
     return names;
 }
 
-bool CFontScript::GetFont(const std::string& name, SFontDescriptor& out) const
-{
+bool CFontScript::GetFont(const std::string& name, SFontDescriptor& out) const {
     const auto it = m_fonts.find(name);
     if (it == m_fonts.end())
         return false;
@@ -82,13 +76,9 @@ bool CFontScript::GetFont(const std::string& name, SFontDescriptor& out) const
     return true;
 }
 
-bool CFontScript::RemoveFont(const std::string& name)
-{
-    return m_fonts.erase(name) != 0;
-}
+bool CFontScript::RemoveFont(const std::string& name) { return m_fonts.erase(name) != 0; }
 
-bool CFontScript::UpdateFont(const std::string& name, const SFontDescriptor& descriptor)
-{
+bool CFontScript::UpdateFont(const std::string& name, const SFontDescriptor& descriptor) {
     const auto it = m_fonts.find(name);
     if (it == m_fonts.end())
         return false;
@@ -100,8 +90,7 @@ bool CFontScript::UpdateFont(const std::string& name, const SFontDescriptor& des
     return true;
 }
 
-bool CFontScript::AddFont(IFontScriptHost& host, const std::string& name, const SFontDescriptor& descriptor)
-{
+bool CFontScript::AddFont(IFontScriptHost& host, const std::string& name, const SFontDescriptor& descriptor) {
     if (m_fonts.count(name) != 0)
         return false;
     SFontDescriptor& stored = m_fonts[name];
@@ -112,8 +101,7 @@ bool CFontScript::AddFont(IFontScriptHost& host, const std::string& name, const 
     return true;
 }
 
-bool CFontScript::GetGlyphSet(const std::string& fontFile, int32_t genSize, CharacterSet& out) const
-{
+bool CFontScript::GetGlyphSet(const std::string& fontFile, int32_t genSize, CharacterSet& out) const {
     const auto it = m_glyphSets.find(GlyphSetKey(fontFile, genSize));
     if (it == m_glyphSets.end())
         return false;
@@ -121,16 +109,14 @@ bool CFontScript::GetGlyphSet(const std::string& fontFile, int32_t genSize, Char
     return true;
 }
 
-std::string CFontScript::GetFontCacheName(const SFontDescriptor& descriptor)
-{
+std::string CFontScript::GetFontCacheName(const SFontDescriptor& descriptor) {
     std::string name = FormatString("%s_%d", descriptor.source.c_str(), descriptor.genSize);
     ToUpperAscii(name);
     ReplaceAll(name, ".", "_");
     return name;
 }
 
-void CFontScript::LoadFonts(IFontScriptHost& host)
-{
+void CFontScript::LoadFonts(IFontScriptHost& host) {
     m_fonts.clear();
     ReadFontScript(host, kEngineFontScript);
 
@@ -149,8 +135,7 @@ void CFontScript::LoadFonts(IFontScriptHost& host)
     ReadFontScript(host, fontFile);
 }
 
-bool CFontScript::ReadFontScript(IFontScriptHost& host, const std::string& fileName)
-{
+bool CFontScript::ReadFontScript(IFontScriptHost& host, const std::string& fileName) {
     const std::shared_ptr<IStreamReader> stream = host.OpenFile(fileName);
     if (!stream)
         return false;

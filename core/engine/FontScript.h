@@ -41,9 +41,9 @@ class IStreamReader;
 using CharacterSet = std::set<uint32_t>;
 
 struct SFontDescriptor {
-    std::string source;          // font file name
-    int32_t size = 12;           // point size
-    int32_t genSize = 12;        // pixel size the glyphs are generated at
+    std::string source;   // font file name
+    int32_t size = 12;    // point size
+    int32_t genSize = 12; // pixel size the glyphs are generated at
     int32_t lineHeight = 0;
     int32_t ascender = 0;
     int32_t descender = 0;
@@ -52,9 +52,9 @@ struct SFontDescriptor {
     uint8_t hasLineHeight = 0;
     uint8_t hasAscender = 0;
     uint8_t hasDescender = 0;
-    uint8_t hasShadow = 0;       // a shadow offset other than (0, 0) was given
+    uint8_t hasShadow = 0; // a shadow offset other than (0, 0) was given
     uint8_t dynamic = 0;
-    CharacterSet charset;        // characters to prepare
+    CharacterSet charset; // characters to prepare
 };
 
 // What reading fonts needs from the engine: its file system, configuration,
@@ -86,7 +86,7 @@ public:
     static constexpr const char* kFontFileKey = "FONT_FILE";
 
     using FontTable = std::map<std::string, SFontDescriptor, SFontNameLess>;
-    using GlyphSetKey = std::pair<std::string, int32_t>;  // font file, generated size
+    using GlyphSetKey = std::pair<std::string, int32_t>; // font file, generated size
     using GlyphSetTable = std::map<GlyphSetKey, CharacterSet>;
 
     // Font names in table order.

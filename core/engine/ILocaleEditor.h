@@ -38,8 +38,7 @@ public:
     // Writes the map as a spreadsheet to a file made by the file system's
     // CreateFile(name, folder, 0). False when no file could be made or the
     // writing came up short.
-    virtual bool ExportSpreadsheet(const std::string& name, const std::string& folder,
-                                   const LocaleTextMap& texts) = 0;
+    virtual bool ExportSpreadsheet(const std::string& name, const std::string& folder, const LocaleTextMap& texts) = 0;
 };
 
 } // namespace Orvex

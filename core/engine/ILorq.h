@@ -114,8 +114,8 @@ public:
     // Particle-system hierarchy files.
     virtual std::shared_ptr<IHierarchy> CreateParticleSystem(const std::string& folder, const std::string& fileName,
                                                              int32_t mode) = 0;
-    virtual std::shared_ptr<IHierarchy> ReadParticleSystem(const std::shared_ptr<IStreamReader>& stream,
-                                                           int32_t tag, bool editor) = 0;
+    virtual std::shared_ptr<IHierarchy> ReadParticleSystem(const std::shared_ptr<IStreamReader>& stream, int32_t tag,
+                                                           bool editor) = 0;
     // Empty path: empty result; otherwise the file read through the file
     // system.
     virtual std::shared_ptr<IHierarchy> LoadParticleSystem(const std::string& path, int32_t tag, bool editor) = 0;

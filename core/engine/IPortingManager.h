@@ -26,7 +26,7 @@ enum EDeviceClass : int32_t {
 struct SDeviceResolution {
     int32_t width = 0;
     int32_t height = 0;
-    float scale = 0.0f;  // backing-store scale: 2 on double-density screens
+    float scale = 0.0f; // backing-store scale: 2 on double-density screens
     bool operator==(const SDeviceResolution&) const = default;
 };
 
@@ -45,8 +45,7 @@ public:
 };
 
 // The device class of a profile, DEVICE_CLASS_NONE for none.
-inline int32_t GetDeviceClassOf(const std::shared_ptr<IDeviceTypeInfo>& profile)
-{
+inline int32_t GetDeviceClassOf(const std::shared_ptr<IDeviceTypeInfo>& profile) {
     return profile ? profile->GetDeviceClass() : DEVICE_CLASS_NONE;
 }
 

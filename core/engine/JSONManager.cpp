@@ -11,8 +11,7 @@ namespace Orvex {
 namespace JSONManager {
 namespace {
 
-const std::string& EmptyText()
-{
+const std::string& EmptyText() {
     static const std::string empty;
     return empty;
 }
@@ -27,8 +26,7 @@ public:
 
     // Scans the text strictly between open and close into root. False when
     // the text nests too deep or exhausts the budget.
-    bool Run(size_t open, size_t close, CJSONNode& root)
-    {
+    bool Run(size_t open, size_t close, CJSONNode& root) {
         PairBrackets();
         if (!ScanObject(open, close, root, 0))
             return false;
@@ -42,8 +40,7 @@ private:
 
     // Partner of every '{' (its '}') and '[' (its ']'), counted over the
     // whole text without regard to quotes.
-    void PairBrackets()
-    {
+    void PairBrackets() {
         m_partner.assign(m_text.size(), kNoPartner);
         std::vector<uint32_t> braces;
         std::vector<uint32_t> brackets;
@@ -76,8 +73,7 @@ private:
     // The partner of the '{' or '[' at pos; one without a partner is its own end.
     size_t EndOf(size_t pos) const { return m_partner[pos] == kNoPartner ? pos : m_partner[pos]; }
 
-    bool Spend(size_t amount)
-    {
+    bool Spend(size_t amount) {
         if (amount > m_budget) {
             m_budget = 0;
             return false;
@@ -88,8 +84,7 @@ private:
 
     // Position of the quote closing a quoted text whose content starts at
     // from; a backslash passes over the byte after it. npos when none.
-    size_t FindClosingQuote(size_t from, bool& affordable)
-    {
+    size_t FindClosingQuote(size_t from, bool& affordable) {
         size_t j = from;
         while (j < m_text.size()) {
             const char c = m_text[j];
@@ -101,8 +96,7 @@ private:
         return j < m_text.size() ? j : std::string_view::npos;
     }
 
-    static std::string UnescapeQuotes(std::string_view content)
-    {
+    static std::string UnescapeQuotes(std::string_view content) {
         std::string value;
         value.reserve(content.size());
         for (size_t k = 0; k < content.size(); ++k) {
@@ -113,8 +107,7 @@ private:
         return value;
     }
 
-    bool ScanObject(size_t open, size_t close, CJSONNode& node, int depth)
-    {
+    bool ScanObject(size_t open, size_t close, CJSONNode& node, int depth) {
         if (depth > CJSONManager::kMaxNesting) {
             m_tooDeep = true;
             return false;
@@ -209,8 +202,7 @@ private:
 } // namespace
 } // namespace JSONManager
 
-bool SJSONNameLess::operator()(const std::string& a, const std::string& b) const
-{
+bool SJSONNameLess::operator()(const std::string& a, const std::string& b) const {
     return CompareNoCase(a.c_str(), b.c_str()) < 0;
 }
 
@@ -218,8 +210,7 @@ CJSONManager::CJSONManager(LanguageSource currentLanguage) : m_currentLanguage(s
 
 CJSONManager::~CJSONManager() = default;
 
-bool CJSONManager::LoadFile(const std::string& path)
-{
+bool CJSONManager::LoadFile(const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
         return false;
@@ -238,18 +229,15 @@ bool CJSONManager::LoadFile(const std::string& path)
     }
     std::fclose(file);
     if (tooLarge) {
-        LogError("%s: larger than %zu bytes; the variables file is ignored", path.c_str(),
-                     kMaxFileSize);
+        LogError("%s: larger than %zu bytes; the variables file is ignored", path.c_str(), kMaxFileSize);
         return false;
     }
     return LoadText(text);
 }
 
-bool CJSONManager::LoadText(std::string_view text)
-{
+bool CJSONManager::LoadText(std::string_view text) {
     if (text.size() > kMaxFileSize) {
-        LogError("Variables text of %zu bytes is larger than %zu bytes; ignored", text.size(),
-                     kMaxFileSize);
+        LogError("Variables text of %zu bytes is larger than %zu bytes; ignored", text.size(), kMaxFileSize);
         return false;
     }
     const size_t open = text.find('{');
@@ -273,20 +261,15 @@ bool CJSONManager::LoadText(std::string_view text)
     return true;
 }
 
-std::shared_ptr<const CJSONNode> CJSONManager::GetDocument(size_t index) const
-{
+std::shared_ptr<const CJSONNode> CJSONManager::GetDocument(size_t index) const {
     if (index >= m_documents.size())
         return nullptr;
     return m_documents[index];
 }
 
-std::string CJSONManager::CurrentLanguage() const
-{
-    return m_currentLanguage ? m_currentLanguage() : std::string();
-}
+std::string CJSONManager::CurrentLanguage() const { return m_currentLanguage ? m_currentLanguage() : std::string(); }
 
-const std::string* CJSONManager::FindValue(const std::string& key) const
-{
+const std::string* CJSONManager::FindValue(const std::string& key) const {
     const std::string language = CurrentLanguage();
     // 1. One text per language, the current language's.
     for (auto doc = m_documents.rbegin(); doc != m_documents.rend(); ++doc) {
@@ -312,8 +295,7 @@ const std::string* CJSONManager::FindValue(const std::string& key) const
     return nullptr;
 }
 
-const CJSONNode* CJSONManager::FindTable(const std::string& key) const
-{
+const CJSONNode* CJSONManager::FindTable(const std::string& key) const {
     const std::string language = CurrentLanguage();
     // 1. One array per language, the current language's.
     for (auto doc = m_documents.rbegin(); doc != m_documents.rend(); ++doc) {
@@ -342,8 +324,7 @@ const CJSONNode* CJSONManager::FindTable(const std::string& key) const
     return nullptr;
 }
 
-bool CJSONManager::GetValue(const std::string& key, std::string& out) const
-{
+bool CJSONManager::GetValue(const std::string& key, std::string& out) const {
     const std::string* value = FindValue(key);
     if (!value)
         return false;
@@ -351,20 +332,17 @@ bool CJSONManager::GetValue(const std::string& key, std::string& out) const
     return true;
 }
 
-const std::string& CJSONManager::GetValueRef(const std::string& key) const
-{
+const std::string& CJSONManager::GetValueRef(const std::string& key) const {
     const std::string* value = FindValue(key);
     return value ? *value : JSONManager::EmptyText();
 }
 
-unsigned CJSONManager::GetRowCount(const std::string& key) const
-{
+unsigned CJSONManager::GetRowCount(const std::string& key) const {
     const CJSONNode* table = FindTable(key);
     return table ? static_cast<unsigned>(table->elements.size()) : 0u;
 }
 
-const std::string& CJSONManager::GetRowField(const std::string& key, unsigned row, const std::string& field) const
-{
+const std::string& CJSONManager::GetRowField(const std::string& key, unsigned row, const std::string& field) const {
     const CJSONNode* table = FindTable(key);
     if (!table || row >= table->elements.size() || !table->elements[row])
         return JSONManager::EmptyText();
@@ -373,8 +351,7 @@ const std::string& CJSONManager::GetRowField(const std::string& key, unsigned ro
     return text != element.textMembers.end() ? text->second : JSONManager::EmptyText();
 }
 
-std::shared_ptr<CJSONManager> CreateJSONManager(CJSONManager::LanguageSource currentLanguage)
-{
+std::shared_ptr<CJSONManager> CreateJSONManager(CJSONManager::LanguageSource currentLanguage) {
     auto manager = std::make_shared<CJSONManager>(std::move(currentLanguage));
     manager->LoadFile("game.json");
     return manager;

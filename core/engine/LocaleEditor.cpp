@@ -20,8 +20,7 @@ constexpr const char kHeader[] = "<?xml version=\"1.0\"?>\n<?mso-application pro
 
 // The bytes from the stream's position to its end, bounded by
 // CLocaleEditor::kMaxFileSize.
-bool ReadRest(IStreamReader& stream, std::string& bytes)
-{
+bool ReadRest(IStreamReader& stream, std::string& bytes) {
     const uint32_t size = stream.GetSize();
     const int32_t position = stream.Tell();
     if (position < 0 || static_cast<uint32_t>(position) > size)
@@ -40,8 +39,7 @@ bool ReadRest(IStreamReader& stream, std::string& bytes)
 
 // One "Cell" holding one "Data": its text as the parser gives it, or "" for
 // an empty "Data".
-bool ReadCell(CXMLSaxReader& reader, std::string& value)
-{
+bool ReadCell(CXMLSaxReader& reader, std::string& value) {
     if (!reader.Is(XML_EVENT_START, "Cell", true) || !reader.Is(XML_EVENT_START, "Data", true))
         return false;
     if (reader.GetEvent().kind == XML_EVENT_TEXT) {
@@ -57,8 +55,7 @@ bool ReadCell(CXMLSaxReader& reader, std::string& value)
     return reader.Is(XML_EVENT_END, "Cell", true);
 }
 
-void AddElement(IXMLNode& parent, std::shared_ptr<IXMLNode>& child, const char* name)
-{
+void AddElement(IXMLNode& parent, std::shared_ptr<IXMLNode>& child, const char* name) {
     child = parent.AddChild();
     child->SetName(name);
 }
@@ -70,8 +67,7 @@ CLocaleEditor::CLocaleEditor() = default;
 CLocaleEditor::~CLocaleEditor() = default;
 
 std::shared_ptr<CLocaleEditor> CLocaleEditor::Create(const std::shared_ptr<CLocaleSystem>& system,
-                                                     std::shared_ptr<ILocaleServices> services)
-{
+                                                     std::shared_ptr<ILocaleServices> services) {
     if (!system)
         return nullptr;
     auto editor = std::make_shared<CLocaleEditor>();
@@ -81,61 +77,52 @@ std::shared_ptr<CLocaleEditor> CLocaleEditor::Create(const std::shared_ptr<CLoca
     return editor;
 }
 
-std::string CLocaleEditor::GetDictionaryName() const
-{
+std::string CLocaleEditor::GetDictionaryName() const {
     std::shared_ptr<CLocaleSystem> system = m_system.lock();
     return system ? system->GetDictionaryName() : std::string();
 }
 
-void CLocaleEditor::ClearTexts()
-{
+void CLocaleEditor::ClearTexts() {
     if (std::shared_ptr<CLocaleSystem> system = m_system.lock())
         system->ClearTexts();
 }
 
-void CLocaleEditor::SetEntryText(const std::string& key, const std::string& text)
-{
+void CLocaleEditor::SetEntryText(const std::string& key, const std::string& text) {
     if (std::shared_ptr<CLocaleSystem> system = m_system.lock())
         system->SetEntryText(key, text);
 }
 
-bool CLocaleEditor::Translate(const char* key, std::string& out)
-{
+bool CLocaleEditor::Translate(const char* key, std::string& out) {
     if (std::shared_ptr<CLocaleSystem> system = m_system.lock())
         return system->Translate(key, out);
     out = key ? key : "";
     return false;
 }
 
-std::string CLocaleEditor::TranslateText(const char* key)
-{
+std::string CLocaleEditor::TranslateText(const char* key) {
     std::string out;
     Translate(key, out);
     return out;
 }
 
-bool CLocaleEditor::HasText(const std::string& key) const
-{
+bool CLocaleEditor::HasText(const std::string& key) const {
     std::shared_ptr<CLocaleSystem> system = m_system.lock();
     return system && system->HasText(key);
 }
 
-void CLocaleEditor::ReplaceTexts(const LocaleTextMap& texts)
-{
+void CLocaleEditor::ReplaceTexts(const LocaleTextMap& texts) {
     if (std::shared_ptr<CLocaleSystem> system = m_system.lock()) {
         system->ClearTexts();
         system->MergeTexts(texts);
     }
 }
 
-void CLocaleEditor::GetTexts(LocaleTextMap& out)
-{
+void CLocaleEditor::GetTexts(LocaleTextMap& out) {
     if (std::shared_ptr<CLocaleSystem> system = m_system.lock())
         system->GetResolvedTexts(out);
 }
 
-bool CLocaleEditor::LoadDictionaryFile(const std::string& name, LocaleTextMap& out)
-{
+bool CLocaleEditor::LoadDictionaryFile(const std::string& name, LocaleTextMap& out) {
     if (!m_services)
         return false;
     std::shared_ptr<IStreamReader> stream = m_services->OpenFile(name, 1);
@@ -150,12 +137,11 @@ bool CLocaleEditor::LoadDictionaryFile(const std::string& name, LocaleTextMap& o
     return ReadSpreadsheet(*stream, out, "ss:Worksheet");
 }
 
-bool CLocaleEditor::ReadSpreadsheet(IStreamReader& stream, LocaleTextMap& out, const char* worksheetName)
-{
+bool CLocaleEditor::ReadSpreadsheet(IStreamReader& stream, LocaleTextMap& out, const char* worksheetName) {
     std::string bytes;
     if (!LocaleEditorCpp::ReadRest(stream, bytes))
         return false;
-    auto parser = std::make_shared<CXMLSaxParser>();  // raw texts: the cells decode their own entities
+    auto parser = std::make_shared<CXMLSaxParser>(); // raw texts: the cells decode their own entities
     if (!parser->Open(std::move(bytes), stream.GetName()))
         return false;
     CXMLSaxReader reader;
@@ -175,15 +161,14 @@ bool CLocaleEditor::ReadSpreadsheet(IStreamReader& stream, LocaleTextMap& out, c
         std::string key;
         std::string text;
         if (LocaleEditorCpp::ReadCell(reader, key) && LocaleEditorCpp::ReadCell(reader, text))
-            out.emplace(DecodeCellKey(key), DecodeCellText(text));  // the first row of a key wins
+            out.emplace(DecodeCellKey(key), DecodeCellText(text)); // the first row of a key wins
         if (!reader.Find(XML_EVENT_END, "Row", true))
             return false;
     }
     return reader.Find(XML_EVENT_END, worksheetName, true) && reader.Find(XML_EVENT_END, "Workbook", false);
 }
 
-std::string CLocaleEditor::BuildSpreadsheet(const LocaleTextMap& texts)
-{
+std::string CLocaleEditor::BuildSpreadsheet(const LocaleTextMap& texts) {
     using LocaleEditorCpp::AddElement;
     std::shared_ptr<IXMLNode> workbook = CreateXMLNode();
     workbook->SetName("Workbook");
@@ -209,7 +194,7 @@ std::string CLocaleEditor::BuildSpreadsheet(const LocaleTextMap& texts)
             AddElement(*row, cell, "Cell");
             AddElement(*cell, data, "Data");
             data->SetAttribute("ss:Type", "String");
-            data->SetText(*value);  // the writer escapes & < > " '
+            data->SetText(*value); // the writer escapes & < > " '
         }
     }
     std::string document = LocaleEditorCpp::kHeader;
@@ -217,15 +202,13 @@ std::string CLocaleEditor::BuildSpreadsheet(const LocaleTextMap& texts)
     return document;
 }
 
-bool CLocaleEditor::WriteSpreadsheet(IStreamWriter& stream, const LocaleTextMap& texts)
-{
+bool CLocaleEditor::WriteSpreadsheet(IStreamWriter& stream, const LocaleTextMap& texts) {
     const std::string document = BuildSpreadsheet(texts);
     const int32_t written = stream.WriteRaw(document);
     return written >= 0 && static_cast<size_t>(written) == document.size();
 }
 
-bool CLocaleEditor::ExportSpreadsheet(const std::string& name, const std::string& folder, const LocaleTextMap& texts)
-{
+bool CLocaleEditor::ExportSpreadsheet(const std::string& name, const std::string& folder, const LocaleTextMap& texts) {
     if (!m_services)
         return false;
     std::shared_ptr<IStreamWriter> stream = m_services->CreateFile(name, folder, 0);
@@ -238,15 +221,13 @@ bool CLocaleEditor::ExportSpreadsheet(const std::string& name, const std::string
     return true;
 }
 
-std::string CLocaleEditor::DecodeCellKey(std::string key)
-{
+std::string CLocaleEditor::DecodeCellKey(std::string key) {
     DecodeXMLEntitiesInPlace(key.data());
     key.resize(std::strlen(key.c_str()));
     return key;
 }
 
-std::string CLocaleEditor::DecodeCellText(const std::string& text)
-{
+std::string CLocaleEditor::DecodeCellText(const std::string& text) {
     std::string out;
     out.reserve(text.size());
     const char* p = text.data();

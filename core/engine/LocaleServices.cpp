@@ -9,13 +9,11 @@ namespace Orvex {
 namespace LocaleServicesCpp {
 namespace {
 
-bool IsFullPath(const std::string& path)
-{
+bool IsFullPath(const std::string& path) {
     return (path.size() > 1 && path[1] == ':') || (!path.empty() && (path[0] == '/' || path[0] == '\\'));
 }
 
-std::string JoinPath(const std::string& folder, const std::string& name)
-{
+std::string JoinPath(const std::string& folder, const std::string& name) {
     if (folder.empty() || IsFullPath(name))
         return name;
     const char last = folder.back();
@@ -27,19 +25,15 @@ std::string JoinPath(const std::string& folder, const std::string& name)
 
 CLooseFileLocaleServices::CLooseFileLocaleServices(std::string folder, std::string dictionaries,
                                                    std::shared_ptr<IJSONManager> json)
-    : m_folder(std::move(folder)), m_dictionaries(std::move(dictionaries)), m_json(std::move(json))
-{
-}
+    : m_folder(std::move(folder)), m_dictionaries(std::move(dictionaries)), m_json(std::move(json)) {}
 
 CLooseFileLocaleServices::~CLooseFileLocaleServices() = default;
 
-bool CLooseFileLocaleServices::FileExists(const std::string& name)
-{
+bool CLooseFileLocaleServices::FileExists(const std::string& name) {
     return !name.empty() && OpenFile(name, 0) != nullptr;
 }
 
-std::shared_ptr<IStreamReader> CLooseFileLocaleServices::OpenFile(const std::string& name, int32_t flag)
-{
+std::shared_ptr<IStreamReader> CLooseFileLocaleServices::OpenFile(const std::string& name, int32_t flag) {
     if (name.empty())
         return nullptr;
     auto stream = std::make_shared<CStreamReader>(LocaleServicesCpp::JoinPath(m_folder, name));
@@ -48,9 +42,8 @@ std::shared_ptr<IStreamReader> CLooseFileLocaleServices::OpenFile(const std::str
     return stream;
 }
 
-std::shared_ptr<IStreamWriter> CLooseFileLocaleServices::CreateFile(const std::string& name,
-                                                                    const std::string& folder, int32_t flag)
-{
+std::shared_ptr<IStreamWriter> CLooseFileLocaleServices::CreateFile(const std::string& name, const std::string& folder,
+                                                                    int32_t flag) {
     using LocaleServicesCpp::JoinPath;
     if (name.empty())
         return nullptr;

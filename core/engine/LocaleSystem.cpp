@@ -19,8 +19,7 @@ constexpr const char kRefOpen[] = "$(";
 constexpr const char kJsonPrefix[] = "json:";
 
 // Non-overlapping occurrences, left to right (the ones ReplaceAll replaces).
-size_t CountOccurrences(const std::string& text, const std::string& find)
-{
+size_t CountOccurrences(const std::string& text, const std::string& find) {
     size_t count = 0;
     for (size_t pos = text.find(find); pos != std::string::npos; pos = text.find(find, pos + find.size()))
         ++count;
@@ -30,15 +29,11 @@ size_t CountOccurrences(const std::string& text, const std::string& find)
 } // namespace
 } // namespace LocaleSystemCpp
 
-CLocaleSystem::CLocaleSystem(std::shared_ptr<ILocaleServices> services)
-    : m_services(std::move(services))
-{
-}
+CLocaleSystem::CLocaleSystem(std::shared_ptr<ILocaleServices> services) : m_services(std::move(services)) {}
 
 CLocaleSystem::~CLocaleSystem() = default;
 
-std::shared_ptr<CLocaleSystem> CLocaleSystem::Create(std::shared_ptr<ILocaleServices> services)
-{
+std::shared_ptr<CLocaleSystem> CLocaleSystem::Create(std::shared_ptr<ILocaleServices> services) {
     auto system = std::make_shared<CLocaleSystem>(std::move(services));
     system->m_self = system;
     system->m_editor = CLocaleEditor::Create(system, system->m_services);
@@ -47,21 +42,16 @@ std::shared_ptr<CLocaleSystem> CLocaleSystem::Create(std::shared_ptr<ILocaleServ
     return system;
 }
 
-std::shared_ptr<CLocaleSystem> CreateLocaleSystem(std::shared_ptr<ILocaleServices> services)
-{
+std::shared_ptr<CLocaleSystem> CreateLocaleSystem(std::shared_ptr<ILocaleServices> services) {
     std::shared_ptr<CLocaleSystem> system = CLocaleSystem::Create(std::move(services));
     if (system)
         system->LoadDictionaries(std::string());
     return system;
 }
 
-std::shared_ptr<ILocaleEditor> CLocaleSystem::GetEditor() const
-{
-    return m_editor;
-}
+std::shared_ptr<ILocaleEditor> CLocaleSystem::GetEditor() const { return m_editor; }
 
-void CLocaleSystem::LoadDictionaries(const std::string& list)
-{
+void CLocaleSystem::LoadDictionaries(const std::string& list) {
     std::string names = list;
     if (names.empty() && m_services)
         names = m_services->GetDictionaries();
@@ -74,13 +64,12 @@ void CLocaleSystem::LoadDictionaries(const std::string& list)
     SplitString(names, ";", paths, true);
     for (const std::string& path : paths) {
         if (path.empty() || !m_services || !m_services->FileExists(path))
-            continue;  // missing dictionaries are passed over silently
+            continue; // missing dictionaries are passed over silently
         LoadDictionary(path);
     }
 }
 
-bool CLocaleSystem::LoadDictionary(const std::string& path)
-{
+bool CLocaleSystem::LoadDictionary(const std::string& path) {
     if (!m_editor || !m_services || !m_services->FileExists(path))
         return false;
     LocaleTextMap texts;
@@ -92,8 +81,7 @@ bool CLocaleSystem::LoadDictionary(const std::string& path)
     return true;
 }
 
-void CLocaleSystem::SetEntryText(const std::string& key, const std::string& text)
-{
+void CLocaleSystem::SetEntryText(const std::string& key, const std::string& text) {
     SLocaleText& entry = m_texts[key];
     entry.resolved = false;
     entry.source = text;
@@ -101,31 +89,24 @@ void CLocaleSystem::SetEntryText(const std::string& key, const std::string& text
     m_textsChanged = true;
 }
 
-void CLocaleSystem::MergeTexts(const LocaleTextMap& texts)
-{
+void CLocaleSystem::MergeTexts(const LocaleTextMap& texts) {
     for (const auto& [key, text] : texts)
         SetEntryText(key, text);
 }
 
-bool CLocaleSystem::HasText(const std::string& key) const
-{
-    return m_texts.find(key) != m_texts.end();
-}
+bool CLocaleSystem::HasText(const std::string& key) const { return m_texts.find(key) != m_texts.end(); }
 
-bool CLocaleSystem::Translate(const char* key, std::string& out)
-{
+bool CLocaleSystem::Translate(const char* key, std::string& out) {
     return TranslateKey(key ? std::string(key) : std::string(), out);
 }
 
-std::string CLocaleSystem::TranslateText(const char* key)
-{
+std::string CLocaleSystem::TranslateText(const char* key) {
     std::string out;
     Translate(key, out);
     return out;
 }
 
-bool CLocaleSystem::TranslateKey(const std::string& key, std::string& out)
-{
+bool CLocaleSystem::TranslateKey(const std::string& key, std::string& out) {
     auto it = m_texts.find(key);
     if (it == m_texts.end()) {
         out = key;
@@ -143,24 +124,21 @@ bool CLocaleSystem::TranslateKey(const std::string& key, std::string& out)
     return true;
 }
 
-void CLocaleSystem::Resolve(SLocaleText& entry)
-{
+void CLocaleSystem::Resolve(SLocaleText& entry) {
     // Marked first: a reference back to this entry met while expanding it
     // gets the resolved text as it stands, which ends every cycle.
     entry.resolved = true;
     if (!Expand(entry.source, entry.resolvedText))
-        entry.source.clear();  // the resolved text holds the same bytes
+        entry.source.clear(); // the resolved text holds the same bytes
 }
 
-std::string CLocaleSystem::ExpandText(const std::string& text)
-{
+std::string CLocaleSystem::ExpandText(const std::string& text) {
     std::string out;
     Expand(text, out);
     return out;
 }
 
-bool CLocaleSystem::Expand(const std::string& text, std::string& out)
-{
+bool CLocaleSystem::Expand(const std::string& text, std::string& out) {
     using LocaleSystemCpp::kJsonPrefix;
     using LocaleSystemCpp::kRefOpen;
 
@@ -173,7 +151,7 @@ bool CLocaleSystem::Expand(const std::string& text, std::string& out)
             break;
         const size_t close = text.find(')', hit);
         if (close == std::string::npos)
-            break;  // no later "$(" can be closed either
+            break; // no later "$(" can be closed either
         references.insert(text.substr(hit, close - hit + 1));
         pos = close + 1;
     }
@@ -209,7 +187,8 @@ bool CLocaleSystem::Expand(const std::string& text, std::string& out)
             const size_t growth = value.size() - reference.size();
             if (count > (kMaxTextSize - std::min(out.size(), kMaxTextSize)) / growth) {
                 LogWarning("Localisation: inserting \"%s\" would make a text longer than %zu bytes; it is left "
-                           "as it is", reference.c_str(), kMaxTextSize);
+                           "as it is",
+                           reference.c_str(), kMaxTextSize);
                 continue;
             }
         }
@@ -218,8 +197,7 @@ bool CLocaleSystem::Expand(const std::string& text, std::string& out)
     return true;
 }
 
-void CLocaleSystem::RefreshUsedCharacters()
-{
+void CLocaleSystem::RefreshUsedCharacters() {
     if (!m_textsChanged)
         return;
     m_usedCharacters.clear();
@@ -234,14 +212,12 @@ void CLocaleSystem::RefreshUsedCharacters()
     m_textsChanged = false;
 }
 
-void CLocaleSystem::GetUsedCharacters(std::set<uint32_t>& out)
-{
+void CLocaleSystem::GetUsedCharacters(std::set<uint32_t>& out) {
     RefreshUsedCharacters();
     out = m_usedCharacters;
 }
 
-void CLocaleSystem::GetResolvedTexts(LocaleTextMap& out)
-{
+void CLocaleSystem::GetResolvedTexts(LocaleTextMap& out) {
     RefreshUsedCharacters();
     out.clear();
     for (auto& [key, entry] : m_texts) {

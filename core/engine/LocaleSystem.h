@@ -27,7 +27,7 @@ class ILocaleServices;
 // One entry of the table.
 struct SLocaleText {
     bool resolved = false;
-    std::string source;        // emptied once resolved when it held no reference
+    std::string source; // emptied once resolved when it held no reference
     std::string resolvedText;
 };
 

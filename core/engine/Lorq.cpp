@@ -46,40 +46,35 @@ namespace {
 
 std::atomic<CLorq*> g_engineRoot{nullptr};
 
-std::string& StartupErrorText()
-{
+std::string& StartupErrorText() {
     static std::string text;
     return text;
 }
 
-std::string& StartupErrorFilesText()
-{
+std::string& StartupErrorFilesText() {
     static std::string text;
     return text;
 }
 
 // The named-object table: made on first use, kept until the program ends.
-std::map<std::string, void*>& NamedObjects()
-{
+std::map<std::string, void*>& NamedObjects() {
     static std::map<std::string, void*>* table = new std::map<std::string, void*>();
     return *table;
 }
 
 constexpr const char* kProjectExtension = ".lorqproject";
-constexpr size_t kTwinSuffixLength = 7;  // "project" of ".lorqproject"
+constexpr size_t kTwinSuffixLength = 7; // "project" of ".lorqproject"
 constexpr const char* kTwinSuffix = "binproj";
 constexpr const char* kJsonPrefix = "json:";
 constexpr size_t kJsonPrefixLength = 5;
 
-bool EndsWithNoCase(const std::string& text, const char* suffix)
-{
+bool EndsWithNoCase(const std::string& text, const char* suffix) {
     const std::string tail(suffix);
     return text.size() >= tail.size() && EqualsNoCase(text.substr(text.size() - tail.size()), tail);
 }
 
 // The integer part of value + 0.5 (the "indefinite" value when out of range).
-int32_t RoundedSize(float value)
-{
+int32_t RoundedSize(float value) {
     int32_t out = 0;
     ValueTraits<float>::AsInt(value + 0.5f, &out);
     return out;
@@ -90,29 +85,18 @@ int32_t RoundedSize(float value)
 
 // --- publication and module state --------------------------------------------------
 
-CLorq* GetEngineRoot()
-{
-    return LorqCpp::g_engineRoot.load();
-}
+CLorq* GetEngineRoot() { return LorqCpp::g_engineRoot.load(); }
 
-ILorq* GetEngineInterface()
-{
-    return GetEngineRoot();
-}
+ILorq* GetEngineInterface() { return GetEngineRoot(); }
 
-CLorq* SetEngineRoot(CLorq* root)
-{
-    return LorqCpp::g_engineRoot.exchange(root);
-}
+CLorq* SetEngineRoot(CLorq* root) { return LorqCpp::g_engineRoot.exchange(root); }
 
-std::shared_ptr<IAudioDevice> GetAudioSystem()
-{
+std::shared_ptr<IAudioDevice> GetAudioSystem() {
     CLorq* root = GetEngineRoot();
     return root ? root->GetAudioDevice() : nullptr;
 }
 
-bool ResolveDisplayText(const std::string& text, std::string& out)
-{
+bool ResolveDisplayText(const std::string& text, std::string& out) {
     CLorq* root = GetEngineRoot();
     if (!root) {
         out = text;
@@ -121,42 +105,27 @@ bool ResolveDisplayText(const std::string& text, std::string& out)
     return root->ResolveDisplayText(text, out);
 }
 
-bool ResolveDisplayText(const char* text, size_t length, std::string& out)
-{
+bool ResolveDisplayText(const char* text, size_t length, std::string& out) {
     return ResolveDisplayText(text ? std::string(text, length) : std::string(), out);
 }
 
-void SetStartupErrorText(const std::string& text)
-{
-    LorqCpp::StartupErrorText() = text;
-}
+void SetStartupErrorText(const std::string& text) { LorqCpp::StartupErrorText() = text; }
 
-std::string GetStartupErrorText()
-{
-    return LorqCpp::StartupErrorText();
-}
+std::string GetStartupErrorText() { return LorqCpp::StartupErrorText(); }
 
-void SetStartupErrorFilesText(const std::string& lines)
-{
-    LorqCpp::StartupErrorFilesText() = lines;
-}
+void SetStartupErrorFilesText(const std::string& lines) { LorqCpp::StartupErrorFilesText() = lines; }
 
-std::string GetStartupErrorFilesText()
-{
-    return LorqCpp::StartupErrorFilesText();
-}
+std::string GetStartupErrorFilesText() { return LorqCpp::StartupErrorFilesText(); }
 
 // --- construction -----------------------------------------------------------------
 
 CLorq::CLorq() : CLorq(SLorqServices()) {}
 
-CLorq::CLorq(SLorqServices services) : m_services(std::move(services)), m_link(std::make_shared<SLorqLink>())
-{
+CLorq::CLorq(SLorqServices services) : m_services(std::move(services)), m_link(std::make_shared<SLorqLink>()) {
     m_link->root = this;
 }
 
-CLorq::~CLorq()
-{
+CLorq::~CLorq() {
     // Libraries may still talk to the root while they go.
     ReleaseObjectLibraries();
     // Services that outlive the root find it absent from now on.
@@ -167,8 +136,7 @@ CLorq::~CLorq()
 
 // --- objects ----------------------------------------------------------------------
 
-std::shared_ptr<IHierarchy> CLorq::CreateHierarchy(bool editor)
-{
+std::shared_ptr<IHierarchy> CLorq::CreateHierarchy(bool editor) {
     if (!m_services.hierarchyFactory)
         return nullptr;
     std::shared_ptr<IHierarchy> hierarchy = m_services.hierarchyFactory(editor);
@@ -177,20 +145,15 @@ std::shared_ptr<IHierarchy> CLorq::CreateHierarchy(bool editor)
     return hierarchy;
 }
 
-std::shared_ptr<IXMLNode> CLorq::ParseXML(const std::shared_ptr<IStreamReader>& stream)
-{
+std::shared_ptr<IXMLNode> CLorq::ParseXML(const std::shared_ptr<IStreamReader>& stream) {
     if (!stream)
         return Orvex::ParseXML(std::string());
     return Orvex::ParseXML(*stream);
 }
 
-std::shared_ptr<IXMLNode> CLorq::CreateXMLNode()
-{
-    return Orvex::CreateXMLNode();
-}
+std::shared_ptr<IXMLNode> CLorq::CreateXMLNode() { return Orvex::CreateXMLNode(); }
 
-std::shared_ptr<CXMLSaxParser> CLorq::CreateSaxParser(const std::shared_ptr<IStreamReader>& stream)
-{
+std::shared_ptr<CXMLSaxParser> CLorq::CreateSaxParser(const std::shared_ptr<IStreamReader>& stream) {
     std::string bytes;
     if (!ReadRestOfStream(stream.get(), bytes))
         return nullptr;
@@ -200,29 +163,18 @@ std::shared_ptr<CXMLSaxParser> CLorq::CreateSaxParser(const std::shared_ptr<IStr
     return parser;
 }
 
-std::shared_ptr<CDropDownList> CLorq::CreateDropDownList(int32_t kind)
-{
-    return Orvex::CreateDropDownList(kind);
-}
+std::shared_ptr<CDropDownList> CLorq::CreateDropDownList(int32_t kind) { return Orvex::CreateDropDownList(kind); }
 
-std::shared_ptr<CClassTypeInfo> CLorq::FindClassByName(const std::string& name)
-{
+std::shared_ptr<CClassTypeInfo> CLorq::FindClassByName(const std::string& name) {
     CRTTISystem* registry = CRTTISystem::Get();
     return registry ? registry->FindClass(name) : nullptr;
 }
 
-std::shared_ptr<CSchemaSelection> CLorq::CreateSchemaSelection()
-{
-    return Orvex::CreateSchemaSelection();
-}
+std::shared_ptr<CSchemaSelection> CLorq::CreateSchemaSelection() { return Orvex::CreateSchemaSelection(); }
 
-std::shared_ptr<IHierarchyObject> CLorq::FindObjectById(const LORQ_GUID& id)
-{
-    return Orvex::FindObjectById(id);
-}
+std::shared_ptr<IHierarchyObject> CLorq::FindObjectById(const LORQ_GUID& id) { return Orvex::FindObjectById(id); }
 
-std::shared_ptr<CRttiClass> CLorq::CreateObject(const std::string& className, const std::string& objectName)
-{
+std::shared_ptr<CRttiClass> CLorq::CreateObject(const std::string& className, const std::string& objectName) {
     std::shared_ptr<CClassTypeInfo> cls = FindClassByName(className);
     if (!cls) {
         LogWarning("Cannot create an object of class \"%s\": no such class.", className.c_str());
@@ -241,8 +193,7 @@ std::shared_ptr<CRttiClass> CLorq::CreateObject(const std::string& className, co
     return object;
 }
 
-std::shared_ptr<IProject> CLorq::LoadProject(const std::string& fileName, uint8_t flag, bool editor)
-{
+std::shared_ptr<IProject> CLorq::LoadProject(const std::string& fileName, uint8_t flag, bool editor) {
     std::shared_ptr<IHierarchy> hierarchy = CreateHierarchy(editor);
     if (!hierarchy)
         return nullptr;
@@ -273,8 +224,7 @@ std::shared_ptr<IProject> CLorq::LoadProject(const std::string& fileName, uint8_
     return project;
 }
 
-void CLorq::SetAudioEnabled(bool enabled)
-{
+void CLorq::SetAudioEnabled(bool enabled) {
     if (std::shared_ptr<IMusicManager> music = m_services.musicManager)
         music->SetActive(enabled);
     if (std::shared_ptr<ISoundManager> sound = m_services.soundManager)
@@ -287,19 +237,16 @@ void CLorq::SetAudioEnabled(bool enabled)
 // The file form lives in ParticleSystemFile.h.
 
 std::shared_ptr<IHierarchy> CLorq::CreateParticleSystem(const std::string& folder, const std::string& fileName,
-                                                        int32_t mode)
-{
+                                                        int32_t mode) {
     return ParticleSystemFile::Create(*this, folder, fileName, mode);
 }
 
 std::shared_ptr<IHierarchy> CLorq::ReadParticleSystem(const std::shared_ptr<IStreamReader>& stream, int32_t tag,
-                                                      bool editor)
-{
+                                                      bool editor) {
     return ParticleSystemFile::Read(*this, stream, tag, editor);
 }
 
-std::shared_ptr<IHierarchy> CLorq::LoadParticleSystem(const std::string& path, int32_t tag, bool editor)
-{
+std::shared_ptr<IHierarchy> CLorq::LoadParticleSystem(const std::string& path, int32_t tag, bool editor) {
     std::shared_ptr<IFileSystem> files = GetFileSystem();
     if (path.empty() || !files)
         return nullptr;
@@ -310,138 +257,106 @@ std::shared_ptr<IHierarchy> CLorq::LoadParticleSystem(const std::string& path, i
 }
 
 void CLorq::WriteParticleSystem(const std::shared_ptr<IHierarchy>& hierarchy,
-                                const std::shared_ptr<IStreamWriter>& stream)
-{
+                                const std::shared_ptr<IStreamWriter>& stream) {
     ParticleSystemFile::Write(*this, hierarchy, stream);
 }
 
 void CLorq::SaveParticleSystem(const std::shared_ptr<IHierarchy>& hierarchy, const std::string& folder,
-                               const std::string& fileName)
-{
+                               const std::string& fileName) {
     ParticleSystemFile::Save(*this, hierarchy, folder, fileName);
 }
 
 // --- pattern services -------------------------------------------------------------
 
-std::vector<std::string> CLorq::FindAllMatches(const std::string& pattern, const std::string& text)
-{
+std::vector<std::string> CLorq::FindAllMatches(const std::string& pattern, const std::string& text) {
     return Orvex::PatternServices::FindAllMatches(pattern, text);
 }
 
-bool CLorq::MatchesPattern(const std::string& pattern, const std::string& text)
-{
+bool CLorq::MatchesPattern(const std::string& pattern, const std::string& text) {
     return Orvex::PatternServices::MatchesPattern(pattern, text);
 }
 
-std::string CLorq::ReplacePattern(const std::string& pattern, const std::string& text,
-                                  const std::string& replacement)
-{
+std::string CLorq::ReplacePattern(const std::string& pattern, const std::string& text, const std::string& replacement) {
     return Orvex::PatternServices::ReplacePattern(pattern, text, replacement);
 }
 
 // --- modules ----------------------------------------------------------------------
 
-std::shared_ptr<CLorqImageParser> CLorq::CreateImageParser()
-{
+std::shared_ptr<CLorqImageParser> CLorq::CreateImageParser() {
     return std::make_shared<CLorqImageParser>(GetFileSystem());
 }
 
-void CLorq::RegisterObjectLibraries(const std::shared_ptr<IObjectLibrary>& library)
-{
+void CLorq::RegisterObjectLibraries(const std::shared_ptr<IObjectLibrary>& library) {
     if (library)
         m_libraries.push_back(library);
 }
 
-void CLorq::ReleaseObjectLibraries()
-{
+void CLorq::ReleaseObjectLibraries() {
     while (!m_libraries.empty())
         m_libraries.pop_back();
 }
 
 // --- fonts ------------------------------------------------------------------------
 
-std::vector<std::string> CLorq::GetFontNames()
-{
-    return m_fonts.GetFontNames();
-}
+std::vector<std::string> CLorq::GetFontNames() { return m_fonts.GetFontNames(); }
 
-bool CLorq::GetFont(const std::string& name, SFontDescriptor& out)
-{
-    return m_fonts.GetFont(name, out);
-}
+bool CLorq::GetFont(const std::string& name, SFontDescriptor& out) { return m_fonts.GetFont(name, out); }
 
-bool CLorq::RemoveFont(const std::string& name)
-{
-    return m_fonts.RemoveFont(name);
-}
+bool CLorq::RemoveFont(const std::string& name) { return m_fonts.RemoveFont(name); }
 
-bool CLorq::UpdateFont(const std::string& name, const SFontDescriptor& descriptor)
-{
+bool CLorq::UpdateFont(const std::string& name, const SFontDescriptor& descriptor) {
     return m_fonts.UpdateFont(name, descriptor);
 }
 
-bool CLorq::AddFont(const std::string& name, const SFontDescriptor& descriptor)
-{
+bool CLorq::AddFont(const std::string& name, const SFontDescriptor& descriptor) {
     CLorqFontScriptHost host(m_link);
     return m_fonts.AddFont(host, name, descriptor);
 }
 
-bool CLorq::GetGlyphSet(const std::string& fontFile, int32_t genSize, std::set<uint32_t>& out)
-{
+bool CLorq::GetGlyphSet(const std::string& fontFile, int32_t genSize, std::set<uint32_t>& out) {
     return m_fonts.GetGlyphSet(fontFile, genSize, out);
 }
 
-std::string CLorq::GetFontCacheName(const SFontDescriptor& descriptor)
-{
+std::string CLorq::GetFontCacheName(const SFontDescriptor& descriptor) {
     return CFontScript::GetFontCacheName(descriptor);
 }
 
-void CLorq::LoadFonts()
-{
+void CLorq::LoadFonts() {
     CLorqFontScriptHost host(m_link);
     m_fonts.LoadFonts(host);
 }
 
 // --- device, language, resources --------------------------------------------------
 
-int32_t CLorq::GetDeviceClass()
-{
-    return GetDeviceClassOf(m_deviceProfile);
-}
+int32_t CLorq::GetDeviceClass() { return GetDeviceClassOf(m_deviceProfile); }
 
-std::string CLorq::GetCurrentLanguage()
-{
+std::string CLorq::GetCurrentLanguage() {
     std::shared_ptr<IFileSystem> files = GetFileSystem();
     return files ? files->GetLanguage() : std::string();
 }
 
-bool CLorq::ListResourceFiles(const std::string& path, std::vector<std::string>& out)
-{
+bool CLorq::ListResourceFiles(const std::string& path, std::vector<std::string>& out) {
     CLorqResourceFileSources sources(m_link);
     return Orvex::ListResourceFiles(path, sources, out);
 }
 
-bool CLorq::ResolveMovieSource(const std::string& movieName, std::string& out)
-{
+bool CLorq::ResolveMovieSource(const std::string& movieName, std::string& out) {
     CLorqMovieDescriptorHost host(m_link);
     return Orvex::ResolveMovieSource(movieName, host, out);
 }
 
-bool CLorq::ChoosePlatformSample(const std::string& script, std::vector<std::string>& files)
-{
+bool CLorq::ChoosePlatformSample(const std::string& script, std::vector<std::string>& files) {
     if (std::shared_ptr<ISoundManager> sound = m_services.soundManager)
         sound->GetSampleFileNames(script, files);
     return true;
 }
 
-void CLorq::FlushRendererCaches()
-{
+void CLorq::FlushRendererCaches() {
     if (std::shared_ptr<IGfxRenderer> renderer = m_services.gfxRenderer)
         renderer->FlushCaches(true);
 }
 
-std::shared_ptr<IPortingManager> CLorq::GetPortingManager()
-{
+std::shared_ptr<IPortingManager> CLorq::GetPortingManager() {
     if (!m_portingManager) {
         // The manager keeps the context it reads the root through.
         auto context = std::make_shared<CLorqPortingContext>(m_link);
@@ -451,8 +366,7 @@ std::shared_ptr<IPortingManager> CLorq::GetPortingManager()
     return m_portingManager;
 }
 
-bool CLorq::IsAtlasEnabled()
-{
+bool CLorq::IsAtlasEnabled() {
     std::shared_ptr<IConfig> config = GetConfig();
     if (!config)
         return false;
@@ -465,21 +379,18 @@ bool CLorq::IsAtlasEnabled()
 
 // --- editor mode ------------------------------------------------------------------
 
-void CLorq::AddEditorModeListener(const std::shared_ptr<IEditorModeListner>& listener)
-{
+void CLorq::AddEditorModeListener(const std::shared_ptr<IEditorModeListner>& listener) {
     m_editorDispatcher.AddListener(listener);
     m_editorMode = true;
 }
 
-void CLorq::RemoveEditorModeListener(const std::shared_ptr<IEditorModeListner>& listener)
-{
+void CLorq::RemoveEditorModeListener(const std::shared_ptr<IEditorModeListner>& listener) {
     m_editorDispatcher.RemoveListener(listener);
 }
 
 // --- graphics ---------------------------------------------------------------------
 
-std::shared_ptr<CRenderWindow> CLorq::CreateRenderWindow(int32_t window)
-{
+std::shared_ptr<CRenderWindow> CLorq::CreateRenderWindow(int32_t window) {
     auto renderWindow = std::make_shared<CRenderWindow>();
     if (!renderWindow->Init(m_services.gfxRenderer, window))
         return nullptr;
@@ -487,8 +398,7 @@ std::shared_ptr<CRenderWindow> CLorq::CreateRenderWindow(int32_t window)
     return renderWindow;
 }
 
-bool CLorq::GetImageSize(const std::string& name, int32_t& width, int32_t& height)
-{
+bool CLorq::GetImageSize(const std::string& name, int32_t& width, int32_t& height) {
     std::shared_ptr<IGfxRenderer> renderer = m_services.gfxRenderer;
     if (!renderer)
         return false;
@@ -510,18 +420,13 @@ bool CLorq::GetImageSize(const std::string& name, int32_t& width, int32_t& heigh
 
 // --- listeners and named objects --------------------------------------------------
 
-void CLorq::AddListener(const std::shared_ptr<ILorqListener>& listener)
-{
-    m_listeners.push_back(listener);
-}
+void CLorq::AddListener(const std::shared_ptr<ILorqListener>& listener) { m_listeners.push_back(listener); }
 
-void CLorq::RemoveListener(const std::shared_ptr<ILorqListener>& listener)
-{
+void CLorq::RemoveListener(const std::shared_ptr<ILorqListener>& listener) {
     m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), listener), m_listeners.end());
 }
 
-bool CLorq::DispatchToListeners(uint32_t value)
-{
+bool CLorq::DispatchToListeners(uint32_t value) {
     // A copy: listeners may add or remove listeners meanwhile.
     const std::vector<std::shared_ptr<ILorqListener>> listeners = m_listeners;
     for (const std::shared_ptr<ILorqListener>& listener : listeners) {
@@ -535,15 +440,13 @@ bool CLorq::DispatchToListeners(uint32_t value)
     return false;
 }
 
-void CLorq::RegisterNamedObject(const std::string& name, void* object)
-{
+void CLorq::RegisterNamedObject(const std::string& name, void* object) {
     if (name.empty() || !object)
         return;
     LorqCpp::NamedObjects()[name] = object;
 }
 
-void* CLorq::FindNamedObject(const std::string& name)
-{
+void* CLorq::FindNamedObject(const std::string& name) {
     const std::map<std::string, void*>& table = LorqCpp::NamedObjects();
     const auto found = table.find(name);
     return found == table.end() ? nullptr : found->second;
@@ -551,8 +454,7 @@ void* CLorq::FindNamedObject(const std::string& name)
 
 // --- display texts ----------------------------------------------------------------
 
-bool CLorq::ResolveDisplayText(const std::string& text, std::string& out)
-{
+bool CLorq::ResolveDisplayText(const std::string& text, std::string& out) {
     if (text.compare(0, LorqCpp::kJsonPrefixLength, LorqCpp::kJsonPrefix) == 0) {
         std::string value;
         std::shared_ptr<IJSONManager> json = GetJSONManager();
@@ -576,8 +478,7 @@ bool CLorq::ResolveDisplayText(const std::string& text, std::string& out)
 
 // --- services that reach back into the root --------------------------------------
 
-std::shared_ptr<IFileSystem> CLorq::MakeFileSystem()
-{
+std::shared_ptr<IFileSystem> CLorq::MakeFileSystem() {
     // The file system keeps a plain pointer to its services; its owner keeps
     // them alive with it.
     auto services = std::make_shared<CLorqFileSystemServices>(m_link);
@@ -585,18 +486,15 @@ std::shared_ptr<IFileSystem> CLorq::MakeFileSystem()
                                         [services](IFileSystem* files) { delete files; });
 }
 
-std::shared_ptr<ILocaleSystem> CLorq::MakeLocaleSystem()
-{
+std::shared_ptr<ILocaleSystem> CLorq::MakeLocaleSystem() {
     return CreateLocaleSystem(std::make_shared<CLorqLocaleServices>(m_link));
 }
 
-std::shared_ptr<ICurveManager> CLorq::MakeCurveManager()
-{
+std::shared_ptr<ICurveManager> CLorq::MakeCurveManager() {
     return CreateCurveManager(std::make_shared<CLorqCurveStorage>(m_link));
 }
 
-std::shared_ptr<IJSONManager> CLorq::MakeJSONManager()
-{
+std::shared_ptr<IJSONManager> CLorq::MakeJSONManager() {
     LorqLink link = m_link;
     return CreateJSONManager([link]() { return link->root ? link->root->GetCurrentLanguage() : std::string(); });
 }

@@ -96,12 +96,10 @@ public:
     std::shared_ptr<ICursor> GetCursor() override { return m_services.cursor; }
     std::shared_ptr<ICurveManager> GetCurveManager() override { return m_services.curveManager; }
     std::shared_ptr<IIOManager> GetIOManager() override { return m_services.ioManager; }
-    std::shared_ptr<ITextureInformationManager> GetTextureInformationManager() override
-    {
+    std::shared_ptr<ITextureInformationManager> GetTextureInformationManager() override {
         return m_services.textureInformation;
     }
-    std::shared_ptr<IResourceInformationManager> GetResourceInformationManager() override
-    {
+    std::shared_ptr<IResourceInformationManager> GetResourceInformationManager() override {
         return m_services.resourceInformation;
     }
     std::shared_ptr<IProfileManager> GetProfileManager() override { return m_services.profileManager; }
@@ -149,12 +147,10 @@ public:
     bool IsEditorMode() override { return m_editorMode; }
     void SetFeaturePack(const std::shared_ptr<IFeaturePack>& pack) override { m_featurePack = pack; }
     std::shared_ptr<IFeaturePack> GetFeaturePack() override { return m_featurePack; }
-    void SetAchievementServiceManager(const std::shared_ptr<IAchievementServiceManager>& manager) override
-    {
+    void SetAchievementServiceManager(const std::shared_ptr<IAchievementServiceManager>& manager) override {
         m_achievementServices = manager;
     }
-    std::shared_ptr<IAchievementServiceManager> GetAchievementServiceManager() override
-    {
+    std::shared_ptr<IAchievementServiceManager> GetAchievementServiceManager() override {
         return m_achievementServices;
     }
     void LoadFonts() override;
@@ -193,8 +189,7 @@ public:
 
     // The services, for the start-up and the teardown to fill and empty.
     SLorqServices& Services() { return m_services; }
-    void SetHierarchyFactory(std::function<std::shared_ptr<IHierarchy>(bool editor)> factory)
-    {
+    void SetHierarchyFactory(std::function<std::shared_ptr<IHierarchy>(bool editor)> factory) {
         m_services.hierarchyFactory = std::move(factory);
     }
 

@@ -16,25 +16,19 @@ namespace Orvex {
 namespace LorqAdaptersCpp {
 namespace {
 
-CLorq* Root(const LorqLink& link)
-{
-    return link ? link->root : nullptr;
-}
+CLorq* Root(const LorqLink& link) { return link ? link->root : nullptr; }
 
-std::shared_ptr<IFileSystem> FileSystemOf(const LorqLink& link)
-{
+std::shared_ptr<IFileSystem> FileSystemOf(const LorqLink& link) {
     CLorq* root = Root(link);
     return root ? root->GetFileSystem() : nullptr;
 }
 
-std::shared_ptr<IConfig> ConfigOf(const LorqLink& link)
-{
+std::shared_ptr<IConfig> ConfigOf(const LorqLink& link) {
     CLorq* root = Root(link);
     return root ? root->GetConfig() : nullptr;
 }
 
-std::shared_ptr<IDeviceTypeInfo> DeviceOf(const LorqLink& link)
-{
+std::shared_ptr<IDeviceTypeInfo> DeviceOf(const LorqLink& link) {
     CLorq* root = Root(link);
     return root ? root->GetDeviceProfile() : nullptr;
 }
@@ -42,8 +36,7 @@ std::shared_ptr<IDeviceTypeInfo> DeviceOf(const LorqLink& link)
 } // namespace
 } // namespace LorqAdaptersCpp
 
-bool ReadRestOfStream(IStreamReader* stream, std::string& bytes)
-{
+bool ReadRestOfStream(IStreamReader* stream, std::string& bytes) {
     bytes.clear();
     if (!stream)
         return false;
@@ -59,28 +52,17 @@ bool ReadRestOfStream(IStreamReader* stream, std::string& bytes)
 
 // --- file system ------------------------------------------------------------------
 
-std::shared_ptr<IConfig> CLorqFileSystemServices::GetConfig()
-{
-    return LorqAdaptersCpp::ConfigOf(m_link);
-}
+std::shared_ptr<IConfig> CLorqFileSystemServices::GetConfig() { return LorqAdaptersCpp::ConfigOf(m_link); }
 
-std::shared_ptr<IDeviceTypeInfo> CLorqFileSystemServices::GetDeviceProfile()
-{
+std::shared_ptr<IDeviceTypeInfo> CLorqFileSystemServices::GetDeviceProfile() {
     return LorqAdaptersCpp::DeviceOf(m_link);
 }
 
-void CLorqFileSystemServices::SetStartupError(const std::string& text)
-{
-    SetStartupErrorText(text);
-}
+void CLorqFileSystemServices::SetStartupError(const std::string& text) { SetStartupErrorText(text); }
 
-void CLorqFileSystemServices::SetStartupErrorFiles(const std::string& lines)
-{
-    SetStartupErrorFilesText(lines);
-}
+void CLorqFileSystemServices::SetStartupErrorFiles(const std::string& lines) { SetStartupErrorFilesText(lines); }
 
-bool CLorqFileSystemServices::IsAtlasImage(const std::string& name)
-{
+bool CLorqFileSystemServices::IsAtlasImage(const std::string& name) {
     CLorq* root = LorqAdaptersCpp::Root(m_link);
     std::shared_ptr<ILorqAtlasManager> atlas = root ? root->GetAtlasManager() : nullptr;
     return atlas && atlas->GetImageKind(name) != ATLAS_IMAGE_NONE;
@@ -88,27 +70,23 @@ bool CLorqFileSystemServices::IsAtlasImage(const std::string& name)
 
 // --- localisation ---------------------------------------------------------------
 
-bool CLorqLocaleServices::FileExists(const std::string& name)
-{
+bool CLorqLocaleServices::FileExists(const std::string& name) {
     std::shared_ptr<IFileSystem> files = LorqAdaptersCpp::FileSystemOf(m_link);
     return files && files->FileExists(name);
 }
 
-std::shared_ptr<IStreamReader> CLorqLocaleServices::OpenFile(const std::string& name, int32_t flag)
-{
+std::shared_ptr<IStreamReader> CLorqLocaleServices::OpenFile(const std::string& name, int32_t flag) {
     std::shared_ptr<IFileSystem> files = LorqAdaptersCpp::FileSystemOf(m_link);
     return files ? files->OpenRead(name, flag != 0) : nullptr;
 }
 
 std::shared_ptr<IStreamWriter> CLorqLocaleServices::CreateFile(const std::string& name, const std::string& folder,
-                                                               int32_t flag)
-{
+                                                               int32_t flag) {
     std::shared_ptr<IFileSystem> files = LorqAdaptersCpp::FileSystemOf(m_link);
     return files ? files->OpenWrite(name, folder, static_cast<uint32_t>(flag)) : nullptr;
 }
 
-std::string CLorqLocaleServices::GetDictionaries()
-{
+std::string CLorqLocaleServices::GetDictionaries() {
     CLorq* root = LorqAdaptersCpp::Root(m_link);
     if (!root)
         return std::string();
@@ -116,58 +94,43 @@ std::string CLorqLocaleServices::GetDictionaries()
     return porting ? porting->GetDictionaries() : std::string();
 }
 
-std::shared_ptr<IJSONManager> CLorqLocaleServices::GetJSONManager()
-{
+std::shared_ptr<IJSONManager> CLorqLocaleServices::GetJSONManager() {
     CLorq* root = LorqAdaptersCpp::Root(m_link);
     return root ? root->GetJSONManager() : nullptr;
 }
 
 // --- curves -----------------------------------------------------------------------
 
-std::shared_ptr<IStreamReader> CLorqCurveStorage::OpenFile(const std::string& name)
-{
+std::shared_ptr<IStreamReader> CLorqCurveStorage::OpenFile(const std::string& name) {
     // Curve packs are read whole into memory.
     std::shared_ptr<IFileSystem> files = LorqAdaptersCpp::FileSystemOf(m_link);
     return files ? files->OpenRead(name, true) : nullptr;
 }
 
-std::shared_ptr<IStreamWriter> CLorqCurveStorage::CreateFile(const std::string& name, const std::string& folder)
-{
+std::shared_ptr<IStreamWriter> CLorqCurveStorage::CreateFile(const std::string& name, const std::string& folder) {
     std::shared_ptr<IFileSystem> files = LorqAdaptersCpp::FileSystemOf(m_link);
     return files ? files->OpenWrite(name, folder, 0) : nullptr;
 }
 
-std::shared_ptr<IConfig> CLorqCurveStorage::GetConfig()
-{
-    return LorqAdaptersCpp::ConfigOf(m_link);
-}
+std::shared_ptr<IConfig> CLorqCurveStorage::GetConfig() { return LorqAdaptersCpp::ConfigOf(m_link); }
 
 // --- fonts ------------------------------------------------------------------------
 
-std::shared_ptr<IStreamReader> CLorqFontScriptHost::OpenFile(const std::string& name)
-{
+std::shared_ptr<IStreamReader> CLorqFontScriptHost::OpenFile(const std::string& name) {
     std::shared_ptr<IFileSystem> files = LorqAdaptersCpp::FileSystemOf(m_link);
     return files ? files->OpenRead(name, false) : nullptr;
 }
 
-bool CLorqFontScriptHost::FileExists(const std::string& name)
-{
+bool CLorqFontScriptHost::FileExists(const std::string& name) {
     std::shared_ptr<IFileSystem> files = LorqAdaptersCpp::FileSystemOf(m_link);
     return files && files->FileExists(name);
 }
 
-std::shared_ptr<IConfig> CLorqFontScriptHost::GetConfig()
-{
-    return LorqAdaptersCpp::ConfigOf(m_link);
-}
+std::shared_ptr<IConfig> CLorqFontScriptHost::GetConfig() { return LorqAdaptersCpp::ConfigOf(m_link); }
 
-std::shared_ptr<IDeviceTypeInfo> CLorqFontScriptHost::GetDeviceProfile()
-{
-    return LorqAdaptersCpp::DeviceOf(m_link);
-}
+std::shared_ptr<IDeviceTypeInfo> CLorqFontScriptHost::GetDeviceProfile() { return LorqAdaptersCpp::DeviceOf(m_link); }
 
-void CLorqFontScriptHost::GetUsedCharacters(CharacterSet& out)
-{
+void CLorqFontScriptHost::GetUsedCharacters(CharacterSet& out) {
     CLorq* root = LorqAdaptersCpp::Root(m_link);
     std::shared_ptr<ILocaleSystem> locale = root ? root->GetLocaleSystem() : nullptr;
     if (locale)
@@ -178,13 +141,11 @@ void CLorqFontScriptHost::GetUsedCharacters(CharacterSet& out)
 
 // --- porting ----------------------------------------------------------------------
 
-std::shared_ptr<IDeviceTypeInfo> CLorqPortingContext::GetDeviceProfile() const
-{
+std::shared_ptr<IDeviceTypeInfo> CLorqPortingContext::GetDeviceProfile() const {
     return LorqAdaptersCpp::DeviceOf(m_link);
 }
 
-bool CLorqPortingContext::IsLeftHanded() const
-{
+bool CLorqPortingContext::IsLeftHanded() const {
     CLorq* root = LorqAdaptersCpp::Root(m_link);
     std::shared_ptr<IProfileManager> profiles = root ? root->GetProfileManager() : nullptr;
     std::shared_ptr<IProfile> profile = profiles ? profiles->GetActiveProfile() : nullptr;
@@ -193,21 +154,18 @@ bool CLorqPortingContext::IsLeftHanded() const
 
 // --- movie descriptors ------------------------------------------------------------
 
-bool CLorqMovieDescriptorHost::FileExists(const std::string& name)
-{
+bool CLorqMovieDescriptorHost::FileExists(const std::string& name) {
     std::shared_ptr<IFileSystem> files = LorqAdaptersCpp::FileSystemOf(m_link);
     return files && files->FileExists(name);
 }
 
-bool CLorqMovieDescriptorHost::ReadFile(const std::string& name, std::string& bytes)
-{
+bool CLorqMovieDescriptorHost::ReadFile(const std::string& name, std::string& bytes) {
     std::shared_ptr<IFileSystem> files = LorqAdaptersCpp::FileSystemOf(m_link);
     std::shared_ptr<IStreamReader> stream = files ? files->OpenRead(name, false) : nullptr;
     return ReadRestOfStream(stream.get(), bytes);
 }
 
-bool CLorqMovieDescriptorHost::GetDeviceShortName(std::string& shortName)
-{
+bool CLorqMovieDescriptorHost::GetDeviceShortName(std::string& shortName) {
     std::shared_ptr<IDeviceTypeInfo> device = LorqAdaptersCpp::DeviceOf(m_link);
     if (!device)
         return false;
@@ -218,8 +176,7 @@ bool CLorqMovieDescriptorHost::GetDeviceShortName(std::string& shortName)
 
 // --- resource lists ---------------------------------------------------------------
 
-bool CLorqResourceFileSources::ListImageFrames(const std::string& descriptorPath, std::vector<std::string>& frames)
-{
+bool CLorqResourceFileSources::ListImageFrames(const std::string& descriptorPath, std::vector<std::string>& frames) {
     CLorq* root = LorqAdaptersCpp::Root(m_link);
     std::shared_ptr<CLorqImageParser> parser = root ? root->CreateImageParser() : nullptr;
     if (!parser || !parser->Parse(descriptorPath))
@@ -228,15 +185,13 @@ bool CLorqResourceFileSources::ListImageFrames(const std::string& descriptorPath
     return true;
 }
 
-bool CLorqResourceFileSources::ListEffectTextures(const std::string& effectPath, std::vector<std::string>& textures)
-{
+bool CLorqResourceFileSources::ListEffectTextures(const std::string& effectPath, std::vector<std::string>& textures) {
     CLorq* root = LorqAdaptersCpp::Root(m_link);
     std::shared_ptr<IEffectManager> effects = root ? root->Services().effectManager : nullptr;
     return effects && effects->ListEffectTextures(effectPath, textures);
 }
 
-bool CLorqResourceFileSources::ResolveMovieSource(const std::string& movieName, std::string& source)
-{
+bool CLorqResourceFileSources::ResolveMovieSource(const std::string& movieName, std::string& source) {
     CLorq* root = LorqAdaptersCpp::Root(m_link);
     return root && root->ResolveMovieSource(movieName, source);
 }

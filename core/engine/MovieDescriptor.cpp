@@ -8,20 +8,17 @@
 
 namespace Orvex {
 
-bool HasMovieExtension(const std::string& name)
-{
+bool HasMovieExtension(const std::string& name) {
     return name.find(".orvexmovie") != std::string::npos || name.find(".ogv") != std::string::npos ||
            name.find(".webm") != std::string::npos;
 }
 
-std::string GetMovieDescriptorName(const std::string& movieName)
-{
+std::string GetMovieDescriptorName(const std::string& movieName) {
     const size_t dot = movieName.rfind('.');
     return movieName.substr(0, dot) + ".orvexmovie";
 }
 
-bool ChooseMovieSource(const IXMLNode& descriptor, const std::string* deviceShortName, std::string& out)
-{
+bool ChooseMovieSource(const IXMLNode& descriptor, const std::string* deviceShortName, std::string& out) {
     if (!EqualsNoCaseCStr(descriptor.GetName(), "movie"))
         return false;
     out = descriptor.GetAttribute("source");
@@ -40,8 +37,7 @@ bool ChooseMovieSource(const IXMLNode& descriptor, const std::string* deviceShor
     return true;
 }
 
-bool ResolveMovieSource(const std::string& movieName, IMovieDescriptorHost& host, std::string& out)
-{
+bool ResolveMovieSource(const std::string& movieName, IMovieDescriptorHost& host, std::string& out) {
     if (!HasMovieExtension(movieName))
         return false;
     const std::string descriptorName = GetMovieDescriptorName(movieName);

@@ -12,23 +12,20 @@ std::weak_ptr<ExternalObjectsLibrary> g_gameLibrary;
 std::weak_ptr<OrvexMinigamesObjectsLibrary> g_minigamesLibrary;
 std::weak_ptr<FeaturePackObjectsLibrary> g_featurePackLibrary;
 
-FeaturePackMaker& RegisteredFeaturePackMaker()
-{
+FeaturePackMaker& RegisteredFeaturePackMaker() {
     static FeaturePackMaker maker;
     return maker;
 }
 
 // The root of the library, while it is the published one.
-CLorq* PublishedRoot(ILorq* root)
-{
+CLorq* PublishedRoot(ILorq* root) {
     CLorq* published = GetEngineRoot();
     return root && static_cast<ILorq*>(published) == root ? published : nullptr;
 }
 
 // The single-instance creation both libraries share.
 template <class Library>
-std::shared_ptr<Library> CreateSingle(std::weak_ptr<Library>& instance, ILorq* root)
-{
+std::shared_ptr<Library> CreateSingle(std::weak_ptr<Library>& instance, ILorq* root) {
     if (!instance.expired())
         return nullptr;
     auto library = std::make_shared<Library>(root);
@@ -37,8 +34,7 @@ std::shared_ptr<Library> CreateSingle(std::weak_ptr<Library>& instance, ILorq* r
 }
 
 template <class Library>
-ILorq* RootOf(const std::weak_ptr<Library>& instance)
-{
+ILorq* RootOf(const std::weak_ptr<Library>& instance) {
     std::shared_ptr<Library> library = instance.lock();
     return library ? library->GetLibraryRoot() : nullptr;
 }
@@ -46,30 +42,23 @@ ILorq* RootOf(const std::weak_ptr<Library>& instance)
 } // namespace
 } // namespace ObjectLibraryCpp
 
-std::shared_ptr<ExternalObjectsLibrary> ExternalObjectsLibrary::Create(ILorq* root)
-{
+std::shared_ptr<ExternalObjectsLibrary> ExternalObjectsLibrary::Create(ILorq* root) {
     return ObjectLibraryCpp::CreateSingle(ObjectLibraryCpp::g_gameLibrary, root);
 }
 
-ILorq* ExternalObjectsLibrary::GetRoot()
-{
-    return ObjectLibraryCpp::RootOf(ObjectLibraryCpp::g_gameLibrary);
-}
+ILorq* ExternalObjectsLibrary::GetRoot() { return ObjectLibraryCpp::RootOf(ObjectLibraryCpp::g_gameLibrary); }
 
-std::shared_ptr<OrvexMinigamesObjectsLibrary> OrvexMinigamesObjectsLibrary::Create(ILorq* root)
-{
+std::shared_ptr<OrvexMinigamesObjectsLibrary> OrvexMinigamesObjectsLibrary::Create(ILorq* root) {
     return ObjectLibraryCpp::CreateSingle(ObjectLibraryCpp::g_minigamesLibrary, root);
 }
 
-ILorq* OrvexMinigamesObjectsLibrary::GetRoot()
-{
+ILorq* OrvexMinigamesObjectsLibrary::GetRoot() {
     return ObjectLibraryCpp::RootOf(ObjectLibraryCpp::g_minigamesLibrary);
 }
 
 FeaturePackObjectsLibrary::FeaturePackObjectsLibrary(ILorq* root) : CObjectLibrary(kName, root) {}
 
-void FeaturePackObjectsLibrary::AttachParts(SFeaturePackParts parts)
-{
+void FeaturePackObjectsLibrary::AttachParts(SFeaturePackParts parts) {
     m_parts = std::move(parts);
     if (!m_root)
         return;
@@ -83,8 +72,7 @@ void FeaturePackObjectsLibrary::AttachParts(SFeaturePackParts parts)
             root->Services().dashboardProvider = m_parts.dashboardProvider;
 }
 
-FeaturePackObjectsLibrary::~FeaturePackObjectsLibrary()
-{
+FeaturePackObjectsLibrary::~FeaturePackObjectsLibrary() {
     if (CLorq* root = ObjectLibraryCpp::PublishedRoot(m_root)) {
         root->SetFeaturePack(nullptr);
         if (m_parts.achievementServices && root->GetAchievementServiceManager() == m_parts.achievementServices)
@@ -97,8 +85,7 @@ FeaturePackObjectsLibrary::~FeaturePackObjectsLibrary()
 }
 
 std::shared_ptr<FeaturePackObjectsLibrary> FeaturePackObjectsLibrary::Create(ILorq* root,
-                                                                             std::shared_ptr<IFeaturePack> pack)
-{
+                                                                             std::shared_ptr<IFeaturePack> pack) {
     std::shared_ptr<FeaturePackObjectsLibrary> library =
         ObjectLibraryCpp::CreateSingle(ObjectLibraryCpp::g_featurePackLibrary, root);
     if (library)
@@ -106,14 +93,12 @@ std::shared_ptr<FeaturePackObjectsLibrary> FeaturePackObjectsLibrary::Create(ILo
     return library;
 }
 
-FeaturePackMaker SetFeaturePackMaker(FeaturePackMaker maker)
-{
+FeaturePackMaker SetFeaturePackMaker(FeaturePackMaker maker) {
     std::swap(ObjectLibraryCpp::RegisteredFeaturePackMaker(), maker);
     return maker;
 }
 
-std::shared_ptr<FeaturePackObjectsLibrary> CreateFeaturePackLibrary(ILorq* root)
-{
+std::shared_ptr<FeaturePackObjectsLibrary> CreateFeaturePackLibrary(ILorq* root) {
     // Published before the pack is made: its services reach the root (the
     // configuration) through the library while they are set up.
     std::shared_ptr<FeaturePackObjectsLibrary> library =
@@ -125,25 +110,19 @@ std::shared_ptr<FeaturePackObjectsLibrary> CreateFeaturePackLibrary(ILorq* root)
     return library;
 }
 
-std::shared_ptr<FeaturePackObjectsLibrary> GetFeaturePackLibrary()
-{
+std::shared_ptr<FeaturePackObjectsLibrary> GetFeaturePackLibrary() {
     return ObjectLibraryCpp::g_featurePackLibrary.lock();
 }
 
-ILorq* GetFeaturePackEngineRoot()
-{
-    return ObjectLibraryCpp::RootOf(ObjectLibraryCpp::g_featurePackLibrary);
-}
+ILorq* GetFeaturePackEngineRoot() { return ObjectLibraryCpp::RootOf(ObjectLibraryCpp::g_featurePackLibrary); }
 
-void* GetFeaturePackHostWindow()
-{
+void* GetFeaturePackHostWindow() {
     ILorq* root = GetFeaturePackEngineRoot();
     IHost* host = root ? root->GetHost() : nullptr;
     return host ? host->GetWindowHandle() : nullptr;
 }
 
-void RegisterGameObjectsLibrary(ILorq* root)
-{
+void RegisterGameObjectsLibrary(ILorq* root) {
     if (!root)
         return;
     std::shared_ptr<ExternalObjectsLibrary> library = ExternalObjectsLibrary::Create(root);
@@ -152,8 +131,7 @@ void RegisterGameObjectsLibrary(ILorq* root)
     root->RegisterObjectLibraries(library);
 }
 
-void CreateAndRegisterObjectLibraries(ILorq* root)
-{
+void CreateAndRegisterObjectLibraries(ILorq* root) {
     if (!root)
         return;
     std::shared_ptr<OrvexMinigamesObjectsLibrary> minigames = OrvexMinigamesObjectsLibrary::Create(root);

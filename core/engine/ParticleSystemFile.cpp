@@ -26,16 +26,14 @@ namespace {
 constexpr uint32_t kMinPropertyBytes = 8;
 constexpr uint32_t kMinEntryBytes = 4;
 
-bool ReadCount(IStreamReader& stream, uint32_t unitBytes, int32_t& count)
-{
+bool ReadCount(IStreamReader& stream, uint32_t unitBytes, int32_t& count) {
     if (stream.ReadInt(count) != 4 || count < 0)
         return false;
     return static_cast<uint32_t>(count) <= BytesLeft(stream) / unitBytes;
 }
 
 void CollectBelow(const std::shared_ptr<IHierarchyObject>& object,
-                  std::vector<std::shared_ptr<IHierarchyObject>>& out)
-{
+                  std::vector<std::shared_ptr<IHierarchyObject>>& out) {
     const int count = object->GetChildCount();
     for (int i = 0; i < count; ++i) {
         std::shared_ptr<IHierarchyObject> child = object->GetChild(i);
@@ -47,8 +45,7 @@ void CollectBelow(const std::shared_ptr<IHierarchyObject>& object,
     }
 }
 
-std::shared_ptr<ICurve> MakeOnePointCurve(ICurveManager& curves)
-{
+std::shared_ptr<ICurve> MakeOnePointCurve(ICurveManager& curves) {
     std::shared_ptr<ICurve> curve = curves.CreateCurve("", "", 1);
     if (curve)
         curve->AddPoint(vec2{0.0f, 0.0f});
@@ -56,8 +53,7 @@ std::shared_ptr<ICurve> MakeOnePointCurve(ICurveManager& curves)
 }
 
 // One curve section; false when the stream ran out or a count cannot fit.
-bool ReadSection(IStreamReader& stream, ICurveManager& curves, const std::shared_ptr<IHierarchyObject>& object)
-{
+bool ReadSection(IStreamReader& stream, ICurveManager& curves, const std::shared_ptr<IHierarchyObject>& object) {
     auto owner = std::dynamic_pointer_cast<ICurvePropertyOwner>(object);
     int32_t propertyCount = 0;
     if (!ReadCount(stream, kMinPropertyBytes, propertyCount))
@@ -86,8 +82,7 @@ bool ReadSection(IStreamReader& stream, ICurveManager& curves, const std::shared
     return true;
 }
 
-void WriteSection(IStreamWriter& stream, const std::shared_ptr<IHierarchyObject>& object)
-{
+void WriteSection(IStreamWriter& stream, const std::shared_ptr<IHierarchyObject>& object) {
     auto owner = std::dynamic_pointer_cast<ICurvePropertyOwner>(object);
     std::vector<std::string> names;
     const int count = owner ? owner->GetCurvePropertyCount() : 0;
@@ -121,23 +116,20 @@ void WriteSection(IStreamWriter& stream, const std::shared_ptr<IHierarchyObject>
 
 namespace ParticleSystemFile {
 
-bool IsParticleObjectClass(const std::string& className)
-{
+bool IsParticleObjectClass(const std::string& className) {
     if (className == kRootClassName)
         return false;
     return className.find("CEmitter") != std::string::npos || className.find("CParticle") != std::string::npos;
 }
 
-std::vector<std::shared_ptr<IHierarchyObject>> CollectParticleObjects(const std::shared_ptr<IHierarchyObject>& root)
-{
+std::vector<std::shared_ptr<IHierarchyObject>> CollectParticleObjects(const std::shared_ptr<IHierarchyObject>& root) {
     std::vector<std::shared_ptr<IHierarchyObject>> objects;
     if (root)
         ParticleSystemFileCpp::CollectBelow(root, objects);
     return objects;
 }
 
-int32_t GetEffectMode(const std::shared_ptr<IHierarchyObject>& root)
-{
+int32_t GetEffectMode(const std::shared_ptr<IHierarchyObject>& root) {
     int32_t mode = kCurveSectionsMode;
     if (root) {
         if (std::shared_ptr<IProperty> property = FindPropertyByName(*root, kModeProperty))
@@ -146,9 +138,7 @@ int32_t GetEffectMode(const std::shared_ptr<IHierarchyObject>& root)
     return mode;
 }
 
-std::shared_ptr<IHierarchy> Create(ILorq& root, const std::string& folder, const std::string& fileName,
-                                   int32_t mode)
-{
+std::shared_ptr<IHierarchy> Create(ILorq& root, const std::string& folder, const std::string& fileName, int32_t mode) {
     std::shared_ptr<IHierarchy> hierarchy = root.CreateHierarchy(true);
     if (!hierarchy || folder.empty())
         return hierarchy;
@@ -166,9 +156,7 @@ std::shared_ptr<IHierarchy> Create(ILorq& root, const std::string& folder, const
     return hierarchy;
 }
 
-std::shared_ptr<IHierarchy> Read(ILorq& root, const std::shared_ptr<IStreamReader>& stream, int32_t tag,
-                                 bool editor)
-{
+std::shared_ptr<IHierarchy> Read(ILorq& root, const std::shared_ptr<IStreamReader>& stream, int32_t tag, bool editor) {
     if (!stream)
         return nullptr;
     std::shared_ptr<IHierarchy> hierarchy = root.CreateHierarchy(editor);
@@ -215,8 +203,7 @@ std::shared_ptr<IHierarchy> Read(ILorq& root, const std::shared_ptr<IStreamReade
     return hierarchy;
 }
 
-void Write(ILorq& root, const std::shared_ptr<IHierarchy>& hierarchy, const std::shared_ptr<IStreamWriter>& stream)
-{
+void Write(ILorq& root, const std::shared_ptr<IHierarchy>& hierarchy, const std::shared_ptr<IStreamWriter>& stream) {
     if (!hierarchy || !stream)
         return;
     auto form = std::dynamic_pointer_cast<IHierarchyXmlForm>(hierarchy);
@@ -245,8 +232,7 @@ void Write(ILorq& root, const std::shared_ptr<IHierarchy>& hierarchy, const std:
 }
 
 void Save(ILorq& root, const std::shared_ptr<IHierarchy>& hierarchy, const std::string& folder,
-          const std::string& fileName)
-{
+          const std::string& fileName) {
     std::shared_ptr<IFileSystem> files = root.GetFileSystem();
     if (!files)
         return;

@@ -64,12 +64,10 @@ int32_t GetEffectMode(const std::shared_ptr<IHierarchyObject>& root);
 // empty, named after the file name up to its last "." (the whole name when
 // it has none), with a "CParticleSystem" root of that name whose mode is
 // set, and saved through root.SaveParticleSystem.
-std::shared_ptr<IHierarchy> Create(ILorq& root, const std::string& folder, const std::string& fileName,
-                                   int32_t mode);
+std::shared_ptr<IHierarchy> Create(ILorq& root, const std::string& folder, const std::string& fileName, int32_t mode);
 // ILorq::ReadParticleSystem: empty for an empty stream or when no hierarchy
 // can be made.
-std::shared_ptr<IHierarchy> Read(ILorq& root, const std::shared_ptr<IStreamReader>& stream, int32_t tag,
-                                 bool editor);
+std::shared_ptr<IHierarchy> Read(ILorq& root, const std::shared_ptr<IStreamReader>& stream, int32_t tag, bool editor);
 // ILorq::WriteParticleSystem: nothing for an empty hierarchy or stream.
 void Write(ILorq& root, const std::shared_ptr<IHierarchy>& hierarchy, const std::shared_ptr<IStreamWriter>& stream);
 // ILorq::SaveParticleSystem: the file folder + "/" + file name through the

@@ -17,23 +17,21 @@ public:
     CompiledPattern() = default;
     CompiledPattern(const CompiledPattern&) = delete;
     CompiledPattern& operator=(const CompiledPattern&) = delete;
-    ~CompiledPattern()
-    {
+    ~CompiledPattern() {
         pcre2_match_data_free(m_matchData);
         pcre2_code_free(m_code);
     }
 
-    bool Compile(const std::string& pattern)
-    {
+    bool Compile(const std::string& pattern) {
         int error = 0;
         PCRE2_SIZE errorOffset = 0;
-        m_code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), 0, &error,
-                               &errorOffset, nullptr);
+        m_code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), 0, &error, &errorOffset,
+                               nullptr);
         if (!m_code) {
             PCRE2_UCHAR message[256];
             pcre2_get_error_message(error, message, sizeof(message));
             LogError("Pattern \"%s\" does not compile at offset %zu: %s", pattern.c_str(),
-                         static_cast<size_t>(errorOffset), reinterpret_cast<const char*>(message));
+                     static_cast<size_t>(errorOffset), reinterpret_cast<const char*>(message));
             return false;
         }
         m_matchData = pcre2_match_data_create_from_pattern(m_code, nullptr);
@@ -47,18 +45,16 @@ public:
 
     // pcre2_match's answer: > 0 on a match, PCRE2_ERROR_NOMATCH, or another
     // negative error (limits reached...).
-    int Match(const std::string& text, size_t start, uint32_t options)
-    {
-        return pcre2_match(m_code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), start, options,
-                           m_matchData, nullptr);
+    int Match(const std::string& text, size_t start, uint32_t options) {
+        return pcre2_match(m_code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), start, options, m_matchData,
+                           nullptr);
     }
 
     const PCRE2_SIZE* Groups() const { return pcre2_get_ovector_pointer(m_matchData); }
     uint32_t GroupCount() const { return m_groupCount; }
 
     // Number of the named group, or -1.
-    int GroupByName(const std::string& name) const
-    {
+    int GroupByName(const std::string& name) const {
         const int number = pcre2_substring_number_from_name(m_code, reinterpret_cast<PCRE2_SPTR>(name.c_str()));
         return number >= 0 ? number : -1;
     }
@@ -69,12 +65,10 @@ private:
     uint32_t m_groupCount = 0;
 };
 
-void LogMatchFailure(const std::string& pattern, int rc)
-{
+void LogMatchFailure(const std::string& pattern, int rc) {
     PCRE2_UCHAR message[256];
     pcre2_get_error_message(rc, message, sizeof(message));
-    LogError("Pattern \"%s\" stopped matching: %s", pattern.c_str(),
-                 reinterpret_cast<const char*>(message));
+    LogError("Pattern \"%s\" stopped matching: %s", pattern.c_str(), reinterpret_cast<const char*>(message));
 }
 
 // Calls onMatch(start, end) for every match, left to right. After an empty
@@ -82,8 +76,7 @@ void LogMatchFailure(const std::string& pattern, int rc)
 // the search moves on by one byte. Stops quietly at the end, and with a log
 // line on a matching error.
 template <class OnMatch>
-void ForEachMatch(CompiledPattern& compiled, const std::string& pattern, const std::string& text, OnMatch onMatch)
-{
+void ForEachMatch(CompiledPattern& compiled, const std::string& pattern, const std::string& text, OnMatch onMatch) {
     size_t start = 0;
     uint32_t options = 0;
     while (start <= text.size()) {
@@ -118,8 +111,7 @@ void ForEachMatch(CompiledPattern& compiled, const std::string& pattern, const s
 
 // The text of group n of the current match, "" when it did not take part or
 // does not exist.
-std::string_view GroupText(const CompiledPattern& compiled, const std::string& text, long long number)
-{
+std::string_view GroupText(const CompiledPattern& compiled, const std::string& text, long long number) {
     if (number < 0 || number > static_cast<long long>(compiled.GroupCount()))
         return {};
     const PCRE2_SIZE* groups = compiled.Groups();
@@ -133,8 +125,7 @@ std::string_view GroupText(const CompiledPattern& compiled, const std::string& t
 // Appends the replacement with its substitutions expanded for the match
 // [matchStart, matchEnd) of text.
 void AppendExpanded(std::string& out, const std::string& replacement, const CompiledPattern& compiled,
-                    const std::string& text, size_t matchStart, size_t matchEnd)
-{
+                    const std::string& text, size_t matchStart, size_t matchEnd) {
     const std::string_view input(text);
     size_t i = 0;
     while (i < replacement.size()) {
@@ -208,20 +199,17 @@ void AppendExpanded(std::string& out, const std::string& replacement, const Comp
 
 } // namespace
 
-std::vector<std::string> FindAllMatches(const std::string& pattern, const std::string& text)
-{
+std::vector<std::string> FindAllMatches(const std::string& pattern, const std::string& text) {
     std::vector<std::string> matches;
     CompiledPattern compiled;
     if (!compiled.Compile(pattern))
         return matches;
-    ForEachMatch(compiled, pattern, text, [&](size_t start, size_t end) {
-        matches.push_back(text.substr(start, end - start));
-    });
+    ForEachMatch(compiled, pattern, text,
+                 [&](size_t start, size_t end) { matches.push_back(text.substr(start, end - start)); });
     return matches;
 }
 
-bool MatchesPattern(const std::string& pattern, const std::string& text)
-{
+bool MatchesPattern(const std::string& pattern, const std::string& text) {
     CompiledPattern compiled;
     if (!compiled.Compile(pattern))
         return false;
@@ -231,8 +219,7 @@ bool MatchesPattern(const std::string& pattern, const std::string& text)
     return rc > 0;
 }
 
-std::string ReplacePattern(const std::string& pattern, const std::string& text, const std::string& replacement)
-{
+std::string ReplacePattern(const std::string& pattern, const std::string& text, const std::string& replacement) {
     CompiledPattern compiled;
     if (!compiled.Compile(pattern))
         return text;

@@ -32,7 +32,6 @@ bool MatchesPattern(const std::string& pattern, const std::string& text);
 // The text with every match, left to right, replaced by the expanded
 // replacement; unmatched parts are copied. Without any match, or when the
 // pattern does not compile, the text comes back unchanged.
-std::string ReplacePattern(const std::string& pattern, const std::string& text,
-                           const std::string& replacement);
+std::string ReplacePattern(const std::string& pattern, const std::string& text, const std::string& replacement);
 
 } // namespace Orvex::PatternServices

@@ -21,14 +21,15 @@ struct SBuiltInRow {
     const char* displayName;
     int32_t deviceClass;
     const char* resolutions;
-    const char* lowResources;  // null: the settings have no such entry
+    const char* lowResources; // null: the settings have no such entry
     const char* dragOffset;
     const char* dictionaries;
     const char* atlasDownscale[kSceneKinds];
     const char* maxZoom[kSceneKinds];
 };
 
-#define ORVEX_ALL_ONE {"1.0", "1.0", "1.0", "1.0", "1.0", "1.0", "1.0", "1.0"}
+#define ORVEX_ALL_ONE                                                                                                  \
+    { "1.0", "1.0", "1.0", "1.0", "1.0", "1.0", "1.0", "1.0" }
 
 // clang-format off
 constexpr SBuiltInRow kBuiltInRows[] = {
@@ -69,8 +70,7 @@ constexpr int32_t kBuiltInCount = static_cast<int32_t>(sizeof(kBuiltInRows) / si
 
 // The settings text of a row: entries ending with ";", the sixteen factor
 // keys padded with blanks to 41 characters.
-std::string BuildSettingsText(const SBuiltInRow& row)
-{
+std::string BuildSettingsText(const SBuiltInRow& row) {
     std::string text;
     if (row.lowResources)
         text += std::string("LowResourcesResolution = ") + row.lowResources + ";";
@@ -87,8 +87,7 @@ std::string BuildSettingsText(const SBuiltInRow& row)
     return text;
 }
 
-bool ParsePositiveInt(const std::string& text, int32_t& out)
-{
+bool ParsePositiveInt(const std::string& text, int32_t& out) {
     int32_t value = 0;
     if (text.empty() || !ParseInt(text, value) || value <= 0)
         return false;
@@ -96,8 +95,7 @@ bool ParsePositiveInt(const std::string& text, int32_t& out)
     return true;
 }
 
-bool ParsePositiveFloat(const std::string& text, float& out)
-{
+bool ParsePositiveFloat(const std::string& text, float& out) {
     float value = 0.0f;
     if (text.empty() || !ParseFloat(text, value) || !(value > 0.0f))
         return false;
@@ -112,31 +110,23 @@ bool ParsePositiveFloat(const std::string& text, float& out)
 
 CDeviceTypeInfo::CDeviceTypeInfo(int32_t id, std::string name, std::string displayName,
                                  std::vector<SDeviceResolution> resolutions, int32_t deviceClass)
-    : m_id(id),
-      m_name(std::move(name)),
-      m_displayName(std::move(displayName)),
-      m_resolutions(std::move(resolutions)),
-      m_deviceClass(deviceClass)
-{
-}
+    : m_id(id), m_name(std::move(name)), m_displayName(std::move(displayName)), m_resolutions(std::move(resolutions)),
+      m_deviceClass(deviceClass) {}
 
-void CDeviceTypeInfo::SetAttribute(const char* key, const char* value)
-{
+void CDeviceTypeInfo::SetAttribute(const char* key, const char* value) {
     if (!key)
         return;
     m_attributes[key] = value ? value : "";
 }
 
-const char* CDeviceTypeInfo::GetAttribute(const char* key) const
-{
+const char* CDeviceTypeInfo::GetAttribute(const char* key) const {
     if (!key)
         return nullptr;
     auto it = m_attributes.find(key);
     return it == m_attributes.end() ? nullptr : it->second.c_str();
 }
 
-std::vector<SDeviceResolution> ParseResolutionList(const std::string& text)
-{
+std::vector<SDeviceResolution> ParseResolutionList(const std::string& text) {
     using namespace PortingManagerCpp;
     std::vector<SDeviceResolution> out;
     std::vector<std::string> parts;
@@ -157,14 +147,11 @@ std::vector<SDeviceResolution> ParseResolutionList(const std::string& text)
 
 std::shared_ptr<CDeviceTypeInfo> CreateDeviceProfile(int32_t id, const std::string& name,
                                                      const std::string& displayName,
-                                                     std::vector<SDeviceResolution> resolutions,
-                                                     int32_t deviceClass)
-{
+                                                     std::vector<SDeviceResolution> resolutions, int32_t deviceClass) {
     return std::make_shared<CDeviceTypeInfo>(id, name, displayName, std::move(resolutions), deviceClass);
 }
 
-void ApplyDeviceSettings(IDeviceTypeInfo& profile, const std::string& settings)
-{
+void ApplyDeviceSettings(IDeviceTypeInfo& profile, const std::string& settings) {
     std::vector<std::string> entries;
     std::vector<std::string> pair;
     SplitString(settings, ";", entries, true);
@@ -176,15 +163,14 @@ void ApplyDeviceSettings(IDeviceTypeInfo& profile, const std::string& settings)
     }
 }
 
-const std::vector<std::shared_ptr<IDeviceTypeInfo>>& GetBuiltInDeviceProfiles()
-{
+const std::vector<std::shared_ptr<IDeviceTypeInfo>>& GetBuiltInDeviceProfiles() {
     using namespace PortingManagerCpp;
     static const std::vector<std::shared_ptr<IDeviceTypeInfo>> profiles = [] {
         std::vector<std::shared_ptr<IDeviceTypeInfo>> list;
         for (int32_t i = 0; i < kBuiltInCount; ++i) {
             const SBuiltInRow& row = kBuiltInRows[i];
-            auto profile = CreateDeviceProfile(i + 1, row.name, row.displayName,
-                                               ParseResolutionList(row.resolutions), row.deviceClass);
+            auto profile = CreateDeviceProfile(i + 1, row.name, row.displayName, ParseResolutionList(row.resolutions),
+                                               row.deviceClass);
             ApplyDeviceSettings(*profile, BuildSettingsText(row));
             list.push_back(std::move(profile));
         }
@@ -193,28 +179,23 @@ const std::vector<std::shared_ptr<IDeviceTypeInfo>>& GetBuiltInDeviceProfiles()
     return profiles;
 }
 
-std::string GetBuiltInDeviceSettingsText(int32_t id)
-{
+std::string GetBuiltInDeviceSettingsText(int32_t id) {
     using namespace PortingManagerCpp;
     if (id < 1 || id > kBuiltInCount)
         return {};
     return BuildSettingsText(kBuiltInRows[id - 1]);
 }
 
-bool IsDesktopDeviceClass(int32_t deviceClass)
-{
+bool IsDesktopDeviceClass(int32_t deviceClass) {
     return deviceClass == DEVICE_CLASS_WINDOWS || deviceClass == DEVICE_CLASS_MACOSX;
 }
 
-bool IsMobileDeviceClass(int32_t deviceClass)
-{
-    return deviceClass == DEVICE_CLASS_IOS || deviceClass == DEVICE_CLASS_ANDROID ||
-           deviceClass == DEVICE_CLASS_METRO;
+bool IsMobileDeviceClass(int32_t deviceClass) {
+    return deviceClass == DEVICE_CLASS_IOS || deviceClass == DEVICE_CLASS_ANDROID || deviceClass == DEVICE_CLASS_METRO;
 }
 
-bool DecideLowResources(const std::shared_ptr<IDeviceTypeInfo>& profile, int32_t mode,
-                        float requestedWidth, float requestedHeight)
-{
+bool DecideLowResources(const std::shared_ptr<IDeviceTypeInfo>& profile, int32_t mode, float requestedWidth,
+                        float requestedHeight) {
     if (mode == 1)
         return true;
     if (mode != 0)
@@ -243,21 +224,18 @@ CPortingManager::CPortingManager(const IPortingContext* context) : m_context(con
 
 CPortingManager::~CPortingManager() = default;
 
-std::shared_ptr<IDeviceTypeInfo> CPortingManager::ContextDevice() const
-{
+std::shared_ptr<IDeviceTypeInfo> CPortingManager::ContextDevice() const {
     return m_context ? m_context->GetDeviceProfile() : nullptr;
 }
 
-std::shared_ptr<IDeviceTypeInfo> CPortingManager::GetDeviceById(int32_t id)
-{
+std::shared_ptr<IDeviceTypeInfo> CPortingManager::GetDeviceById(int32_t id) {
     for (const auto& profile : GetBuiltInDeviceProfiles())
         if (profile->GetId() == id)
             return profile;
     return {};
 }
 
-std::shared_ptr<IDeviceTypeInfo> CPortingManager::GetDeviceByName(const char* name)
-{
+std::shared_ptr<IDeviceTypeInfo> CPortingManager::GetDeviceByName(const char* name) {
     if (!name)
         return {};
     for (const auto& profile : GetBuiltInDeviceProfiles())
@@ -266,8 +244,7 @@ std::shared_ptr<IDeviceTypeInfo> CPortingManager::GetDeviceByName(const char* na
     return {};
 }
 
-void CPortingManager::SetDeviceGroups(const std::shared_ptr<IDeviceTypeInfo>& device, const std::string& groups)
-{
+void CPortingManager::SetDeviceGroups(const std::shared_ptr<IDeviceTypeInfo>& device, const std::string& groups) {
     if (!device)
         return;
     auto it = m_bindings.find(device);
@@ -278,8 +255,7 @@ void CPortingManager::SetDeviceGroups(const std::shared_ptr<IDeviceTypeInfo>& de
     SetCurrentDevice(device);
 }
 
-void CPortingManager::SetCurrentDevice(const std::shared_ptr<IDeviceTypeInfo>& device)
-{
+void CPortingManager::SetCurrentDevice(const std::shared_ptr<IDeviceTypeInfo>& device) {
     m_currentGroups.clear();
     if (device)
         SplitString(m_bindings[device], ",", m_currentGroups, true);
@@ -287,8 +263,7 @@ void CPortingManager::SetCurrentDevice(const std::shared_ptr<IDeviceTypeInfo>& d
 }
 
 int32_t CPortingManager::ChooseGroupForDevice(const std::vector<const char*>& candidates,
-                                              const std::shared_ptr<IDeviceTypeInfo>& device)
-{
+                                              const std::shared_ptr<IDeviceTypeInfo>& device) {
     if (device != m_currentDevice)
         SetCurrentDevice(device);
     if (candidates.empty())
@@ -304,51 +279,34 @@ int32_t CPortingManager::ChooseGroupForDevice(const std::vector<const char*>& ca
     return -1;
 }
 
-int32_t CPortingManager::ChooseGroup(const std::vector<const char*>& candidates)
-{
+int32_t CPortingManager::ChooseGroup(const std::vector<const char*>& candidates) {
     return ChooseGroupForDevice(candidates, ContextDevice());
 }
 
-int32_t CPortingManager::ChooseGroupForSelectedDevice(const std::vector<const char*>& candidates)
-{
+int32_t CPortingManager::ChooseGroupForSelectedDevice(const std::vector<const char*>& candidates) {
     return ChooseGroupForDevice(candidates, m_selectedDevice);
 }
 
-std::vector<std::shared_ptr<IDeviceTypeInfo>> CPortingManager::GetDevices()
-{
-    return GetBuiltInDeviceProfiles();
-}
+std::vector<std::shared_ptr<IDeviceTypeInfo>> CPortingManager::GetDevices() { return GetBuiltInDeviceProfiles(); }
 
-void CPortingManager::SelectDevice(const std::shared_ptr<IDeviceTypeInfo>& device)
-{
+void CPortingManager::SelectDevice(const std::shared_ptr<IDeviceTypeInfo>& device) {
     m_selectedDevice = device;
     SetCurrentDevice(device);
 }
 
-std::shared_ptr<IDeviceTypeInfo> CPortingManager::GetSelectedDevice() const
-{
-    return m_selectedDevice;
-}
+std::shared_ptr<IDeviceTypeInfo> CPortingManager::GetSelectedDevice() const { return m_selectedDevice; }
 
-void CPortingManager::SetNote(const std::string& note)
-{
-    m_note = note;
-}
+void CPortingManager::SetNote(const std::string& note) { m_note = note; }
 
-const std::string& CPortingManager::GetNote() const
-{
-    return m_note;
-}
+const std::string& CPortingManager::GetNote() const { return m_note; }
 
-const std::vector<std::string>& CPortingManager::GetSelectedDeviceGroups()
-{
+const std::vector<std::string>& CPortingManager::GetSelectedDeviceGroups() {
     if (m_selectedDevice != m_currentDevice)
         SetCurrentDevice(m_selectedDevice);
     return m_currentGroups;
 }
 
-vec2 CPortingManager::GetDragOffset() const
-{
+vec2 CPortingManager::GetDragOffset() const {
     const bool leftHanded = m_context && m_context->IsLeftHanded();
     vec2 offset;
     if (const auto device = ContextDevice())
@@ -359,13 +317,9 @@ vec2 CPortingManager::GetDragOffset() const
     return offset;
 }
 
-bool CPortingManager::IsEnabled() const
-{
-    return true;
-}
+bool CPortingManager::IsEnabled() const { return true; }
 
-void CPortingManager::GetAllGroups(std::vector<std::string>& out) const
-{
+void CPortingManager::GetAllGroups(std::vector<std::string>& out) const {
     out.clear();
     std::vector<std::string> parts;
     for (const auto& binding : m_bindings) {
@@ -377,8 +331,7 @@ void CPortingManager::GetAllGroups(std::vector<std::string>& out) const
     std::stable_sort(out.begin(), out.end());
 }
 
-std::string CPortingManager::GetDictionaries() const
-{
+std::string CPortingManager::GetDictionaries() const {
     const auto device = ContextDevice();
     const char* text = device ? device->GetAttribute("Dictionaries") : nullptr;
     if (!text)

@@ -25,8 +25,8 @@ namespace Orvex {
 
 class CDeviceTypeInfo final : public IDeviceTypeInfo {
 public:
-    CDeviceTypeInfo(int32_t id, std::string name, std::string displayName,
-                    std::vector<SDeviceResolution> resolutions, int32_t deviceClass);
+    CDeviceTypeInfo(int32_t id, std::string name, std::string displayName, std::vector<SDeviceResolution> resolutions,
+                    int32_t deviceClass);
 
     int32_t GetId() const override { return m_id; }
     const char* GetName() const override { return m_name.c_str(); }
@@ -51,8 +51,7 @@ std::vector<SDeviceResolution> ParseResolutionList(const std::string& text);
 
 std::shared_ptr<CDeviceTypeInfo> CreateDeviceProfile(int32_t id, const std::string& name,
                                                      const std::string& displayName,
-                                                     std::vector<SDeviceResolution> resolutions,
-                                                     int32_t deviceClass);
+                                                     std::vector<SDeviceResolution> resolutions, int32_t deviceClass);
 
 // Splits a settings text at ";" and each entry at "=" (both trimmed) into
 // the profile's attributes; empty entries are skipped, a later key wins.
@@ -71,8 +70,8 @@ bool IsMobileDeviceClass(int32_t deviceClass);
 // The start-up's low-resource decision: mode 1 always, other non-zero modes
 // never; mode 0 compares the screen (the requested size when both are above
 // 0, else the profile's first resolution) with "LowResourcesResolution".
-bool DecideLowResources(const std::shared_ptr<IDeviceTypeInfo>& profile, int32_t mode,
-                        float requestedWidth, float requestedHeight);
+bool DecideLowResources(const std::shared_ptr<IDeviceTypeInfo>& profile, int32_t mode, float requestedWidth,
+                        float requestedHeight);
 
 class CPortingManager final : public IPortingManager {
 public:
@@ -106,7 +105,7 @@ private:
     std::shared_ptr<IDeviceTypeInfo> ContextDevice() const;
 
     const IPortingContext* m_context;
-    std::map<std::shared_ptr<IDeviceTypeInfo>, std::string> m_bindings;  // by object address
+    std::map<std::shared_ptr<IDeviceTypeInfo>, std::string> m_bindings; // by object address
     std::shared_ptr<IDeviceTypeInfo> m_currentDevice;
     std::vector<std::string> m_currentGroups;
     std::shared_ptr<IDeviceTypeInfo> m_selectedDevice;

@@ -55,34 +55,28 @@ enum EGameEventResult : int32_t {
 struct SProjectEventRecord {
     int32_t code = 0;
     std::shared_ptr<CHierarchyObject> target; // may be empty
-    float delay = 0.0f;                        // seconds; meaningful only with hasDelay
-    uint8_t hasDelay = 0;                      // 1: the record's own delay; 0: the project's default
+    float delay = 0.0f;                       // seconds; meaningful only with hasDelay
+    uint8_t hasDelay = 0;                     // 1: the record's own delay; 0: the project's default
     int32_t value1 = 0;
     int32_t value2 = 0;
 
     SProjectEventRecord(int32_t v1, int32_t v2, int32_t eventCode) : code(eventCode), value1(v1), value2(v2) {}
     SProjectEventRecord(int32_t v1, int32_t eventCode) : code(eventCode), value1(v1) {}
     SProjectEventRecord(int32_t eventCode, std::shared_ptr<CHierarchyObject> eventTarget)
-        : code(eventCode), target(std::move(eventTarget))
-    {
-    }
+        : code(eventCode), target(std::move(eventTarget)) {}
     SProjectEventRecord(int32_t v1, int32_t eventCode, std::shared_ptr<CHierarchyObject> eventTarget)
-        : SProjectEventRecord(eventCode, std::move(eventTarget))
-    {
+        : SProjectEventRecord(eventCode, std::move(eventTarget)) {
         value1 = v1;
     }
     SProjectEventRecord(int32_t v1, int32_t v2, int32_t eventCode, std::shared_ptr<CHierarchyObject> eventTarget)
-        : SProjectEventRecord(eventCode, std::move(eventTarget))
-    {
+        : SProjectEventRecord(eventCode, std::move(eventTarget)) {
         value1 = v1;
         value2 = v2;
     }
     // The delayed copy: the same event (sharing its target) with a delay of its own.
     SProjectEventRecord(const SProjectEventRecord& source, float seconds)
         : code(source.code), target(source.target), delay(seconds), hasDelay(1), value1(source.value1),
-          value2(source.value2)
-    {
-    }
+          value2(source.value2) {}
 
     SProjectEventRecord(const SProjectEventRecord&) = default;
     SProjectEventRecord(SProjectEventRecord&&) = default;
@@ -93,8 +87,7 @@ struct SProjectEventRecord {
 // What a posting operation hands to the project: the record itself when the
 // caller's delay is negative (the project's default delay applies), else its
 // delayed copy with that delay (0 included).
-inline SProjectEventRecord WithPostingDelay(const SProjectEventRecord& record, float delay)
-{
+inline SProjectEventRecord WithPostingDelay(const SProjectEventRecord& record, float delay) {
     if (delay >= 0.0f)
         return SProjectEventRecord(record, delay);
     return record;

@@ -5,8 +5,7 @@
 
 namespace Orvex {
 
-std::shared_ptr<IProperty> FindPropertyByName(IHierarchyObject& object, const std::string& name)
-{
+std::shared_ptr<IProperty> FindPropertyByName(IHierarchyObject& object, const std::string& name) {
     const int count = object.GetPropertyCount();
     for (int i = 0; i < count; ++i) {
         std::shared_ptr<IProperty> property = object.GetProperty(i);

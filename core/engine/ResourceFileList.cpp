@@ -9,21 +9,16 @@ namespace Orvex {
 namespace ResourceFileList {
 namespace {
 
-bool Holds(const std::string& text, const char* part)
-{
-    return text.find(part) != std::string::npos;
-}
+bool Holds(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
-void AppendAll(std::vector<std::string>& out, std::vector<std::string>& more)
-{
+void AppendAll(std::vector<std::string>& out, std::vector<std::string>& more) {
     out.insert(out.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
 }
 
 } // namespace
 } // namespace ResourceFileList
 
-bool ListResourceFiles(const std::string& path, IResourceFileSources& sources, std::vector<std::string>& out)
-{
+bool ListResourceFiles(const std::string& path, IResourceFileSources& sources, std::vector<std::string>& out) {
     using ResourceFileList::AppendAll;
     using ResourceFileList::Holds;
 

@@ -20,36 +20,29 @@ struct ParkedNodes {
     std::vector<std::shared_ptr<IXMLNode>> nodes;
 };
 
-ParkedNodes& Parked()
-{
+ParkedNodes& Parked() {
     static ParkedNodes parked;
     return parked;
 }
 
 // The list of parked elements, with the release at engine shutdown
 // registered before the first element is parked.
-ParkedNodes& ParkedForAdding()
-{
+ParkedNodes& ParkedForAdding() {
     static const bool registered = (RegisterShutdownCallback(&ReleaseDetachedXMLNodes), true);
     (void)registered;
     return Parked();
 }
 
-const char* CopyText(const std::string& s)
-{
+const char* CopyText(const std::string& s) {
     char* p = new char[s.size() + 1];
     std::memcpy(p, s.data(), s.size());
     p[s.size()] = '\0';
     return p;
 }
 
-inline const char* OrEmpty(const char* p)
-{
-    return p ? p : kEmpty;
-}
+inline const char* OrEmpty(const char* p) { return p ? p : kEmpty; }
 
-void AppendIndent(std::string& out, unsigned depth)
-{
+void AppendIndent(std::string& out, unsigned depth) {
     if (depth >= 1 && depth <= 10)
         out.append(depth, '\t');
 }
@@ -64,8 +57,7 @@ namespace {
 
 using Slot = std::shared_ptr<IXMLNode>;
 
-void FreeBlock(XMLBlock<SXMLAttribute>& block)
-{
+void FreeBlock(XMLBlock<SXMLAttribute>& block) {
     if (block.capacity)
         delete[] block.data;
     block = {};
@@ -74,18 +66,11 @@ void FreeBlock(XMLBlock<SXMLAttribute>& block)
 using Children = XMLBlock<CXMLNodeEx*>;
 
 // The handle slots of a children block of the element's own.
-inline Slot* Owners(const Children& block)
-{
-    return reinterpret_cast<Slot*>(block.data + block.capacity);
-}
+inline Slot* Owners(const Children& block) { return reinterpret_cast<Slot*>(block.data + block.capacity); }
 
-inline size_t ChildBlockBytes(uint32_t capacity)
-{
-    return capacity * (sizeof(CXMLNodeEx*) + sizeof(Slot));
-}
+inline size_t ChildBlockBytes(uint32_t capacity) { return capacity * (sizeof(CXMLNodeEx*) + sizeof(Slot)); }
 
-void FreeBlock(Children& block)
-{
+void FreeBlock(Children& block) {
     if (block.capacity) {
         Slot* owners = Owners(block);
         for (uint32_t i = 0; i < block.size; ++i)
@@ -96,8 +81,7 @@ void FreeBlock(Children& block)
 }
 
 // Makes room for one more entry in a block of the element's own.
-void Grow(XMLBlock<SXMLAttribute>& block)
-{
+void Grow(XMLBlock<SXMLAttribute>& block) {
     if (block.capacity && block.size < block.capacity)
         return;
     const uint32_t capacity = block.size < 2 ? 4 : block.size * 2;
@@ -109,8 +93,7 @@ void Grow(XMLBlock<SXMLAttribute>& block)
     block = {data, size, capacity};
 }
 
-void Grow(Children& block)
-{
+void Grow(Children& block) {
     if (block.capacity && block.size < block.capacity)
         return;
     const uint32_t capacity = block.size < 2 ? 4 : block.size * 2;
@@ -127,8 +110,7 @@ void Grow(Children& block)
     block = grown;
 }
 
-int FindAttribute(const XMLBlock<SXMLAttribute>& block, const char* name)
-{
+int FindAttribute(const XMLBlock<SXMLAttribute>& block, const char* name) {
     return FindXMLAttribute(block.data, block.size, name);
 }
 
@@ -137,8 +119,7 @@ int FindAttribute(const XMLBlock<SXMLAttribute>& block, const char* name)
 
 // ---------------------------------------------------------------- element
 
-CXMLNodeEx::~CXMLNodeEx()
-{
+CXMLNodeEx::~CXMLNodeEx() {
     FreeOwnedTexts();
     if (m_children.size) {
         // Take owned subtrees apart level by level so that a deep tree cannot
@@ -166,20 +147,15 @@ CXMLNodeEx::~CXMLNodeEx()
     delete m_parser;
 }
 
-bool CXMLNodeEx::OwnsText(const char* p) const
-{
-    return p && !(m_document && m_document->Contains(p));
-}
+bool CXMLNodeEx::OwnsText(const char* p) const { return p && !(m_document && m_document->Contains(p)); }
 
-void CXMLNodeEx::FreeText(const char*& p)
-{
+void CXMLNodeEx::FreeText(const char*& p) {
     if (OwnsText(p))
         delete[] p;
     p = nullptr;
 }
 
-void CXMLNodeEx::FreeOwnedTexts()
-{
+void CXMLNodeEx::FreeOwnedTexts() {
     FreeText(m_name);
     FreeText(m_text);
     for (uint32_t i = 0; i < m_attributes.size; ++i) {
@@ -189,8 +165,7 @@ void CXMLNodeEx::FreeOwnedTexts()
     XmlNodeCpp::FreeBlock(m_attributes);
 }
 
-void CXMLNodeEx::NeedDestructor()
-{
+void CXMLNodeEx::NeedDestructor() {
     // A parsed element that was never changed owns nothing and is simply
     // dropped with its document's storage; once it takes something of its
     // own, the storage runs its destructor.
@@ -200,26 +175,20 @@ void CXMLNodeEx::NeedDestructor()
     }
 }
 
-void CXMLNodeEx::ReleaseChildBlock()
-{
-    XmlNodeCpp::FreeBlock(m_children);
-}
+void CXMLNodeEx::ReleaseChildBlock() { XmlNodeCpp::FreeBlock(m_children); }
 
-bool CXMLNodeEx::IsOwnedChild(uint32_t index) const
-{
+bool CXMLNodeEx::IsOwnedChild(uint32_t index) const {
     return m_children.capacity && XmlNodeCpp::Owners(m_children)[index];
 }
 
-CXMLNodeEx::Slot CXMLNodeEx::Handle(uint32_t index) const
-{
+CXMLNodeEx::Slot CXMLNodeEx::Handle(uint32_t index) const {
     if (IsOwnedChild(index))
         return XmlNodeCpp::Owners(m_children)[index];
     // A parsed element: the handle shares its document.
     return Slot(m_document->shared_from_this(), m_children.data[index]);
 }
 
-void CXMLNodeEx::Clear()
-{
+void CXMLNodeEx::Clear() {
     FreeOwnedTexts();
     // Parsers of detached elements are released last: the elements still
     // being emptied may live in their storage.
@@ -266,45 +235,39 @@ void CXMLNodeEx::Clear()
     m_document = nullptr;
 }
 
-void CXMLNodeEx::Load(const void* data, size_t size)
-{
+void CXMLNodeEx::Load(const void* data, size_t size) {
     // Copy first: the bytes may lie in this element's own document.
     auto parser = std::make_shared<CXMLSaxParser>();
     const bool opened = parser->Open(data, size);
     LoadOpened(parser, opened);
 }
 
-void CXMLNodeEx::Load(std::string&& bytes)
-{
+void CXMLNodeEx::Load(std::string&& bytes) {
     auto parser = std::make_shared<CXMLSaxParser>();
     const bool opened = parser->Open(std::move(bytes));
     LoadOpened(parser, opened);
 }
 
-void CXMLNodeEx::LoadFromStream(IStreamReader& stream, IXMLTreeWatcher* watcher)
-{
+void CXMLNodeEx::LoadFromStream(IStreamReader& stream, IXMLTreeWatcher* watcher) {
     auto parser = std::make_shared<CXMLSaxParser>();
     const bool opened = parser->Open(stream);
     LoadOpened(parser, opened, watcher);
 }
 
-void CXMLNodeEx::LoadOpened(const std::shared_ptr<CXMLSaxParser>& parser, bool opened, IXMLTreeWatcher* watcher)
-{
+void CXMLNodeEx::LoadOpened(const std::shared_ptr<CXMLSaxParser>& parser, bool opened, IXMLTreeWatcher* watcher) {
     NeedDestructor();
     Clear();
     if (opened)
         LoadFromParser(parser, watcher);
 }
 
-void CXMLNodeEx::LoadFromParser(const std::shared_ptr<CXMLSaxParser>& parser, IXMLTreeWatcher* watcher)
-{
+void CXMLNodeEx::LoadFromParser(const std::shared_ptr<CXMLSaxParser>& parser, IXMLTreeWatcher* watcher) {
     m_parser = new std::shared_ptr<CXMLSaxParser>(parser);
     m_document = parser.get();
     parser->BuildTree(*this, watcher);
 }
 
-void CXMLNodeEx::Save(std::string& out) const
-{
+void CXMLNodeEx::Save(std::string& out) const {
     using XmlNodeCpp::AppendIndent;
     // Writes the start of one element; true when its children follow.
     auto open = [&out](const CXMLNodeEx* n, unsigned depth) -> bool {
@@ -373,8 +336,7 @@ void CXMLNodeEx::Save(std::string& out) const
     }
 }
 
-std::shared_ptr<IXMLNode> CXMLNodeEx::AddChild()
-{
+std::shared_ptr<IXMLNode> CXMLNodeEx::AddChild() {
     NeedDestructor();
     auto child = std::make_shared<CXMLNodeEx>();
     XmlNodeCpp::Grow(m_children);
@@ -384,25 +346,19 @@ std::shared_ptr<IXMLNode> CXMLNodeEx::AddChild()
     return child;
 }
 
-unsigned CXMLNodeEx::GetChildCount() const
-{
-    return m_children.size;
-}
+unsigned CXMLNodeEx::GetChildCount() const { return m_children.size; }
 
-std::shared_ptr<IXMLNode> CXMLNodeEx::GetChild(unsigned index) const
-{
+std::shared_ptr<IXMLNode> CXMLNodeEx::GetChild(unsigned index) const {
     if (index >= m_children.size)
         return {};
     return Handle(index);
 }
 
-const IXMLNode* CXMLNodeEx::PeekChild(unsigned index) const
-{
+const IXMLNode* CXMLNodeEx::PeekChild(unsigned index) const {
     return index < m_children.size ? m_children.data[index] : nullptr;
 }
 
-std::shared_ptr<IXMLNode> CXMLNodeEx::GetChildByName(const char* name) const
-{
+std::shared_ptr<IXMLNode> CXMLNodeEx::GetChildByName(const char* name) const {
     if (!name)
         return {};
     for (uint32_t i = 0; i < m_children.size; ++i) {
@@ -414,8 +370,7 @@ std::shared_ptr<IXMLNode> CXMLNodeEx::GetChildByName(const char* name) const
 }
 
 bool CXMLNodeEx::CollectElementsNamed(const char* name, unsigned maxNesting,
-                                      std::vector<const IXMLNode*>& found) const
-{
+                                      std::vector<const IXMLNode*>& found) const {
     if (!name)
         return true;
     auto matches = [name](const CXMLNodeEx* node) {
@@ -469,8 +424,7 @@ bool CXMLNodeEx::CollectElementsNamed(const char* name, unsigned maxNesting,
     return true;
 }
 
-void CXMLNodeEx::RemoveChild(unsigned index)
-{
+void CXMLNodeEx::RemoveChild(unsigned index) {
     if (index >= m_children.size)
         return;
     // Keep the child (and its document) alive while it is emptied.
@@ -493,24 +447,21 @@ void CXMLNodeEx::RemoveChild(unsigned index)
     --m_children.size;
 }
 
-void CXMLNodeEx::SetText(const std::string& text)
-{
+void CXMLNodeEx::SetText(const std::string& text) {
     NeedDestructor();
     FreeText(m_text);
     if (!text.empty())
         m_text = XmlNodeCpp::CopyText(text);
 }
 
-void CXMLNodeEx::SetName(const std::string& name)
-{
+void CXMLNodeEx::SetName(const std::string& name) {
     NeedDestructor();
     FreeText(m_name);
     if (!name.empty())
         m_name = XmlNodeCpp::CopyText(name);
 }
 
-void CXMLNodeEx::SetAttribute(const std::string& name, const std::string& value)
-{
+void CXMLNodeEx::SetAttribute(const std::string& name, const std::string& value) {
     if (name.empty())
         return;
     NeedDestructor();
@@ -532,85 +483,57 @@ void CXMLNodeEx::SetAttribute(const std::string& name, const std::string& value)
     ++m_attributes.size;
 }
 
-const char* CXMLNodeEx::GetText() const
-{
-    return XmlNodeCpp::OrEmpty(m_text);
-}
+const char* CXMLNodeEx::GetText() const { return XmlNodeCpp::OrEmpty(m_text); }
 
-bool CXMLNodeEx::IsTextEmpty() const
-{
-    return m_text == nullptr;
-}
+bool CXMLNodeEx::IsTextEmpty() const { return m_text == nullptr; }
 
-const char* CXMLNodeEx::GetName() const
-{
-    return XmlNodeCpp::OrEmpty(m_name);
-}
+const char* CXMLNodeEx::GetName() const { return XmlNodeCpp::OrEmpty(m_name); }
 
-bool CXMLNodeEx::IsName(const std::string& name) const
-{
+bool CXMLNodeEx::IsName(const std::string& name) const {
     const char* mine = XmlNodeCpp::OrEmpty(m_name);
     return std::strlen(mine) == name.size() && std::memcmp(mine, name.data(), name.size()) == 0;
 }
 
-bool CXMLNodeEx::IsName(const char* name) const
-{
+bool CXMLNodeEx::IsName(const char* name) const {
     return std::strcmp(XmlNodeCpp::OrEmpty(m_name), XmlNodeCpp::OrEmpty(name)) == 0;
 }
 
-const char* CXMLNodeEx::GetAttribute(const std::string& name) const
-{
-    return GetAttribute(name.c_str());
-}
+const char* CXMLNodeEx::GetAttribute(const std::string& name) const { return GetAttribute(name.c_str()); }
 
-const char* CXMLNodeEx::GetAttribute(const char* name) const
-{
+const char* CXMLNodeEx::GetAttribute(const char* name) const {
     int i = XmlNodeCpp::FindAttribute(m_attributes, name);
     if (i < 0)
         return XmlNodeCpp::kEmpty;
     return XmlNodeCpp::OrEmpty(m_attributes.data[static_cast<size_t>(i)].value);
 }
 
-bool CXMLNodeEx::HasAttribute(const std::string& name) const
-{
-    return HasAttribute(name.c_str());
-}
+bool CXMLNodeEx::HasAttribute(const std::string& name) const { return HasAttribute(name.c_str()); }
 
-bool CXMLNodeEx::HasAttribute(const char* name) const
-{
-    return XmlNodeCpp::FindAttribute(m_attributes, name) >= 0;
-}
+bool CXMLNodeEx::HasAttribute(const char* name) const { return XmlNodeCpp::FindAttribute(m_attributes, name) >= 0; }
 
 // ---------------------------------------------------------------- free functions
 
-std::shared_ptr<IXMLNode> CreateXMLNode()
-{
-    return std::make_shared<CXMLNodeEx>();
-}
+std::shared_ptr<IXMLNode> CreateXMLNode() { return std::make_shared<CXMLNodeEx>(); }
 
-std::shared_ptr<IXMLNode> ParseXML(const void* data, size_t size)
-{
+std::shared_ptr<IXMLNode> ParseXML(const void* data, size_t size) {
     auto node = std::make_shared<CXMLNodeEx>();
     node->Load(data, size);
     return node;
 }
 
-std::shared_ptr<IXMLNode> ParseXML(std::string&& bytes)
-{
+std::shared_ptr<IXMLNode> ParseXML(std::string&& bytes) {
     auto node = std::make_shared<CXMLNodeEx>();
     node->Load(std::move(bytes));
     return node;
 }
 
-std::shared_ptr<IXMLNode> ParseXML(IStreamReader& stream, IXMLTreeWatcher* watcher)
-{
+std::shared_ptr<IXMLNode> ParseXML(IStreamReader& stream, IXMLTreeWatcher* watcher) {
     auto node = std::make_shared<CXMLNodeEx>();
     node->LoadFromStream(stream, watcher);
     return node;
 }
 
-std::shared_ptr<IXMLNode> LoadXMLFile(const std::string& path)
-{
+std::shared_ptr<IXMLNode> LoadXMLFile(const std::string& path) {
     std::string bytes;
     if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
         char chunk[65536];
@@ -622,8 +545,7 @@ std::shared_ptr<IXMLNode> LoadXMLFile(const std::string& path)
     return ParseXML(std::move(bytes));
 }
 
-bool SaveXMLFile(const IXMLNode& node, const std::string& path)
-{
+bool SaveXMLFile(const IXMLNode& node, const std::string& path) {
     std::string text;
     node.Save(text);
     std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -634,8 +556,7 @@ bool SaveXMLFile(const IXMLNode& node, const std::string& path)
     return ok;
 }
 
-void ReleaseDetachedXMLNodes()
-{
+void ReleaseDetachedXMLNodes() {
     std::vector<std::shared_ptr<IXMLNode>> released;
     {
         auto& parked = XmlNodeCpp::Parked();
@@ -644,8 +565,7 @@ void ReleaseDetachedXMLNodes()
     }
 }
 
-size_t GetDetachedXMLNodeCount()
-{
+size_t GetDetachedXMLNodeCount() {
     auto& parked = XmlNodeCpp::Parked();
     std::lock_guard<std::mutex> guard(parked.lock);
     return parked.nodes.size();

@@ -77,11 +77,9 @@ public:
 // many elements against fixed names. The comparisons are written out, one
 // per byte of the literal, each with the literal's byte as a constant.
 template <size_t N>
-inline bool XMLNameIs(const char* name, const char (&literal)[N])
-{
-    return [&]<size_t... I>(std::index_sequence<I...>) {
-        return ((name[I] == literal[I]) && ...);
-    }(std::make_index_sequence<N>{});
+inline bool XMLNameIs(const char* name, const char (&literal)[N]) {
+    return [&]<size_t... I>(std::index_sequence<I...>) { return ((name[I] == literal[I]) && ...); }
+    (std::make_index_sequence<N>{});
 }
 
 // A name of at most 15 bytes as two words holding its bytes, zeros after
@@ -90,17 +88,14 @@ inline bool XMLNameIs(const char* name, const char (&literal)[N])
 // with a few known names.
 struct SXmlNameHead {
     uint64_t words[2] = {0, 0};
-    bool operator==(const SXmlNameHead& other) const
-    {
+    bool operator==(const SXmlNameHead& other) const {
         return ((words[0] ^ other.words[0]) | (words[1] ^ other.words[1])) == 0;
     }
 };
 // The head of a known name; false for a longer name, one holding a zero
 // byte, or on a machine that is not little-endian.
-inline bool XmlNameHeadOf(std::string_view name, SXmlNameHead& head)
-{
-    if (std::endian::native != std::endian::little || name.size() > 15 ||
-        name.find('\0') != std::string_view::npos)
+inline bool XmlNameHeadOf(std::string_view name, SXmlNameHead& head) {
+    if (std::endian::native != std::endian::little || name.size() > 15 || name.find('\0') != std::string_view::npos)
         return false;
     head = SXmlNameHead();
     std::memcpy(head.words, name.data(), name.size());
@@ -109,8 +104,7 @@ inline bool XmlNameHeadOf(std::string_view name, SXmlNameHead& head)
 // The head of the zero-terminated text at p, of which at least 16 bytes may
 // be read (see CXMLNodeEx::DocumentBytesFrom), in a few word operations;
 // false for a text of 16 bytes or more.
-inline bool XmlNameHeadAt(const char* p, SXmlNameHead& head)
-{
+inline bool XmlNameHeadAt(const char* p, SXmlNameHead& head) {
     if (std::endian::native != std::endian::little)
         return false;
     constexpr uint64_t kOnes = 0x0101010101010101ull;
@@ -138,8 +132,7 @@ inline bool XmlNameHeadAt(const char* p, SXmlNameHead& head)
 }
 
 template <size_t N>
-inline bool XMLNameIs(const IXMLNode& element, const char (&literal)[N])
-{
+inline bool XMLNameIs(const IXMLNode& element, const char (&literal)[N]) {
     return XMLNameIs(element.GetName(), literal);
 }
 
@@ -147,8 +140,7 @@ inline bool XMLNameIs(const IXMLNode& element, const char (&literal)[N])
 // most maxBytes; otherwise the first maxBytes): parsed documents keep their
 // elements, and their texts, in document order, so what a walk reads of one
 // element's subtree lies between it and the next element it visits.
-inline void XmlPrefetchSpan(const void* from, const void* to, size_t maxBytes)
-{
+inline void XmlPrefetchSpan(const void* from, const void* to, size_t maxBytes) {
     const auto begin = reinterpret_cast<uintptr_t>(from);
     const auto end = reinterpret_cast<uintptr_t>(to);
     const uintptr_t bytes = end > begin && end - begin < maxBytes ? end - begin : maxBytes;
@@ -221,8 +213,7 @@ public:
     // virtual reads (texts are never null; "" stands for absent). From is
     // null for any other implementation (the type is final: one comparison
     // of type identities).
-    static const CXMLNodeEx* From(const IXMLNode& node)
-    {
+    static const CXMLNodeEx* From(const IXMLNode& node) {
         return typeid(node) == typeid(CXMLNodeEx) ? static_cast<const CXMLNodeEx*>(&node) : nullptr;
     }
     unsigned ChildCount() const { return m_children.size; }
@@ -233,10 +224,11 @@ public:
     bool HasText() const { return m_text != nullptr; }
     // Whether the name is the literal (compared byte by byte).
     template <size_t N>
-    bool NameIs(const char (&literal)[N]) const { return XMLNameIs(Name(), literal); }
+    bool NameIs(const char (&literal)[N]) const {
+        return XMLNameIs(Name(), literal);
+    }
     // The attribute's value, "" when it is missing or has no value.
-    const char* Attribute(const char* name) const
-    {
+    const char* Attribute(const char* name) const {
         const int i = FindXMLAttribute(m_attributes.data, m_attributes.size, name);
         if (i < 0 || !m_attributes.data[i].value)
             return "";
@@ -247,8 +239,7 @@ public:
     // element touches next (its name and the start tag's bytes after it,
     // where parsed attribute values lie; its attribute and children lists),
     // PrefetchChild for the child element at index (nothing past the end).
-    void PrefetchLinks() const
-    {
+    void PrefetchLinks() const {
         // Addresses past a short name are only hints, never read.
         const auto name = reinterpret_cast<uintptr_t>(m_name);
         Prefetch(m_name);
@@ -257,14 +248,12 @@ public:
         Prefetch(m_attributes.data);
         Prefetch(m_children.data);
     }
-    void PrefetchChild(unsigned index) const
-    {
+    void PrefetchChild(unsigned index) const {
         if (index < m_children.size)
             Prefetch(m_children.data[index]);
     }
     // Asks for the element's own fields (they span two cache lines).
-    void PrefetchElement() const
-    {
+    void PrefetchElement() const {
         Prefetch(this);
         Prefetch(&m_attributes.size);
     }
@@ -276,22 +265,19 @@ public:
     // Attributes by position, in name order.
     unsigned AttributeCount() const { return m_attributes.size; }
     const char* AttributeName(unsigned index) const { return m_attributes.data[index].name; }
-    const char* AttributeValue(unsigned index) const
-    {
+    const char* AttributeValue(unsigned index) const {
         const char* v = m_attributes.data[index].value;
         return v ? v : "";
     }
 
 private:
-    friend class CXMLSaxParser;  // builds parsed trees in place
+    friend class CXMLSaxParser; // builds parsed trees in place
     using Slot = std::shared_ptr<IXMLNode>;
 
     // A parsed element placed in its document's storage.
     struct ParsedTag {};
     CXMLNodeEx(ParsedTag, CXMLSaxParser* document, const char* name)
-        : m_document(document), m_name(name), m_home(document)
-    {
-    }
+        : m_document(document), m_name(name), m_home(document) {}
 
     void LoadFromParser(const std::shared_ptr<CXMLSaxParser>& parser, IXMLTreeWatcher* watcher = nullptr);
     // Empties this element, then builds it from the parser when it opened
@@ -306,13 +292,13 @@ private:
     void NeedDestructor();
 
     // Parsed trees hold many elements: the fields are kept small (80 bytes).
-    std::shared_ptr<CXMLSaxParser>* m_parser = nullptr;  // held when this element loaded a document
-    CXMLSaxParser* m_document = nullptr;      // holds the parsed texts and parsed children
+    std::shared_ptr<CXMLSaxParser>* m_parser = nullptr; // held when this element loaded a document
+    CXMLSaxParser* m_document = nullptr;                // holds the parsed texts and parsed children
     const char* m_name = nullptr;
     const char* m_text = nullptr;
-    XMLBlock<SXMLAttribute> m_attributes;     // sorted by name
-    XMLBlock<CXMLNodeEx*> m_children;         // see XMLBlock for the slots of an own block
-    CXMLSaxParser* m_home = nullptr;          // storage of a parsed element that owns nothing yet
+    XMLBlock<SXMLAttribute> m_attributes; // sorted by name
+    XMLBlock<CXMLNodeEx*> m_children;     // see XMLBlock for the slots of an own block
+    CXMLSaxParser* m_home = nullptr;      // storage of a parsed element that owns nothing yet
 };
 
 // Reads for walks written once as a template over the element type: on the
@@ -322,8 +308,7 @@ inline unsigned XmlChildCount(const IXMLNode& node) { return node.GetChildCount(
 inline unsigned XmlChildCount(const CXMLNodeEx& node) { return node.ChildCount(); }
 // Null past the end, like PeekChild.
 inline const IXMLNode* XmlChildAt(const IXMLNode& node, unsigned index) { return node.PeekChild(index); }
-inline const CXMLNodeEx* XmlChildAt(const CXMLNodeEx& node, unsigned index)
-{
+inline const CXMLNodeEx* XmlChildAt(const CXMLNodeEx& node, unsigned index) {
     return index < node.ChildCount() ? node.ChildAt(index) : nullptr;
 }
 // Fetch hints for a walk about to visit node's children from index on: the
@@ -331,8 +316,7 @@ inline const CXMLNodeEx* XmlChildAt(const CXMLNodeEx& node, unsigned index)
 // what it links to, then its first child), so that each is at hand when its
 // turn comes. Nothing for other implementations.
 inline void XmlPrefetchAhead(const IXMLNode&, unsigned) {}
-inline void XmlPrefetchAhead(const CXMLNodeEx& node, unsigned index)
-{
+inline void XmlPrefetchAhead(const CXMLNodeEx& node, unsigned index) {
     const unsigned count = node.ChildCount();
     if (index + 8 < count) {
         if (const CXMLNodeEx* child = node.ChildAt(index + 8)) {

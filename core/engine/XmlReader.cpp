@@ -21,10 +21,7 @@ namespace XmlReaderCpp {
 namespace {
 
 // White space is any byte of value 0x20 or less.
-inline bool IsSpace(char c)
-{
-    return static_cast<unsigned char>(c) <= 0x20;
-}
+inline bool IsSpace(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 
 // Bytes that end names: white space (the zero byte included) and the
 // extra stop bytes of each kind of name.
@@ -32,8 +29,7 @@ enum : uint8_t { kElementNameStop = 1, kAttributeNameStop = 2 };
 
 struct StopTable {
     uint8_t v[256] = {};
-    constexpr StopTable()
-    {
+    constexpr StopTable() {
         for (int i = 0; i <= 0x20; ++i)
             v[i] = kElementNameStop | kAttributeNameStop;
         v[static_cast<uint8_t>('>')] |= kElementNameStop;
@@ -45,8 +41,7 @@ struct StopTable {
 constexpr StopTable kStops;
 
 // First byte that is not white space.
-inline char* SkipSpace(char* p, char* end)
-{
+inline char* SkipSpace(char* p, char* end) {
     while (p < end && IsSpace(*p))
         ++p;
     return p;
@@ -54,8 +49,7 @@ inline char* SkipSpace(char* p, char* end)
 
 // First byte of the stop class. The document's terminating zero counts as
 // white space, so the scan never passes the end.
-inline char* ScanToStop(char* p, uint8_t stopClass)
-{
+inline char* ScanToStop(char* p, uint8_t stopClass) {
     for (;;) {
         if (kStops.v[static_cast<uint8_t>(p[0])] & stopClass)
             return p;
@@ -69,8 +63,7 @@ inline char* ScanToStop(char* p, uint8_t stopClass)
     }
 }
 
-inline char* FindByte(char* p, char* end, char c)
-{
+inline char* FindByte(char* p, char* end, char c) {
     if (p >= end)
         return nullptr;
     return static_cast<char*>(std::memchr(p, c, static_cast<size_t>(end - p)));
@@ -78,8 +71,7 @@ inline char* FindByte(char* p, char* end, char c)
 
 // The same for bytes that are usually close by (the end of a value, the next
 // tag): sixteen bytes at a time in line, without a library call.
-inline char* FindNear(char* p, char* end, char c)
-{
+inline char* FindNear(char* p, char* end, char c) {
 #if defined(__SSE2__)
     const __m128i needle = _mm_set1_epi8(c);
     while (end - p >= 16) {
@@ -114,8 +106,7 @@ inline char* FindNear(char* p, char* end, char c)
 // FindNear that also notes the first '&' before the byte found (amp stays
 // null when there is none), so that tokens without entities are not
 // searched again.
-inline char* FindNearNoting(char* p, char* end, char c, char*& amp)
-{
+inline char* FindNearNoting(char* p, char* end, char c, char*& amp) {
     amp = nullptr;
 #if defined(__SSE2__)
     const __m128i needle = _mm_set1_epi8(c);
@@ -125,7 +116,7 @@ inline char* FindNearNoting(char* p, char* end, char c, char*& amp)
         const unsigned found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, needle)));
         unsigned amps = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, ampersand)));
         if (found)
-            amps &= (found & (0u - found)) - 1;  // those before the match
+            amps &= (found & (0u - found)) - 1; // those before the match
         if (amps && !amp)
             amp = p + std::countr_zero(amps);
         if (found)
@@ -144,8 +135,7 @@ inline char* FindNearNoting(char* p, char* end, char c, char*& amp)
 
 // Decodes the five entities of a zero-terminated token in place, from its
 // first '&' on.
-void DecodeEntitiesFrom(char* r)
-{
+void DecodeEntitiesFrom(char* r) {
     char* w = r;
     while (*r) {
         if (*r == '&') {
@@ -185,8 +175,7 @@ void DecodeEntitiesFrom(char* r)
     *w = '\0';
 }
 
-inline bool SameText(const char* a, const char* b)
-{
+inline bool SameText(const char* a, const char* b) {
     if (a == b)
         return true;
     if (!a || !b)
@@ -198,10 +187,7 @@ inline bool SameText(const char* a, const char* b)
 // first load then takes one page fault per 2 MiB instead of one per 4 KiB,
 // which on virtual machines costs more than the parsing. Smaller blocks are
 // ordinary allocations.
-inline bool IsLargeBlock(size_t bytes)
-{
-    return bytes >= kLargePageBytes;
-}
+inline bool IsLargeBlock(size_t bytes) { return bytes >= kLargePageBytes; }
 
 // The last large blocks given back, kept for the next document (a location
 // switch parses one document after another): at most two, of at most 64 MiB
@@ -214,16 +200,14 @@ struct BlockCache {
     } entries[2];
 };
 
-BlockCache& Cache()
-{
+BlockCache& Cache() {
     static BlockCache cache;
     return cache;
 }
 
-void* AllocateBlock(size_t bytes)
-{
+void* AllocateBlock(size_t bytes) {
     if (!IsLargeBlock(bytes))
-        return ::operator new(bytes, std::align_val_t{16});
+        return ::operator new (bytes, std::align_val_t{16});
     {
         // The smallest kept block that is big enough.
         BlockCache& cache = Cache();
@@ -245,12 +229,11 @@ void* AllocateBlock(size_t bytes)
     return p;
 }
 
-void FreeBlock(void* p, size_t bytes)
-{
+void FreeBlock(void* p, size_t bytes) {
     if (!p)
         return;
     if (!IsLargeBlock(bytes)) {
-        ::operator delete(p, std::align_val_t{16});
+        ::operator delete (p, std::align_val_t{16});
         return;
     }
     {
@@ -272,8 +255,7 @@ void FreeBlock(void* p, size_t bytes)
 } // namespace
 } // namespace XmlReaderCpp
 
-void ReleaseCachedXMLBlocks()
-{
+void ReleaseCachedXMLBlocks() {
     XmlReaderCpp::BlockCache& cache = XmlReaderCpp::Cache();
     std::lock_guard<std::mutex> guard(cache.lock);
     for (auto& e : cache.entries) {
@@ -282,8 +264,7 @@ void ReleaseCachedXMLBlocks()
     }
 }
 
-int FindXMLAttribute(const SXMLAttribute* list, size_t count, const char* name)
-{
+int FindXMLAttribute(const SXMLAttribute* list, size_t count, const char* name) {
     if (!name)
         return -1;
     size_t lo = 0, hi = count;
@@ -307,8 +288,7 @@ int FindXMLAttribute(const SXMLAttribute* list, size_t count, const char* name)
     return -1;
 }
 
-int FindXMLAttribute(const std::vector<SXMLAttribute>& list, const char* name)
-{
+int FindXMLAttribute(const std::vector<SXMLAttribute>& list, const char* name) {
     return FindXMLAttribute(list.data(), list.size(), name);
 }
 
@@ -318,8 +298,7 @@ namespace {
 // Inserts into the sorted list of count entries, which has room for one
 // more, unless the name is there already. Attributes come mostly in order
 // or few at a time: the search runs from the back.
-bool InsertSorted(SXMLAttribute* list, size_t count, const char* name, const char* value)
-{
+bool InsertSorted(SXMLAttribute* list, size_t count, const char* name, const char* value) {
     size_t pos = count;
     while (pos > 0) {
         const char* other = list[pos - 1].name;
@@ -342,8 +321,7 @@ bool InsertSorted(SXMLAttribute* list, size_t count, const char* name, const cha
 } // namespace
 } // namespace XmlReaderCpp
 
-bool InsertXMLAttribute(std::vector<SXMLAttribute>& list, const char* name, const char* value)
-{
+bool InsertXMLAttribute(std::vector<SXMLAttribute>& list, const char* name, const char* value) {
     const size_t count = list.size();
     list.emplace_back();
     if (XmlReaderCpp::InsertSorted(list.data(), count, name, value))
@@ -354,8 +332,7 @@ bool InsertXMLAttribute(std::vector<SXMLAttribute>& list, const char* name, cons
 
 // ---------------------------------------------------------------- text helpers
 
-void AppendXMLEscaped(std::string& out, const char* text)
-{
+void AppendXMLEscaped(std::string& out, const char* text) {
     if (!text)
         return;
     const char* run = text;
@@ -366,12 +343,23 @@ void AppendXMLEscaped(std::string& out, const char* text)
         case '\0':
             out.append(run, static_cast<size_t>(p - run));
             return;
-        case '&': entity = "&amp;"; break;
-        case '<': entity = "&lt;"; break;
-        case '>': entity = "&gt;"; break;
-        case '"': entity = "&quot;"; break;
-        case '\'': entity = "&apos;"; break;
-        default: continue;
+        case '&':
+            entity = "&amp;";
+            break;
+        case '<':
+            entity = "&lt;";
+            break;
+        case '>':
+            entity = "&gt;";
+            break;
+        case '"':
+            entity = "&quot;";
+            break;
+        case '\'':
+            entity = "&apos;";
+            break;
+        default:
+            continue;
         }
         out.append(run, static_cast<size_t>(p - run));
         out.append(entity);
@@ -379,8 +367,7 @@ void AppendXMLEscaped(std::string& out, const char* text)
     }
 }
 
-void DecodeXMLEntitiesInPlace(char* text)
-{
+void DecodeXMLEntitiesInPlace(char* text) {
     if (!text)
         return;
     if (char* first = std::strchr(text, '&'))
@@ -389,16 +376,14 @@ void DecodeXMLEntitiesInPlace(char* text)
 
 // ---------------------------------------------------------------- event
 
-const char* SXMLSaxEvent::GetAttribute(const char* attributeName) const
-{
+const char* SXMLSaxEvent::GetAttribute(const char* attributeName) const {
     int i = FindXMLAttribute(attributes, attributeName);
     if (i < 0 || !attributes[static_cast<size_t>(i)].value)
         return "";
     return attributes[static_cast<size_t>(i)].value;
 }
 
-bool SXMLSaxEvent::HasAttribute(const char* attributeName) const
-{
+bool SXMLSaxEvent::HasAttribute(const char* attributeName) const {
     return FindXMLAttribute(attributes, attributeName) >= 0;
 }
 
@@ -416,13 +401,9 @@ struct CXMLSaxParser::AdoptedElement {
 
 CXMLSaxParser::CXMLSaxParser() = default;
 
-CXMLSaxParser::~CXMLSaxParser()
-{
-    ReleaseStorage();
-}
+CXMLSaxParser::~CXMLSaxParser() { ReleaseStorage(); }
 
-void CXMLSaxParser::ReleaseStorage()
-{
+void CXMLSaxParser::ReleaseStorage() {
     // Elements first: their destructors still look at the document buffer.
     for (AdoptedElement* a = m_adopted; a; a = a->next)
         a->element->~IXMLNode();
@@ -436,15 +417,13 @@ void CXMLSaxParser::ReleaseStorage()
     ReleaseCopy();
 }
 
-void CXMLSaxParser::ReleaseCopy()
-{
+void CXMLSaxParser::ReleaseCopy() {
     XmlReaderCpp::FreeBlock(m_copy, m_copyBytes);
     m_copy = nullptr;
     m_copyBytes = 0;
 }
 
-void* CXMLSaxParser::AllocateStorageChunk(size_t bytes)
-{
+void* CXMLSaxParser::AllocateStorageChunk(size_t bytes) {
     // Small documents: chunks small enough for the allocator to reuse freed
     // ones. Large documents: the first block is sized from the document (the
     // tree of a scene document takes up to about twice its bytes), so one
@@ -476,19 +455,17 @@ void* CXMLSaxParser::AllocateStorageChunk(size_t bytes)
     return p;
 }
 
-void CXMLSaxParser::AdoptElement(IXMLNode* element)
-{
+void CXMLSaxParser::AdoptElement(IXMLNode* element) {
     auto* a = static_cast<AdoptedElement*>(AllocateStorage(sizeof(AdoptedElement)));
     a->next = m_adopted;
     a->element = element;
     m_adopted = a;
 }
 
-bool CXMLSaxParser::Open(const void* data, size_t size, std::string sourceName)
-{
+bool CXMLSaxParser::Open(const void* data, size_t size, std::string sourceName) {
     if (m_chunks) {
         m_failed = true;
-        return false;  // a tree still points into the current document
+        return false; // a tree still points into the current document
     }
     ReleaseCopy();
     if (!data || size == 0) {
@@ -504,8 +481,7 @@ bool CXMLSaxParser::Open(const void* data, size_t size, std::string sourceName)
     return StartCopied(size);
 }
 
-char* CXMLSaxParser::CopyTarget(size_t size)
-{
+char* CXMLSaxParser::CopyTarget(size_t size) {
     if (XmlReaderCpp::IsLargeBlock(size + 1)) {
         // A large copy goes into a large block (see AllocateBlock).
         m_data.clear();
@@ -518,8 +494,7 @@ char* CXMLSaxParser::CopyTarget(size_t size)
     return m_data.data();
 }
 
-bool CXMLSaxParser::StartCopied(size_t size)
-{
+bool CXMLSaxParser::StartCopied(size_t size) {
     if (m_copy) {
         m_copy[size] = '\0';
         return StartOpened(m_copy, size);
@@ -528,11 +503,10 @@ bool CXMLSaxParser::StartCopied(size_t size)
     return StartOpened(m_data.data(), m_data.size());
 }
 
-bool CXMLSaxParser::Open(std::string&& bytes, std::string sourceName)
-{
+bool CXMLSaxParser::Open(std::string&& bytes, std::string sourceName) {
     if (m_chunks) {
         m_failed = true;
-        return false;  // a tree still points into the current document
+        return false; // a tree still points into the current document
     }
     ReleaseCopy();
     m_data = std::move(bytes);
@@ -540,11 +514,10 @@ bool CXMLSaxParser::Open(std::string&& bytes, std::string sourceName)
     return StartOpened(m_data.data(), m_data.size());
 }
 
-bool CXMLSaxParser::Open(IStreamReader& stream, std::string sourceName)
-{
+bool CXMLSaxParser::Open(IStreamReader& stream, std::string sourceName) {
     if (m_chunks) {
         m_failed = true;
-        return false;  // a tree still points into the current document
+        return false; // a tree still points into the current document
     }
     ReleaseCopy();
     m_sourceName = std::move(sourceName);
@@ -554,8 +527,7 @@ bool CXMLSaxParser::Open(IStreamReader& stream, std::string sourceName)
     return StartCopied(got > 0 ? std::min(size, static_cast<size_t>(got)) : 0);
 }
 
-bool CXMLSaxParser::StartOpened(char* text, size_t size)
-{
+bool CXMLSaxParser::StartOpened(char* text, size_t size) {
     m_selfCloseName = nullptr;
     m_state = 0;
     if (size == 0) {
@@ -570,8 +542,7 @@ bool CXMLSaxParser::StartOpened(char* text, size_t size)
     return true;
 }
 
-char* CXMLSaxParser::FindTagSlow(char* pos)
-{
+char* CXMLSaxParser::FindTagSlow(char* pos) {
     using namespace XmlReaderCpp;
     char* const end = m_end;
     for (;;) {
@@ -638,8 +609,7 @@ char* CXMLSaxParser::FindTagSlow(char* pos)
     }
 }
 
-inline char* CXMLSaxParser::FindTag(char* pos)
-{
+inline char* CXMLSaxParser::FindTag(char* pos) {
     // Mostly the next '<' opens an element or an end tag.
     char* lt = XmlReaderCpp::FindNear(pos, m_end, '<');
     if (lt && m_end - lt > 1 && lt[1] != '?' && lt[1] != '!')
@@ -647,8 +617,7 @@ inline char* CXMLSaxParser::FindTag(char* pos)
     return FindTagSlow(pos);
 }
 
-bool CXMLSaxParser::ScanTag(SXMLSaxEvent& ev)
-{
+bool CXMLSaxParser::ScanTag(SXMLSaxEvent& ev) {
     m_state = 0;
     char* pos = FindTag(m_pos);
     if (!pos)
@@ -660,8 +629,7 @@ bool CXMLSaxParser::ScanTag(SXMLSaxEvent& ev)
 }
 
 template <class Sink>
-char* CXMLSaxParser::ReadStartTagInto(char* nameStart, Sink& sink, char& stop)
-{
+char* CXMLSaxParser::ReadStartTagInto(char* nameStart, Sink& sink, char& stop) {
     using namespace XmlReaderCpp;
     char* const end = m_end;
     const bool decode = m_decodeEntities;
@@ -736,10 +704,8 @@ namespace {
 // without a search.
 struct EventAttributeSink {
     std::vector<SXMLAttribute>& attrs;
-    void Add(char* name, char* value)
-    {
-        if (attrs.empty() ||
-            static_cast<unsigned char>(attrs.back().name[0]) < static_cast<unsigned char>(name[0])) {
+    void Add(char* name, char* value) {
+        if (attrs.empty() || static_cast<unsigned char>(attrs.back().name[0]) < static_cast<unsigned char>(name[0])) {
             attrs.emplace_back();
             attrs.back().name = name;
             attrs.back().value = value;
@@ -752,8 +718,7 @@ struct EventAttributeSink {
 } // namespace
 } // namespace XmlReaderCpp
 
-bool CXMLSaxParser::ReadStartTag(SXMLSaxEvent& ev, char* nameStart)
-{
+bool CXMLSaxParser::ReadStartTag(SXMLSaxEvent& ev, char* nameStart) {
     XmlReaderCpp::EventAttributeSink sink{ev.attributes};
     char stop = 0;
     char* p = ReadStartTagInto(nameStart, sink, stop);
@@ -773,8 +738,7 @@ bool CXMLSaxParser::ReadStartTag(SXMLSaxEvent& ev, char* nameStart)
     return true;
 }
 
-bool CXMLSaxParser::ReadEndTag(SXMLSaxEvent& ev)
-{
+bool CXMLSaxParser::ReadEndTag(SXMLSaxEvent& ev) {
     using namespace XmlReaderCpp;
     char* const start = m_pos;
     char* gt = FindNear(start, m_end, '>');
@@ -792,8 +756,7 @@ bool CXMLSaxParser::ReadEndTag(SXMLSaxEvent& ev)
     return true;
 }
 
-bool CXMLSaxParser::ReadText(SXMLSaxEvent& ev)
-{
+bool CXMLSaxParser::ReadText(SXMLSaxEvent& ev) {
     using namespace XmlReaderCpp;
     char* const end = m_end;
     char* const start = m_pos;
@@ -825,8 +788,7 @@ bool CXMLSaxParser::ReadText(SXMLSaxEvent& ev)
 
 // ---------------------------------------------------------------- tree
 
-void CXMLSaxParser::BuildTree(CXMLNodeEx& root, IXMLTreeWatcher* watcher)
-{
+void CXMLSaxParser::BuildTree(CXMLNodeEx& root, IXMLTreeWatcher* watcher) {
     using namespace XmlReaderCpp;
     m_decodeEntities = true;
     char* const end = m_end;
@@ -840,22 +802,20 @@ void CXMLSaxParser::BuildTree(CXMLNodeEx& root, IXMLTreeWatcher* watcher)
         SXMLAttribute* list = nullptr;
         uint32_t count = 0;
         uint32_t room = 0;
-        bool taken = false;  // already taken from the storage (grown)
+        bool taken = false; // already taken from the storage (grown)
 
-        void Begin()
-        {
+        void Begin() {
             list = reinterpret_cast<SXMLAttribute*>(doc.m_storagePos);
-            room = static_cast<uint32_t>(static_cast<size_t>(doc.m_storageEnd - doc.m_storagePos) /
-                                         sizeof(SXMLAttribute));
+            room =
+                static_cast<uint32_t>(static_cast<size_t>(doc.m_storageEnd - doc.m_storagePos) / sizeof(SXMLAttribute));
             count = 0;
             taken = false;
         }
-        void Add(char* name, char* value)
-        {
+        void Add(char* name, char* value) {
             if (count == room)
                 Grow();
-            if (count == 0 || static_cast<unsigned char>(list[count - 1].name[0]) <
-                                  static_cast<unsigned char>(name[0])) {
+            if (count == 0 ||
+                static_cast<unsigned char>(list[count - 1].name[0]) < static_cast<unsigned char>(name[0])) {
                 list[count].name = name;
                 list[count].value = value;
                 ++count;
@@ -863,11 +823,9 @@ void CXMLSaxParser::BuildTree(CXMLNodeEx& root, IXMLTreeWatcher* watcher)
                 ++count;
             }
         }
-        void Grow()
-        {
+        void Grow() {
             const uint32_t capacity = room < 8 ? 16 : room * 2;
-            auto* fresh = static_cast<SXMLAttribute*>(
-                doc.AllocateStorageChunk(capacity * sizeof(SXMLAttribute)));
+            auto* fresh = static_cast<SXMLAttribute*>(doc.AllocateStorageChunk(capacity * sizeof(SXMLAttribute)));
             for (uint32_t i = 0; i < count; ++i)
                 fresh[i] = list[i];
             list = fresh;
@@ -875,8 +833,7 @@ void CXMLSaxParser::BuildTree(CXMLNodeEx& root, IXMLTreeWatcher* watcher)
             taken = true;
         }
         // The finished list, taken from the storage.
-        XMLBlock<SXMLAttribute> Take()
-        {
+        XMLBlock<SXMLAttribute> Take() {
             if (!count)
                 return {};
             if (!taken)
@@ -916,7 +873,7 @@ void CXMLSaxParser::BuildTree(CXMLNodeEx& root, IXMLTreeWatcher* watcher)
             if (!passedOver)
                 watcher->OnClose(*e.node);
             else if (stack.size() == passedOver)
-                passedOver = 0;  // the element the watcher passed over closes
+                passedOver = 0; // the element the watcher passed over closes
         }
     };
     stack.reserve(64);
@@ -1022,8 +979,7 @@ void CXMLSaxParser::BuildTree(CXMLNodeEx& root, IXMLTreeWatcher* watcher)
 CXMLSaxReader::CXMLSaxReader() = default;
 CXMLSaxReader::~CXMLSaxReader() = default;
 
-bool CXMLSaxReader::Open(std::shared_ptr<CXMLSaxParser> parser)
-{
+bool CXMLSaxReader::Open(std::shared_ptr<CXMLSaxParser> parser) {
     m_parser = std::move(parser);
     m_event.Reset();
     m_failed = true;
@@ -1032,8 +988,7 @@ bool CXMLSaxReader::Open(std::shared_ptr<CXMLSaxParser> parser)
     return Next();
 }
 
-bool CXMLSaxReader::Next()
-{
+bool CXMLSaxReader::Next() {
     if (!m_parser) {
         m_event.Reset();
         m_failed = true;
@@ -1043,8 +998,7 @@ bool CXMLSaxReader::Next()
     return !m_failed;
 }
 
-bool CXMLSaxReader::Is(int32_t kind, const char* name, bool advance)
-{
+bool CXMLSaxReader::Is(int32_t kind, const char* name, bool advance) {
     if (m_event.kind != kind)
         return false;
     if (name && !XmlReaderCpp::SameText(m_event.name, name))
@@ -1054,8 +1008,7 @@ bool CXMLSaxReader::Is(int32_t kind, const char* name, bool advance)
     return !m_failed;
 }
 
-bool CXMLSaxReader::Find(int32_t kind, const char* name, bool advance)
-{
+bool CXMLSaxReader::Find(int32_t kind, const char* name, bool advance) {
     for (;;) {
         if (m_failed)
             return false;
@@ -1069,8 +1022,7 @@ bool CXMLSaxReader::Find(int32_t kind, const char* name, bool advance)
     }
 }
 
-bool CXMLSaxReader::Skip()
-{
+bool CXMLSaxReader::Skip() {
     using XmlReaderCpp::SameText;
     if (m_event.kind == XML_EVENT_END || m_event.kind == XML_EVENT_TEXT)
         return Next();

@@ -79,12 +79,11 @@ enum EXMLSaxEventKind : int32_t {
 // What one step of the parser produced.
 struct SXMLSaxEvent {
     int32_t kind = XML_EVENT_NONE;
-    const char* name = nullptr;                // start and end events
-    const char* text = nullptr;                // text events (raw bytes)
-    std::vector<SXMLAttribute> attributes;     // start events, sorted by name
+    const char* name = nullptr;            // start and end events
+    const char* text = nullptr;            // text events (raw bytes)
+    std::vector<SXMLAttribute> attributes; // start events, sorted by name
 
-    void Reset()
-    {
+    void Reset() {
         kind = XML_EVENT_NONE;
         name = nullptr;
         text = nullptr;
@@ -115,8 +114,7 @@ public:
 
     // Produces the next event into ev (which is emptied first). False when
     // the document yields no further event.
-    bool NextEvent(SXMLSaxEvent& ev)
-    {
+    bool NextEvent(SXMLSaxEvent& ev) {
         ev.Reset();
         if (!m_begin)
             return false;
@@ -130,12 +128,12 @@ public:
     bool HasFailed() const { return m_failed; }
     const std::string& GetSourceName() const { return m_sourceName; }
     // True when p points into this parser's document buffer.
-    bool Contains(const char* p) const
-    {
+    bool Contains(const char* p) const {
         // Compared as integers: p may point anywhere.
         const auto v = reinterpret_cast<uintptr_t>(p);
         return v - reinterpret_cast<uintptr_t>(m_begin) <=
-               reinterpret_cast<uintptr_t>(m_end) - reinterpret_cast<uintptr_t>(m_begin) && m_begin;
+                   reinterpret_cast<uintptr_t>(m_end) - reinterpret_cast<uintptr_t>(m_begin) &&
+               m_begin;
     }
 
     // How many bytes may be read from p on when p points into the document
@@ -149,8 +147,7 @@ public:
     // Storage for the element tree built over this document: memory (16-byte
     // aligned) that lives as long as the parser, and elements placed in it
     // that the parser destroys when it goes.
-    void* AllocateStorage(size_t bytes)
-    {
+    void* AllocateStorage(size_t bytes) {
         bytes = (bytes + 15) & ~static_cast<size_t>(15);
         if (static_cast<size_t>(m_storageEnd - m_storagePos) < bytes)
             return AllocateStorageChunk(bytes);
@@ -189,8 +186,8 @@ private:
     char* CopyTarget(size_t size);
     bool StartCopied(size_t size);
     std::string m_sourceName;
-    std::string m_data;           // the document; its terminating zero guards every scan
-    char* m_copy = nullptr;       // or a large block holding a copy of it, zero-terminated
+    std::string m_data;     // the document; its terminating zero guards every scan
+    char* m_copy = nullptr; // or a large block holding a copy of it, zero-terminated
     size_t m_copyBytes = 0;
     char* m_begin = nullptr;
     char* m_end = nullptr;
@@ -198,7 +195,7 @@ private:
     bool m_failed = false;
     bool m_decodeEntities = false;
     const char* m_selfCloseName = nullptr;
-    int32_t m_state = 0;          // 0 next tag, 1 self-closed end due, 2 after a start tag's '>'
+    int32_t m_state = 0; // 0 next tag, 1 self-closed end due, 2 after a start tag's '>'
 
     StorageChunk* m_chunks = nullptr;
     char* m_storagePos = nullptr;

@@ -14,8 +14,7 @@ namespace AnimatedImageCpp {
 namespace {
 
 // The leading number of an attribute text; false when it has none.
-bool ReadNumber(const IXMLNode& node, const char* name, float& value)
-{
+bool ReadNumber(const IXMLNode& node, const char* name, float& value) {
     const char* text = node.GetAttribute(name);
     const char* end = text;
     const double number = ScanDouble(text, &end);
@@ -25,8 +24,7 @@ bool ReadNumber(const IXMLNode& node, const char* name, float& value)
     return true;
 }
 
-bool ReadInteger(const IXMLNode& node, const char* name, int32_t& value)
-{
+bool ReadInteger(const IXMLNode& node, const char* name, int32_t& value) {
     const char* text = node.GetAttribute(name);
     const char* end = text;
     const int32_t number = ScanInt32(text, &end);
@@ -37,8 +35,7 @@ bool ReadInteger(const IXMLNode& node, const char* name, int32_t& value)
 }
 
 // Only the numbers 0 and 1 are booleans.
-bool ReadFlag(const IXMLNode& node, const char* name, bool& value)
-{
+bool ReadFlag(const IXMLNode& node, const char* name, bool& value) {
     int32_t number = 0;
     if (!ReadInteger(node, name, number) || (number != 0 && number != 1))
         return false;
@@ -47,8 +44,7 @@ bool ReadFlag(const IXMLNode& node, const char* name, bool& value)
 }
 
 // The first run of characters up to white space, after leading white space.
-bool ReadWord(const IXMLNode& node, const char* name, std::string& value)
-{
+bool ReadWord(const IXMLNode& node, const char* name, std::string& value) {
     const char* p = node.GetAttribute(name);
     auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
     while (*p && isSpace(*p))
@@ -67,8 +63,7 @@ bool ReadWord(const IXMLNode& node, const char* name, std::string& value)
 
 CLorqImageParser::CLorqImageParser(std::shared_ptr<IFileSystem> fileSystem) : m_fileSystem(std::move(fileSystem)) {}
 
-int32_t CLorqImageParser::AddImageName(const std::string& name)
-{
+int32_t CLorqImageParser::AddImageName(const std::string& name) {
     for (size_t i = 0; i < m_imageNames.size(); ++i)
         if (m_imageNames[i] == name)
             return static_cast<int32_t>(i);
@@ -76,8 +71,7 @@ int32_t CLorqImageParser::AddImageName(const std::string& name)
     return static_cast<int32_t>(m_imageNames.size() - 1);
 }
 
-bool CLorqImageParser::Parse(const std::string& fileName)
-{
+bool CLorqImageParser::Parse(const std::string& fileName) {
     m_imageNames.clear();
     m_frames.clear();
     m_blendFrames = false;
@@ -93,8 +87,7 @@ bool CLorqImageParser::Parse(const std::string& fileName)
     return ParseDocument(std::move(bytes));
 }
 
-bool CLorqImageParser::ParseDocument(std::string&& bytes)
-{
+bool CLorqImageParser::ParseDocument(std::string&& bytes) {
     using namespace AnimatedImageCpp;
     m_imageNames.clear();
     m_frames.clear();

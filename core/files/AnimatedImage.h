@@ -26,15 +26,15 @@ namespace Orvex {
 class IFileSystem;
 
 struct SImageFrame {
-    int32_t imageIndex = 0;  // into the parser's image-name list
-    float duration = 0.0f;   // seconds: 1 / frames per second
-    float left = 0.0f;       // the part of the source image, as fractions of
-    float top = 0.0f;        // its width (left, right) and height (top, bottom)
+    int32_t imageIndex = 0; // into the parser's image-name list
+    float duration = 0.0f;  // seconds: 1 / frames per second
+    float left = 0.0f;      // the part of the source image, as fractions of
+    float top = 0.0f;       // its width (left, right) and height (top, bottom)
     float right = 1.0f;
     float bottom = 1.0f;
-    float width = 1.0f;      // size as a fraction of the reference size
+    float width = 1.0f; // size as a fraction of the reference size
     float height = 1.0f;
-    float dx = 0.0f;         // offset as a fraction of the reference size
+    float dx = 0.0f; // offset as a fraction of the reference size
     float dy = 0.0f;
 };
 

@@ -15,34 +15,24 @@ namespace AtlasManagerCpp {
 namespace {
 
 // The whole stream from where it stands.
-std::string ReadAllBytes(IStreamReader& stream)
-{
+std::string ReadAllBytes(IStreamReader& stream) {
     std::string bytes(stream.GetSize(), '\0');
     const int32_t got = stream.Read(bytes.data(), static_cast<uint32_t>(bytes.size()));
     bytes.resize(got > 0 ? static_cast<size_t>(got) : 0);
     return bytes;
 }
 
-int32_t RoundHalfUp(float value)
-{
-    return TruncateToInt32(static_cast<double>(value + 0.5f));
-}
+int32_t RoundHalfUp(float value) { return TruncateToInt32(static_cast<double>(value + 0.5f)); }
 
-bool FitsInt32(int64_t value)
-{
-    return value >= INT32_MIN && value <= INT32_MAX;
-}
+bool FitsInt32(int64_t value) { return value >= INT32_MIN && value <= INT32_MAX; }
 
 } // namespace
 } // namespace AtlasManagerCpp
 
 CLorqAtlasManager::CLorqAtlasManager(std::shared_ptr<IFileSystem> fileSystem, std::shared_ptr<IConfig> config)
-    : m_fileSystem(std::move(fileSystem)), m_config(std::move(config))
-{
-}
+    : m_fileSystem(std::move(fileSystem)), m_config(std::move(config)) {}
 
-void CLorqAtlasManager::Load()
-{
+void CLorqAtlasManager::Load() {
     bool useAtlas = false;
     if (!m_config || !m_config->GetBool(kUseAtlasKey, useAtlas)) {
         if (m_config)
@@ -53,13 +43,9 @@ void CLorqAtlasManager::Load()
         Reload();
 }
 
-void CLorqAtlasManager::Clear()
-{
-    m_entries.clear();
-}
+void CLorqAtlasManager::Clear() { m_entries.clear(); }
 
-void CLorqAtlasManager::Reload()
-{
+void CLorqAtlasManager::Reload() {
     Clear();
     LoadTables(std::string());
     if (m_fileSystem) {
@@ -70,14 +56,12 @@ void CLorqAtlasManager::Reload()
     }
 }
 
-void CLorqAtlasManager::LoadTables(const std::string& prefix)
-{
+void CLorqAtlasManager::LoadTables(const std::string& prefix) {
     if (!LoadBinaryTable(prefix + kBinaryTableName))
         LoadXmlTable(prefix + kXmlTableName);
 }
 
-bool CLorqAtlasManager::LoadBinaryTable(const std::string& fileName)
-{
+bool CLorqAtlasManager::LoadBinaryTable(const std::string& fileName) {
     if (!m_fileSystem)
         return false;
     std::shared_ptr<IStreamReader> stream = m_fileSystem->OpenRead(fileName, true);
@@ -92,51 +76,41 @@ bool CLorqAtlasManager::LoadBinaryTable(const std::string& fileName)
     return result != ATLAS_BINARY_NOT_A_TABLE;
 }
 
-void CLorqAtlasManager::LoadXmlTable(const std::string& fileName)
-{
+void CLorqAtlasManager::LoadXmlTable(const std::string& fileName) {
     if (!m_fileSystem)
         return;
     std::shared_ptr<IStreamReader> stream = m_fileSystem->OpenRead(fileName, false);
     if (!stream)
         return;
-    ReadAtlasXmlTable(AtlasManagerCpp::ReadAllBytes(*stream),
-                      [this](const std::string& image, std::shared_ptr<atlas_data> entry) {
-                          SetEntry(image, std::move(entry));
-                      });
+    ReadAtlasXmlTable(
+        AtlasManagerCpp::ReadAllBytes(*stream),
+        [this](const std::string& image, std::shared_ptr<atlas_data> entry) { SetEntry(image, std::move(entry)); });
 }
 
-void CLorqAtlasManager::SetEntry(const std::string& name, std::shared_ptr<atlas_data> entry)
-{
+void CLorqAtlasManager::SetEntry(const std::string& name, std::shared_ptr<atlas_data> entry) {
     m_entries[name] = std::move(entry);
 }
 
-std::shared_ptr<atlas_data> CLorqAtlasManager::Find(const std::string& name) const
-{
+std::shared_ptr<atlas_data> CLorqAtlasManager::Find(const std::string& name) const {
     auto found = m_entries.find(name);
     return found == m_entries.end() ? nullptr : found->second;
 }
 
-bool CLorqAtlasManager::Contains(const std::string& name) const
-{
-    return m_entries.find(name) != m_entries.end();
-}
+bool CLorqAtlasManager::Contains(const std::string& name) const { return m_entries.find(name) != m_entries.end(); }
 
-const std::string& CLorqAtlasManager::GetTextureName(const std::string& name) const
-{
+const std::string& CLorqAtlasManager::GetTextureName(const std::string& name) const {
     auto found = m_entries.find(name);
     return found == m_entries.end() ? m_emptyName : found->second->texture;
 }
 
-SAtlasRect CLorqAtlasManager::GetTextureRect(const std::string& name) const
-{
+SAtlasRect CLorqAtlasManager::GetTextureRect(const std::string& name) const {
     std::shared_ptr<atlas_data> entry = Find(name);
     if (!entry)
         return m_defaultRect;
     return SAtlasRect{entry->left, entry->top, entry->right, entry->bottom};
 }
 
-void CLorqAtlasManager::TransformRect(SAtlasRect& out, const std::string& name, const SAtlasRect& in) const
-{
+void CLorqAtlasManager::TransformRect(SAtlasRect& out, const std::string& name, const SAtlasRect& in) const {
     std::shared_ptr<atlas_data> entry = Find(name);
     if (!entry) {
         out = m_defaultRect;
@@ -157,8 +131,7 @@ void CLorqAtlasManager::TransformRect(SAtlasRect& out, const std::string& name, 
     }
 }
 
-std::shared_ptr<uv_transformer> CLorqAtlasManager::CreateUVTransformer(const std::string& name) const
-{
+std::shared_ptr<uv_transformer> CLorqAtlasManager::CreateUVTransformer(const std::string& name) const {
     std::shared_ptr<atlas_data> entry = Find(name);
     if (!entry)
         return nullptr;
@@ -171,15 +144,13 @@ std::shared_ptr<uv_transformer> CLorqAtlasManager::CreateUVTransformer(const std
     return transformer;
 }
 
-bool CLorqAtlasManager::IsFlipped(const std::string& name) const
-{
+bool CLorqAtlasManager::IsFlipped(const std::string& name) const {
     std::shared_ptr<atlas_data> entry = Find(name);
     return entry && entry->flipped;
 }
 
 bool CLorqAtlasManager::GetImageInfo(const std::string& name, std::string& texture, SAtlasRect& rect, bool& flipped,
-                                     int32_t& width, int32_t& height) const
-{
+                                     int32_t& width, int32_t& height) const {
     std::shared_ptr<atlas_data> entry = Find(name);
     if (!entry)
         return false;
@@ -191,8 +162,7 @@ bool CLorqAtlasManager::GetImageInfo(const std::string& name, std::string& textu
     return true;
 }
 
-int32_t CLorqAtlasManager::GetImageKind(const std::string& name) const
-{
+int32_t CLorqAtlasManager::GetImageKind(const std::string& name) const {
     if (Contains(name))
         return ATLAS_IMAGE_SINGLE;
     if (Contains(name + "_center"))
@@ -201,8 +171,7 @@ int32_t CLorqAtlasManager::GetImageKind(const std::string& name) const
 }
 
 bool CLorqAtlasManager::GetImageParts(const std::string& name, int32_t kind, std::vector<std::string>& names,
-                                      std::vector<SAtlasRect>& rects, int32_t& width, int32_t& height) const
-{
+                                      std::vector<SAtlasRect>& rects, int32_t& width, int32_t& height) const {
     using AtlasManagerCpp::FitsInt32;
     using AtlasManagerCpp::RoundHalfUp;
     if (kind == ATLAS_IMAGE_SINGLE)

@@ -39,7 +39,7 @@ struct uv_transformer {
     float top = 0.0f;
     float right = 0.0f;
     float bottom = 0.0f;
-    float extra[4] = {};   // for the drawing code; not set here
+    float extra[4] = {}; // for the drawing code; not set here
     bool flipped = false;
 };
 
@@ -105,8 +105,8 @@ public:
     void TransformRect(SAtlasRect& out, const std::string& name, const SAtlasRect& in) const override;
     std::shared_ptr<uv_transformer> CreateUVTransformer(const std::string& name) const override;
     bool IsFlipped(const std::string& name) const override;
-    bool GetImageInfo(const std::string& name, std::string& texture, SAtlasRect& rect, bool& flipped,
-                      int32_t& width, int32_t& height) const override;
+    bool GetImageInfo(const std::string& name, std::string& texture, SAtlasRect& rect, bool& flipped, int32_t& width,
+                      int32_t& height) const override;
     void Reload() override;
     int32_t GetImageKind(const std::string& name) const override;
     bool GetImageParts(const std::string& name, int32_t kind, std::vector<std::string>& names,

@@ -19,10 +19,7 @@ constexpr uint8_t kChunkVersion = 1;
 constexpr size_t kHeaderSize = 6;
 
 // Half up, as the toolchain rounds pixel sizes.
-int32_t RoundPixels(float size)
-{
-    return TruncateToInt32(static_cast<double>(size + 0.5f));
-}
+int32_t RoundPixels(float size) { return TruncateToInt32(static_cast<double>(size + 0.5f)); }
 
 // Reads little-endian values from [data, end); every read checks that its
 // bytes lie before the limit it is given, and a failed read moves nothing.
@@ -33,15 +30,13 @@ public:
     size_t Position() const { return m_pos; }
     void MoveTo(size_t position) { m_pos = position; }
 
-    bool ReadByte(size_t limit, uint8_t& value)
-    {
+    bool ReadByte(size_t limit, uint8_t& value) {
         if (limit - m_pos < 1)
             return false;
         value = m_data[m_pos++];
         return true;
     }
-    bool ReadU32(size_t limit, uint32_t& value)
-    {
+    bool ReadU32(size_t limit, uint32_t& value) {
         if (limit - m_pos < 4)
             return false;
         value = static_cast<uint32_t>(m_data[m_pos]) | (static_cast<uint32_t>(m_data[m_pos + 1]) << 8) |
@@ -49,16 +44,14 @@ public:
         m_pos += 4;
         return true;
     }
-    bool ReadFloat(size_t limit, float& value)
-    {
+    bool ReadFloat(size_t limit, float& value) {
         uint32_t bits = 0;
         if (!ReadU32(limit, bits))
             return false;
         std::memcpy(&value, &bits, sizeof(value));
         return true;
     }
-    bool ReadString(size_t limit, std::string& value)
-    {
+    bool ReadString(size_t limit, std::string& value) {
         const size_t start = m_pos;
         uint32_t length = 0;
         if (!ReadU32(limit, length))
@@ -76,8 +69,7 @@ public:
     // end of the chunk. A length shorter than the header fails; a length
     // reaching past the limit is cut to it and marks the table damaged, so
     // that what is there is still read.
-    bool ReadHeader(size_t limit, uint8_t& type, uint8_t& version, size_t& chunkEnd)
-    {
+    bool ReadHeader(size_t limit, uint8_t& type, uint8_t& version, size_t& chunkEnd) {
         if (limit - m_pos < kHeaderSize)
             return false;
         const size_t start = m_pos;
@@ -111,8 +103,7 @@ private:
 // of another type or version are stepped over. The body reader gets the
 // chunk's end as its limit. False when a header or a body does not fit.
 template <class BodyReader>
-bool ReadChildChunks(ChunkCursor& cursor, size_t limit, uint32_t count, uint8_t expectedType, BodyReader&& readBody)
-{
+bool ReadChildChunks(ChunkCursor& cursor, size_t limit, uint32_t count, uint8_t expectedType, BodyReader&& readBody) {
     // Every chunk takes at least its header, so the loop ends with the bytes
     // even when the count is absurd.
     for (uint32_t i = 0; i < count; ++i) {
@@ -131,8 +122,7 @@ bool ReadChildChunks(ChunkCursor& cursor, size_t limit, uint32_t count, uint8_t 
 }
 
 bool ReadTextureChunk(ChunkCursor& cursor, size_t limit, const std::string& texture, float atlasWidth,
-                      float atlasHeight, const AtlasEntrySink& sink)
-{
+                      float atlasHeight, const AtlasEntrySink& sink) {
     std::string image;
     float left = 0, right = 0, top = 0, bottom = 0;
     uint8_t flipped = 0;
@@ -143,8 +133,7 @@ bool ReadTextureChunk(ChunkCursor& cursor, size_t limit, const std::string& text
     return true;
 }
 
-bool ReadGroupChunk(ChunkCursor& cursor, size_t limit, const AtlasEntrySink& sink)
-{
+bool ReadGroupChunk(ChunkCursor& cursor, size_t limit, const AtlasEntrySink& sink) {
     std::string texture;
     float atlasWidth = 0, atlasHeight = 0;
     uint32_t count = 0;
@@ -156,8 +145,7 @@ bool ReadGroupChunk(ChunkCursor& cursor, size_t limit, const AtlasEntrySink& sin
     });
 }
 
-bool ReadPackChunk(ChunkCursor& cursor, size_t limit, const AtlasEntrySink& sink)
-{
+bool ReadPackChunk(ChunkCursor& cursor, size_t limit, const AtlasEntrySink& sink) {
     uint32_t count = 0;
     if (!cursor.ReadU32(limit, count))
         return false;
@@ -167,8 +155,7 @@ bool ReadPackChunk(ChunkCursor& cursor, size_t limit, const AtlasEntrySink& sink
 
 // --- XML form ----------------------------------------------------------------
 
-std::string LowerCased(const char* text)
-{
+std::string LowerCased(const char* text) {
     std::string value(text ? text : "");
     ToLowerAscii(value);
     return value;
@@ -176,8 +163,7 @@ std::string LowerCased(const char* text)
 
 // At the start of "AtlasTexture": its "Texture" elements up to its end. A
 // "Texture" with content fails.
-bool ReadXmlAtlasTexture(CXMLSaxReader& reader, const AtlasEntrySink& sink)
-{
+bool ReadXmlAtlasTexture(CXMLSaxReader& reader, const AtlasEntrySink& sink) {
     const std::string texture = LowerCased(reader.GetEvent().GetAttribute("filename"));
     if (!reader.Next())
         return false;
@@ -216,8 +202,7 @@ bool ReadXmlAtlasTexture(CXMLSaxReader& reader, const AtlasEntrySink& sink)
 }
 
 // At the start of "AtlasPack": its "AtlasTexture" elements up to its end.
-bool ReadXmlAtlasPack(CXMLSaxReader& reader, const AtlasEntrySink& sink)
-{
+bool ReadXmlAtlasPack(CXMLSaxReader& reader, const AtlasEntrySink& sink) {
     if (!reader.Next())
         return false;
     for (;;) {
@@ -245,9 +230,8 @@ bool ReadXmlAtlasPack(CXMLSaxReader& reader, const AtlasEntrySink& sink)
 } // namespace
 } // namespace AtlasTableCpp
 
-std::shared_ptr<atlas_data> MakeAtlasEntry(const std::string& texture, float atlasWidth, float atlasHeight,
-                                           float left, float right, float top, float bottom, bool flipped)
-{
+std::shared_ptr<atlas_data> MakeAtlasEntry(const std::string& texture, float atlasWidth, float atlasHeight, float left,
+                                           float right, float top, float bottom, bool flipped) {
     auto entry = std::make_shared<atlas_data>();
     entry->texture = texture;
     entry->left = left / atlasWidth;
@@ -262,8 +246,7 @@ std::shared_ptr<atlas_data> MakeAtlasEntry(const std::string& texture, float atl
     return entry;
 }
 
-int32_t ReadAtlasBinaryTable(const uint8_t* data, size_t size, const AtlasEntrySink& sink)
-{
+int32_t ReadAtlasBinaryTable(const uint8_t* data, size_t size, const AtlasEntrySink& sink) {
     using namespace AtlasTableCpp;
     if (!data || size < 2 || data[0] != kFileChunk || data[1] != kChunkVersion)
         return ATLAS_BINARY_NOT_A_TABLE;
@@ -278,8 +261,7 @@ int32_t ReadAtlasBinaryTable(const uint8_t* data, size_t size, const AtlasEntryS
     return complete && !cursor.IsDamaged() ? ATLAS_BINARY_COMPLETE : ATLAS_BINARY_DAMAGED;
 }
 
-bool ReadAtlasXmlTable(std::string&& document, const AtlasEntrySink& sink)
-{
+bool ReadAtlasXmlTable(std::string&& document, const AtlasEntrySink& sink) {
     using namespace AtlasTableCpp;
     auto parser = std::make_shared<CXMLSaxParser>();
     parser->SetDecodeEntities(true);

@@ -38,21 +38,21 @@ namespace Orvex {
 
 // One image inside an atlas texture.
 struct atlas_data {
-    std::string texture;     // file name of the atlas texture
-    float left = 0.0f;       // rectangle on the texture, as fractions of its
-    float top = 0.0f;        // width (left, right) and height (top, bottom)
+    std::string texture; // file name of the atlas texture
+    float left = 0.0f;   // rectangle on the texture, as fractions of its
+    float top = 0.0f;    // width (left, right) and height (top, bottom)
     float right = 0.0f;
     float bottom = 0.0f;
-    bool flipped = false;    // stored turned: horizontal and vertical axes exchanged
-    int32_t width = 0;       // the image's own size in pixels
+    bool flipped = false; // stored turned: horizontal and vertical axes exchanged
+    int32_t width = 0;    // the image's own size in pixels
     int32_t height = 0;
 };
 
 // An entry from a rectangle in pixels of a W x H atlas texture: the
 // rectangle divided by the texture size, and the image size |left - right| x
 // |top - bottom| rounded half up (exchanged when flipped).
-std::shared_ptr<atlas_data> MakeAtlasEntry(const std::string& texture, float atlasWidth, float atlasHeight,
-                                           float left, float right, float top, float bottom, bool flipped);
+std::shared_ptr<atlas_data> MakeAtlasEntry(const std::string& texture, float atlasWidth, float atlasHeight, float left,
+                                           float right, float top, float bottom, bool flipped);
 
 // Receives each entry with the image name it is stored under.
 using AtlasEntrySink = std::function<void(const std::string& imageName, std::shared_ptr<atlas_data> entry)>;

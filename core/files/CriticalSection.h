@@ -61,8 +61,8 @@ private:
     void WakeOne();
 
     std::atomic<uint32_t> m_state{0};  // 0 free, 1 held, 2 held and others may sleep
-    std::atomic<uintptr_t> m_owner{0};  // the holder's thread mark; 0 when free
-    uint32_t m_depth = 0;               // the holder's entries (only it reads or writes)
+    std::atomic<uintptr_t> m_owner{0}; // the holder's thread mark; 0 when free
+    uint32_t m_depth = 0;              // the holder's entries (only it reads or writes)
 };
 
 class ScopedLock {

@@ -12,8 +12,7 @@ namespace Orvex {
 namespace FileInterfaceCpp {
 namespace {
 
-int32_t ClampToInt32(int64_t value)
-{
+int32_t ClampToInt32(int64_t value) {
     if (value > INT32_MAX)
         return INT32_MAX;
     if (value < INT32_MIN)
@@ -21,8 +20,7 @@ int32_t ClampToInt32(int64_t value)
     return static_cast<int32_t>(value);
 }
 
-int SeekWhence(int32_t origin)
-{
+int SeekWhence(int32_t origin) {
     switch (origin) {
     case SEEK_ORIGIN_START:
         return SEEK_SET;
@@ -35,8 +33,7 @@ int SeekWhence(int32_t origin)
     }
 }
 
-uint32_t ClampCount(uint32_t count)
-{
+uint32_t ClampCount(uint32_t count) {
     return count > static_cast<uint32_t>(INT32_MAX) ? static_cast<uint32_t>(INT32_MAX) : count;
 }
 
@@ -47,13 +44,9 @@ uint32_t ClampCount(uint32_t count)
 // Buffered C streams
 // ---------------------------------------------------------------------------
 
-FileBufferedStdC::~FileBufferedStdC()
-{
-    Close();
-}
+FileBufferedStdC::~FileBufferedStdC() { Close(); }
 
-bool FileBufferedStdC::Open(const std::string& fullPath, int32_t mode)
-{
+bool FileBufferedStdC::Open(const std::string& fullPath, int32_t mode) {
     const char* modeText = nullptr;
     switch (mode) {
     case FILE_MODE_READ:
@@ -74,15 +67,13 @@ bool FileBufferedStdC::Open(const std::string& fullPath, int32_t mode)
     return m_stream != nullptr;
 }
 
-void FileBufferedStdC::Close()
-{
+void FileBufferedStdC::Close() {
     if (m_stream)
         std::fclose(m_stream);
     m_stream = nullptr;
 }
 
-int32_t FileBufferedStdC::GetSize()
-{
+int32_t FileBufferedStdC::GetSize() {
     if (!m_stream)
         return 0;
     // A stream only read from holds no bytes the file lacks: a regular
@@ -102,49 +93,40 @@ int32_t FileBufferedStdC::GetSize()
     return end < 0 ? 0 : FileInterfaceCpp::ClampToInt32(end);
 }
 
-bool FileBufferedStdC::IsEOF()
-{
-    return m_stream && std::feof(m_stream) != 0;
-}
+bool FileBufferedStdC::IsEOF() { return m_stream && std::feof(m_stream) != 0; }
 
-bool FileBufferedStdC::Seek(int32_t offset, int32_t origin)
-{
+bool FileBufferedStdC::Seek(int32_t offset, int32_t origin) {
     int whence = FileInterfaceCpp::SeekWhence(origin);
     return m_stream && whence >= 0 && std::fseek(m_stream, offset, whence) == 0;
 }
 
-int32_t FileBufferedStdC::Tell()
-{
+int32_t FileBufferedStdC::Tell() {
     if (!m_stream)
         return -1;
     return FileInterfaceCpp::ClampToInt32(std::ftell(m_stream));
 }
 
-int32_t FileBufferedStdC::GetChar()
-{
+int32_t FileBufferedStdC::GetChar() {
     if (!m_stream)
         return -1;
     int c = std::fgetc(m_stream);
     return c == EOF ? -1 : c;
 }
 
-int32_t FileBufferedStdC::PutChar(int32_t byte)
-{
+int32_t FileBufferedStdC::PutChar(int32_t byte) {
     if (!m_stream)
         return -1;
     int c = std::fputc(byte, m_stream);
     return c == EOF ? -1 : c;
 }
 
-int32_t FileBufferedStdC::Read(void* buffer, uint32_t count)
-{
+int32_t FileBufferedStdC::Read(void* buffer, uint32_t count) {
     if (!m_stream || !buffer)
         return 0;
     return static_cast<int32_t>(std::fread(buffer, 1, FileInterfaceCpp::ClampCount(count), m_stream));
 }
 
-int32_t FileBufferedStdC::Write(const void* buffer, uint32_t count)
-{
+int32_t FileBufferedStdC::Write(const void* buffer, uint32_t count) {
     if (!m_stream || (!buffer && count != 0))
         return 0;
     return static_cast<int32_t>(std::fwrite(buffer, 1, FileInterfaceCpp::ClampCount(count), m_stream));
@@ -154,13 +136,9 @@ int32_t FileBufferedStdC::Write(const void* buffer, uint32_t count)
 // Descriptors
 // ---------------------------------------------------------------------------
 
-FileUnbufferedStdC::~FileUnbufferedStdC()
-{
-    Close();
-}
+FileUnbufferedStdC::~FileUnbufferedStdC() { Close(); }
 
-bool FileUnbufferedStdC::Open(const std::string& fullPath, int32_t mode)
-{
+bool FileUnbufferedStdC::Open(const std::string& fullPath, int32_t mode) {
     Shim::DescriptorMode descriptorMode;
     switch (mode) {
     case FILE_MODE_READ:
@@ -180,15 +158,13 @@ bool FileUnbufferedStdC::Open(const std::string& fullPath, int32_t mode)
     return m_fd != -1;
 }
 
-void FileUnbufferedStdC::Close()
-{
+void FileUnbufferedStdC::Close() {
     if (m_fd != -1)
         Shim::CloseDescriptor(m_fd);
     m_fd = -1;
 }
 
-int32_t FileUnbufferedStdC::GetSize()
-{
+int32_t FileUnbufferedStdC::GetSize() {
     int64_t current = Shim::SeekDescriptor(m_fd, 0, SEEK_ORIGIN_CURRENT);
     if (current < 0)
         return 0;
@@ -199,40 +175,29 @@ int32_t FileUnbufferedStdC::GetSize()
     return FileInterfaceCpp::ClampToInt32(end);
 }
 
-bool FileUnbufferedStdC::IsEOF()
-{
-    return Shim::DescriptorAtEnd(m_fd) == 1;
-}
+bool FileUnbufferedStdC::IsEOF() { return Shim::DescriptorAtEnd(m_fd) == 1; }
 
-bool FileUnbufferedStdC::Seek(int32_t offset, int32_t origin)
-{
+bool FileUnbufferedStdC::Seek(int32_t offset, int32_t origin) {
     return Shim::SeekDescriptor(m_fd, offset, origin) != -1;
 }
 
-int32_t FileUnbufferedStdC::Tell()
-{
+int32_t FileUnbufferedStdC::Tell() {
     return FileInterfaceCpp::ClampToInt32(Shim::SeekDescriptor(m_fd, 0, SEEK_ORIGIN_CURRENT));
 }
 
-int32_t FileUnbufferedStdC::GetChar()
-{
+int32_t FileUnbufferedStdC::GetChar() {
     unsigned char byte = 0;
     return Shim::ReadDescriptor(m_fd, &byte, 1) == 1 ? byte : -1;
 }
 
-int32_t FileUnbufferedStdC::PutChar(int32_t byte)
-{
+int32_t FileUnbufferedStdC::PutChar(int32_t byte) {
     unsigned char low = static_cast<unsigned char>(byte & 0xFF);
     return Shim::WriteDescriptor(m_fd, &low, 1) == 1 ? byte : -1;
 }
 
-int32_t FileUnbufferedStdC::Read(void* buffer, uint32_t count)
-{
-    return Shim::ReadDescriptor(m_fd, buffer, count);
-}
+int32_t FileUnbufferedStdC::Read(void* buffer, uint32_t count) { return Shim::ReadDescriptor(m_fd, buffer, count); }
 
-int32_t FileUnbufferedStdC::Write(const void* buffer, uint32_t count)
-{
+int32_t FileUnbufferedStdC::Write(const void* buffer, uint32_t count) {
     return Shim::WriteDescriptor(m_fd, buffer, count);
 }
 
@@ -240,16 +205,14 @@ int32_t FileUnbufferedStdC::Write(const void* buffer, uint32_t count)
 // Creation
 // ---------------------------------------------------------------------------
 
-std::shared_ptr<FileInterface> CreateBufferedFile(const std::string& fullPath, int32_t mode)
-{
+std::shared_ptr<FileInterface> CreateBufferedFile(const std::string& fullPath, int32_t mode) {
     auto file = std::make_shared<FileBufferedStdC>();
     if (!file->Open(fullPath, mode))
         return {};
     return file;
 }
 
-std::shared_ptr<FileInterface> CreateUnbufferedFile(const std::string& fullPath, int32_t mode)
-{
+std::shared_ptr<FileInterface> CreateUnbufferedFile(const std::string& fullPath, int32_t mode) {
     auto file = std::make_shared<FileUnbufferedStdC>();
     if (!file->Open(fullPath, mode))
         return {};
@@ -260,13 +223,11 @@ std::shared_ptr<FileInterface> CreateUnbufferedFile(const std::string& fullPath,
 // FileHandle
 // ---------------------------------------------------------------------------
 
-FileHandle::FileHandle(const std::string& name, int32_t mode, int32_t kind) : m_mode(mode), m_kind(kind)
-{
+FileHandle::FileHandle(const std::string& name, int32_t mode, int32_t kind) : m_mode(mode), m_kind(kind) {
     Open(name, mode, kind);
 }
 
-std::string FileHandle::ResolveName(const std::string& name)
-{
+std::string FileHandle::ResolveName(const std::string& name) {
     const size_t prefixLength = std::char_traits<char>::length(kProgramDataPrefix);
     if (name.compare(0, prefixLength, kProgramDataPrefix) == 0) {
         std::u16string folder = GetAppDataFolder();
@@ -277,8 +238,7 @@ std::string FileHandle::ResolveName(const std::string& name)
     return WideToNarrow(ResolvePath(name));
 }
 
-bool FileHandle::Open(const std::string& name, int32_t mode, int32_t kind)
-{
+bool FileHandle::Open(const std::string& name, int32_t mode, int32_t kind) {
     if (mode < FILE_MODE_READ || mode > FILE_MODE_WRITE_READ)
         return false;
     if (kind < FILE_KIND_BUFFERED || kind > FILE_KIND_UNBUFFERED)
@@ -296,40 +256,21 @@ bool FileHandle::Open(const std::string& name, int32_t mode, int32_t kind)
     return true;
 }
 
-void FileHandle::Close()
-{
+void FileHandle::Close() {
     if (m_file)
         m_file->Close();
 }
 
-int32_t FileHandle::GetSize()
-{
-    return m_file ? m_file->GetSize() : 0;
-}
+int32_t FileHandle::GetSize() { return m_file ? m_file->GetSize() : 0; }
 
-bool FileHandle::IsEOF()
-{
-    return m_file && m_file->IsEOF();
-}
+bool FileHandle::IsEOF() { return m_file && m_file->IsEOF(); }
 
-bool FileHandle::Seek(int32_t offset, int32_t origin)
-{
-    return m_file && m_file->Seek(offset, origin);
-}
+bool FileHandle::Seek(int32_t offset, int32_t origin) { return m_file && m_file->Seek(offset, origin); }
 
-int32_t FileHandle::Tell()
-{
-    return m_file ? m_file->Tell() : 0;
-}
+int32_t FileHandle::Tell() { return m_file ? m_file->Tell() : 0; }
 
-int32_t FileHandle::Read(void* buffer, uint32_t count)
-{
-    return m_file ? m_file->Read(buffer, count) : 0;
-}
+int32_t FileHandle::Read(void* buffer, uint32_t count) { return m_file ? m_file->Read(buffer, count) : 0; }
 
-int32_t FileHandle::Write(const void* buffer, uint32_t count)
-{
-    return m_file ? m_file->Write(buffer, count) : -1;
-}
+int32_t FileHandle::Write(const void* buffer, uint32_t count) { return m_file ? m_file->Write(buffer, count) : -1; }
 
 } // namespace Orvex

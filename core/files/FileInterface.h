@@ -120,12 +120,12 @@ public:
     // Closes the held file but keeps the reference.
     void Close();
 
-    int32_t GetSize();                                  // 0 without a file
-    bool IsEOF();                                       // false without a file
-    bool Seek(int32_t offset, int32_t origin);          // false without a file
-    int32_t Tell();                                     // 0 without a file
-    int32_t Read(void* buffer, uint32_t count);         // 0 without a file
-    int32_t Write(const void* buffer, uint32_t count);  // -1 without a file
+    int32_t GetSize();                                 // 0 without a file
+    bool IsEOF();                                      // false without a file
+    bool Seek(int32_t offset, int32_t origin);         // false without a file
+    int32_t Tell();                                    // 0 without a file
+    int32_t Read(void* buffer, uint32_t count);        // 0 without a file
+    int32_t Write(const void* buffer, uint32_t count); // -1 without a file
 
     int32_t GetMode() const { return m_mode; }
     int32_t GetKind() const { return m_kind; }

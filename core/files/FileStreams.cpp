@@ -8,13 +8,9 @@ namespace Orvex {
 // CStreamReader
 // ---------------------------------------------------------------------------
 
-CStreamReader::CStreamReader(const std::string& path) : m_name(path)
-{
-    ToBackslashes(m_name);
-}
+CStreamReader::CStreamReader(const std::string& path) : m_name(path) { ToBackslashes(m_name); }
 
-bool CStreamReader::Open()
-{
+bool CStreamReader::Open() {
     if (!m_file.Open(m_name, FILE_MODE_READ, FILE_KIND_BUFFERED))
         return false;
     int32_t size = m_file.GetSize();
@@ -22,59 +18,33 @@ bool CStreamReader::Open()
     return true;
 }
 
-int32_t CStreamReader::Read(void* buffer, uint32_t count)
-{
-    return m_file.Read(buffer, count);
-}
+int32_t CStreamReader::Read(void* buffer, uint32_t count) { return m_file.Read(buffer, count); }
 
-bool CStreamReader::Skip(int32_t offset)
-{
-    return m_file.Seek(offset, SEEK_ORIGIN_CURRENT);
-}
+bool CStreamReader::Skip(int32_t offset) { return m_file.Seek(offset, SEEK_ORIGIN_CURRENT); }
 
-bool CStreamReader::Seek(int32_t position)
-{
-    return m_file.Seek(position, SEEK_ORIGIN_START);
-}
+bool CStreamReader::Seek(int32_t position) { return m_file.Seek(position, SEEK_ORIGIN_START); }
 
-int32_t CStreamReader::Tell()
-{
-    return m_file.Tell();
-}
+int32_t CStreamReader::Tell() { return m_file.Tell(); }
 
-bool CStreamReader::IsEOF()
-{
-    return m_file.IsEOF();
-}
+bool CStreamReader::IsEOF() { return m_file.IsEOF(); }
 
 // ---------------------------------------------------------------------------
 // CStreamWriter
 // ---------------------------------------------------------------------------
 
-CStreamWriter::CStreamWriter(const std::string& path) : m_name(path)
-{
-    ToBackslashes(m_name);
-}
+CStreamWriter::CStreamWriter(const std::string& path) : m_name(path) { ToBackslashes(m_name); }
 
-bool CStreamWriter::Open(int32_t mode)
-{
+bool CStreamWriter::Open(int32_t mode) {
     if (mode != FILE_MODE_WRITE && mode != FILE_MODE_WRITE_READ)
         return false;
     return m_file.Open(m_name, mode, FILE_KIND_BUFFERED);
 }
 
-int32_t CStreamWriter::Write(const void* buffer, uint32_t count)
-{
-    return m_file.Write(buffer, count);
-}
+int32_t CStreamWriter::Write(const void* buffer, uint32_t count) { return m_file.Write(buffer, count); }
 
-int32_t CStreamWriter::Tell()
-{
-    return m_file.Tell();
-}
+int32_t CStreamWriter::Tell() { return m_file.Tell(); }
 
-int32_t CStreamWriter::WriteAt(const void* buffer, uint32_t count, int32_t position)
-{
+int32_t CStreamWriter::WriteAt(const void* buffer, uint32_t count, int32_t position) {
     if (!m_file.IsOpen())
         return -1;
     int32_t back = m_file.Tell();

@@ -24,8 +24,7 @@ namespace {
 // packages are required.
 constexpr char kGameTitle[] = "Game";
 
-bool HasFolderPrefix(const std::string& path, const std::string& folder)
-{
+bool HasFolderPrefix(const std::string& path, const std::string& folder) {
     return path.size() > folder.size() && path[folder.size()] == '/' &&
            EqualsNoCase(path.substr(0, folder.size()), folder);
 }
@@ -33,14 +32,11 @@ bool HasFolderPrefix(const std::string& path, const std::string& folder)
 } // namespace
 } // namespace FileSystemCpp
 
-bool SFileNameLess::operator()(const std::string& a, const std::string& b) const
-{
+bool SFileNameLess::operator()(const std::string& a, const std::string& b) const {
     return CompareNoCase(a.c_str(), b.c_str()) < 0;
 }
 
-CFileSystem::CFileSystem(IFileSystemServices* services) : m_services(services)
-{
-}
+CFileSystem::CFileSystem(IFileSystemServices* services) : m_services(services) {}
 
 CFileSystem::~CFileSystem() = default;
 
@@ -48,14 +44,12 @@ CFileSystem::~CFileSystem() = default;
 // Configuration and device
 // ---------------------------------------------------------------------------
 
-bool CFileSystem::ConfigString(const char* key, std::string& out) const
-{
+bool CFileSystem::ConfigString(const char* key, std::string& out) const {
     std::shared_ptr<IConfig> config = m_services ? m_services->GetConfig() : nullptr;
     return config && config->GetString(key, out);
 }
 
-bool CFileSystem::ConfigBool(const char* key) const
-{
+bool CFileSystem::ConfigBool(const char* key) const {
     std::shared_ptr<IConfig> config = m_services ? m_services->GetConfig() : nullptr;
     bool value = false;
     if (config)
@@ -63,8 +57,7 @@ bool CFileSystem::ConfigBool(const char* key) const
     return value;
 }
 
-int32_t CFileSystem::GetDeviceClass() const
-{
+int32_t CFileSystem::GetDeviceClass() const {
     return m_services ? GetDeviceClassOf(m_services->GetDeviceProfile()) : DEVICE_CLASS_NONE;
 }
 
@@ -72,8 +65,7 @@ int32_t CFileSystem::GetDeviceClass() const
 // Mount
 // ---------------------------------------------------------------------------
 
-bool CFileSystem::Mount(bool requirePacks, bool lowResolution)
-{
+bool CFileSystem::Mount(bool requirePacks, bool lowResolution) {
     m_requirePacks = requirePacks;
     m_lowResolution = lowResolution;
     m_projectFile.clear();
@@ -98,8 +90,7 @@ bool CFileSystem::Mount(bool requirePacks, bool lowResolution)
     return MountAll();
 }
 
-void CFileSystem::LoadRootPaths()
-{
+void CFileSystem::LoadRootPaths() {
     if (!m_rootPaths.empty())
         return;
     std::string roots;
@@ -109,8 +100,7 @@ void CFileSystem::LoadRootPaths()
         std::replace(root.begin(), root.end(), '\\', '/');
 }
 
-void CFileSystem::FindLanguages()
-{
+void CFileSystem::FindLanguages() {
     m_languages.clear();
     for (const std::string& root : m_rootPaths) {
         const std::string title = GetFileTitle(root);
@@ -133,8 +123,7 @@ void CFileSystem::FindLanguages()
     }
 }
 
-void CFileSystem::ChooseDefaultLanguage()
-{
+void CFileSystem::ChooseDefaultLanguage() {
     if (m_languages.empty())
         m_currentLanguage = "en";
     else if (m_languages.size() == 1)
@@ -145,8 +134,7 @@ void CFileSystem::ChooseDefaultLanguage()
         m_currentLanguage = m_languages.front();
 }
 
-bool CFileSystem::MountAll()
-{
+bool CFileSystem::MountAll() {
     bool noPacks = ConfigBool("FileSystem.NoPacks");
     const bool onlyPacks = ConfigBool("FileSystem.OnlyPacks");
     const std::string resolution = m_lowResolution ? "_lores" : "_hires";
@@ -244,8 +232,7 @@ bool CFileSystem::MountAll()
     return true;
 }
 
-void CFileSystem::ChooseProjectFile()
-{
+void CFileSystem::ChooseProjectFile() {
     for (const char* candidate : {"game.lorqbinproj", "brevanta.lorqbinproj", "brevanta.lorqproject"}) {
         if (FileExists(candidate)) {
             m_projectFile = candidate;
@@ -260,8 +247,7 @@ void CFileSystem::ChooseProjectFile()
     }
 }
 
-void CFileSystem::Refresh(const std::shared_ptr<IStreamWriter>& reportWriter)
-{
+void CFileSystem::Refresh(const std::shared_ptr<IStreamWriter>& reportWriter) {
     m_projectFile.clear();
     m_files.clear();
     m_packages.clear();
@@ -273,8 +259,7 @@ void CFileSystem::Refresh(const std::shared_ptr<IStreamWriter>& reportWriter)
     m_reportWriter.reset();
 }
 
-bool CFileSystem::MountPackage(const std::string& name, bool verify)
-{
+bool CFileSystem::MountPackage(const std::string& name, bool verify) {
     auto loader = std::make_shared<CPackageLoader>(name, GetDeviceClass());
     if (!loader->Load(m_files, verify))
         return false;
@@ -282,23 +267,18 @@ bool CFileSystem::MountPackage(const std::string& name, bool verify)
     return true;
 }
 
-bool CFileSystem::UnmountPackage(const std::string& name)
-{
-    return m_packages.erase(name) > 0;
-}
+bool CFileSystem::UnmountPackage(const std::string& name) { return m_packages.erase(name) > 0; }
 
 // ---------------------------------------------------------------------------
 // Look-ups and reading
 // ---------------------------------------------------------------------------
 
-std::shared_ptr<SFileDescriptor> CFileSystem::FindFile(const std::string& name) const
-{
+std::shared_ptr<SFileDescriptor> CFileSystem::FindFile(const std::string& name) const {
     auto found = m_files.find(name);
     return found == m_files.end() ? nullptr : found->second;
 }
 
-std::shared_ptr<SFileDescriptor> CFileSystem::LookUp(const std::string& name)
-{
+std::shared_ptr<SFileDescriptor> CFileSystem::LookUp(const std::string& name) {
     std::shared_ptr<SFileDescriptor> descriptor = FindFile(name);
     if (!descriptor && m_autoRefresh) {
         Refresh(nullptr);
@@ -307,25 +287,19 @@ std::shared_ptr<SFileDescriptor> CFileSystem::LookUp(const std::string& name)
     return descriptor;
 }
 
-bool CFileSystem::FileExists(const std::string& name)
-{
-    return LookUp(name) != nullptr;
-}
+bool CFileSystem::FileExists(const std::string& name) { return LookUp(name) != nullptr; }
 
-std::string CFileSystem::GetFilePath(const std::string& name)
-{
+std::string CFileSystem::GetFilePath(const std::string& name) {
     std::shared_ptr<SFileDescriptor> descriptor = LookUp(name);
     return descriptor ? descriptor->path : std::string();
 }
 
-uint32_t CFileSystem::GetFileSize(const std::string& name)
-{
+uint32_t CFileSystem::GetFileSize(const std::string& name) {
     std::shared_ptr<SFileDescriptor> descriptor = LookUp(name);
     return descriptor ? descriptor->size : 0;
 }
 
-std::shared_ptr<IStreamReader> CFileSystem::OpenRead(const std::string& name, bool wholeIntoMemory)
-{
+std::shared_ptr<IStreamReader> CFileSystem::OpenRead(const std::string& name, bool wholeIntoMemory) {
     std::shared_ptr<SFileDescriptor> descriptor = LookUp(name);
     if (m_files.empty())
         return nullptr;
@@ -350,17 +324,13 @@ std::shared_ptr<IStreamReader> CFileSystem::OpenRead(const std::string& name, bo
     return std::make_shared<CMemoryStreamReader>(source, descriptor->size, name.c_str());
 }
 
-std::shared_ptr<IStreamReader> CFileSystem::OpenReadStream(const std::string& name)
-{
-    return OpenRead(name, false);
-}
+std::shared_ptr<IStreamReader> CFileSystem::OpenReadStream(const std::string& name) { return OpenRead(name, false); }
 
 // ---------------------------------------------------------------------------
 // Listing
 // ---------------------------------------------------------------------------
 
-void CFileSystem::ListFiles(const std::string& pattern, std::vector<SListedFile>& result, bool clear)
-{
+void CFileSystem::ListFiles(const std::string& pattern, std::vector<SListedFile>& result, bool clear) {
     if (clear)
         result.clear();
     for (const auto& [name, descriptor] : m_files) {
@@ -373,8 +343,7 @@ void CFileSystem::ListFiles(const std::string& pattern, std::vector<SListedFile>
 }
 
 void CFileSystem::ListFilesByExtension(const std::vector<std::string>& extensions, std::vector<SListedFile>& result,
-                                       bool clear)
-{
+                                       bool clear) {
     if (clear)
         result.clear();
     for (const auto& [name, descriptor] : m_files) {
@@ -393,8 +362,7 @@ void CFileSystem::ListFilesByExtension(const std::vector<std::string>& extension
     }
 }
 
-void CFileSystem::GetFileNames(std::vector<std::string>& out)
-{
+void CFileSystem::GetFileNames(std::vector<std::string>& out) {
     for (const auto& [name, descriptor] : m_files)
         out.push_back(name);
 }
@@ -403,34 +371,29 @@ void CFileSystem::GetFileNames(std::vector<std::string>& out)
 // Languages, roots and folders
 // ---------------------------------------------------------------------------
 
-std::string CFileSystem::GetLanguageAt(int32_t index)
-{
+std::string CFileSystem::GetLanguageAt(int32_t index) {
     if (m_languages.empty())
         return std::string();
     const int32_t last = static_cast<int32_t>(m_languages.size()) - 1;
     return m_languages[static_cast<size_t>(std::clamp(index, 0, last))];
 }
 
-void CFileSystem::SetLanguage(const std::string& language)
-{
+void CFileSystem::SetLanguage(const std::string& language) {
     m_currentLanguage = language;
     Refresh(nullptr);
 }
 
-bool CFileSystem::GetRootPaths(std::vector<std::string>& out)
-{
+bool CFileSystem::GetRootPaths(std::vector<std::string>& out) {
     out = m_rootPaths;
     return true;
 }
 
-bool CFileSystem::GetPackNames(std::vector<std::string>& out)
-{
+bool CFileSystem::GetPackNames(std::vector<std::string>& out) {
     out = m_packNames;
     return true;
 }
 
-std::string CFileSystem::GetFileRoot(const std::string& name)
-{
+std::string CFileSystem::GetFileRoot(const std::string& name) {
     std::shared_ptr<SFileDescriptor> descriptor = FindFile(name);
     if (!descriptor)
         return std::string();
@@ -440,8 +403,7 @@ std::string CFileSystem::GetFileRoot(const std::string& name)
     return std::string();
 }
 
-bool CFileSystem::IsInMountedFolder(const std::string& path)
-{
+bool CFileSystem::IsInMountedFolder(const std::string& path) {
     // Compared in normal form, so "Data/../../x" is not inside "Data".
     for (const std::string& pack : m_packNames)
         if (IsPathInside(path, pack))

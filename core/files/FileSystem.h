@@ -120,7 +120,7 @@ private:
     std::vector<std::string> m_skipNames;
     std::vector<std::string> m_packNames;
     std::vector<std::string> m_rootPaths;
-    std::vector<std::string> m_ownedFolders;  // normalised
+    std::vector<std::string> m_ownedFolders; // normalised
     bool m_autoRefresh = false;
     bool m_requirePacks = false;
     bool m_lowResolution = false;

@@ -19,32 +19,25 @@ namespace Orvex {
 namespace FileSystemIteratorCpp {
 namespace {
 
-bool IsSeparator(char c)
-{
-    return c == '/' || c == '\\';
-}
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
-std::filesystem::path SystemPath(const std::string& fullPath)
-{
+std::filesystem::path SystemPath(const std::string& fullPath) {
     return std::filesystem::path(Shim::ToSystemPath(NarrowToWide(fullPath)));
 }
 
-bool ExistsOnDisk(const std::string& fullPath)
-{
+bool ExistsOnDisk(const std::string& fullPath) {
     std::error_code error;
     return std::filesystem::exists(std::filesystem::symlink_status(SystemPath(fullPath), error));
 }
 
-uint32_t ClampedSize(uintmax_t size)
-{
+uint32_t ClampedSize(uintmax_t size) {
     return size > std::numeric_limits<uint32_t>::max() ? std::numeric_limits<uint32_t>::max()
                                                        : static_cast<uint32_t>(size);
 }
 
 // Fills a file entry's size; false when the entry is not a file to list (a
 // symbolic link to a folder, or one that leads nowhere).
-bool FillFileSize(const std::string& fullPath, SFileEntry& entry)
-{
+bool FillFileSize(const std::string& fullPath, SFileEntry& entry) {
     std::error_code error;
     std::filesystem::file_status status = std::filesystem::status(SystemPath(fullPath), error);
     if (error || std::filesystem::is_directory(status))
@@ -54,16 +47,14 @@ bool FillFileSize(const std::string& fullPath, SFileEntry& entry)
     return true;
 }
 
-bool IsSymbolicLink(const std::string& fullPath)
-{
+bool IsSymbolicLink(const std::string& fullPath) {
     std::error_code error;
     return std::filesystem::is_symlink(std::filesystem::symlink_status(SystemPath(fullPath), error));
 }
 
 // The disk folder a walk started from, with every link resolved; empty when
 // it cannot be told.
-std::filesystem::path CanonicalFolder(const std::string& folder)
-{
+std::filesystem::path CanonicalFolder(const std::string& folder) {
     const std::string full = FileHandle::ResolveName(folder);
     if (full.empty())
         return {};
@@ -73,8 +64,7 @@ std::filesystem::path CanonicalFolder(const std::string& folder)
 }
 
 // Whether the target of a symbolic link lies inside the (canonical) folder.
-bool LinkStaysInside(const std::string& linkName, const std::filesystem::path& folder)
-{
+bool LinkStaysInside(const std::string& linkName, const std::filesystem::path& folder) {
     if (folder.empty())
         return false;
     const std::string full = FileHandle::ResolveName(linkName);
@@ -86,16 +76,14 @@ bool LinkStaysInside(const std::string& linkName, const std::filesystem::path& f
     return !relative.empty() && *relative.begin() != ".." && relative != ".";
 }
 
-bool EntryLess(const SFileEntry& a, const SFileEntry& b)
-{
+bool EntryLess(const SFileEntry& a, const SFileEntry& b) {
     int order = CompareNoCase(a.name.c_str(), b.name.c_str());
     return order != 0 ? order < 0 : a.name < b.name;
 }
 
 // The folder that names without a prefix are resolved against, and where
 // the part of the name to match starts.
-bool SplitDiskName(const std::string& name, std::string& base, size_t& start)
-{
+bool SplitDiskName(const std::string& name, std::string& base, size_t& start) {
     const size_t prefixLength = std::strlen(kProgramDataPrefix);
     if (name.compare(0, prefixLength, kProgramDataPrefix) == 0) {
         base = FileHandle::ResolveName(kProgramDataPrefix);
@@ -117,8 +105,7 @@ bool SplitDiskName(const std::string& name, std::string& base, size_t& start)
 } // namespace
 } // namespace FileSystemIteratorCpp
 
-CFileSystemIterator::CFileSystemIterator(const std::string& folder, bool wildcard)
-{
+CFileSystemIterator::CFileSystemIterator(const std::string& folder, bool wildcard) {
     using namespace FileSystemIteratorCpp;
     std::string full = FileHandle::ResolveName(folder);
     if (full.empty())
@@ -158,8 +145,7 @@ CFileSystemIterator::CFileSystemIterator(const std::string& folder, bool wildcar
     std::sort(m_entries.begin(), m_entries.end(), EntryLess);
 }
 
-bool CFileSystemIterator::Next(SFileEntry& entry)
-{
+bool CFileSystemIterator::Next(SFileEntry& entry) {
     if (m_next >= m_entries.size())
         return false;
     entry = m_entries[m_next++];
@@ -167,8 +153,7 @@ bool CFileSystemIterator::Next(SFileEntry& entry)
 }
 
 void WalkFolders(std::vector<std::string> workList, const std::vector<std::string>& skipNames,
-                 const std::function<void(const std::string& folder, const SFileEntry& file)>& visitFile)
-{
+                 const std::function<void(const std::string& folder, const SFileEntry& file)>& visitFile) {
     using namespace FileSystemIteratorCpp;
     // Indices, not iterators: the list grows while it is walked. Each folder
     // remembers the starting folder it lies under, whose canonical path is
@@ -215,8 +200,7 @@ void WalkFolders(std::vector<std::string> workList, const std::vector<std::strin
     }
 }
 
-std::string MatchDiskNameCase(const std::string& name)
-{
+std::string MatchDiskNameCase(const std::string& name) {
     using namespace FileSystemIteratorCpp;
     if (name.empty())
         return name;

@@ -16,10 +16,10 @@
 namespace Orvex {
 
 struct SFileEntry {
-    std::string name;       // the bare name
-    bool isFolder = false;  // a real folder; symbolic links never count as one
-    bool isLink = false;    // a file entry reached through a symbolic link
-    uint32_t size = 0;      // 0 for folders; files of 4 GiB and more read as the largest size
+    std::string name;      // the bare name
+    bool isFolder = false; // a real folder; symbolic links never count as one
+    bool isLink = false;   // a file entry reached through a symbolic link
+    uint32_t size = 0;     // 0 for folders; files of 4 GiB and more read as the largest size
 };
 
 class CFileSystemIterator {

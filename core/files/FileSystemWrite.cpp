@@ -20,8 +20,7 @@ namespace {
 
 constexpr uint32_t kCopyChunkSize = 1u << 20;
 
-std::shared_ptr<CStreamWriter> OpenWriter(const std::string& path, uint32_t flags)
-{
+std::shared_ptr<CStreamWriter> OpenWriter(const std::string& path, uint32_t flags) {
     auto writer = std::make_shared<CStreamWriter>(path);
     if (!writer->Open((flags & WRITE_READ_TOO) ? FILE_MODE_WRITE_READ : FILE_MODE_WRITE))
         return nullptr;
@@ -30,8 +29,7 @@ std::shared_ptr<CStreamWriter> OpenWriter(const std::string& path, uint32_t flag
 
 // A relative name without a drive or prefix (":"), without a separator in
 // front and without a ".." part.
-bool IsPlainRelativeName(const std::string& name)
-{
+bool IsPlainRelativeName(const std::string& name) {
     if (name.empty() || name.front() == '/' || name.front() == '\\' || name.find(':') != std::string::npos)
         return false;
     size_t start = 0;
@@ -47,8 +45,7 @@ bool IsPlainRelativeName(const std::string& name)
 
 // Copies the source from where it stands to a new file at the full path;
 // true only when all GetSize bytes were read and written.
-bool CopyStreamTo(IStreamReader& source, const std::string& target)
-{
+bool CopyStreamTo(IStreamReader& source, const std::string& target) {
     CStreamWriter writer(target);
     if (!writer.Open(FILE_MODE_WRITE)) {
         LogWarning("Cannot write %s", target.c_str());
@@ -75,8 +72,7 @@ bool CopyStreamTo(IStreamReader& source, const std::string& target)
 // The folder that DeleteFile's folder and name, joined without a separator,
 // must stay in: the folder argument up to its last separator, or the start
 // it names ("program_data:", a drive, the program's folder).
-std::string FolderOfJoin(const std::string& folder)
-{
+std::string FolderOfJoin(const std::string& folder) {
     const size_t cut = folder.find_last_of("/\\");
     if (cut != std::string::npos)
         return folder.substr(0, cut + 1);
@@ -88,14 +84,12 @@ std::string FolderOfJoin(const std::string& folder)
     return std::string();
 }
 
-void WarnLeavingFolder(const char* operation, const std::string& name, const std::string& folder)
-{
+void WarnLeavingFolder(const char* operation, const std::string& name, const std::string& folder) {
     LogWarning("%s: \"%s\" leads out of the folder \"%s\"; refused", operation, name.c_str(), folder.c_str());
 }
 
 // A folder argument that stands for the program's own folder.
-bool IsProgramFolder(const std::string& path)
-{
+bool IsProgramFolder(const std::string& path) {
     std::string trimmed = Trim(path, " \t\r\n/\\");
     return trimmed.empty() || trimmed == ".";
 }
@@ -103,8 +97,7 @@ bool IsProgramFolder(const std::string& path)
 } // namespace
 } // namespace FileSystemWriteCpp
 
-std::string CFileSystem::PackageFileName(const std::string& name)
-{
+std::string CFileSystem::PackageFileName(const std::string& name) {
     return MatchDiskNameCase(name + "." + PackageFormat::kExtension);
 }
 
@@ -113,8 +106,7 @@ std::string CFileSystem::PackageFileName(const std::string& name)
 // ---------------------------------------------------------------------------
 
 std::shared_ptr<IStreamWriter> CFileSystem::OpenWrite(const std::string& name, const std::string& folder,
-                                                      uint32_t flags)
-{
+                                                      uint32_t flags) {
     using FileSystemWriteCpp::OpenWriter;
 
     // A mapping that no longer names a loose file on disk is dropped.
@@ -192,8 +184,7 @@ std::shared_ptr<IStreamWriter> CFileSystem::OpenWrite(const std::string& name, c
     return OpenWriter(target, flags);
 }
 
-void CFileSystem::CreateFolder(const std::string& path)
-{
+void CFileSystem::CreateFolder(const std::string& path) {
     if (IsInMountedFolder(path))
         CreateDirectoryRecursive(ResolvePath(MatchDiskNameCase(NormalizePath(path))));
 }
@@ -202,8 +193,7 @@ void CFileSystem::CreateFolder(const std::string& path)
 // Deleting and renaming
 // ---------------------------------------------------------------------------
 
-void CFileSystem::DeleteFile(const std::string& folder, const std::string& name)
-{
+void CFileSystem::DeleteFile(const std::string& folder, const std::string& name) {
     // Joined without a separator, so "Data" and "n" delete "Datan"; the
     // result must stay in the folder the joined path starts in.
     const std::string base = FileSystemWriteCpp::FolderOfJoin(folder);
@@ -215,13 +205,9 @@ void CFileSystem::DeleteFile(const std::string& folder, const std::string& name)
     RemoveFile(target);
 }
 
-bool CFileSystem::DeleteFilePath(const std::string& path)
-{
-    return RemoveFile(path);
-}
+bool CFileSystem::DeleteFilePath(const std::string& path) { return RemoveFile(path); }
 
-bool CFileSystem::NormalizeOwnedPath(const char* operation, const std::string& path, std::string& out) const
-{
+bool CFileSystem::NormalizeOwnedPath(const char* operation, const std::string& path, std::string& out) const {
     std::string normal;
     bool owned = false;
     // A relative path that climbs out of the folder it starts in is in none.
@@ -245,8 +231,7 @@ bool CFileSystem::NormalizeOwnedPath(const char* operation, const std::string& p
     return true;
 }
 
-void CFileSystem::AddOwnedFolder(const std::string& path)
-{
+void CFileSystem::AddOwnedFolder(const std::string& path) {
     std::string normal;
     if (!NormalizeWithinStart(path, normal) || normal.empty()) {
         LogWarning("AddOwnedFolder: \"%s\" is no folder of its own; refused", path.c_str());
@@ -256,8 +241,7 @@ void CFileSystem::AddOwnedFolder(const std::string& path)
         m_ownedFolders.push_back(normal);
 }
 
-void CFileSystem::DeleteFolder(const std::string& path)
-{
+void CFileSystem::DeleteFolder(const std::string& path) {
     if (FileSystemWriteCpp::IsProgramFolder(path)) {
         LogWarning("Refusing to delete the program's folder");
         return;
@@ -267,8 +251,7 @@ void CFileSystem::DeleteFolder(const std::string& path)
         RemoveDirectoryTree(ResolvePath(MatchDiskNameCase(owned)), true);
 }
 
-void CFileSystem::ClearFolder(const std::string& path)
-{
+void CFileSystem::ClearFolder(const std::string& path) {
     if (FileSystemWriteCpp::IsProgramFolder(path)) {
         LogWarning("Refusing to clear the program's folder");
         return;
@@ -278,8 +261,7 @@ void CFileSystem::ClearFolder(const std::string& path)
         RemoveDirectoryTree(ResolvePath(MatchDiskNameCase(owned)), false);
 }
 
-bool CFileSystem::RenameDiskFile(const std::string& from, const std::string& to)
-{
+bool CFileSystem::RenameDiskFile(const std::string& from, const std::string& to) {
     // Full paths are taken as they are; a relative one must stay in the
     // folder it starts in.
     std::string fromPath;
@@ -291,8 +273,7 @@ bool CFileSystem::RenameDiskFile(const std::string& from, const std::string& to)
     return RenameFile(ResolvePath(fromPath), ResolvePath(toPath));
 }
 
-bool CFileSystem::ReplaceDiskFile(const std::string& from, const std::string& to)
-{
+bool CFileSystem::ReplaceDiskFile(const std::string& from, const std::string& to) {
     std::string fromPath;
     std::string toPath;
     if (!NormalizeWithinStart(from, fromPath) || !NormalizeWithinStart(to, toPath)) {
@@ -306,8 +287,7 @@ bool CFileSystem::ReplaceDiskFile(const std::string& from, const std::string& to
 // Copying out
 // ---------------------------------------------------------------------------
 
-bool CFileSystem::CopyFileOut(const std::string& name, const std::u16string& target)
-{
+bool CFileSystem::CopyFileOut(const std::string& name, const std::u16string& target) {
     if (target.empty())
         return false;
     std::shared_ptr<IStreamReader> source = OpenRead(name, false);
@@ -316,16 +296,14 @@ bool CFileSystem::CopyFileOut(const std::string& name, const std::u16string& tar
     return FileSystemWriteCpp::CopyStreamTo(*source, WideToNarrow(target));
 }
 
-bool CFileSystem::CopyToPath(const std::string& name, const std::string& targetPath)
-{
+bool CFileSystem::CopyToPath(const std::string& name, const std::string& targetPath) {
     std::string owned;
     if (!NormalizeOwnedPath("CopyToPath", targetPath, owned))
         return false;
     return CopyFileOut(name, ResolvePath(MatchDiskNameCase(owned)));
 }
 
-bool CFileSystem::CopyIntoFolder(const std::string& name, const std::u16string& folder)
-{
+bool CFileSystem::CopyIntoFolder(const std::string& name, const std::u16string& folder) {
     if (folder.empty())
         return false;
     const std::string narrowFolder = WideToNarrow(folder);
@@ -340,34 +318,25 @@ bool CFileSystem::CopyIntoFolder(const std::string& name, const std::u16string& 
     return CopyFileOut(name, NarrowToWide(target));
 }
 
-bool CFileSystem::CopyToDesktop(const std::string& name)
-{
-    return CopyIntoFolder(name, GetDesktopFolder());
-}
+bool CFileSystem::CopyToDesktop(const std::string& name) { return CopyIntoFolder(name, GetDesktopFolder()); }
 
-bool CFileSystem::CopyToDocuments(const std::string& name)
-{
-    return CopyIntoFolder(name, GetDocumentsFolder());
-}
+bool CFileSystem::CopyToDocuments(const std::string& name) { return CopyIntoFolder(name, GetDocumentsFolder()); }
 
 // ---------------------------------------------------------------------------
 // Package files
 // ---------------------------------------------------------------------------
 
-std::shared_ptr<IPackageFactory> CFileSystem::CreatePackage(const std::string& name, const std::string& folder)
-{
+std::shared_ptr<IPackageFactory> CFileSystem::CreatePackage(const std::string& name, const std::string& folder) {
     return std::make_shared<CPackageCreator>(name, folder, GetDeviceClass());
 }
 
-bool CFileSystem::RemovePackage(const std::string& name)
-{
+bool CFileSystem::RemovePackage(const std::string& name) {
     const bool unmounted = UnmountPackage(name);
     RemoveFile(PackageFileName(name));
     return unmounted;
 }
 
-bool CFileSystem::CopyPackage(const std::string& from, const std::string& to)
-{
+bool CFileSystem::CopyPackage(const std::string& from, const std::string& to) {
     const std::string extension = std::string(".") + PackageFormat::kExtension;
     std::string fromPath, toPath;
     if (!NormalizeOwnedPath("CopyPackage", from + extension, fromPath) ||
@@ -381,21 +350,18 @@ bool CFileSystem::CopyPackage(const std::string& from, const std::string& to)
     return !target.empty() && FileSystemWriteCpp::CopyStreamTo(source, target);
 }
 
-bool CFileSystem::MovePackage(const std::string& from, const std::string& to)
-{
+bool CFileSystem::MovePackage(const std::string& from, const std::string& to) {
     UnmountPackage(from);
     return RenameDiskFile(PackageFileName(from), to + "." + PackageFormat::kExtension);
 }
 
-bool CFileSystem::CheckPackage(const std::string& name, bool& exists)
-{
+bool CFileSystem::CheckPackage(const std::string& name, bool& exists) {
     std::shared_ptr<IStreamReader> file = OpenPackageFile(name);
     exists = file != nullptr;
     return file && VerifyPackage(*file, GetDeviceClass());
 }
 
-void CFileSystem::BuildPacks(const std::string& languages, bool base, bool highResolution, bool lowResolution)
-{
+void CFileSystem::BuildPacks(const std::string& languages, bool base, bool highResolution, bool lowResolution) {
     LoadRootPaths();
     std::vector<std::string> codes;
     if (languages.empty()) {

@@ -14,14 +14,12 @@ namespace IOManagerCpp {
 namespace {
 
 // The one manager, remembered weakly.
-CriticalSection& ManagerLock()
-{
+CriticalSection& ManagerLock() {
     static CriticalSection lock;
     return lock;
 }
 
-std::weak_ptr<CIOManager>& RememberedManager()
-{
+std::weak_ptr<CIOManager>& RememberedManager() {
     static std::weak_ptr<CIOManager> manager;
     return manager;
 }
@@ -30,8 +28,7 @@ std::weak_ptr<CIOManager>& RememberedManager()
 void SetThreadName(const char*) {}
 
 // Waits for the worker's hand-over word without sleeping.
-void SpinUntilTaken(const std::atomic<int32_t>& taken)
-{
+void SpinUntilTaken(const std::atomic<int32_t>& taken) {
     while (taken.load(std::memory_order_acquire) == 0)
         std::this_thread::yield();
 }
@@ -68,25 +65,20 @@ struct CIOManager::SaveRequest {
 // ---------------------------------------------------------------------------
 
 CIOManager::CIOManager(PassKey)
-    : m_loaderThread(std::make_unique<ThreadHandle>()),
-      m_saverThread(std::make_unique<ThreadHandle>()),
-      m_idleToken(std::make_unique<EventHandle>()),
-      m_listenerLock(std::make_unique<CriticalSection>())
-{
+    : m_loaderThread(std::make_unique<ThreadHandle>()), m_saverThread(std::make_unique<ThreadHandle>()),
+      m_idleToken(std::make_unique<EventHandle>()), m_listenerLock(std::make_unique<CriticalSection>()) {
     // Auto-reset and signalled: one holder at a time, nobody at first.
     m_idleToken->Create(false, true);
 }
 
-CIOManager::~CIOManager()
-{
+CIOManager::~CIOManager() {
     m_idleToken->Close();
     m_loaderThread->Close();
     m_saverThread->Close();
     m_listeners.clear();
 }
 
-std::shared_ptr<CIOManager> CreateIOManager()
-{
+std::shared_ptr<CIOManager> CreateIOManager() {
     ScopedLock lock(IOManagerCpp::ManagerLock());
     std::weak_ptr<CIOManager>& remembered = IOManagerCpp::RememberedManager();
     if (std::shared_ptr<CIOManager> manager = remembered.lock())
@@ -96,13 +88,9 @@ std::shared_ptr<CIOManager> CreateIOManager()
     return manager;
 }
 
-void CIOManager::GiveBackIdleToken()
-{
-    m_idleToken->Set();
-}
+void CIOManager::GiveBackIdleToken() { m_idleToken->Set(); }
 
-bool CIOManager::IsBusy()
-{
+bool CIOManager::IsBusy() {
     if (m_idleToken->WaitFor(0) == WAIT_RESULT_SIGNALLED) {
         m_idleToken->Set();
         return false;
@@ -110,16 +98,14 @@ bool CIOManager::IsBusy()
     return true;
 }
 
-void CIOManager::WaitIdle()
-{
+void CIOManager::WaitIdle() {
     if (m_idleToken->Wait() == WAIT_RESULT_SIGNALLED)
         m_idleToken->Set();
 }
 
 // --- listeners --------------------------------------------------------------
 
-void CIOManager::AddListener(const std::shared_ptr<IIOManagerListener>& listener)
-{
+void CIOManager::AddListener(const std::shared_ptr<IIOManagerListener>& listener) {
     ScopedLock lock(*m_listenerLock);
     for (const auto& held : m_listeners)
         if (held == listener)
@@ -127,40 +113,34 @@ void CIOManager::AddListener(const std::shared_ptr<IIOManagerListener>& listener
     m_listeners.push_back(listener);
 }
 
-void CIOManager::RemoveListener(const std::shared_ptr<IIOManagerListener>& listener)
-{
+void CIOManager::RemoveListener(const std::shared_ptr<IIOManagerListener>& listener) {
     ScopedLock lock(*m_listenerLock);
     m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), listener), m_listeners.end());
 }
 
-void CIOManager::ClearListeners()
-{
+void CIOManager::ClearListeners() {
     ScopedLock lock(*m_listenerLock);
     m_listeners.clear();
 }
 
-std::vector<std::shared_ptr<IIOManagerListener>> CIOManager::ListenerSnapshot()
-{
+std::vector<std::shared_ptr<IIOManagerListener>> CIOManager::ListenerSnapshot() {
     ScopedLock lock(*m_listenerLock);
     return m_listeners;
 }
 
-void CIOManager::NotifyStarted(const std::shared_ptr<IIOManager>& manager)
-{
+void CIOManager::NotifyStarted(const std::shared_ptr<IIOManager>& manager) {
     for (const auto& listener : ListenerSnapshot())
         if (listener)
             listener->OnLoadStarted(manager);
 }
 
-void CIOManager::NotifyNotStarted(const std::shared_ptr<IIOManager>& manager)
-{
+void CIOManager::NotifyNotStarted(const std::shared_ptr<IIOManager>& manager) {
     for (const auto& listener : ListenerSnapshot())
         if (listener)
             listener->OnLoadNotStarted(manager);
 }
 
-void CIOManager::NotifyFinished(const std::shared_ptr<IIOManager>& manager)
-{
+void CIOManager::NotifyFinished(const std::shared_ptr<IIOManager>& manager) {
     for (const auto& listener : ListenerSnapshot())
         if (listener)
             listener->OnLoadFinished(manager);
@@ -170,38 +150,32 @@ void CIOManager::NotifyFinished(const std::shared_ptr<IIOManager>& manager)
 
 bool CIOManager::LoadHierarchyDocumentInto(const std::shared_ptr<IHierarchyJobTarget>& hierarchy,
                                            const std::shared_ptr<IXMLNode>& document,
-                                           const std::shared_ptr<IHierarchyObject>& parent)
-{
+                                           const std::shared_ptr<IHierarchyObject>& parent) {
     return RequestLoad(HIERARCHY_LOAD_DOCUMENT_INTO, hierarchy, std::string(), document, false, parent);
 }
 
 bool CIOManager::LoadHierarchyFileInto(const std::shared_ptr<IHierarchyJobTarget>& hierarchy,
-                                       const std::string& fileName, const std::shared_ptr<IHierarchyObject>& parent)
-{
+                                       const std::string& fileName, const std::shared_ptr<IHierarchyObject>& parent) {
     return RequestLoad(HIERARCHY_LOAD_FILE_INTO, hierarchy, fileName, nullptr, false, parent);
 }
 
 bool CIOManager::LoadHierarchyDocument(const std::shared_ptr<IHierarchyJobTarget>& hierarchy,
-                                       const std::shared_ptr<IXMLNode>& document, bool clearFirst)
-{
+                                       const std::shared_ptr<IXMLNode>& document, bool clearFirst) {
     return RequestLoad(HIERARCHY_LOAD_DOCUMENT, hierarchy, std::string(), document, clearFirst, nullptr);
 }
 
 bool CIOManager::LoadHierarchyFile(const std::shared_ptr<IHierarchyJobTarget>& hierarchy, const std::string& fileName,
-                                   bool clearFirst)
-{
+                                   bool clearFirst) {
     return RequestLoad(HIERARCHY_LOAD_FILE, hierarchy, fileName, nullptr, clearFirst, nullptr);
 }
 
-bool CIOManager::ActivateHierarchy(const std::shared_ptr<IHierarchyJobTarget>& hierarchy)
-{
+bool CIOManager::ActivateHierarchy(const std::shared_ptr<IHierarchyJobTarget>& hierarchy) {
     return RequestLoad(HIERARCHY_ACTIVATE, hierarchy, std::string(), nullptr, false, nullptr);
 }
 
 bool CIOManager::RequestLoad(int32_t kind, const std::shared_ptr<IHierarchyJobTarget>& hierarchy,
                              const std::string& name, const std::shared_ptr<IXMLNode>& document, bool flag,
-                             const std::shared_ptr<IHierarchyObject>& parent)
-{
+                             const std::shared_ptr<IHierarchyObject>& parent) {
     m_idleToken->Wait();
     // The worker keeps this manager alive until it has given the token back.
     std::shared_ptr<CIOManager> manager = weak_from_this().lock();
@@ -214,8 +188,7 @@ bool CIOManager::RequestLoad(int32_t kind, const std::shared_ptr<IHierarchyJobTa
 bool CIOManager::SubmitLoad(const std::shared_ptr<CIOManager>& manager, int32_t kind,
                             const std::shared_ptr<IHierarchyJobTarget>& hierarchy, const std::string& name,
                             const std::shared_ptr<IXMLNode>& document, bool flag,
-                            const std::shared_ptr<IHierarchyObject>& parent)
-{
+                            const std::shared_ptr<IHierarchyObject>& parent) {
     if (!hierarchy || !manager)
         return false;
     std::unique_ptr<LoadRequest> request(new (std::nothrow) LoadRequest);
@@ -241,8 +214,7 @@ bool CIOManager::SubmitLoad(const std::shared_ptr<CIOManager>& manager, int32_t 
     return false;
 }
 
-uint32_t CIOManager::LoaderThread(void* raw, ThreadHandle*)
-{
+uint32_t CIOManager::LoaderThread(void* raw, ThreadHandle*) {
     auto* request = static_cast<LoadRequest*>(raw);
     const int32_t kind = request->kind;
     std::shared_ptr<CIOManager> manager = std::move(request->manager);
@@ -284,8 +256,7 @@ uint32_t CIOManager::LoaderThread(void* raw, ThreadHandle*)
 // --- background save --------------------------------------------------------
 
 bool CIOManager::SaveHierarchy(const std::shared_ptr<IHierarchyJobTarget>& hierarchy,
-                               const std::shared_ptr<IStreamWriter>& stream)
-{
+                               const std::shared_ptr<IStreamWriter>& stream) {
     m_idleToken->Wait();
     std::shared_ptr<CIOManager> manager = weak_from_this().lock();
     if (StartSaver(manager, hierarchy, stream))
@@ -296,8 +267,7 @@ bool CIOManager::SaveHierarchy(const std::shared_ptr<IHierarchyJobTarget>& hiera
 
 bool CIOManager::StartSaver(const std::shared_ptr<CIOManager>& manager,
                             const std::shared_ptr<IHierarchyJobTarget>& hierarchy,
-                            const std::shared_ptr<IStreamWriter>& stream)
-{
+                            const std::shared_ptr<IStreamWriter>& stream) {
     if (!manager || !hierarchy || !stream)
         return false;
     std::unique_ptr<SaveRequest> request(new (std::nothrow) SaveRequest);
@@ -314,8 +284,7 @@ bool CIOManager::StartSaver(const std::shared_ptr<CIOManager>& manager,
     return true;
 }
 
-uint32_t CIOManager::SaverThread(void* raw, ThreadHandle*)
-{
+uint32_t CIOManager::SaverThread(void* raw, ThreadHandle*) {
     auto* request = static_cast<SaveRequest*>(raw);
     std::shared_ptr<CIOManager> manager = std::move(request->manager);
     std::shared_ptr<IHierarchyJobTarget> hierarchy = std::move(request->hierarchy);
@@ -329,57 +298,45 @@ uint32_t CIOManager::SaverThread(void* raw, ThreadHandle*)
     return 0;
 }
 
-std::shared_ptr<IAsyncTask> CIOManager::CreateAsyncTask()
-{
-    return CAsyncTask::Create();
-}
+std::shared_ptr<IAsyncTask> CIOManager::CreateAsyncTask() { return CAsyncTask::Create(); }
 
 // ---------------------------------------------------------------------------
 // CAsyncTask
 // ---------------------------------------------------------------------------
 
 CAsyncTask::CAsyncTask(PassKey)
-    : m_finished(std::make_unique<EventHandle>()),
-      m_worker(std::make_unique<ThreadHandle>())
-{
-}
+    : m_finished(std::make_unique<EventHandle>()), m_worker(std::make_unique<ThreadHandle>()) {}
 
-CAsyncTask::~CAsyncTask()
-{
+CAsyncTask::~CAsyncTask() {
     m_finished->Close();
     m_worker->Close();
 }
 
-std::shared_ptr<CAsyncTask> CAsyncTask::Create()
-{
+std::shared_ptr<CAsyncTask> CAsyncTask::Create() {
     auto task = std::make_shared<CAsyncTask>(PassKey{});
     task->m_self = task;
     return task;
 }
 
-void CAsyncTask::SetJob(AsyncTaskCallback job, bool cancellable)
-{
+void CAsyncTask::SetJob(AsyncTaskCallback job, bool cancellable) {
     if (m_started.load(std::memory_order_acquire))
         return;
     m_job = std::move(job);
     m_cancellable = cancellable;
 }
 
-void CAsyncTask::SetCompletion(AsyncTaskCallback completion)
-{
+void CAsyncTask::SetCompletion(AsyncTaskCallback completion) {
     if (m_started.load(std::memory_order_acquire))
         return;
     m_completion = std::move(completion);
 }
 
-void CAsyncTask::RequestCancel()
-{
+void CAsyncTask::RequestCancel() {
     if (m_started.load(std::memory_order_acquire) && m_cancellable)
         m_cancelRequested.store(true, std::memory_order_release);
 }
 
-bool CAsyncTask::Start(int32_t value)
-{
+bool CAsyncTask::Start(int32_t value) {
     if (m_started.load(std::memory_order_acquire) || !m_job)
         return false;
     if (!m_finished->Create(true, false)) {
@@ -410,15 +367,13 @@ bool CAsyncTask::Start(int32_t value)
     return true;
 }
 
-int32_t CAsyncTask::Wait()
-{
+int32_t CAsyncTask::Wait() {
     if (!m_finished->IsValid())
         return WAIT_RESULT_OTHER;
     return m_finished->Wait();
 }
 
-uint32_t CAsyncTask::WorkerThread(void* raw, ThreadHandle*)
-{
+uint32_t CAsyncTask::WorkerThread(void* raw, ThreadHandle*) {
     // The reference Start made for this thread; the task may die when it
     // goes, at the end.
     std::unique_ptr<std::shared_ptr<CAsyncTask>> keep(static_cast<std::shared_ptr<CAsyncTask>*>(raw));
@@ -428,8 +383,7 @@ uint32_t CAsyncTask::WorkerThread(void* raw, ThreadHandle*)
     return 0;
 }
 
-void CAsyncTask::Run()
-{
+void CAsyncTask::Run() {
     // The worker's own reference (WorkerThread) keeps the task alive.
     std::shared_ptr<CAsyncTask> self = m_self.lock();
     AsyncTaskCallback job = std::move(m_job);
@@ -450,9 +404,7 @@ void CAsyncTask::Run()
 // CAsyncJob
 // ---------------------------------------------------------------------------
 
-bool CAsyncJob::Begin(const std::shared_ptr<IIOManager>& manager, AsyncTaskCallback job,
-                      AsyncTaskCallback completion)
-{
+bool CAsyncJob::Begin(const std::shared_ptr<IIOManager>& manager, AsyncTaskCallback job, AsyncTaskCallback completion) {
     m_task.reset();
     std::shared_ptr<IAsyncTask> task = manager ? manager->CreateAsyncTask() : nullptr;
     if (task) {
@@ -475,9 +427,6 @@ bool CAsyncJob::Begin(const std::shared_ptr<IIOManager>& manager, AsyncTaskCallb
     return false;
 }
 
-bool CAsyncJob::IsOver() const
-{
-    return !m_task || !m_task->IsRunning();
-}
+bool CAsyncJob::IsOver() const { return !m_task || !m_task->IsRunning(); }
 
 } // namespace Orvex

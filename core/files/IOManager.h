@@ -120,8 +120,8 @@ public:
                                        const std::shared_ptr<IHierarchyObject>& parent) = 0;
     virtual bool LoadHierarchyDocument(const std::shared_ptr<IHierarchyJobTarget>& hierarchy,
                                        const std::shared_ptr<IXMLNode>& document, bool clearFirst) = 0;
-    virtual bool LoadHierarchyFile(const std::shared_ptr<IHierarchyJobTarget>& hierarchy,
-                                   const std::string& fileName, bool clearFirst) = 0;
+    virtual bool LoadHierarchyFile(const std::shared_ptr<IHierarchyJobTarget>& hierarchy, const std::string& fileName,
+                                   bool clearFirst) = 0;
     virtual bool ActivateHierarchy(const std::shared_ptr<IHierarchyJobTarget>& hierarchy) = 0;
     // Background binary save: true when the saver thread was started.
     virtual bool SaveHierarchy(const std::shared_ptr<IHierarchyJobTarget>& hierarchy,
@@ -257,8 +257,7 @@ class CAsyncJob {
 public:
     // Returns true when the job runs on a task, false when it ran at once
     // (also when manager is empty).
-    bool Begin(const std::shared_ptr<IIOManager>& manager, AsyncTaskCallback job,
-               AsyncTaskCallback completion = {});
+    bool Begin(const std::shared_ptr<IIOManager>& manager, AsyncTaskCallback job, AsyncTaskCallback completion = {});
     // True when no job was begun or the begun job has returned.
     bool IsOver() const;
     // The task of a job that runs on one; empty when it ran at once.

@@ -13,25 +13,19 @@ namespace Orvex {
 namespace ImageDataCpp {
 namespace {
 
-uint32_t ReadLE16(const uint8_t* p)
-{
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8);
-}
+uint32_t ReadLE16(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8); }
 
-uint32_t ReadLE32(const uint8_t* p)
-{
+uint32_t ReadLE32(const uint8_t* p) {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 
 // Reads exactly count bytes; false on a short read.
-bool ReadExact(IStreamReader& stream, void* buffer, uint32_t count)
-{
+bool ReadExact(IStreamReader& stream, void* buffer, uint32_t count) {
     return count == 0 || stream.Read(buffer, count) == int32_t(count);
 }
 
 // The rest of the stream in one block (what the stream delivers of it).
-void ReadRest(IStreamReader& stream, std::vector<uint8_t>& bytes)
-{
+void ReadRest(IStreamReader& stream, std::vector<uint8_t>& bytes) {
     const uint64_t count = BytesLeft(stream);
     bytes.resize(size_t(count));
     if (count == 0)
@@ -40,8 +34,7 @@ void ReadRest(IStreamReader& stream, std::vector<uint8_t>& bytes)
     bytes.resize(got > 0 ? size_t(got) : 0);
 }
 
-bool SizeAllowed(int64_t width, int64_t height)
-{
+bool SizeAllowed(int64_t width, int64_t height) {
     return width > 0 && height > 0 && width <= SImageData::kMaxSide && height <= SImageData::kMaxSide &&
            uint64_t(width) * uint64_t(height) <= SImageData::kMaxPixels;
 }
@@ -51,8 +44,7 @@ bool SizeAllowed(int64_t width, int64_t height)
 
 // The four colours of a colour block as alpha, red, green, blue. Endpoints
 // are widened by shifting only (0xFFFF gives 248, 252, 248).
-void BlockColors(const uint8_t* block, bool allowTransparent, uint8_t colors[4][4])
-{
+void BlockColors(const uint8_t* block, bool allowTransparent, uint8_t colors[4][4]) {
     const uint32_t c0 = ReadLE16(block);
     const uint32_t c1 = ReadLE16(block + 2);
     const uint32_t e[2][3] = {
@@ -81,8 +73,7 @@ void BlockColors(const uint8_t* block, bool allowTransparent, uint8_t colors[4][
 }
 
 // Decodes one 4 x 4 block into 16 texels of alpha, red, green, blue.
-void DecodeBlock(const uint8_t* block, uint32_t kind, uint8_t texels[16][4])
-{
+void DecodeBlock(const uint8_t* block, uint32_t kind, uint8_t texels[16][4]) {
     const uint8_t* colorBlock = kind == 1 ? block : block + 8;
     uint8_t colors[4][4];
     BlockColors(colorBlock, kind == 1, colors);
@@ -122,14 +113,12 @@ void DecodeBlock(const uint8_t* block, uint32_t kind, uint8_t texels[16][4])
 } // namespace
 } // namespace ImageDataCpp
 
-const char* SImageData::BmpCompressionName(uint32_t compression)
-{
+const char* SImageData::BmpCompressionName(uint32_t compression) {
     static const char* const kNames[] = {"RGB", "RLE8", "RLE4", "BITFIELDS", "JPEG", "PNG"};
     return compression < 6 ? kNames[compression] : "Unknown";
 }
 
-std::shared_ptr<SImageData> SImageData::LoadBMP(std::shared_ptr<IStreamReader> stream)
-{
+std::shared_ptr<SImageData> SImageData::LoadBMP(std::shared_ptr<IStreamReader> stream) {
     using namespace ImageDataCpp;
     if (!stream)
         return nullptr;
@@ -195,8 +184,7 @@ std::shared_ptr<SImageData> SImageData::LoadBMP(std::shared_ptr<IStreamReader> s
     return image;
 }
 
-std::shared_ptr<SImageData> SImageData::LoadDDS(std::shared_ptr<IStreamReader> stream)
-{
+std::shared_ptr<SImageData> SImageData::LoadDDS(std::shared_ptr<IStreamReader> stream) {
     using namespace ImageDataCpp;
     if (!stream)
         return nullptr;
@@ -299,8 +287,7 @@ std::shared_ptr<SImageData> SImageData::LoadDDS(std::shared_ptr<IStreamReader> s
     return image;
 }
 
-std::shared_ptr<SImageData> SImageData::LoadJPEG(std::shared_ptr<IStreamReader> stream)
-{
+std::shared_ptr<SImageData> SImageData::LoadJPEG(std::shared_ptr<IStreamReader> stream) {
     using namespace ImageDataCpp;
     if (!stream)
         return nullptr;
@@ -318,8 +305,7 @@ std::shared_ptr<SImageData> SImageData::LoadJPEG(std::shared_ptr<IStreamReader> 
     return image;
 }
 
-std::shared_ptr<SImageData> SImageData::LoadPNG(std::shared_ptr<IStreamReader> stream)
-{
+std::shared_ptr<SImageData> SImageData::LoadPNG(std::shared_ptr<IStreamReader> stream) {
     using namespace ImageDataCpp;
     if (!stream)
         return nullptr;
@@ -359,8 +345,7 @@ namespace {
 
 enum class EImageKind { kUnknown, kPng, kJpeg, kBmp };
 
-EImageKind KindOf(const uint8_t* data, size_t size)
-{
+EImageKind KindOf(const uint8_t* data, size_t size) {
     static const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     if (!data)
         return EImageKind::kUnknown;
@@ -376,8 +361,7 @@ EImageKind KindOf(const uint8_t* data, size_t size)
 } // namespace
 } // namespace ImageDataCpp
 
-bool ReadImageSize(const uint8_t* data, size_t size, int32_t& width, int32_t& height)
-{
+bool ReadImageSize(const uint8_t* data, size_t size, int32_t& width, int32_t& height) {
     using namespace ImageDataCpp;
     width = 0;
     height = 0;
@@ -419,9 +403,7 @@ bool ReadImageSize(const uint8_t* data, size_t size, int32_t& width, int32_t& he
     return true;
 }
 
-bool DecodeImageRGBA(const uint8_t* data, size_t size, std::vector<uint8_t>& pixels, int32_t& width,
-                     int32_t& height)
-{
+bool DecodeImageRGBA(const uint8_t* data, size_t size, std::vector<uint8_t>& pixels, int32_t& width, int32_t& height) {
     using namespace ImageDataCpp;
     pixels.clear();
     width = 0;

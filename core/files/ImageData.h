@@ -70,7 +70,6 @@ bool ReadImageSize(const uint8_t* data, size_t size, int32_t& width, int32_t& he
 // 255 where the file has none), rows top to bottom without padding. A JPEG
 // must be whole: one cut short or damaged is refused. False, with pixels
 // empty, for other kinds and for files the loaders refuse.
-bool DecodeImageRGBA(const uint8_t* data, size_t size, std::vector<uint8_t>& pixels, int32_t& width,
-                     int32_t& height);
+bool DecodeImageRGBA(const uint8_t* data, size_t size, std::vector<uint8_t>& pixels, int32_t& width, int32_t& height);
 
 } // namespace Orvex

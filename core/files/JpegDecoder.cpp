@@ -17,8 +17,7 @@ struct SHandleCloser {
 using DecompressorHandle = std::unique_ptr<void, SHandleCloser>;
 
 // x * y / 255, rounded.
-uint8_t ScaleBy(uint32_t x, uint32_t y)
-{
+uint8_t ScaleBy(uint32_t x, uint32_t y) {
     const uint32_t t = x * y + 128;
     return uint8_t((t + (t >> 8)) >> 8);
 }
@@ -31,9 +30,8 @@ constexpr int kDecodeFlags = TJFLAG_LIMITSCANS;
 // The header alone (the tables and the frame, nothing of the scans) and
 // the checks made before decoding: sides, pixel count, and the pixels the
 // entropy-coded bytes can code at most.
-bool ReadCheckedHeader(void* handle, const uint8_t* data, size_t length, uint64_t maxPixels, int32_t maxSide,
-                       int& w, int& h, int& colorSpace, SJpegLayout& layout)
-{
+bool ReadCheckedHeader(void* handle, const uint8_t* data, size_t length, uint64_t maxPixels, int32_t maxSide, int& w,
+                       int& h, int& colorSpace, SJpegLayout& layout) {
     if (data == nullptr || length == 0 || length > size_t(INT_MAX))
         return false;
     int subsampling = 0;
@@ -50,8 +48,7 @@ bool ReadCheckedHeader(void* handle, const uint8_t* data, size_t length, uint64_
 } // namespace
 } // namespace JpegDecoderCpp
 
-bool ScanJPEGLayout(SJpegLayout& layout, const uint8_t* data, size_t length)
-{
+bool ScanJPEGLayout(SJpegLayout& layout, const uint8_t* data, size_t length) {
     layout = SJpegLayout();
     if (data == nullptr || length < 2 || data[0] != 0xFF || data[1] != 0xD8)
         return false;
@@ -108,8 +105,7 @@ bool ScanJPEGLayout(SJpegLayout& layout, const uint8_t* data, size_t length)
 }
 
 bool ReadJPEGSize(int32_t& width, int32_t& height, const uint8_t* data, size_t length, uint64_t maxPixels,
-                  int32_t maxSide, bool whole)
-{
+                  int32_t maxSide, bool whole) {
     using namespace JpegDecoderCpp;
     width = 0;
     height = 0;
@@ -125,8 +121,7 @@ bool ReadJPEGSize(int32_t& width, int32_t& height, const uint8_t* data, size_t l
 }
 
 bool DecodeJPEG(std::vector<uint8_t>& pixels, int32_t& width, int32_t& height, const uint8_t* data, size_t length,
-                uint64_t maxPixels, int32_t maxSide, bool whole)
-{
+                uint64_t maxPixels, int32_t maxSide, bool whole) {
     using namespace JpegDecoderCpp;
     pixels.clear();
     width = 0;

@@ -11,10 +11,7 @@ namespace {
 
 constexpr size_t kInitialReserve = 4096;
 
-std::string NameOf(const char* name)
-{
-    return name ? std::string(name) : std::string();
-}
+std::string NameOf(const char* name) { return name ? std::string(name) : std::string(); }
 
 } // namespace
 } // namespace MemoryStreamsCpp
@@ -24,19 +21,13 @@ std::string NameOf(const char* name)
 // ---------------------------------------------------------------------------
 
 CMemoryStreamReader::CMemoryStreamReader(const std::vector<uint8_t>& data, const char* name)
-    : m_data(&data), m_name(MemoryStreamsCpp::NameOf(name))
-{
-}
+    : m_data(&data), m_name(MemoryStreamsCpp::NameOf(name)) {}
 
 CMemoryStreamReader::CMemoryStreamReader(std::vector<uint8_t>&& data, const char* name)
-    : m_own(std::move(data)), m_data(&m_own), m_name(MemoryStreamsCpp::NameOf(name))
-{
-}
+    : m_own(std::move(data)), m_data(&m_own), m_name(MemoryStreamsCpp::NameOf(name)) {}
 
-CMemoryStreamReader::CMemoryStreamReader(const std::shared_ptr<IStreamReader>& source, uint32_t count,
-                                         const char* name)
-    : m_data(&m_own), m_name(MemoryStreamsCpp::NameOf(name))
-{
+CMemoryStreamReader::CMemoryStreamReader(const std::shared_ptr<IStreamReader>& source, uint32_t count, const char* name)
+    : m_data(&m_own), m_name(MemoryStreamsCpp::NameOf(name)) {
     if (!source)
         return;
     uint32_t available = BytesLeft(*source);
@@ -52,23 +43,18 @@ CMemoryStreamReader::CMemoryStreamReader(const std::shared_ptr<IStreamReader>& s
 }
 
 CMemoryStreamReader::CMemoryStreamReader(const void* bytes, uint32_t length, const char* name)
-    : m_data(&m_own), m_name(MemoryStreamsCpp::NameOf(name))
-{
+    : m_data(&m_own), m_name(MemoryStreamsCpp::NameOf(name)) {
     if (bytes && length)
         m_own.assign(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + length);
 }
 
 CMemoryStreamReader::CMemoryStreamReader(SInPlace, const void* bytes, uint32_t length, const char* name)
     : m_data(&m_own), m_read(static_cast<const uint8_t*>(bytes)), m_readCount(bytes ? length : 0),
-      m_name(MemoryStreamsCpp::NameOf(name))
-{
-}
+      m_name(MemoryStreamsCpp::NameOf(name)) {}
 
-CMemoryStreamReader::CMemoryStreamReader(SViewTag, const std::shared_ptr<CMemoryStreamReader>& source,
-                                         const char* name)
+CMemoryStreamReader::CMemoryStreamReader(SViewTag, const std::shared_ptr<CMemoryStreamReader>& source, const char* name)
     : m_data(source->m_data), m_read(source->m_read), m_readCount(source->m_readCount),
-      m_name(MemoryStreamsCpp::NameOf(name))
-{
+      m_name(MemoryStreamsCpp::NameOf(name)) {
     const uint32_t size = source->GetSize();
     const uint32_t start = source->m_position < size ? source->m_position : size;
     m_base = source->m_base + start;
@@ -78,20 +64,15 @@ CMemoryStreamReader::CMemoryStreamReader(SViewTag, const std::shared_ptr<CMemory
 }
 
 std::shared_ptr<CMemoryStreamReader> CMemoryStreamReader::TakeRest(const std::shared_ptr<IStreamReader>& stream,
-                                                                   const char* name)
-{
+                                                                   const char* name) {
     if (auto memory = std::dynamic_pointer_cast<CMemoryStreamReader>(stream))
         return std::shared_ptr<CMemoryStreamReader>(new CMemoryStreamReader(SViewTag{}, memory, name));
     return std::make_shared<CMemoryStreamReader>(stream, stream ? BytesLeft(*stream) : 0, name);
 }
 
-uint32_t CMemoryStreamReader::GetSize()
-{
-    return ByteCount();
-}
+uint32_t CMemoryStreamReader::GetSize() { return ByteCount(); }
 
-int32_t CMemoryStreamReader::Read(void* buffer, uint32_t count)
-{
+int32_t CMemoryStreamReader::Read(void* buffer, uint32_t count) {
     uint32_t size = GetSize();
     uint32_t left = m_position < size ? size - m_position : 0;
     if (count > left)
@@ -105,8 +86,7 @@ int32_t CMemoryStreamReader::Read(void* buffer, uint32_t count)
     return static_cast<int32_t>(count);
 }
 
-bool CMemoryStreamReader::MoveTo(uint32_t position)
-{
+bool CMemoryStreamReader::MoveTo(uint32_t position) {
     uint32_t size = GetSize();
     if (position > size) {
         m_position = size;
@@ -116,34 +96,25 @@ bool CMemoryStreamReader::MoveTo(uint32_t position)
     return true;
 }
 
-bool CMemoryStreamReader::Skip(int32_t offset)
-{
+bool CMemoryStreamReader::Skip(int32_t offset) {
     // Wraps as unsigned: a move before the start lands at the end.
     return MoveTo(m_position + static_cast<uint32_t>(offset));
 }
 
-bool CMemoryStreamReader::Seek(int32_t position)
-{
-    return MoveTo(static_cast<uint32_t>(position));
-}
+bool CMemoryStreamReader::Seek(int32_t position) { return MoveTo(static_cast<uint32_t>(position)); }
 
 // ---------------------------------------------------------------------------
 // CMemoryStreamWriter
 // ---------------------------------------------------------------------------
 
-CMemoryStreamWriter::CMemoryStreamWriter() : m_data(&m_own)
-{
-    m_own.reserve(MemoryStreamsCpp::kInitialReserve);
-}
+CMemoryStreamWriter::CMemoryStreamWriter() : m_data(&m_own) { m_own.reserve(MemoryStreamsCpp::kInitialReserve); }
 
-CMemoryStreamWriter::CMemoryStreamWriter(std::vector<uint8_t>& target) : m_data(&target)
-{
+CMemoryStreamWriter::CMemoryStreamWriter(std::vector<uint8_t>& target) : m_data(&target) {
     if (target.empty())
         target.reserve(MemoryStreamsCpp::kInitialReserve);
 }
 
-int32_t CMemoryStreamWriter::Write(const void* buffer, uint32_t count)
-{
+int32_t CMemoryStreamWriter::Write(const void* buffer, uint32_t count) {
     if (count > static_cast<uint32_t>(INT32_MAX))
         count = static_cast<uint32_t>(INT32_MAX);
     if (!buffer || count == 0)
@@ -162,8 +133,7 @@ int32_t CMemoryStreamWriter::Write(const void* buffer, uint32_t count)
     return static_cast<int32_t>(count);
 }
 
-int32_t CMemoryStreamWriter::WriteAt(const void* buffer, uint32_t count, int32_t position)
-{
+int32_t CMemoryStreamWriter::WriteAt(const void* buffer, uint32_t count, int32_t position) {
     if (position < 0 || !buffer)
         return 0;
     size_t start = static_cast<size_t>(position);

@@ -16,29 +16,20 @@ namespace {
 
 std::atomic<IHost*> g_mainHost{nullptr};
 
-bool IsSeparator(char16_t c)
-{
-    return c == u'/' || c == u'\\';
-}
+bool IsSeparator(char16_t c) { return c == u'/' || c == u'\\'; }
 
-void StripTrailingSeparators(std::u16string& path)
-{
+void StripTrailingSeparators(std::u16string& path) {
     while (!path.empty() && IsSeparator(path.back()))
         path.pop_back();
 }
 
-size_t LastSeparator(const std::u16string& path)
-{
-    return path.find_last_of(u"/\\");
-}
+size_t LastSeparator(const std::u16string& path) { return path.find_last_of(u"/\\"); }
 
-bool StartsWith(const std::string& text, const char* prefix)
-{
+bool StartsWith(const std::string& text, const char* prefix) {
     return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
 }
 
-Shim::UserFolder ToUserFolder(int32_t code, bool& known)
-{
+Shim::UserFolder ToUserFolder(int32_t code, bool& known) {
     known = true;
     switch (code) {
     case SHELL_FOLDER_APPDATA:
@@ -60,30 +51,19 @@ Shim::UserFolder ToUserFolder(int32_t code, bool& known)
 // Libraries and the host window
 // ---------------------------------------------------------------------------
 
-void FreeModule(void* library)
-{
-    Shim::ReleaseLibrary(library);
-}
+void FreeModule(void* library) { Shim::ReleaseLibrary(library); }
 
-void SetMainHost(IHost* host)
-{
-    OsLayerCpp::g_mainHost.store(host, std::memory_order_release);
-}
+void SetMainHost(IHost* host) { OsLayerCpp::g_mainHost.store(host, std::memory_order_release); }
 
-IHost* GetMainHost()
-{
-    return OsLayerCpp::g_mainHost.load(std::memory_order_acquire);
-}
+IHost* GetMainHost() { return OsLayerCpp::g_mainHost.load(std::memory_order_acquire); }
 
-void CloseMainWindow(IHost* host)
-{
+void CloseMainWindow(IHost* host) {
     if (host)
         Shim::PostWindowClose(host->GetWindowHandle());
 }
 
 void GetWindowFrameSize(IHost* host, int32_t& screenWidth, int32_t& screenHeight, int32_t& maxClientWidth,
-                        int32_t& maxClientHeight)
-{
+                        int32_t& maxClientHeight) {
     Shim::WindowFrameMetrics metrics;
     if (!Shim::GetWindowFrameMetrics(host ? host->GetWindowHandle() : nullptr, metrics)) {
         screenWidth = screenHeight = maxClientWidth = maxClientHeight = 0;
@@ -97,8 +77,7 @@ void GetWindowFrameSize(IHost* host, int32_t& screenWidth, int32_t& screenHeight
     screenHeight = metrics.screenHeight;
 }
 
-bool OpenDocument(const std::string& target, bool /*internalBrowser*/)
-{
+bool OpenDocument(const std::string& target, bool /*internalBrowser*/) {
     if (!Shim::OpenWithDesktop(target))
         return false;
     if (IHost* host = GetMainHost())
@@ -110,18 +89,11 @@ bool OpenDocument(const std::string& target, bool /*internalBrowser*/)
 // Text and names
 // ---------------------------------------------------------------------------
 
-std::u16string NarrowToWide(const std::string& text)
-{
-    return Shim::Utf8ToUtf16(text);
-}
+std::u16string NarrowToWide(const std::string& text) { return Shim::Utf8ToUtf16(text); }
 
-std::string WideToNarrow(const std::u16string& text)
-{
-    return Shim::Utf16ToUtf8(text);
-}
+std::string WideToNarrow(const std::u16string& text) { return Shim::Utf16ToUtf8(text); }
 
-std::string& ToBackslashes(std::string& path)
-{
+std::string& ToBackslashes(std::string& path) {
     for (char& c : path)
         if (c == '/')
             c = '\\';
@@ -132,22 +104,19 @@ std::string& ToBackslashes(std::string& path)
 // Folders and files
 // ---------------------------------------------------------------------------
 
-bool RenameFile(const std::u16string& from, const std::u16string& to)
-{
+bool RenameFile(const std::u16string& from, const std::u16string& to) {
     if (from.empty() || to.empty())
         return false;
     return Shim::MoveFile(from, to);
 }
 
-bool ReplaceFile(const std::u16string& from, const std::u16string& to)
-{
+bool ReplaceFile(const std::u16string& from, const std::u16string& to) {
     if (from.empty() || to.empty())
         return false;
     return Shim::MoveFileReplacing(from, to);
 }
 
-void CreateDirectoryRecursive(const std::u16string& path)
-{
+void CreateDirectoryRecursive(const std::u16string& path) {
     if (path.empty() || Shim::CreateFolder(path) != Shim::FolderResult::PathNotFound)
         return;
     std::u16string parent = path;
@@ -163,8 +132,7 @@ void CreateDirectoryRecursive(const std::u16string& path)
     Shim::CreateFolder(path);
 }
 
-std::u16string GetShellFolder(int32_t folderCode)
-{
+std::u16string GetShellFolder(int32_t folderCode) {
     bool known = false;
     Shim::UserFolder folder = OsLayerCpp::ToUserFolder(folderCode, known);
     if (!known)
@@ -177,23 +145,13 @@ std::u16string GetShellFolder(int32_t folderCode)
     return path;
 }
 
-std::u16string GetAppDataFolder()
-{
-    return GetShellFolder(SHELL_FOLDER_APPDATA);
-}
+std::u16string GetAppDataFolder() { return GetShellFolder(SHELL_FOLDER_APPDATA); }
 
-std::u16string GetDesktopFolder()
-{
-    return GetShellFolder(SHELL_FOLDER_DESKTOP);
-}
+std::u16string GetDesktopFolder() { return GetShellFolder(SHELL_FOLDER_DESKTOP); }
 
-std::u16string GetDocumentsFolder()
-{
-    return GetShellFolder(SHELL_FOLDER_DOCUMENTS);
-}
+std::u16string GetDocumentsFolder() { return GetShellFolder(SHELL_FOLDER_DOCUMENTS); }
 
-std::u16string GetModulePath(bool keepExtension)
-{
+std::u16string GetModulePath(bool keepExtension) {
     std::u16string path = Shim::GetModuleFileName();
     if (!keepExtension && path.size() >= 4) {
         const char16_t* tail = path.data() + path.size() - 4;
@@ -204,15 +162,13 @@ std::u16string GetModulePath(bool keepExtension)
     return path;
 }
 
-std::u16string GetExecutableName(bool keepExtension)
-{
+std::u16string GetExecutableName(bool keepExtension) {
     std::u16string path = GetModulePath(keepExtension);
     size_t cut = OsLayerCpp::LastSeparator(path);
     return cut == std::u16string::npos ? path : path.substr(cut + 1);
 }
 
-std::u16string GetExecutableFolder()
-{
+std::u16string GetExecutableFolder() {
     std::u16string path = GetModulePath(false);
     size_t cut = OsLayerCpp::LastSeparator(path);
     if (cut != std::u16string::npos)
@@ -220,8 +176,7 @@ std::u16string GetExecutableFolder()
     return path;
 }
 
-std::u16string ResolvePath(const std::string& name)
-{
+std::u16string ResolvePath(const std::string& name) {
     if ((name.size() > 1 && name[1] == ':') || (!name.empty() && (name[0] == '/' || name[0] == '\\')))
         return NarrowToWide(name);
     if (OsLayerCpp::StartsWith(name, kProgramDataPrefix)) {
@@ -236,14 +191,12 @@ std::u16string ResolvePath(const std::string& name)
     return folder + NarrowToWide(name);
 }
 
-bool RemoveFile(const std::string& name)
-{
+bool RemoveFile(const std::string& name) {
     std::u16string path = ResolvePath(name);
     return !path.empty() && Shim::DeleteFile(path);
 }
 
-bool RemoveDirectoryTree(const std::u16string& path, bool removeFolder)
-{
+bool RemoveDirectoryTree(const std::u16string& path, bool removeFolder) {
     bool onlySeparators = true;
     for (char16_t c : path)
         onlySeparators = onlySeparators && OsLayerCpp::IsSeparator(c);
@@ -272,8 +225,7 @@ bool RemoveDirectoryTree(const std::u16string& path, bool removeFolder)
 // Scratch matrices
 // ---------------------------------------------------------------------------
 
-Matrix4& GetTempMatrix()
-{
+Matrix4& GetTempMatrix() {
     // A matrix value is the identity from its construction. Every thread has
     // a ring of its own: the loader thread computes world matrices while the
     // frame does, and a shared ring would hand one thread's temporary to the

@@ -20,9 +20,8 @@ static_assert(kBlock == 64 && (5 * kBlock) % 32 == 0, "the sums rely on a whole 
 
 // Adds whole blocks to the sums: sums[j] ^= mix of the byte at j of each
 // block.
-inline __attribute__((always_inline)) void SumBlocksBody(const uint8_t* bytes, uint32_t blocks,
-                                                         const uint32_t* tableIn, uint32_t* sumsInOut)
-{
+inline __attribute__((always_inline)) void SumBlocksBody(const uint8_t* bytes, uint32_t blocks, const uint32_t* tableIn,
+                                                         uint32_t* sumsInOut) {
     // Local copies: the loop then provably writes nothing it reads.
     uint32_t table[kBlock];
     uint32_t sums[kBlock];
@@ -36,24 +35,21 @@ inline __attribute__((always_inline)) void SumBlocksBody(const uint8_t* bytes, u
     std::memcpy(sumsInOut, sums, sizeof sums);
 }
 
-void SumBlocksPlain(const uint8_t* bytes, uint32_t blocks, const uint32_t* table, uint32_t* sums)
-{
+void SumBlocksPlain(const uint8_t* bytes, uint32_t blocks, const uint32_t* table, uint32_t* sums) {
     SumBlocksBody(bytes, blocks, table, sums);
 }
 
 // The same loop built for processors with 256-bit integer vectors (eight
 // multiplications at once).
 __attribute__((target("avx2"))) void SumBlocksAvx2(const uint8_t* bytes, uint32_t blocks, const uint32_t* table,
-                                                   uint32_t* sums)
-{
+                                                   uint32_t* sums) {
     SumBlocksBody(bytes, blocks, table, sums);
 }
 
 // Chosen at the first call, not by the loader: a choice made while the
 // program's libraries are still being relocated runs before the sanitizer
 // runtimes are ready.
-void SumBlocks(const uint8_t* bytes, uint32_t blocks, const uint32_t* table, uint32_t* sums)
-{
+void SumBlocks(const uint8_t* bytes, uint32_t blocks, const uint32_t* table, uint32_t* sums) {
     static const bool avx2 = __builtin_cpu_supports("avx2");
     if (avx2)
         SumBlocksAvx2(bytes, blocks, table, sums);
@@ -61,8 +57,7 @@ void SumBlocks(const uint8_t* bytes, uint32_t blocks, const uint32_t* table, uin
         SumBlocksPlain(bytes, blocks, table, sums);
 }
 
-uint32_t RotateLeft(uint32_t value, uint32_t bits)
-{
+uint32_t RotateLeft(uint32_t value, uint32_t bits) {
     bits &= 31;
     return bits == 0 ? value : (value << bits) | (value >> (32 - bits));
 }
@@ -72,13 +67,9 @@ uint32_t RotateLeft(uint32_t value, uint32_t bits)
 
 void SetPlainChecksumForTesting(bool plain) { PackageFormatCpp::g_plainChecksum = plain; }
 
-bool IsPlainPackageDevice(int32_t deviceClass)
-{
-    return deviceClass == 2 || deviceClass == 3 || deviceClass == 4;
-}
+bool IsPlainPackageDevice(int32_t deviceClass) { return deviceClass == 2 || deviceClass == 3 || deviceClass == 4; }
 
-void ScrambleBytes(void* buffer, uint32_t count, int32_t deviceClass)
-{
+void ScrambleBytes(void* buffer, uint32_t count, int32_t deviceClass) {
     if (!buffer || IsPlainPackageDevice(deviceClass))
         return;
     uint8_t* bytes = static_cast<uint8_t*>(buffer);
@@ -99,8 +90,7 @@ void ScrambleBytes(void* buffer, uint32_t count, int32_t deviceClass)
 // RollingChecksum
 // ---------------------------------------------------------------------------
 
-void RollingChecksum::Init(uint32_t start)
-{
+void RollingChecksum::Init(uint32_t start) {
     if (start > PackageFormat::kChecksumTableSize - 1)
         start = PackageFormat::kChecksumTableSize - 1;
     m_start = start;
@@ -108,8 +98,7 @@ void RollingChecksum::Init(uint32_t start)
     m_value = PackageFormat::kChecksumSeed;
 }
 
-void RollingChecksum::AddBytes(const void* data, uint32_t length)
-{
+void RollingChecksum::AddBytes(const void* data, uint32_t length) {
     if (!data)
         return;
     if (length < PackageFormatCpp::kBlockThreshold || PackageFormatCpp::g_plainChecksum.load())
@@ -118,8 +107,7 @@ void RollingChecksum::AddBytes(const void* data, uint32_t length)
         AddBytesInBlocks(static_cast<const uint8_t*>(data), length);
 }
 
-void RollingChecksum::AddBytesInBlocks(const uint8_t* bytes, uint32_t length)
-{
+void RollingChecksum::AddBytesInBlocks(const uint8_t* bytes, uint32_t length) {
     namespace Format = PackageFormat;
     using PackageFormatCpp::kBlock;
     // The table bytes the positions of a block meet, from where this input
@@ -144,8 +132,7 @@ void RollingChecksum::AddBytesInBlocks(const uint8_t* bytes, uint32_t length)
     m_position = (m_position + length) % kBlock;
 }
 
-void RollingChecksum::AddBytesOneByOne(const void* data, uint32_t length)
-{
+void RollingChecksum::AddBytesOneByOne(const void* data, uint32_t length) {
     if (!data)
         return;
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
@@ -162,13 +149,9 @@ void RollingChecksum::AddBytesOneByOne(const void* data, uint32_t length)
     m_position = position;
 }
 
-void RollingChecksum::AddString(const std::string& text)
-{
-    AddBytes(text.data(), static_cast<uint32_t>(text.size()));
-}
+void RollingChecksum::AddString(const std::string& text) { AddBytes(text.data(), static_cast<uint32_t>(text.size())); }
 
-void RollingChecksum::AddInt(int32_t value)
-{
+void RollingChecksum::AddInt(int32_t value) {
     uint8_t bytes[4];
     WritePackageWord(bytes, static_cast<uint32_t>(value));
     AddBytes(bytes, 4);
@@ -178,22 +161,19 @@ void RollingChecksum::AddInt(int32_t value)
 // Header and index entries
 // ---------------------------------------------------------------------------
 
-uint32_t ReadPackageWord(const uint8_t* bytes)
-{
+uint32_t ReadPackageWord(const uint8_t* bytes) {
     return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
            (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
 }
 
-void WritePackageWord(uint8_t* bytes, uint32_t value)
-{
+void WritePackageWord(uint8_t* bytes, uint32_t value) {
     bytes[0] = static_cast<uint8_t>(value);
     bytes[1] = static_cast<uint8_t>(value >> 8);
     bytes[2] = static_cast<uint8_t>(value >> 16);
     bytes[3] = static_cast<uint8_t>(value >> 24);
 }
 
-void BuildPackageHeader(uint8_t (&header)[PackageFormat::kHeaderSize], uint32_t count)
-{
+void BuildPackageHeader(uint8_t (&header)[PackageFormat::kHeaderSize], uint32_t count) {
     std::memset(header, 0, sizeof header);
     std::memcpy(header, PackageFormat::kMagic, 4);
     std::memcpy(header + 4, PackageFormat::kVersion, 4);
@@ -201,14 +181,12 @@ void BuildPackageHeader(uint8_t (&header)[PackageFormat::kHeaderSize], uint32_t 
     std::memcpy(header + PackageFormat::kTextOffset, PackageFormat::kHeaderText, sizeof PackageFormat::kHeaderText);
 }
 
-bool BuildPackageIndexEntry(uint8_t (&entry)[PackageFormat::kIndexEntrySize], const std::string& name,
-                            uint32_t offset, uint32_t size)
-{
+bool BuildPackageIndexEntry(uint8_t (&entry)[PackageFormat::kIndexEntrySize], const std::string& name, uint32_t offset,
+                            uint32_t size) {
     std::memset(entry, 0, sizeof entry);
     // An entry is found by its bare name alone: a name with a folder, a
     // drive or ".." would lead copies and writes of it out of their folder.
-    if (!IsBareFileName(name) || name.size() > PackageFormat::kMaxNameLength ||
-        name.find('\0') != std::string::npos)
+    if (!IsBareFileName(name) || name.size() > PackageFormat::kMaxNameLength || name.find('\0') != std::string::npos)
         return false;
     std::memcpy(entry, name.data(), name.size());
     WritePackageWord(entry + PackageFormat::kEntryOffsetField, offset);
@@ -216,8 +194,7 @@ bool BuildPackageIndexEntry(uint8_t (&entry)[PackageFormat::kIndexEntrySize], co
     return true;
 }
 
-std::string GetPackageEntryName(const uint8_t* entry)
-{
+std::string GetPackageEntryName(const uint8_t* entry) {
     const void* end = std::memchr(entry, 0, PackageFormat::kNameFieldSize);
     size_t length = end ? static_cast<size_t>(static_cast<const uint8_t*>(end) - entry) : PackageFormat::kNameFieldSize;
     return std::string(reinterpret_cast<const char*>(entry), length);

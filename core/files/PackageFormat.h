@@ -139,8 +139,8 @@ void BuildPackageHeader(uint8_t (&header)[PackageFormat::kHeaderSize], uint32_t 
 // The plain index entry; false (and the buffer left all zero) when the name
 // is not a bare file name (IsBareFileName: empty, "." or "..", or holding
 // "/", "\" or ":"), holds a NUL byte or is longer than kMaxNameLength.
-bool BuildPackageIndexEntry(uint8_t (&entry)[PackageFormat::kIndexEntrySize], const std::string& name,
-                            uint32_t offset, uint32_t size);
+bool BuildPackageIndexEntry(uint8_t (&entry)[PackageFormat::kIndexEntrySize], const std::string& name, uint32_t offset,
+                            uint32_t size);
 
 // The name of a plain index entry: the bytes up to its first NUL, at most
 // the whole field.

@@ -25,16 +25,14 @@ struct SPendingEntry {
 };
 
 // An entry whose data lies inside the file.
-bool EntryFits(uint32_t offset, uint32_t size, uint32_t fileSize)
-{
+bool EntryFits(uint32_t offset, uint32_t size, uint32_t fileSize) {
     return offset <= fileSize && size <= fileSize - offset;
 }
 
 } // namespace
 } // namespace PackageReaderCpp
 
-CriticalSection& GetPackageLock()
-{
+CriticalSection& GetPackageLock() {
     static CriticalSection lock;
     return lock;
 }
@@ -44,13 +42,11 @@ CriticalSection& GetPackageLock()
 // ---------------------------------------------------------------------------
 
 CPackageLoader::CPackageLoader(const std::string& baseName, int32_t deviceClass)
-    : m_path(baseName), m_deviceClass(deviceClass)
-{
+    : m_path(baseName), m_deviceClass(deviceClass) {
     ToBackslashes(m_path);
 }
 
-bool CPackageLoader::Load(FileMap& map, bool verify)
-{
+bool CPackageLoader::Load(FileMap& map, bool verify) {
     using PackageReaderCpp::EntryFits;
     using PackageReaderCpp::SPendingEntry;
     namespace Format = PackageFormat;
@@ -156,13 +152,12 @@ bool CPackageLoader::Load(FileMap& map, bool verify)
         map[pending.name] = std::move(descriptor);
     }
     if (refused > 0)
-        LogWarning("Package %s: %zu entries are not bare file names and were left out (first: \"%s\")",
-                   m_path.c_str(), refused, firstRefused.c_str());
+        LogWarning("Package %s: %zu entries are not bare file names and were left out (first: \"%s\")", m_path.c_str(),
+                   refused, firstRefused.c_str());
     return true;
 }
 
-uint32_t CPackageLoader::ReadAt(uint32_t position, void* buffer, uint32_t count)
-{
+uint32_t CPackageLoader::ReadAt(uint32_t position, void* buffer, uint32_t count) {
     ScopedLock lock(GetPackageLock());
     if (!m_file || !buffer || count == 0)
         return 0;
@@ -194,8 +189,7 @@ uint32_t CPackageLoader::ReadAt(uint32_t position, void* buffer, uint32_t count)
 // Opening and checking
 // ---------------------------------------------------------------------------
 
-std::shared_ptr<IStreamReader> OpenPackageFile(const std::string& baseName)
-{
+std::shared_ptr<IStreamReader> OpenPackageFile(const std::string& baseName) {
     if (baseName.empty())
         return {};
     auto reader = std::make_shared<CStreamReader>(MatchDiskNameCase(baseName + "." + PackageFormat::kExtension));
@@ -204,8 +198,7 @@ std::shared_ptr<IStreamReader> OpenPackageFile(const std::string& baseName)
     return reader;
 }
 
-bool VerifyPackage(IStreamReader& file, int32_t deviceClass)
-{
+bool VerifyPackage(IStreamReader& file, int32_t deviceClass) {
     namespace Format = PackageFormat;
     const uint32_t size = file.GetSize();
     bool valid = false;
@@ -243,18 +236,14 @@ bool VerifyPackage(IStreamReader& file, int32_t deviceClass)
 // ---------------------------------------------------------------------------
 
 CStreamReaderPackage::CStreamReaderPackage(std::shared_ptr<SFileDescriptor> entry)
-    : m_entry(std::move(entry)), m_position(m_entry->offset)
-{
-}
+    : m_entry(std::move(entry)), m_position(m_entry->offset) {}
 
-int32_t CStreamReaderPackage::ReadString(std::string& value)
-{
+int32_t CStreamReaderPackage::ReadString(std::string& value) {
     ScopedLock lock(GetPackageLock());
     return CStreamReaderBase::ReadString(value);
 }
 
-int32_t CStreamReaderPackage::Read(void* buffer, uint32_t count)
-{
+int32_t CStreamReaderPackage::Read(void* buffer, uint32_t count) {
     const uint64_t end = static_cast<uint64_t>(m_entry->offset) + m_entry->size;
     if (!buffer || !m_entry->package || m_position < m_entry->offset || m_position >= end)
         return 0;
@@ -268,25 +257,19 @@ int32_t CStreamReaderPackage::Read(void* buffer, uint32_t count)
     return static_cast<int32_t>(got);
 }
 
-bool CStreamReaderPackage::Skip(int32_t offset)
-{
+bool CStreamReaderPackage::Skip(int32_t offset) {
     m_position += static_cast<uint32_t>(offset);
     return m_position >= m_entry->offset && m_position - m_entry->offset <= m_entry->size;
 }
 
-bool CStreamReaderPackage::Seek(int32_t position)
-{
+bool CStreamReaderPackage::Seek(int32_t position) {
     m_position = m_entry->offset + static_cast<uint32_t>(position);
     return position >= 0 && static_cast<uint32_t>(position) <= m_entry->size;
 }
 
-int32_t CStreamReaderPackage::Tell()
-{
-    return static_cast<int32_t>(m_position - m_entry->offset);
-}
+int32_t CStreamReaderPackage::Tell() { return static_cast<int32_t>(m_position - m_entry->offset); }
 
-bool CStreamReaderPackage::IsEOF()
-{
+bool CStreamReaderPackage::IsEOF() {
     return m_position >= m_entry->offset && m_position - m_entry->offset >= m_entry->size;
 }
 

@@ -20,8 +20,7 @@ namespace {
 
 constexpr uint32_t kCopyChunkSize = PackageFormat::kReadChunkSize;
 
-bool ExtensionIs(const std::string& extension, std::initializer_list<const char*> candidates)
-{
+bool ExtensionIs(const std::string& extension, std::initializer_list<const char*> candidates) {
     for (const char* candidate : candidates)
         if (EqualsNoCaseCStr(extension.c_str(), candidate))
             return true;
@@ -35,44 +34,30 @@ bool ExtensionIs(const std::string& extension, std::initializer_list<const char*
 // CPackageFileInfo
 // ---------------------------------------------------------------------------
 
-uint32_t CPackageFileInfo::GetOffset() const
-{
-    return ReadPackageWord(indexEntry + PackageFormat::kEntryOffsetField);
-}
+uint32_t CPackageFileInfo::GetOffset() const { return ReadPackageWord(indexEntry + PackageFormat::kEntryOffsetField); }
 
-uint32_t CPackageFileInfo::GetSize() const
-{
-    return ReadPackageWord(indexEntry + PackageFormat::kEntrySizeField);
-}
+uint32_t CPackageFileInfo::GetSize() const { return ReadPackageWord(indexEntry + PackageFormat::kEntrySizeField); }
 
-std::string CPackageFileInfo::GetName() const
-{
-    return GetPackageEntryName(indexEntry);
-}
+std::string CPackageFileInfo::GetName() const { return GetPackageEntryName(indexEntry); }
 
 // ---------------------------------------------------------------------------
 // CPackageCreator
 // ---------------------------------------------------------------------------
 
-CPackageCreator::CPackageCreator(int32_t deviceClass) : m_deviceClass(deviceClass)
-{
-}
+CPackageCreator::CPackageCreator(int32_t deviceClass) : m_deviceClass(deviceClass) {}
 
 CPackageCreator::CPackageCreator(const std::string& name, const std::string& folder, int32_t deviceClass)
-    : m_deviceClass(deviceClass)
-{
+    : m_deviceClass(deviceClass) {
     if (OpenOutput(name, folder))
         WriteHeader();
 }
 
-bool CPackageCreator::Fail()
-{
+bool CPackageCreator::Fail() {
     m_failed = true;
     return false;
 }
 
-bool CPackageCreator::OpenOutput(const std::string& name, const std::string& folder)
-{
+bool CPackageCreator::OpenOutput(const std::string& name, const std::string& folder) {
     m_output.reset();
     m_failed = false;
     const std::string path = MatchDiskNameCase(folder + name + "." + PackageFormat::kExtension);
@@ -87,8 +72,7 @@ bool CPackageCreator::OpenOutput(const std::string& name, const std::string& fol
     return true;
 }
 
-bool CPackageCreator::WriteHeader()
-{
+bool CPackageCreator::WriteHeader() {
     if (!m_output || m_failed)
         return false;
     uint8_t header[PackageFormat::kHeaderSize];
@@ -100,8 +84,7 @@ bool CPackageCreator::WriteHeader()
     return true;
 }
 
-bool CPackageCreator::WriteIndexEntry(const uint8_t (&entry)[PackageFormat::kIndexEntrySize])
-{
+bool CPackageCreator::WriteIndexEntry(const uint8_t (&entry)[PackageFormat::kIndexEntrySize]) {
     if (!m_output || m_failed)
         return false;
     uint8_t stored[PackageFormat::kIndexEntrySize];
@@ -113,8 +96,7 @@ bool CPackageCreator::WriteIndexEntry(const uint8_t (&entry)[PackageFormat::kInd
     return true;
 }
 
-bool CPackageCreator::WriteData(const void* bytes, uint32_t count)
-{
+bool CPackageCreator::WriteData(const void* bytes, uint32_t count) {
     if (!m_output || m_failed)
         return false;
     if (count == 0)
@@ -135,8 +117,7 @@ bool CPackageCreator::WriteData(const void* bytes, uint32_t count)
     return true;
 }
 
-bool CPackageCreator::CopyData(IStreamReader& source, uint32_t count)
-{
+bool CPackageCreator::CopyData(IStreamReader& source, uint32_t count) {
     m_chunk.resize(PackageWriterCpp::kCopyChunkSize);
     for (uint32_t done = 0; done < count;) {
         const uint32_t want = std::min(count - done, PackageWriterCpp::kCopyChunkSize);
@@ -155,8 +136,7 @@ bool CPackageCreator::CopyData(IStreamReader& source, uint32_t count)
     return true;
 }
 
-bool CPackageCreator::WriteTrailer()
-{
+bool CPackageCreator::WriteTrailer() {
     if (!m_output || m_failed)
         return false;
     uint32_t first = m_checksum.GetValue();
@@ -170,8 +150,7 @@ bool CPackageCreator::WriteTrailer()
     return true;
 }
 
-bool CPackageCreator::AddFile(const std::shared_ptr<IStreamReader>& stream)
-{
+bool CPackageCreator::AddFile(const std::shared_ptr<IStreamReader>& stream) {
     if (!m_output || m_failed || !stream)
         return false;
     const std::string name = stream->GetName();
@@ -198,8 +177,7 @@ bool CPackageCreator::AddFile(const std::shared_ptr<IStreamReader>& stream)
     return WriteIndexEntry(info.indexEntry) && CopyData(*stream, size);
 }
 
-bool CPackageCreator::Finish()
-{
+bool CPackageCreator::Finish() {
     if (!m_output)
         return false;
     const bool written = WriteTrailer();
@@ -207,12 +185,11 @@ bool CPackageCreator::Finish()
     return written;
 }
 
-bool CPackageCreator::WriteIndexed()
-{
+bool CPackageCreator::WriteIndexed() {
     if (!m_output || m_failed)
         return false;
-    uint64_t position = PackageFormat::kHeaderSize +
-                        static_cast<uint64_t>(m_entries.size()) * PackageFormat::kIndexEntrySize;
+    uint64_t position =
+        PackageFormat::kHeaderSize + static_cast<uint64_t>(m_entries.size()) * PackageFormat::kIndexEntrySize;
     for (const std::shared_ptr<CPackageFileInfo>& entry : m_entries) {
         const uint32_t size = entry->GetSize();
         if (position + size > static_cast<uint64_t>(INT32_MAX)) {
@@ -241,17 +218,13 @@ bool CPackageCreator::WriteIndexed()
     return written;
 }
 
-bool CPackageCreator::SavePackage(const std::string& name)
-{
-    return OpenOutput(name, "") && WriteIndexed();
-}
+bool CPackageCreator::SavePackage(const std::string& name) { return OpenOutput(name, "") && WriteIndexed(); }
 
 // ---------------------------------------------------------------------------
 // Building
 // ---------------------------------------------------------------------------
 
-bool ShouldPackFile(const std::string& name, IFileSystem& fileSystem, IFileSystemServices* services)
-{
+bool ShouldPackFile(const std::string& name, IFileSystem& fileSystem, IFileSystemServices* services) {
     using PackageWriterCpp::ExtensionIs;
     const size_t dot = name.rfind('.');
     if (dot == std::string::npos)
@@ -323,8 +296,7 @@ bool ShouldPackFile(const std::string& name, IFileSystem& fileSystem, IFileSyste
 }
 
 bool BuildPackFromFolder(CPackageCreator& creator, const std::string& name, IFileSystem& fileSystem,
-                         IFileSystemServices* services, const std::vector<std::string>& skipNames)
-{
+                         IFileSystemServices* services, const std::vector<std::string>& skipNames) {
     if (name.empty())
         return true;
     creator.GetEntries().clear();

@@ -10,20 +10,16 @@ namespace Orvex {
 namespace PathNamesCpp {
 namespace {
 
-bool IsSeparator(char c)
-{
-    return c == '/' || c == '\\';
-}
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 // A path taken apart: how it starts and its parts, normalised.
 struct SSplitPath {
-    std::string start;      // "", "/", "program_data:", "C:" or "C:/"
-    bool rooted = false;    // ".." cannot climb above the start
+    std::string start;   // "", "/", "program_data:", "C:" or "C:/"
+    bool rooted = false; // ".." cannot climb above the start
     std::vector<std::string> parts;
 };
 
-SSplitPath SplitPath(const std::string& path)
-{
+SSplitPath SplitPath(const std::string& path) {
     SSplitPath split;
     size_t position = 0;
     const size_t prefixLength = std::char_traits<char>::length(kProgramDataPrefix);
@@ -66,8 +62,7 @@ SSplitPath SplitPath(const std::string& path)
     return split;
 }
 
-std::string JoinSplit(const SSplitPath& split)
-{
+std::string JoinSplit(const SSplitPath& split) {
     std::string out = split.start;
     for (size_t i = 0; i < split.parts.size(); ++i) {
         if (i > 0)
@@ -79,8 +74,7 @@ std::string JoinSplit(const SSplitPath& split)
 
 // How many parts of the path lie below the folder, or -1 when the path is
 // not the folder or inside it.
-int64_t DepthInside(const SSplitPath& path, const SSplitPath& folder)
-{
+int64_t DepthInside(const SSplitPath& path, const SSplitPath& folder) {
     if (!EqualsNoCase(path.start, folder.start) || path.parts.size() < folder.parts.size())
         return -1;
     for (size_t i = 0; i < folder.parts.size(); ++i)
@@ -94,8 +88,7 @@ int64_t DepthInside(const SSplitPath& path, const SSplitPath& folder)
 } // namespace
 } // namespace PathNamesCpp
 
-std::string BareFileName(const std::string& path)
-{
+std::string BareFileName(const std::string& path) {
     const size_t cut = path.find_last_of("/\\:");
     std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
     if (name == "." || name == "..")
@@ -103,24 +96,16 @@ std::string BareFileName(const std::string& path)
     return name;
 }
 
-bool IsBareFileName(const std::string& name)
-{
-    return !name.empty() && BareFileName(name) == name;
-}
+bool IsBareFileName(const std::string& name) { return !name.empty() && BareFileName(name) == name; }
 
-std::string NormalizePath(const std::string& path)
-{
-    return PathNamesCpp::JoinSplit(PathNamesCpp::SplitPath(path));
-}
+std::string NormalizePath(const std::string& path) { return PathNamesCpp::JoinSplit(PathNamesCpp::SplitPath(path)); }
 
-bool IsPathInside(const std::string& path, const std::string& folder)
-{
+bool IsPathInside(const std::string& path, const std::string& folder) {
     using namespace PathNamesCpp;
     return DepthInside(SplitPath(path), SplitPath(folder)) >= 0;
 }
 
-std::string JoinInsideFolder(const std::string& folder, const std::string& name)
-{
+std::string JoinInsideFolder(const std::string& folder, const std::string& name) {
     using namespace PathNamesCpp;
     // The program's folder ("") and a bare start ("program_data:", "C:") take
     // the name as it is: a separator in front would make it a full path.
@@ -131,8 +116,7 @@ std::string JoinInsideFolder(const std::string& folder, const std::string& name)
     return JoinSplit(joined);
 }
 
-bool NormalizeWithinStart(const std::string& path, std::string& out)
-{
+bool NormalizeWithinStart(const std::string& path, std::string& out) {
     using namespace PathNamesCpp;
     const SSplitPath split = SplitPath(path);
     if (!split.rooted && !split.parts.empty() && split.parts.front() == "..") {

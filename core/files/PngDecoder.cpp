@@ -14,18 +14,13 @@ namespace Orvex {
 namespace PngDecoderCpp {
 namespace {
 
-uint32_t ReadBE32(const uint8_t* p)
-{
+uint32_t ReadBE32(const uint8_t* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
 }
 
-uint32_t ReadBE16(const uint8_t* p)
-{
-    return (uint32_t(p[0]) << 8) | uint32_t(p[1]);
-}
+uint32_t ReadBE16(const uint8_t* p) { return (uint32_t(p[0]) << 8) | uint32_t(p[1]); }
 
-uint64_t LoadLE64(const uint8_t* p)
-{
+uint64_t LoadLE64(const uint8_t* p) {
     uint64_t v;
     std::memcpy(&v, p, 8);
     if constexpr (std::endian::native == std::endian::big)
@@ -33,10 +28,7 @@ uint64_t LoadLE64(const uint8_t* p)
     return v;
 }
 
-bool IsType(const uint8_t* p, const char* type)
-{
-    return std::memcmp(p, type, 4) == 0;
-}
+bool IsType(const uint8_t* p, const char* type) { return std::memcmp(p, type, 4) == 0; }
 
 // ---------------------------------------------------------------------------
 // Huffman codes
@@ -45,8 +37,7 @@ constexpr uint32_t kFastBits = 10;
 constexpr uint32_t kFastSize = 1u << kFastBits;
 constexpr uint32_t kMaxSymbols = 288;
 
-uint32_t ReverseBits(uint32_t code, uint32_t length)
-{
+uint32_t ReverseBits(uint32_t code, uint32_t length) {
     uint32_t r = 0;
     for (uint32_t i = 0; i < length; ++i) {
         r = (r << 1) | (code & 1);
@@ -69,8 +60,7 @@ struct HuffmanTable {
     uint16_t symbols[kMaxSymbols];
 
     // False when the lengths over-fill the code tree. Lengths are 0..15.
-    bool Build(const uint8_t* lengths, uint32_t count)
-    {
+    bool Build(const uint8_t* lengths, uint32_t count) {
         uint32_t counts[16] = {};
         for (uint32_t i = 0; i < count; ++i)
             ++counts[lengths[i]];
@@ -119,9 +109,10 @@ constexpr uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  
                                       31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
 constexpr uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                       2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr uint16_t kDistanceBase[30] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,    65,    97,    129,
-                                        193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-constexpr uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6,
+constexpr uint16_t kDistanceBase[30] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                        33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
+                                        1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+constexpr uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                         6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 constexpr uint8_t kCodeLengthOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
 
@@ -129,8 +120,7 @@ struct FixedTables {
     HuffmanTable literals;
     HuffmanTable distances;
 
-    FixedTables()
-    {
+    FixedTables() {
         uint8_t lengths[kMaxSymbols];
         for (uint32_t i = 0; i < 144; ++i)
             lengths[i] = 8;
@@ -149,8 +139,7 @@ struct FixedTables {
     }
 };
 
-const FixedTables& GetFixedTables()
-{
+const FixedTables& GetFixedTables() {
     static const FixedTables tables;
     return tables;
 }
@@ -168,8 +157,7 @@ public:
 
     // Decompresses the deflate blocks from the start of the input. The
     // output starts with room for `initial` bytes and may grow up to `limit`.
-    int32_t Run(size_t initial, size_t limit)
-    {
+    int32_t Run(size_t initial, size_t limit) {
         m_limit = limit;
         m_capacity = std::min(initial, limit) + kOutputSlack;
         m_out = std::make_unique_for_overwrite<uint8_t[]>(m_capacity);
@@ -211,14 +199,12 @@ public:
     size_t OutputSize() const { return m_size; }
 
 private:
-    void Drop(uint32_t n)
-    {
+    void Drop(uint32_t n) {
         m_bits >>= n;
         m_count -= n;
     }
 
-    uint32_t Take(uint32_t n)
-    {
+    uint32_t Take(uint32_t n) {
         uint32_t v = uint32_t(m_bits & ((uint64_t(1) << n) - 1));
         Drop(n);
         return v;
@@ -230,8 +216,7 @@ private:
 
     // Brings the bit buffer to at least 56 bits; past the end of the input
     // zero bytes are fed. False once bits beyond the input were used.
-    bool Refill()
-    {
+    bool Refill() {
         if (m_length - m_pos >= 8) {
             m_bits |= LoadLE64(m_in + m_pos) << m_count;
             m_pos += (63 - m_count) >> 3;
@@ -241,8 +226,7 @@ private:
         return RefillSlow();
     }
 
-    bool RefillSlow()
-    {
+    bool RefillSlow() {
         if (Overran())
             return false;
         while (m_count <= 56) {
@@ -259,8 +243,7 @@ private:
 
     // The next symbol of the code, or -1 when the bits reach none. Needs at
     // least 15 bits in the buffer.
-    int32_t Decode(const HuffmanTable& table)
-    {
+    int32_t Decode(const HuffmanTable& table) {
         uint32_t entry = table.fast[m_bits & (kFastSize - 1)];
         if (entry != 0) {
             Drop(entry >> 9);
@@ -279,8 +262,7 @@ private:
 
     // Makes room for `extra` more bytes; false when the output would pass
     // its limit.
-    bool Grow(size_t extra)
-    {
+    bool Grow(size_t extra) {
         size_t needed = m_size + extra;
         if (needed > m_limit)
             return false;
@@ -292,8 +274,7 @@ private:
         return true;
     }
 
-    int32_t StoredBlock()
-    {
+    int32_t StoredBlock() {
         Drop(m_count & 7);
         uint32_t buffered = m_count / 8;
         if (buffered < m_pad)
@@ -319,8 +300,7 @@ private:
         return PNG_OK;
     }
 
-    int32_t DynamicBlock()
-    {
+    int32_t DynamicBlock() {
         if (!Refill())
             return PNG_ERR_INPUT_END;
         uint32_t literalCount = Take(5) + 257;
@@ -379,8 +359,7 @@ private:
         return HuffmanBlock(literals, distances);
     }
 
-    int32_t HuffmanBlock(const HuffmanTable& literals, const HuffmanTable& distances)
-    {
+    int32_t HuffmanBlock(const HuffmanTable& literals, const HuffmanTable& distances) {
         uint8_t* out = m_out.get();
         size_t size = m_size;
         size_t end = m_capacity - kOutputSlack;
@@ -483,8 +462,7 @@ private:
 // The predictor picks, of left (a), above (b) and upper left (c), the one
 // nearest to a + b - c, ties going to a, then b. Written with selects only,
 // so the compiler keeps it free of branches.
-inline uint8_t Paeth(int32_t a, int32_t b, int32_t c)
-{
+inline uint8_t Paeth(int32_t a, int32_t b, int32_t c) {
     const int32_t ab = b - c;
     const int32_t ac = a - c;
     const int32_t pa = ab < 0 ? -ab : ab;
@@ -498,27 +476,21 @@ inline uint8_t Paeth(int32_t a, int32_t b, int32_t c)
 // Paeth over whole pixels of 3 to 8 bytes: each pixel's bytes are widened
 // to 16-bit lanes and predicted together; only the chain from one pixel to
 // the next stays serial.
-inline __m128i LoadPixel16(const uint8_t* p, size_t bpp)
-{
+inline __m128i LoadPixel16(const uint8_t* p, size_t bpp) {
     uint8_t bytes[8] = {};
     std::memcpy(bytes, p, bpp);
     const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes));
     return _mm_unpacklo_epi8(v, _mm_setzero_si128());
 }
 
-inline __m128i Abs16(__m128i x)
-{
-    return _mm_max_epi16(x, _mm_sub_epi16(_mm_setzero_si128(), x));
-}
+inline __m128i Abs16(__m128i x) { return _mm_max_epi16(x, _mm_sub_epi16(_mm_setzero_si128(), x)); }
 
-inline __m128i Select16(__m128i mask, __m128i yes, __m128i no)
-{
+inline __m128i Select16(__m128i mask, __m128i yes, __m128i no) {
     return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
 }
 
 template <uint32_t BPP>
-void PaethPixels(uint8_t* cur, const uint8_t* prev, size_t n)
-{
+void PaethPixels(uint8_t* cur, const uint8_t* prev, size_t n) {
     __m128i a = _mm_setzero_si128();
     __m128i c = _mm_setzero_si128();
     for (size_t i = 0; i + BPP <= n; i += BPP) {
@@ -543,8 +515,7 @@ void PaethPixels(uint8_t* cur, const uint8_t* prev, size_t n)
 #endif
 
 template <uint32_t BPP>
-void UnfilterWith(uint8_t filter, uint8_t* cur, const uint8_t* prev, size_t n)
-{
+void UnfilterWith(uint8_t filter, uint8_t* cur, const uint8_t* prev, size_t n) {
     switch (filter) {
     case 1:
         for (size_t i = BPP; i < n; ++i)
@@ -579,19 +550,30 @@ void UnfilterWith(uint8_t filter, uint8_t* cur, const uint8_t* prev, size_t n)
 
 // Undoes one scanline's filter in place; prev is the previous unfiltered
 // line of the same image or pass (zeros for the first).
-bool Unfilter(uint8_t filter, uint8_t* cur, const uint8_t* prev, size_t n, uint32_t bpp)
-{
+bool Unfilter(uint8_t filter, uint8_t* cur, const uint8_t* prev, size_t n, uint32_t bpp) {
     if (filter == 0)
         return true;
     if (filter > 4)
         return false;
     switch (bpp) {
-    case 1: UnfilterWith<1>(filter, cur, prev, n); break;
-    case 2: UnfilterWith<2>(filter, cur, prev, n); break;
-    case 3: UnfilterWith<3>(filter, cur, prev, n); break;
-    case 4: UnfilterWith<4>(filter, cur, prev, n); break;
-    case 6: UnfilterWith<6>(filter, cur, prev, n); break;
-    default: UnfilterWith<8>(filter, cur, prev, n); break;
+    case 1:
+        UnfilterWith<1>(filter, cur, prev, n);
+        break;
+    case 2:
+        UnfilterWith<2>(filter, cur, prev, n);
+        break;
+    case 3:
+        UnfilterWith<3>(filter, cur, prev, n);
+        break;
+    case 4:
+        UnfilterWith<4>(filter, cur, prev, n);
+        break;
+    case 6:
+        UnfilterWith<6>(filter, cur, prev, n);
+        break;
+    default:
+        UnfilterWith<8>(filter, cur, prev, n);
+        break;
     }
     return true;
 }
@@ -608,37 +590,41 @@ struct ImageLayout {
     uint32_t key[3] = {};
 };
 
-uint32_t Channels(uint32_t colorType)
-{
+uint32_t Channels(uint32_t colorType) {
     switch (colorType) {
-    case 0: return 1;
-    case 2: return 3;
-    case 3: return 1;
-    case 4: return 2;
-    case 6: return 4;
-    default: return 0;
+    case 0:
+        return 1;
+    case 2:
+        return 3;
+    case 3:
+        return 1;
+    case 4:
+        return 2;
+    case 6:
+        return 4;
+    default:
+        return 0;
     }
 }
 
-bool ValidColorDepth(uint32_t colorType, uint32_t depth)
-{
+bool ValidColorDepth(uint32_t colorType, uint32_t depth) {
     switch (colorType) {
-    case 0: return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
-    case 3: return depth == 1 || depth == 2 || depth == 4 || depth == 8;
+    case 0:
+        return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+    case 3:
+        return depth == 1 || depth == 2 || depth == 4 || depth == 8;
     case 2:
     case 4:
-    case 6: return depth == 8 || depth == 16;
-    default: return false;
+    case 6:
+        return depth == 8 || depth == 16;
+    default:
+        return false;
     }
 }
 
-size_t RowBytes(uint32_t width, uint32_t bitsPerPixel)
-{
-    return (size_t(width) * bitsPerPixel + 7) / 8;
-}
+size_t RowBytes(uint32_t width, uint32_t bitsPerPixel) { return (size_t(width) * bitsPerPixel + 7) / 8; }
 
-void Put(uint8_t* d, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
-{
+void Put(uint8_t* d, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     d[0] = r;
     d[1] = g;
     d[2] = b;
@@ -647,8 +633,7 @@ void Put(uint8_t* d, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
 
 // Converts one unfiltered scanline of `width` pixels to red, green, blue,
 // alpha. False when a palette index lies beyond the palette.
-bool ConvertRow(const ImageLayout& L, const uint8_t* s, uint8_t* d, uint32_t width)
-{
+bool ConvertRow(const ImageLayout& L, const uint8_t* s, uint8_t* d, uint32_t width) {
     const uint32_t depth = L.depth;
     switch (L.colorType) {
     case 0:
@@ -692,8 +677,8 @@ bool ConvertRow(const ImageLayout& L, const uint8_t* s, uint8_t* d, uint32_t wid
             }
         } else {
             for (uint32_t x = 0; x < width; ++x, d += 4, s += 6) {
-                bool keyed = L.hasKey && ReadBE16(s) == L.key[0] && ReadBE16(s + 2) == L.key[1] &&
-                             ReadBE16(s + 4) == L.key[2];
+                bool keyed =
+                    L.hasKey && ReadBE16(s) == L.key[0] && ReadBE16(s + 2) == L.key[1] && ReadBE16(s + 4) == L.key[2];
                 Put(d, s[0], s[2], s[4], keyed ? 0 : 255);
             }
         }
@@ -751,8 +736,7 @@ struct Pass {
 };
 
 // The passes of the image: one covering everything, or the seven of Adam7.
-uint32_t MakePasses(uint32_t width, uint32_t height, bool interlaced, Pass* passes)
-{
+uint32_t MakePasses(uint32_t width, uint32_t height, bool interlaced, Pass* passes) {
     if (!interlaced) {
         passes[0] = {0, 0, 1, 1, width, height};
         return 1;
@@ -775,8 +759,7 @@ uint32_t MakePasses(uint32_t width, uint32_t height, bool interlaced, Pass* pass
 } // namespace
 } // namespace PngDecoderCpp
 
-int32_t ReadPNGHeader(SPngInfo& info, const uint8_t* data, size_t length)
-{
+int32_t ReadPNGHeader(SPngInfo& info, const uint8_t* data, size_t length) {
     using namespace PngDecoderCpp;
 
     info = SPngInfo();
@@ -805,8 +788,7 @@ int32_t ReadPNGHeader(SPngInfo& info, const uint8_t* data, size_t length)
     return PNG_OK;
 }
 
-int32_t DecodePNG(std::vector<uint8_t>& pixels, SPngInfo& info, const uint8_t* data, size_t length)
-{
+int32_t DecodePNG(std::vector<uint8_t>& pixels, SPngInfo& info, const uint8_t* data, size_t length) {
     using namespace PngDecoderCpp;
 
     pixels.clear();

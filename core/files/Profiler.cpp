@@ -15,8 +15,7 @@ namespace ProfilerCpp {
 namespace {
 
 // Copies name into a node's field, cut to the field and zero-terminated.
-void StoreName(char (&field)[kNameSize], const char* name)
-{
+void StoreName(char (&field)[kNameSize], const char* name) {
     size_t length = name ? strnlen(name, kNameSize - 1) : 0;
     if (length)
         std::memcpy(field, name, length);
@@ -24,17 +23,13 @@ void StoreName(char (&field)[kNameSize], const char* name)
 }
 
 // True when the stored name equals name cut to the field.
-bool NameMatches(const char (&field)[kNameSize], const char* name)
-{
+bool NameMatches(const char (&field)[kNameSize], const char* name) {
     if (!name)
         return field[0] == '\0';
     return std::strncmp(field, name, kNameSize - 1) == 0 && field[strnlen(name, kNameSize - 1)] == '\0';
 }
 
-double TicksToDouble(uint64_t ticks)
-{
-    return static_cast<double>(ticks);
-}
+double TicksToDouble(uint64_t ticks) { return static_cast<double>(ticks); }
 
 } // namespace
 } // namespace ProfilerCpp
@@ -46,8 +41,7 @@ double TicksToDouble(uint64_t ticks)
 ProfilerNodePool::ProfilerNodePool() = default;
 ProfilerNodePool::~ProfilerNodePool() = default;
 
-ProfilerNode* ProfilerNodePool::Allocate()
-{
+ProfilerNode* ProfilerNodePool::Allocate() {
     if (!m_current || m_current->freeCount == 0) {
         if (m_current)
             m_usedBlocks.push_back(std::move(m_current));
@@ -64,46 +58,33 @@ ProfilerNode* ProfilerNodePool::Allocate()
     return node;
 }
 
-size_t ProfilerNodePool::GetNodeCount() const
-{
+size_t ProfilerNodePool::GetNodeCount() const {
     size_t count = m_usedBlocks.size() * m_nodesPerBlock;
     if (m_current)
         count += m_current->nodeCount - m_current->freeCount;
     return count;
 }
 
-size_t ProfilerNodePool::GetBlockCount() const
-{
-    return m_usedBlocks.size() + (m_current ? 1 : 0);
-}
+size_t ProfilerNodePool::GetBlockCount() const { return m_usedBlocks.size() + (m_current ? 1 : 0); }
 
 // ---------------------------------------------------------------------------
 // Recording
 // ---------------------------------------------------------------------------
 
-ProfilerImpl::ProfilerImpl()
-    : m_ownerThread(CurrentThreadId()),
-      m_startTime(GetPerformanceCounter())
-{
-}
+ProfilerImpl::ProfilerImpl() : m_ownerThread(CurrentThreadId()), m_startTime(GetPerformanceCounter()) {}
 
 ProfilerImpl::~ProfilerImpl() = default;
 
-uint32_t ProfilerImpl::CurrentThreadId()
-{
-    return Shim::CurrentThreadId();
-}
+uint32_t ProfilerImpl::CurrentThreadId() { return Shim::CurrentThreadId(); }
 
-ProfilerImpl::ThreadRecord& ProfilerImpl::RecordOfCurrentThread()
-{
+ProfilerImpl::ThreadRecord& ProfilerImpl::RecordOfCurrentThread() {
     ThreadRecord& record = m_threads[CurrentThreadId()];
     if (!record.root)
         record.root = m_pool.Allocate();
     return record;
 }
 
-ProfilerNode* ProfilerImpl::FindOrAddChild(ProfilerNode* parent, const char* name)
-{
+ProfilerNode* ProfilerImpl::FindOrAddChild(ProfilerNode* parent, const char* name) {
     for (ProfilerNode* child : parent->children) {
         if (ProfilerCpp::NameMatches(child->name, name))
             return child;
@@ -114,13 +95,9 @@ ProfilerNode* ProfilerImpl::FindOrAddChild(ProfilerNode* parent, const char* nam
     return child;
 }
 
-void ProfilerImpl::EnterSection(const char* name)
-{
-    EnterSection(name, GetPerformanceCounter());
-}
+void ProfilerImpl::EnterSection(const char* name) { EnterSection(name, GetPerformanceCounter()); }
 
-void ProfilerImpl::EnterSection(const char* name, int64_t counterNow)
-{
+void ProfilerImpl::EnterSection(const char* name, int64_t counterNow) {
     ScopedLock guard(m_lock);
     ThreadRecord& record = RecordOfCurrentThread();
     ProfilerNode* parent = record.nodes.empty() ? record.root : record.nodes.back();
@@ -129,13 +106,9 @@ void ProfilerImpl::EnterSection(const char* name, int64_t counterNow)
     record.entryTimes.push_back(counterNow);
 }
 
-bool ProfilerImpl::LeaveSection()
-{
-    return LeaveSection(GetPerformanceCounter());
-}
+bool ProfilerImpl::LeaveSection() { return LeaveSection(GetPerformanceCounter()); }
 
-bool ProfilerImpl::LeaveSection(int64_t counterNow)
-{
+bool ProfilerImpl::LeaveSection(int64_t counterNow) {
     ScopedLock guard(m_lock);
     auto found = m_threads.find(CurrentThreadId());
     if (found == m_threads.end() || found->second.nodes.empty()) {
@@ -153,20 +126,17 @@ bool ProfilerImpl::LeaveSection(int64_t counterNow)
     return true;
 }
 
-size_t ProfilerImpl::GetNodeCount() const
-{
+size_t ProfilerImpl::GetNodeCount() const {
     ScopedLock guard(m_lock);
     return m_pool.GetNodeCount();
 }
 
-size_t ProfilerImpl::GetBlockCount() const
-{
+size_t ProfilerImpl::GetBlockCount() const {
     ScopedLock guard(m_lock);
     return m_pool.GetBlockCount();
 }
 
-size_t ProfilerImpl::GetOpenSectionCount() const
-{
+size_t ProfilerImpl::GetOpenSectionCount() const {
     ScopedLock guard(m_lock);
     auto found = m_threads.find(CurrentThreadId());
     return found == m_threads.end() ? 0 : found->second.nodes.size();
@@ -176,8 +146,7 @@ size_t ProfilerImpl::GetOpenSectionCount() const
 // Report
 // ---------------------------------------------------------------------------
 
-void ProfilerImpl::WalkTree(const ProfilerNode* root, std::vector<std::string>& lines)
-{
+void ProfilerImpl::WalkTree(const ProfilerNode* root, std::vector<std::string>& lines) {
     // Depth first with an explicit stack, so deep nesting cannot exhaust the
     // thread's stack.
     std::vector<std::pair<const ProfilerNode*, size_t>> pending;
@@ -199,8 +168,7 @@ void ProfilerImpl::WalkTree(const ProfilerNode* root, std::vector<std::string>& 
     }
 }
 
-void ProfilerImpl::CollectNodes(const ProfilerNode* root, std::vector<const ProfilerNode*>& nodes)
-{
+void ProfilerImpl::CollectNodes(const ProfilerNode* root, std::vector<const ProfilerNode*>& nodes) {
     // Pre-order below the root; the root anchors the thread's tree and is no
     // section of its own.
     std::vector<const ProfilerNode*> pending(root->children.rbegin(), root->children.rend());
@@ -213,8 +181,7 @@ void ProfilerImpl::CollectNodes(const ProfilerNode* root, std::vector<const Prof
     }
 }
 
-std::vector<ProfilerRow> ProfilerImpl::BuildRows(const ProfilerNode* root, uint64_t elapsed, int64_t frequency)
-{
+std::vector<ProfilerRow> ProfilerImpl::BuildRows(const ProfilerNode* root, uint64_t elapsed, int64_t frequency) {
     std::vector<const ProfilerNode*> nodes;
     CollectNodes(root, nodes);
 
@@ -262,9 +229,8 @@ std::vector<ProfilerRow> ProfilerImpl::BuildRows(const ProfilerNode* root, uint6
     return rows;
 }
 
-ProfilerThreadReport ProfilerImpl::BuildThreadReport(uint32_t threadId, const ThreadRecord& record,
-                                                     uint64_t elapsed, int64_t frequency) const
-{
+ProfilerThreadReport ProfilerImpl::BuildThreadReport(uint32_t threadId, const ThreadRecord& record, uint64_t elapsed,
+                                                     int64_t frequency) const {
     ProfilerThreadReport report;
     report.threadId = threadId;
     if (record.root) {
@@ -274,13 +240,11 @@ ProfilerThreadReport ProfilerImpl::BuildThreadReport(uint32_t threadId, const Th
     return report;
 }
 
-ProfilerReport ProfilerImpl::BuildReport() const
-{
+ProfilerReport ProfilerImpl::BuildReport() const {
     return BuildReport(GetPerformanceCounter(), GetPerformanceFrequency());
 }
 
-ProfilerReport ProfilerImpl::BuildReport(int64_t counterNow, int64_t frequency) const
-{
+ProfilerReport ProfilerImpl::BuildReport(int64_t counterNow, int64_t frequency) const {
     ScopedLock guard(m_lock);
     ProfilerReport report;
     report.elapsedTicks = counterNow > m_startTime ? counterNow - m_startTime : 0;
@@ -301,8 +265,7 @@ ProfilerReport ProfilerImpl::BuildReport(int64_t counterNow, int64_t frequency) 
 
 namespace Orvex {
 
-std::shared_ptr<ProfilerDetails::ProfilerImpl> GetProfiler()
-{
+std::shared_ptr<ProfilerDetails::ProfilerImpl> GetProfiler() {
     static std::shared_ptr<ProfilerDetails::ProfilerImpl> instance;
     static CriticalSection creationLock;
     // Published after the pointer is set, so the test outside the lock never
@@ -319,8 +282,7 @@ std::shared_ptr<ProfilerDetails::ProfilerImpl> GetProfiler()
     return instance;
 }
 
-void PrintProfilerReport()
-{
+void PrintProfilerReport() {
     std::shared_ptr<ProfilerDetails::ProfilerImpl> profiler = GetProfiler();
     // The report has no destination yet: it is built and dropped.
     ProfilerDetails::ProfilerReport report = profiler->BuildReport();

@@ -20,8 +20,7 @@ public:
     // Rebuilds the map of logical names (no duplicates report).
     virtual void Refresh() = 0;
     // Mapped names (A-Z lower-cased) with one of the extensions, and sizes.
-    virtual void ListFilesByExtension(const std::vector<std::string>& extensions,
-                                      std::vector<SListedFile>& result) = 0;
+    virtual void ListFilesByExtension(const std::vector<std::string>& extensions, std::vector<SListedFile>& result) = 0;
     // The pack folder that holds the name.
     virtual std::string GetFileRoot(const std::string& name) = 0;
     virtual bool FileExists(const std::string& name) = 0;

@@ -128,8 +128,7 @@ void CResourceInformationManager::CopyItemImage(const std::string& texture) {
 
 void CResourceInformationManager::WriteHOItemsReport(const std::string& projectFile,
                                                      const std::vector<std::string>& itemTextKeys,
-                                                     const std::vector<std::string>& itemTextures,
-                                                     bool copyImages) {
+                                                     const std::vector<std::string>& itemTextures, bool copyImages) {
     if (!m_files)
         return;
     std::shared_ptr<IStreamWriter> stream = m_files->OpenWrite("hoItems.html", ResourceInfoManagerCpp::kDumpFolder);
@@ -148,8 +147,7 @@ void CResourceInformationManager::WriteHOItemsReport(const std::string& projectF
         if (!seen.insert(key + "\t" + text + "\t" + texture + "\n").second)
             continue;
         ResourceReport::WriteText(*stream, "<tr><td>" + EscapeHtml(key) + "</td><td>" + EscapeHtml(text) +
-                                               "</td><td><img src=\"images/_" +
-                                               EscapeHtml(BareFileName(texture)) +
+                                               "</td><td><img src=\"images/_" + EscapeHtml(BareFileName(texture)) +
                                                "\" /></td></tr>\n");
         if (copyImages)
             CopyItemImage(texture);

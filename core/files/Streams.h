@@ -86,7 +86,6 @@ public:
     int32_t ReadFloat(float& value) override;
     int32_t ReadUnsigned(uint32_t& value) override;
     int32_t ReadBool(bool& value) override;
-
 };
 
 // Typed writes, strings and texts built on Write.

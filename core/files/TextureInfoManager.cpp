@@ -316,17 +316,18 @@ void CTextureInformationManager::RecordName(const std::string& name, const std::
 }
 
 void CTextureInformationManager::RecordResourceReference(const std::string& context, const STextureReferrer& object,
-                                                         const std::string& value, bool hitMap,
-                                                         bool propertyFlag) {
+                                                         const std::string& value, bool hitMap, bool propertyFlag) {
     using TextureInfoManagerCpp::Contains;
     const std::string usedContext = object.isItem ? std::string("items") : context;
     const std::string lower = ResourceReport::LowerAscii(value);
     if (Contains(lower, ".lorqimage")) {
-        std::vector<std::string> files = m_project ? m_project->CollectResourceFiles(lower) : std::vector<std::string>();
+        std::vector<std::string> files =
+            m_project ? m_project->CollectResourceFiles(lower) : std::vector<std::string>();
         for (const std::string& file : TextureInfoManagerCpp::Distinct(files))
             RecordName(file, usedContext, object);
     } else if (Contains(lower, ".orvexeffect") || Contains(lower, ".lorq_effect")) {
-        std::vector<std::string> files = m_project ? m_project->CollectResourceFiles(lower) : std::vector<std::string>();
+        std::vector<std::string> files =
+            m_project ? m_project->CollectResourceFiles(lower) : std::vector<std::string>();
         for (const std::string& file : TextureInfoManagerCpp::Distinct(files)) {
             if (TextureInfoManagerCpp::EndsWith(file, ".dds"))
                 continue;

@@ -198,8 +198,8 @@ public:
     void SetSynchronisationFraction(float fraction) { m_synchronisationFraction = fraction; }
 
     // ITextureReferenceSink
-    void RecordResourceReference(const std::string& context, const STextureReferrer& object,
-                                 const std::string& value, bool hitMap, bool propertyFlag) override;
+    void RecordResourceReference(const std::string& context, const STextureReferrer& object, const std::string& value,
+                                 bool hitMap, bool propertyFlag) override;
 
     // Context names of project entries.
     static std::string GetEntryContext(const SProjectEntryInfo& entry);

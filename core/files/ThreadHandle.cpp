@@ -17,8 +17,7 @@ struct ThreadStartRecord {
     ThreadHandle* thread = nullptr;
 };
 
-uint32_t ThreadTrampoline(void* raw)
-{
+uint32_t ThreadTrampoline(void* raw) {
     std::unique_ptr<ThreadStartRecord> record(static_cast<ThreadStartRecord*>(raw));
     const ThreadRoutine routine = record->routine;
     void* userArgument = record->userArgument;
@@ -27,8 +26,7 @@ uint32_t ThreadTrampoline(void* raw)
     return routine(userArgument, thread);
 }
 
-int32_t ToWaitResult(Shim::WaitResult result)
-{
+int32_t ToWaitResult(Shim::WaitResult result) {
     switch (result) {
     case Shim::WaitResult::Signalled:
         return WAIT_RESULT_SIGNALLED;
@@ -46,13 +44,9 @@ int32_t ToWaitResult(Shim::WaitResult result)
 // Threads
 // ---------------------------------------------------------------------------
 
-ThreadHandle::~ThreadHandle()
-{
-    Close();
-}
+ThreadHandle::~ThreadHandle() { Close(); }
 
-bool ThreadHandle::StartThread(ThreadRoutine routine, uint32_t stackSize, void* userArgument)
-{
+bool ThreadHandle::StartThread(ThreadRoutine routine, uint32_t stackSize, void* userArgument) {
     if (m_handle)
         Close();
     if (!routine)
@@ -79,16 +73,14 @@ bool ThreadHandle::StartThread(ThreadRoutine routine, uint32_t stackSize, void* 
     return true;
 }
 
-void ThreadHandle::Close()
-{
+void ThreadHandle::Close() {
     if (m_handle)
         Shim::CloseThread(m_handle);
     m_handle = nullptr;
     m_id = 0;
 }
 
-bool StartThread(ThreadHandle& thread, ThreadRoutine routine, uint32_t stackSize, void* userArgument)
-{
+bool StartThread(ThreadHandle& thread, ThreadRoutine routine, uint32_t stackSize, void* userArgument) {
     return thread.StartThread(routine, stackSize, userArgument);
 }
 
@@ -96,48 +88,30 @@ bool StartThread(ThreadHandle& thread, ThreadRoutine routine, uint32_t stackSize
 // Events
 // ---------------------------------------------------------------------------
 
-EventHandle::~EventHandle()
-{
-    Close();
-}
+EventHandle::~EventHandle() { Close(); }
 
-bool EventHandle::Create(bool manualReset, bool initialState)
-{
+bool EventHandle::Create(bool manualReset, bool initialState) {
     Close();
     m_handle = Shim::CreateEvent(manualReset, initialState);
     return m_handle != nullptr;
 }
 
-void EventHandle::Set()
-{
-    Shim::SetEvent(m_handle);
-}
+void EventHandle::Set() { Shim::SetEvent(m_handle); }
 
-void EventHandle::Reset()
-{
-    Shim::ResetEvent(m_handle);
-}
+void EventHandle::Reset() { Shim::ResetEvent(m_handle); }
 
-int32_t EventHandle::Wait()
-{
-    return ThreadHandleCpp::ToWaitResult(Shim::WaitForEvent(m_handle, Shim::kWaitInfinite));
-}
+int32_t EventHandle::Wait() { return ThreadHandleCpp::ToWaitResult(Shim::WaitForEvent(m_handle, Shim::kWaitInfinite)); }
 
-int32_t EventHandle::WaitFor(uint32_t milliseconds)
-{
+int32_t EventHandle::WaitFor(uint32_t milliseconds) {
     return ThreadHandleCpp::ToWaitResult(Shim::WaitForEvent(m_handle, milliseconds));
 }
 
-void EventHandle::Close()
-{
+void EventHandle::Close() {
     if (m_handle)
         Shim::CloseEvent(m_handle);
     m_handle = nullptr;
 }
 
-void SleepMs(uint32_t milliseconds)
-{
-    Shim::SleepMilliseconds(milliseconds);
-}
+void SleepMs(uint32_t milliseconds) { Shim::SleepMilliseconds(milliseconds); }
 
 } // namespace Orvex

@@ -198,8 +198,8 @@ void CChunkReader::Fail(const char* what) {
     if (m_failed)
         return;
     m_failed = true;
-    LogError("Chunk file \"%s\" is damaged: %s (at byte %d)", m_stream ? m_stream->GetName().c_str() : "",
-             what, m_stream ? m_stream->Tell() : -1);
+    LogError("Chunk file \"%s\" is damaged: %s (at byte %d)", m_stream ? m_stream->GetName().c_str() : "", what,
+             m_stream ? m_stream->Tell() : -1);
     if (m_bounded)
         m_bounded->Close();
 }
@@ -579,16 +579,15 @@ std::shared_ptr<CFunctionDef> CChunkReader::ReadDefRef() {
 uint32_t ReadTaggedValue(IStreamReader& stream, uint32_t tag) {
     const int32_t position = stream.Tell();
     uint8_t head[8];
-    if (stream.Read(head, sizeof(head)) == static_cast<int32_t>(sizeof(head)) &&
-        LoadUInt32LE(head + 4) == tag) {
+    if (stream.Read(head, sizeof(head)) == static_cast<int32_t>(sizeof(head)) && LoadUInt32LE(head + 4) == tag) {
         const uint32_t size = LoadUInt32LE(head);
         const int32_t after = stream.Tell();
         const uint32_t total = stream.GetSize();
-        const uint32_t left = after >= 0 && static_cast<uint32_t>(after) <= total ? total - static_cast<uint32_t>(after) : 0;
+        const uint32_t left =
+            after >= 0 && static_cast<uint32_t>(after) <= total ? total - static_cast<uint32_t>(after) : 0;
         if (size <= left)
             return size;
-        LogWarning("Tagged block %u in \"%s\": %u bytes announced, %u left", tag, stream.GetName().c_str(), size,
-                   left);
+        LogWarning("Tagged block %u in \"%s\": %u bytes announced, %u left", tag, stream.GetName().c_str(), size, left);
     }
     stream.Seek(position);
     return 0;

@@ -70,9 +70,7 @@ public:
     int32_t Read(void* buffer, uint32_t count) override;
     bool Skip(int32_t offset) override;
     bool Seek(int32_t position) override;
-    int32_t Tell() override {
-        return m_memory ? static_cast<int32_t>(m_memory->Position()) : m_stream->Tell();
-    }
+    int32_t Tell() override { return m_memory ? static_cast<int32_t>(m_memory->Position()) : m_stream->Tell(); }
     bool IsEOF() override { return m_closed || Tell() >= m_limit; }
     uint32_t GetSize() override { return m_limit > 0 ? static_cast<uint32_t>(m_limit) : 0; }
     const std::string& GetName() override { return m_stream->GetName(); }

@@ -300,12 +300,13 @@ bool CChunkWriter::WriteDictionary() {
                                       WriteValue(classIdOf(definition.GetOwnerClass()));
                                       WriteValue(definition.GetName());
                                   });
-    ChunkWriterFile::WriteSection(*this, *m_stream, m_fields, [this, &classIdOf](uint32_t id, const CClassField& field) {
-        WriteValue(id);
-        WriteValue(classIdOf(field.GetOwnerClass()));
-        WriteValue(field.GetFullName());
-        WriteValue(static_cast<uint16_t>(field.GetValueType()));
-    });
+    ChunkWriterFile::WriteSection(*this, *m_stream, m_fields,
+                                  [this, &classIdOf](uint32_t id, const CClassField& field) {
+                                      WriteValue(id);
+                                      WriteValue(classIdOf(field.GetOwnerClass()));
+                                      WriteValue(field.GetFullName());
+                                      WriteValue(static_cast<uint16_t>(field.GetValueType()));
+                                  });
     ChunkWriterFile::WriteSection(*this, *m_stream, m_functions,
                                   [this, &classIdOf](uint32_t id, const CFunctionDef& method) {
                                       WriteValue(id);

@@ -289,8 +289,7 @@ bool cClassFlagFieldImpl<unsigned int, 0>::SetValue(CRttiClass* object, const vo
     return true;
 }
 
-bool cClassFlagFieldImpl<unsigned int, 0>::SetFromVariant(CRttiClass* object, const IVariant& variant,
-                                                          uint32_t) const {
+bool cClassFlagFieldImpl<unsigned int, 0>::SetFromVariant(CRttiClass* object, const IVariant& variant, uint32_t) const {
     bool value = false;
     if (!object || !variant.AsBool(&value))
         return false;
@@ -335,8 +334,7 @@ std::shared_ptr<CClassField> MakeFlagField(const char* prefix, const char* name,
 }
 
 void LogListCountTooLarge(const std::string& field, uint32_t count, uint32_t read) {
-    LogWarning("List \"%s\": the stored count %u exceeds the data left; %u elements read", field.c_str(), count,
-               read);
+    LogWarning("List \"%s\": the stored count %u exceeds the data left; %u elements read", field.c_str(), count, read);
 }
 
 // ---------------------------------------------------------------------------

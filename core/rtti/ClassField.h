@@ -181,8 +181,7 @@ public:
         return false;
     }
     virtual bool AppendElement(CRttiClass* object, const void* element, uint32_t tag) const { return false; }
-    virtual bool SetElementFromText(CRttiClass* object, uint32_t index, const std::string& text,
-                                    uint32_t tag) const {
+    virtual bool SetElementFromText(CRttiClass* object, uint32_t index, const std::string& text, uint32_t tag) const {
         return false;
     }
     virtual bool SetElement(CRttiClass* object, uint32_t index, const void* element, uint32_t tag) const {

@@ -41,32 +41,38 @@ namespace Orvex {
 
 namespace FieldDetail {
 
-template <class T> struct IsReference : std::false_type {};
-template <class C> struct IsReference<reference_ptr<C>> : std::true_type {};
+template <class T>
+struct IsReference : std::false_type {};
+template <class C>
+struct IsReference<reference_ptr<C>> : std::true_type {};
 
 // A reference of any target class, the one every reference field holds
 // included: a base_reference_ptr, read and written through it.
 template <class T>
 inline constexpr bool kIsReferenceValue = std::is_base_of_v<base_reference_ptr, T>;
 
-template <class T> struct IsSharedObject : std::false_type {};
-template <class C> struct IsSharedObject<std::shared_ptr<C>> : std::true_type {};
+template <class T>
+struct IsSharedObject : std::false_type {};
+template <class C>
+struct IsSharedObject<std::shared_ptr<C>> : std::true_type {};
 
-template <class T> struct IsList : std::false_type {};
-template <class T> struct IsList<std::vector<T>> : std::true_type {};
+template <class T>
+struct IsList : std::false_type {};
+template <class T>
+struct IsList<std::vector<T>> : std::true_type {};
 
 // Member types that make a simple field.
 template <class T>
 inline constexpr bool kIsSimpleMember =
-    std::is_same_v<T, bool> || std::is_same_v<T, int> || std::is_same_v<T, unsigned int> ||
-    std::is_same_v<T, float> || std::is_same_v<T, std::string> || std::is_same_v<T, vec2> ||
-    std::is_same_v<T, vec3> || std::is_same_v<T, color> || std::is_same_v<T, quaternion> || IsReference<T>::value;
+    std::is_same_v<T, bool> || std::is_same_v<T, int> || std::is_same_v<T, unsigned int> || std::is_same_v<T, float> ||
+    std::is_same_v<T, std::string> || std::is_same_v<T, vec2> || std::is_same_v<T, vec3> || std::is_same_v<T, color> ||
+    std::is_same_v<T, quaternion> || IsReference<T>::value;
 
 // Element types that make a list field.
 template <class T>
-inline constexpr bool kIsListElement = std::is_same_v<T, int> || std::is_same_v<T, float> ||
-                                       std::is_same_v<T, vec2> || std::is_same_v<T, std::string> ||
-                                       IsReference<T>::value || IsSharedObject<T>::value;
+inline constexpr bool kIsListElement =
+    std::is_same_v<T, int> || std::is_same_v<T, float> || std::is_same_v<T, vec2> || std::is_same_v<T, std::string> ||
+    IsReference<T>::value || IsSharedObject<T>::value;
 
 // The class descriptor a reference to C (or a list of C objects) is bound
 // to; references to the scene-object interface are bound to the scene-object
@@ -152,7 +158,9 @@ ORVEX_TEXT_VIEW_READER bool ReadTextView(std::string_view text, color& out);
 ORVEX_TEXT_VIEW_READER bool ReadTextView(std::string_view text, LORQ_GUID& out);
 
 template <class T>
-concept ReadsTextView = requires(std::string_view text, T& value) { ReadTextView(text, value); };
+concept ReadsTextView = requires(std::string_view text, T& value) {
+    ReadTextView(text, value);
+};
 
 } // namespace FieldDetail
 
@@ -770,8 +778,7 @@ public:
         List* list = this->Value(object);
         return list && ListOps::InsertCopy(*list, static_cast<uint32_t>(list->size()), element, &tag);
     }
-    bool SetElementFromText(CRttiClass* object, uint32_t index, const std::string& text,
-                            uint32_t tag) const override {
+    bool SetElementFromText(CRttiClass* object, uint32_t index, const std::string& text, uint32_t tag) const override {
         List* list = this->Value(object);
         return list && ListOps::SetParsed(*list, index, text, &tag);
     }
@@ -857,8 +864,7 @@ std::shared_ptr<CClassField> MakeClassField(const char* prefix, const char* name
 // A field over a T that lies inner bytes into the object a pointer member
 // (at offset) points at; a null pointer reads as "no value".
 template <class T>
-std::shared_ptr<CClassField> MakeIndirectField(const char* prefix, const char* name, uint16_t offset,
-                                               uint16_t inner) {
+std::shared_ptr<CClassField> MakeIndirectField(const char* prefix, const char* name, uint16_t offset, uint16_t inner) {
     static_assert(FieldDetail::kIsSimpleMember<T>, "indirect fields hold simple values");
     auto field = std::make_shared<cClassSimpleFieldImpl<T, 1>>(prefix, name, offset, inner);
     field->SetSelf(field);

@@ -267,12 +267,12 @@ std::shared_ptr<CClassTypeInfo> CreateClassTypeInfo(const char* name, uint32_t c
 
 #define ORVEX_REGISTER_CLASS(ClassName, classFlags) ORVEX_REGISTER_CLASS_AS(ClassName, #ClassName, classFlags)
 
-#define ORVEX_REGISTER_CLASS_AS(ClassName, registeredName, classFlags)                                               \
-    const std::shared_ptr<::Orvex::CClassTypeInfo>& ClassName::GetStaticTypeInfo() {                                  \
-        static const std::shared_ptr<::Orvex::CClassTypeInfo> s_typeInfo =                                           \
-            ::Orvex::CreateClassTypeInfo<ClassName>(registeredName, classFlags);                                     \
-        return s_typeInfo;                                                                                           \
-    }                                                                                                                 \
-    const std::shared_ptr<::Orvex::CClassTypeInfo>& ClassName::GetTypeInfo() const { return GetStaticTypeInfo(); }    \
+#define ORVEX_REGISTER_CLASS_AS(ClassName, registeredName, classFlags)                                                 \
+    const std::shared_ptr<::Orvex::CClassTypeInfo>& ClassName::GetStaticTypeInfo() {                                   \
+        static const std::shared_ptr<::Orvex::CClassTypeInfo> s_typeInfo =                                             \
+            ::Orvex::CreateClassTypeInfo<ClassName>(registeredName, classFlags);                                       \
+        return s_typeInfo;                                                                                             \
+    }                                                                                                                  \
+    const std::shared_ptr<::Orvex::CClassTypeInfo>& ClassName::GetTypeInfo() const { return GetStaticTypeInfo(); }     \
     static const ::Orvex::CClassTypeRegistration s_orvexClassRegistration_##ClassName(ClassName::GetStaticTypeInfo()); \
     void ClassName::RegisterMembers([[maybe_unused]] ::Orvex::ClassBuilder<ClassName>& b)

@@ -80,7 +80,8 @@ bool HoldsNaNOf(const CClassField& field, const CRttiClass& object, const IVaria
         quaternion read;
         return value.AsQuaternion(&read) && SameValue(*static_cast<const quaternion*>(address), read);
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -580,9 +581,8 @@ bool cVectorFieldProperty::InsertElement(uint32_t index, const void* element, in
 }
 
 bool cVectorFieldProperty::InsertDefaultElement(uint32_t index) {
-    return Change([&](CClassField& field, CRttiClass* object, uint32_t) {
-        return field.InsertDefaultElement(object, index);
-    });
+    return Change(
+        [&](CClassField& field, CRttiClass* object, uint32_t) { return field.InsertDefaultElement(object, index); });
 }
 
 bool cVectorFieldProperty::EraseElement(uint32_t index) {
@@ -615,9 +615,8 @@ int32_t cVectorFieldProperty::GetElementCount() const {
 }
 
 bool cVectorFieldProperty::SetFromText(const std::string& text) {
-    return Change([&](CClassField& field, CRttiClass* object, uint32_t tag) {
-        return field.SetFromText(object, text, tag);
-    });
+    return Change(
+        [&](CClassField& field, CRttiClass* object, uint32_t tag) { return field.SetFromText(object, text, tag); });
 }
 
 std::string cVectorFieldProperty::GetStringValue() const {

@@ -39,9 +39,9 @@ class IHierarchyObject;
 // Mode words of the type records of method arguments ("%d.%s" in signature
 // texts: "0.bool", "16.SDragGestureEventInfo", "160.CItem").
 enum EArgumentMode : uint32_t {
-    ARGMODE_VALUE = 0x0,            // a value (bool, vec2, text)
-    ARGMODE_RECORD_POINTER = 0x10,  // a raw pointer to a record
-    ARGMODE_SHARED_OBJECT = 0xA0,   // a shared pointer to an object of a class
+    ARGMODE_VALUE = 0x0,           // a value (bool, vec2, text)
+    ARGMODE_RECORD_POINTER = 0x10, // a raw pointer to a record
+    ARGMODE_SHARED_OBJECT = 0xA0,  // a shared pointer to an object of a class
 };
 
 // The object registered under id in the engine root's identifier map, or
@@ -65,9 +65,8 @@ struct ParamTraits {
 
 // Values of the basic types, by value or by constant reference.
 template <class T>
-    requires(!std::is_pointer_v<T> && !kIsGestureRecord<T> && !std::is_void_v<T> &&
-             requires { BasicTypeOf<T>::value; })
-struct ParamTraits<T> {
+requires(!std::is_pointer_v<T> && !kIsGestureRecord<T> && !std::is_void_v<T> &&
+         requires { BasicTypeOf<T>::value; }) struct ParamTraits<T> {
     static constexpr bool kSupported = true;
     static STypeRef Record() { return STypeRef(ARGMODE_VALUE, GetBasicTypeInfo(BasicTypeOf<T>::value)); }
     static const T& Fetch(void* slot) { return *static_cast<const T*>(slot); }
@@ -75,7 +74,7 @@ struct ParamTraits<T> {
 
 // Pointers to the gesture records: the slot holds the pointer.
 template <class T>
-    requires kIsGestureRecord<T>
+requires kIsGestureRecord<T>
 struct ParamTraits<T*> {
     static constexpr bool kSupported = true;
     static STypeRef Record() { return STypeRef(ARGMODE_RECORD_POINTER, GetBasicTypeInfo(BasicTypeOf<T>::value)); }
@@ -84,7 +83,7 @@ struct ParamTraits<T*> {
 
 // Shared pointers to reflected objects: the method receives a copy.
 template <class T>
-    requires requires { T::GetStaticTypeInfo(); }
+requires requires { T::GetStaticTypeInfo(); }
 struct ParamTraits<std::shared_ptr<T>> {
     static constexpr bool kSupported = true;
     static STypeRef Record() { return STypeRef(ARGMODE_SHARED_OBJECT, T::GetStaticTypeInfo()); }

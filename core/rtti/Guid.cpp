@@ -133,7 +133,7 @@ GUID_INLINE uint64_t FoldDigits(uint64_t v) {
 // and their value, without a branch per digit.
 inline unsigned LeadingDigits(const char* p, uint64_t& value) {
     constexpr uint64_t kOnes = 0x0101010101010101ull;
-    const uint64_t digits = LoadWord(p) ^ (kOnes * '0');  // '0'..'9' become 0..9
+    const uint64_t digits = LoadWord(p) ^ (kOnes * '0'); // '0'..'9' become 0..9
     // A byte above 9 gets its high bit set; the low seven bits cannot carry.
     const uint64_t above = (((digits & (kOnes * 0x7F)) + kOnes * (0x80 - 10)) | digits) & (kOnes * 0x80);
     const unsigned count = above ? static_cast<unsigned>(std::countr_zero(above)) / 8 : 8;
@@ -263,7 +263,8 @@ bool ParseGuidAtOnce(const char* text, size_t length, uint64_t& low, uint64_t& h
     for (int k = 3; k < 11; ++k)
         bytes |= static_cast<uint64_t>(DigitsBefore(text + ends[k], ends[k] - ends[k - 1] - 1) & 0xFF) << (8 * (k - 3));
     const uint32_t magnitude = static_cast<uint32_t>(word1);
-    low = static_cast<uint64_t>(negative ? 0u - magnitude : magnitude) | (word2 & 0xFFFF) << 32 | (word3 & 0xFFFF) << 48;
+    low =
+        static_cast<uint64_t>(negative ? 0u - magnitude : magnitude) | (word2 & 0xFFFF) << 32 | (word3 & 0xFFFF) << 48;
     high = bytes;
     return true;
 }
@@ -382,9 +383,7 @@ void EncodeObjectId(const LORQ_GUID& id, uint8_t (&out)[kObjectIdBytes]) {
     StoreUInt32LE(out + 16, id.tag);
 }
 
-LORQ_GUID DecodeObjectId(const uint8_t (&in)[kObjectIdBytes]) {
-    return LoadObjectIdAt(in);
-}
+LORQ_GUID DecodeObjectId(const uint8_t (&in)[kObjectIdBytes]) { return LoadObjectIdAt(in); }
 
 void EncodeSystemGuid(const LORQ_GUID& id, uint8_t (&out)[kSystemGuidBytes]) { GuidFile::EncodeGuidPart(id, out); }
 

@@ -98,15 +98,13 @@ LORQ_GUID DecodeSystemGuid(const uint8_t (&in)[kSystemGuidBytes]);
 // a system GUID's sixteen bytes with the tag given, an object identifier's
 // twenty with their own tag.
 static_assert(std::endian::native == std::endian::little, "identifiers are stored in this machine's order");
-inline LORQ_GUID LoadSystemGuidAt(const uint8_t* bytes, uint32_t tag = 0)
-{
+inline LORQ_GUID LoadSystemGuidAt(const uint8_t* bytes, uint32_t tag = 0) {
     LORQ_GUID id;
     std::memcpy(static_cast<void*>(&id), bytes, kSystemGuidBytes);
     id.tag = tag;
     return id;
 }
-inline LORQ_GUID LoadObjectIdAt(const uint8_t* bytes)
-{
+inline LORQ_GUID LoadObjectIdAt(const uint8_t* bytes) {
     LORQ_GUID id;
     std::memcpy(static_cast<void*>(&id), bytes, kObjectIdBytes);
     return id;
@@ -135,7 +133,8 @@ private:
 
 // Identifier values: variants over an identifier convert to a reference
 // (identifier only), to an identifier and to text.
-template <> struct ValueTraits<LORQ_GUID> : ValueTraitsBase {
+template <>
+struct ValueTraits<LORQ_GUID> : ValueTraitsBase {
     static constexpr EValueType kType = VT_GUID;
     static bool ToText(const LORQ_GUID& value, std::string& out);
     static bool FromText(const std::string& text, LORQ_GUID& value, uint32_t tag);

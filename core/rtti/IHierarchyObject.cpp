@@ -14,7 +14,8 @@ std::shared_ptr<IHierarchyObject> IHierarchyObject::GetChild(int index) const { 
 int IHierarchyObject::GetChildIndex(const std::shared_ptr<IHierarchyObject>& child) const { return 0; }
 bool IHierarchyObject::IsParent(const std::shared_ptr<IHierarchyObject>& object) const { return false; }
 bool IHierarchyObject::IsAncestor(const std::shared_ptr<IHierarchyObject>& object) const { return false; }
-std::shared_ptr<IHierarchyObjectCollection> IHierarchyObject::CollectChildren(const std::shared_ptr<CClassTypeInfo>& cls) {
+std::shared_ptr<IHierarchyObjectCollection> IHierarchyObject::CollectChildren(
+    const std::shared_ptr<CClassTypeInfo>& cls) {
     return nullptr;
 }
 bool IHierarchyObject::MoveUp() { return false; }

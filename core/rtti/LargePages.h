@@ -17,15 +17,11 @@ namespace Orvex {
 constexpr size_t kLargePageBytes = size_t(2) << 20;
 
 // bytes rounded up to whole large pages.
-inline size_t RoundToLargePages(size_t bytes)
-{
-    return (bytes + kLargePageBytes - 1) & ~(kLargePageBytes - 1);
-}
+inline size_t RoundToLargePages(size_t bytes) { return (bytes + kLargePageBytes - 1) & ~(kLargePageBytes - 1); }
 
 // A block of bytes (a whole number of large pages, see RoundToLargePages)
 // aligned to a large page; null when memory ran out. Freed with std::free.
-inline void* AllocateLargePages(size_t bytes)
-{
+inline void* AllocateLargePages(size_t bytes) {
     void* p = std::aligned_alloc(kLargePageBytes, bytes);
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     if (p)

@@ -11,46 +11,41 @@ namespace Orvex {
 namespace LogImpl {
 namespace {
 
-std::mutex& SinkMutex()
-{
+std::mutex& SinkMutex() {
     static std::mutex m;
     return m;
 }
 
-LogSink& Sink()
-{
+LogSink& Sink() {
     static LogSink sink;
     return sink;
 }
 
-const char* LevelPrefix(ELogLevel level)
-{
+const char* LevelPrefix(ELogLevel level) {
     switch (level) {
-    case ELogLevel::Info: return "I: ";
-    case ELogLevel::Warning: return "W: ";
-    case ELogLevel::Error: return "E: ";
+    case ELogLevel::Info:
+        return "I: ";
+    case ELogLevel::Warning:
+        return "W: ";
+    case ELogLevel::Error:
+        return "E: ";
     }
     return "";
 }
 
-void LogFormatted(ELogLevel level, const char* format, va_list args)
-{
-    LogLine(level, OrvexFormatV(format, args));
-}
+void LogFormatted(ELogLevel level, const char* format, va_list args) { LogLine(level, OrvexFormatV(format, args)); }
 
 } // namespace
 } // namespace LogImpl
 
-LogSink SetLogSink(LogSink sink)
-{
+LogSink SetLogSink(LogSink sink) {
     std::lock_guard<std::mutex> lock(LogImpl::SinkMutex());
     LogSink previous = std::move(LogImpl::Sink());
     LogImpl::Sink() = std::move(sink);
     return previous;
 }
 
-void LogLine(ELogLevel level, const std::string& line)
-{
+void LogLine(ELogLevel level, const std::string& line) {
     std::lock_guard<std::mutex> lock(LogImpl::SinkMutex());
     if (LogImpl::Sink()) {
         LogImpl::Sink()(level, line);
@@ -59,32 +54,28 @@ void LogLine(ELogLevel level, const std::string& line)
     std::fprintf(stderr, "%s%s\n", LogImpl::LevelPrefix(level), line.c_str());
 }
 
-void LogInfo(const char* format, ...)
-{
+void LogInfo(const char* format, ...) {
     va_list args;
     va_start(args, format);
     LogImpl::LogFormatted(ELogLevel::Info, format, args);
     va_end(args);
 }
 
-void LogWarning(const char* format, ...)
-{
+void LogWarning(const char* format, ...) {
     va_list args;
     va_start(args, format);
     LogImpl::LogFormatted(ELogLevel::Warning, format, args);
     va_end(args);
 }
 
-void LogError(const char* format, ...)
-{
+void LogError(const char* format, ...) {
     va_list args;
     va_start(args, format);
     LogImpl::LogFormatted(ELogLevel::Error, format, args);
     va_end(args);
 }
 
-ScopedLogCapture::ScopedLogCapture()
-{
+ScopedLogCapture::ScopedLogCapture() {
     m_previous = SetLogSink([this](ELogLevel, const std::string& line) {
         m_text += line;
         m_text += '\n';
@@ -92,9 +83,6 @@ ScopedLogCapture::ScopedLogCapture()
     });
 }
 
-ScopedLogCapture::~ScopedLogCapture()
-{
-    SetLogSink(std::move(m_previous));
-}
+ScopedLogCapture::~ScopedLogCapture() { SetLogSink(std::move(m_previous)); }
 
 } // namespace Orvex

@@ -99,8 +99,7 @@ struct SplitParams {
 template <class First, class... Rest>
 struct SplitParams<First, Rest...> {
     static constexpr bool kTakesEvent = kIsEventInfo<First>;
-    static_assert(!kTakesEvent || !std::is_lvalue_reference_v<First> ||
-                      std::is_const_v<std::remove_reference_t<First>>,
+    static_assert(!kTakesEvent || !std::is_lvalue_reference_v<First> || std::is_const_v<std::remove_reference_t<First>>,
                   "the event record is taken as const SEventCallInfo&");
     using Script = std::conditional_t<kTakesEvent, TypeList<Rest...>, TypeList<First, Rest...>>;
 };
@@ -219,7 +218,7 @@ public:
 
     R Call(int count, void* const* args, CRttiClass* target) override {
         return Shape::Script::template Invoke<Shape::kTakesEvent, R>(m_method, static_cast<C*>(target), args,
-                                                                      std::make_index_sequence<kCount>());
+                                                                     std::make_index_sequence<kCount>());
     }
 
     // Only with flags bit 1, enough texts and a target of the method's

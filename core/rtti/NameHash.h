@@ -10,8 +10,7 @@
 
 namespace Orvex {
 
-inline size_t HashNameBytes(std::string_view name)
-{
+inline size_t HashNameBytes(std::string_view name) {
     uint64_t h = 0x9E3779B97F4A7C15ull ^ name.size();
     const char* p = name.data();
     size_t left = name.size();
@@ -31,7 +30,8 @@ inline size_t HashNameBytes(std::string_view name)
             std::memcpy(&high, p + left - 4, 4);
             word = low | (static_cast<uint64_t>(high) << 32);
         } else {
-            word = static_cast<unsigned char>(p[0]) | (static_cast<uint64_t>(static_cast<unsigned char>(p[left / 2])) << 8) |
+            word = static_cast<unsigned char>(p[0]) |
+                   (static_cast<uint64_t>(static_cast<unsigned char>(p[left / 2])) << 8) |
                    (static_cast<uint64_t>(static_cast<unsigned char>(p[left - 1])) << 16);
         }
         h = (h ^ word) * 0xC4CEB9FE1A85EC53ull;

@@ -43,9 +43,7 @@ private:
     locale_t m_previous = nullptr;
 };
 
-bool IsCSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool IsCSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -147,7 +145,7 @@ struct Directive {
     std::string flags;
     int width = -1;
     int precision = -1;
-    std::string length;  // normalised for this C library: hh h l ll j z t L
+    std::string length; // normalised for this C library: hh h l ll j z t L
     char conversion = 0;
 };
 
@@ -257,9 +255,8 @@ std::string ReadLength(const char*& p) {
 // exactly) with decimals (at most 22) of them after the point: one
 // correctly rounded division by an exact power of ten.
 NUMBER_INLINE double DecimalValue(uint64_t digits, unsigned decimals, bool negative) {
-    static constexpr double kPowers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    static constexpr double kPowers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                           1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     // Whole numbers need no division (by one, it would change nothing).
     const double whole = static_cast<double>(digits);
     const double magnitude = decimals == 0 ? whole : whole / kPowers[decimals];
@@ -549,9 +546,7 @@ std::string FormatNumberG(double value) {
     return std::string(buffer, n > 0 ? static_cast<size_t>(n) : 0);
 }
 
-int FormatNumberG(char* buffer, size_t size, double value) {
-    return OrvexSnprintf(buffer, size, "%g", value);
-}
+int FormatNumberG(char* buffer, size_t size, double value) { return OrvexSnprintf(buffer, size, "%g", value); }
 
 int32_t ScanInt32N(const char* text, size_t length, const char** end, ENumberRange* range) {
     using NumberText_::IsCSpace;
@@ -661,8 +656,8 @@ double ScanDouble(const char* text, const char** end, ENumberRange* range) {
         // The number can only use these bytes; from_chars stops where
         // strtod would inside them.
         const char* limit = p;
-        while ((*limit >= '0' && *limit <= '9') || *limit == '.' || *limit == 'e' || *limit == 'E' ||
-               *limit == '+' || *limit == '-')
+        while ((*limit >= '0' && *limit <= '9') || *limit == '.' || *limit == 'e' || *limit == 'E' || *limit == '+' ||
+               *limit == '-')
             ++limit;
         const std::from_chars_result r = std::from_chars(text, limit, value, std::chars_format::general);
         bool exact = std::isnormal(value);

@@ -64,8 +64,8 @@ int FormatNumberG(char* buffer, size_t size, double value);
 // Range report of the scanners.
 enum class ENumberRange : int32_t {
     InRange = 0,
-    Overflow = 1,   // the magnitude is too large: the result is saturated
-    Underflow = 2,  // (floating point only) too small, the result is 0 or subnormal
+    Overflow = 1,  // the magnitude is too large: the result is saturated
+    Underflow = 2, // (floating point only) too small, the result is 0 or subnormal
 };
 
 // Decimal 32-bit integer as strtol(text, end, 10) does for a 32-bit long:
@@ -114,8 +114,7 @@ bool ScanPlainComponents(const char* text, size_t length, double* values, int co
 // place; NarrowToFloatOutside takes the others (and gives the same as
 // NarrowToFloat for any value).
 float NarrowToFloatOutside(double value);
-inline float NarrowToFloat(double value)
-{
+inline float NarrowToFloat(double value) {
     constexpr double kFloatMax = static_cast<double>(std::numeric_limits<float>::max());
     if (value >= -kFloatMax && value <= kFloatMax)
         return static_cast<float>(value);
@@ -132,8 +131,7 @@ int64_t TruncateToInt64(double value);
 // nearer bound, NaN gives 0 (kept within the bounds). For data values turned
 // into pixels, sizes and colour bytes.
 inline int32_t ClampToInt32(double value, int32_t low = std::numeric_limits<int32_t>::min(),
-                            int32_t high = std::numeric_limits<int32_t>::max())
-{
+                            int32_t high = std::numeric_limits<int32_t>::max()) {
     if (value != value)
         return low > 0 ? low : (high < 0 ? high : 0);
     if (value <= static_cast<double>(low))

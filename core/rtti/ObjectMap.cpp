@@ -93,9 +93,7 @@ void FreeTable(T* items, size_t count) {
 } // namespace
 } // namespace ObjectMapFile
 
-CObjectMap::~CObjectMap() {
-    Clear();
-}
+CObjectMap::~CObjectMap() { Clear(); }
 
 CObjectMap::Slot* CObjectMap::FindSlotFrom(const LORQ_GUID& id, size_t hash) const {
     using namespace ObjectMapFile;
@@ -250,9 +248,7 @@ size_t CObjectMap::GetCount() const {
     return m_count;
 }
 
-void CObjectMap::Prefetch(const LORQ_GUID& id) const {
-    PrefetchHash(LorqGuidHash()(id));
-}
+void CObjectMap::Prefetch(const LORQ_GUID& id) const { PrefetchHash(LorqGuidHash()(id)); }
 
 void CObjectMap::PrefetchHash(size_t hash) const {
     // Without the lock: the index and its size are read as they are (each
@@ -288,8 +284,7 @@ private:
 } // namespace
 } // namespace ObjectMapFile
 
-void CObjectMap::TryReserveEach(const LORQ_GUID* ids, size_t stride, size_t count, uint8_t* added,
-                                uint32_t* places) {
+void CObjectMap::TryReserveEach(const LORQ_GUID* ids, size_t stride, size_t count, uint8_t* added, uint32_t* places) {
     using namespace ObjectMapFile;
     constexpr size_t kAhead = 8;
     ScopedLock lock(m_lock);
@@ -386,9 +381,7 @@ void CObjectMap::Set(const std::shared_ptr<IHierarchyObject>& object) {
     slot->object = object;
 }
 
-bool CObjectMap::SetIfFree(const std::shared_ptr<IHierarchyObject>& object) {
-    return SetIfFreeAt(object, kNoPlace);
-}
+bool CObjectMap::SetIfFree(const std::shared_ptr<IHierarchyObject>& object) { return SetIfFreeAt(object, kNoPlace); }
 
 void CObjectMap::Remove(const IHierarchyObject* object) {
     if (!object)

@@ -77,8 +77,7 @@ public:
     // When places is given, places[i] is where the i-th identifier's entry
     // was then (kNoPlace for one left alone): a hint for PrefetchPlace and
     // SetIfFreeAt, good for as long as the entry stays where it is.
-    void TryReserveEach(const LORQ_GUID* ids, size_t stride, size_t count, uint8_t* added,
-                        uint32_t* places = nullptr);
+    void TryReserveEach(const LORQ_GUID* ids, size_t stride, size_t count, uint8_t* added, uint32_t* places = nullptr);
     static constexpr uint32_t kNoPlace = ~uint32_t(0);
     // The i-th identifier of a list laid out as TryReserveEach takes it.
     static const LORQ_GUID& IdAtStride(const LORQ_GUID* ids, size_t stride, size_t i) {
@@ -134,7 +133,10 @@ private:
     // The slot holding id, added empty when there was none (found tells).
     Slot* EntryFor(const LORQ_GUID& id, bool& found);
     // Makes room for one more entry.
-    void MakeRoomForOne() { if ((m_count + 1) * 8 > m_capacity * 5) Rehash(m_count + 1); }
+    void MakeRoomForOne() {
+        if ((m_count + 1) * 8 > m_capacity * 5)
+            Rehash(m_count + 1);
+    }
     void Rehash(size_t entries);
     void EraseSlot(Slot* slot);
 
@@ -142,14 +144,14 @@ private:
     // index of m_capacity cells (see ObjectMap.cpp).
     Slot* m_slots = nullptr;
     uint64_t* m_cells = nullptr;
-    size_t m_capacity = 0;  // zero or a power of two
-    size_t m_room = 0;      // five eighths of m_capacity
+    size_t m_capacity = 0; // zero or a power of two
+    size_t m_room = 0;     // five eighths of m_capacity
     size_t m_highWater = 0;
     // Places of unused entries below m_highWater, the last freed last; room
     // for m_room of them is kept, so that a removal never allocates.
     std::vector<uint32_t> m_freePlaces;
     size_t m_count = 0;
-    uint64_t m_removals = 0;  // changed under the lock, read without it
+    uint64_t m_removals = 0; // changed under the lock, read without it
     std::vector<ShutdownCallback> m_shutdownCallbacks;
     mutable CriticalSection m_lock;
 };

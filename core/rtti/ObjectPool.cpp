@@ -53,7 +53,7 @@ struct SizeCache {
 struct ThreadCache {
     SizeCache sizes[kClasses];
     long long balance;
-    bool gone;  // handed back at thread exit: blocks freed later go to the depot
+    bool gone; // handed back at thread exit: blocks freed later go to the depot
 };
 
 thread_local ThreadCache t_cache;
@@ -78,7 +78,7 @@ struct SDepot {
     char* arenaCursor = nullptr;
     char* arenaEnd = nullptr;
     std::vector<SBatch> batches[kClasses];
-    std::atomic<size_t> waiting[kClasses];  // batches[i].size(), read without the lock
+    std::atomic<size_t> waiting[kClasses]; // batches[i].size(), read without the lock
 };
 
 SDepot& Depot() {
@@ -120,7 +120,7 @@ char* NewSlab(size_t bytes) {
         std::lock_guard<std::mutex> lock(depot.lock);
         slab = CarveSlab(depot, bytes);
         if (!slab)
-            slab = ::operator new(bytes, std::align_val_t{kGranule});
+            slab = ::operator new (bytes, std::align_val_t{kGranule});
         depot.slabs.push_back(slab);
     }
     ORVEX_POOL_POISON(slab, bytes);
@@ -201,7 +201,7 @@ void* AllocatePooledBlock(size_t size) {
     if (size == 0)
         size = 1;
     if (size > kLargestPooledBlock)
-        return ::operator new(size, std::align_val_t{kGranule});
+        return ::operator new (size, std::align_val_t{kGranule});
     const size_t index = ClassOf(size);
     const size_t blockSize = index * kGranule;
     ThreadCache& cache = t_cache;
@@ -253,7 +253,7 @@ void FreePooledBlock(void* block, size_t size) noexcept {
     if (size == 0)
         size = 1;
     if (size > kLargestPooledBlock) {
-        ::operator delete(block, std::align_val_t{kGranule});
+        ::operator delete (block, std::align_val_t{kGranule});
         return;
     }
     const size_t index = ClassOf(size);

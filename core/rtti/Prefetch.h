@@ -6,8 +6,7 @@
 namespace Orvex {
 
 // For memory about to be read.
-inline void Prefetch(const void* p)
-{
+inline void Prefetch(const void* p) {
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
     // As an instruction the optimiser keeps: it drops some built-in
     // prefetches it finds no use for.
@@ -20,8 +19,7 @@ inline void Prefetch(const void* p)
 }
 
 // For memory about to be written.
-inline void PrefetchForWrite(const void* p)
-{
+inline void PrefetchForWrite(const void* p) {
 #if defined(__GNUC__) || defined(__clang__)
     __builtin_prefetch(p, 1);
 #else

@@ -16,7 +16,8 @@ thread_local ScopedLocalRandom* t_local = nullptr;
 } // namespace Random_
 
 ScopedLocalRandom::ScopedLocalRandom()
-    : m_outer(Random_::t_local), m_state(m_outer ? m_outer->m_state : Random_::g_randState.load(std::memory_order_relaxed)) {
+    : m_outer(Random_::t_local),
+      m_state(m_outer ? m_outer->m_state : Random_::g_randState.load(std::memory_order_relaxed)) {
     Random_::t_local = this;
 }
 

@@ -77,8 +77,7 @@ namespace ReferenceDetail {
 template <class T>
 const CClassTypeInfo* TargetType() {
     if constexpr (requires { T::GetStaticTypeInfo(); }) {
-        static_assert(std::is_same_v<typename T::ThisClass, T>,
-                      "reference_ptr<T>: T must declare its own ORVEX_CLASS");
+        static_assert(std::is_same_v<typename T::ThisClass, T>, "reference_ptr<T>: T must declare its own ORVEX_CLASS");
         return T::GetStaticTypeInfo().get();
     } else {
         return nullptr;

@@ -46,14 +46,14 @@ class CXMLNodeEx;
 // Declares the class's descriptor accessors, its base and its member
 // registration; place it first in the class body. Leaves the access at
 // private.
-#define ORVEX_CLASS(ClassName, BaseName)                                                                              \
-public:                                                                                                               \
-    using ThisClass = ClassName;                                                                                      \
-    using BaseClass = BaseName;                                                                                       \
+#define ORVEX_CLASS(ClassName, BaseName)                                                                               \
+public:                                                                                                                \
+    using ThisClass = ClassName;                                                                                       \
+    using BaseClass = BaseName;                                                                                        \
     static const std::shared_ptr<::Orvex::CClassTypeInfo>& GetStaticTypeInfo();                                        \
     const std::shared_ptr<::Orvex::CClassTypeInfo>& GetTypeInfo() const override;                                      \
-    static void RegisterMembers(::Orvex::ClassBuilder<ClassName>& b);                                                 \
-                                                                                                                      \
+    static void RegisterMembers(::Orvex::ClassBuilder<ClassName>& b);                                                  \
+                                                                                                                       \
 private:
 
 // Flags word bits.
@@ -92,13 +92,11 @@ public:
     std::shared_ptr<CTriggerDef> GetTriggerDef(int index) const override;
     int GetTriggerCount() const override;
     std::shared_ptr<CTrigger> GetTriggerAt(int index) const override;
-    std::shared_ptr<CTrigger> FindTrigger(const std::string& name,
-                                          const std::shared_ptr<CFunctionType>& type) override;
+    std::shared_ptr<CTrigger> FindTrigger(const std::string& name, const std::shared_ptr<CFunctionType>& type) override;
     std::shared_ptr<CTrigger> FindTrigger(const std::shared_ptr<CTriggerDef>& definition) override;
     std::shared_ptr<CTrigger> FindTrigger(const std::string& name) override;
     std::shared_ptr<CTrigger> GetTrigger(const std::shared_ptr<CTriggerDef>& definition) override;
-    std::shared_ptr<CTrigger> GetTrigger(const std::string& name,
-                                         const std::shared_ptr<CFunctionType>& type) override;
+    std::shared_ptr<CTrigger> GetTrigger(const std::string& name, const std::shared_ptr<CFunctionType>& type) override;
     std::shared_ptr<CTrigger> GetTrigger(const std::string& name) override;
     bool ListFunctionsOfType(const std::shared_ptr<CFunctionType>& type, std::vector<std::string>& names) override;
     bool ListFunctionsForTriggerDef(const std::shared_ptr<CTriggerDef>& definition,

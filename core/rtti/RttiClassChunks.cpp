@@ -212,8 +212,7 @@ private:
 // CClassField::GetPlainBinary) from size bytes into the object, as the
 // field's ReadBinaryBytes would; false (nothing read) where that answers
 // false.
-bool ReadPlainValue(CRttiClass& object, const CChunkReader::SStoredField& entry, const uint8_t* bytes,
-                    uint32_t size) {
+bool ReadPlainValue(CRttiClass& object, const CChunkReader::SStoredField& entry, const uint8_t* bytes, uint32_t size) {
     using Kind = CClassField::EPlainBinary;
     if (size < entry.plainBytes)
         return false;
@@ -258,8 +257,7 @@ bool ReadPlainValue(CRttiClass& object, const CChunkReader::SStoredField& entry,
 // One property chunk at position over the bytes of the file, which hold the
 // enclosing chunk up to end. True when it was read (position then follows
 // it); false, with nothing read, when the chunk needs the reader.
-bool ReadPropertyInPlace(CRttiClass& object, const uint8_t* bytes, int32_t& position, int32_t end,
-                         SLayoutWalk& walk) {
+bool ReadPropertyInPlace(CRttiClass& object, const uint8_t* bytes, int32_t& position, int32_t end, SLayoutWalk& walk) {
     constexpr uint32_t kHeaderBytes = 6;
     constexpr uint32_t kIdBytes = 4;
     if (position > end || static_cast<uint32_t>(end - position) < kHeaderBytes)
@@ -287,7 +285,7 @@ bool ReadPropertyInPlace(CRttiClass& object, const uint8_t* bytes, int32_t& posi
 struct SObjectChunkHead {
     uint16_t properties = 0;
     uint32_t customWord = 0;
-    int32_t first = 0;  // the first property chunk
+    int32_t first = 0; // the first property chunk
     int32_t end = 0;
 };
 

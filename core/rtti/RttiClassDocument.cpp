@@ -97,7 +97,7 @@ class CFieldRuns {
 public:
     struct Run {
         const CClassTypeInfo* cls = nullptr;
-        std::vector<std::pair<std::string, CClassField*>> fields;  // full name, FindFieldFast's answer
+        std::vector<std::pair<std::string, CClassField*>> fields; // full name, FindFieldFast's answer
     };
 
     // FindFieldFast's answer for the full name at position among an
@@ -200,8 +200,8 @@ private:
     Run m_runs[kRuns];
     size_t m_nextVictim = 0;
     uint64_t m_version = 0;
-    const Run* m_hintRun = nullptr;  // the run the hint belongs to
-    size_t m_hint = 0;               // where the next name is looked for first
+    const Run* m_hintRun = nullptr; // the run the hint belongs to
+    size_t m_hint = 0;              // where the next name is looked for first
 };
 
 // FindFieldFast's answer for the full name at position among an object's
@@ -279,8 +279,8 @@ bool CRttiClass::ReadNodes(const std::shared_ptr<IXMLNode>& element, const GuidR
                 }
             }
             if (fieldsFit) {
-                ReadPropertyElement(*cls, *child, parsed ? static_cast<const CXMLNodeEx*>(child) : nullptr, remap,
-                                    tag, text, position);
+                ReadPropertyElement(*cls, *child, parsed ? static_cast<const CXMLNodeEx*>(child) : nullptr, remap, tag,
+                                    text, position);
             }
             ++position;
         } else if (XMLNameIs(name, "TRIGGERS")) {

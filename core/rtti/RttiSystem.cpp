@@ -211,7 +211,8 @@ bool CRTTISystem::CompleteRegistration() {
     } block;
 
     std::vector<std::shared_ptr<CTypeInfo>> collected;
-    for (CTypeInfo* descriptor = CTypeInfo::GetTypeListHead(); descriptor; descriptor = descriptor->GetNextInTypeList()) {
+    for (CTypeInfo* descriptor = CTypeInfo::GetTypeListHead(); descriptor;
+         descriptor = descriptor->GetNextInTypeList()) {
         if (descriptor->m_registered)
             continue;
         if (std::shared_ptr<CTypeInfo> self = descriptor->GetSelf())

@@ -101,24 +101,76 @@ enum class EBasicType : int {
 const std::shared_ptr<CTypeInfo>& GetBasicTypeInfo(EBasicType which);
 
 // The value type of a C++ type: BasicTypeOf<T>::value.
-template <class T> struct BasicTypeOf;
-template <> struct BasicTypeOf<void> { static constexpr EBasicType value = EBasicType::Void; };
-template <> struct BasicTypeOf<bool> { static constexpr EBasicType value = EBasicType::Bool; };
-template <> struct BasicTypeOf<uint8_t> { static constexpr EBasicType value = EBasicType::Byte; };
-template <> struct BasicTypeOf<char> { static constexpr EBasicType value = EBasicType::Char; };
-template <> struct BasicTypeOf<int16_t> { static constexpr EBasicType value = EBasicType::Int16; };
-template <> struct BasicTypeOf<uint16_t> { static constexpr EBasicType value = EBasicType::UInt16; };
-template <> struct BasicTypeOf<int32_t> { static constexpr EBasicType value = EBasicType::Int32; };
-template <> struct BasicTypeOf<uint32_t> { static constexpr EBasicType value = EBasicType::UInt32; };
-template <> struct BasicTypeOf<float> { static constexpr EBasicType value = EBasicType::Float; };
-template <> struct BasicTypeOf<double> { static constexpr EBasicType value = EBasicType::Double; };
-template <> struct BasicTypeOf<std::string> { static constexpr EBasicType value = EBasicType::String; };
-template <> struct BasicTypeOf<vec2> { static constexpr EBasicType value = EBasicType::Vec2; };
-template <> struct BasicTypeOf<vec3> { static constexpr EBasicType value = EBasicType::Vec3; };
-template <> struct BasicTypeOf<color> { static constexpr EBasicType value = EBasicType::Color; };
-template <> struct BasicTypeOf<quaternion> { static constexpr EBasicType value = EBasicType::Quaternion; };
-template <> struct BasicTypeOf<SDragGestureEventInfo> { static constexpr EBasicType value = EBasicType::DragGesture; };
-template <> struct BasicTypeOf<SGrabGestureEventInfo> { static constexpr EBasicType value = EBasicType::GrabGesture; };
+template <class T>
+struct BasicTypeOf;
+template <>
+struct BasicTypeOf<void> {
+    static constexpr EBasicType value = EBasicType::Void;
+};
+template <>
+struct BasicTypeOf<bool> {
+    static constexpr EBasicType value = EBasicType::Bool;
+};
+template <>
+struct BasicTypeOf<uint8_t> {
+    static constexpr EBasicType value = EBasicType::Byte;
+};
+template <>
+struct BasicTypeOf<char> {
+    static constexpr EBasicType value = EBasicType::Char;
+};
+template <>
+struct BasicTypeOf<int16_t> {
+    static constexpr EBasicType value = EBasicType::Int16;
+};
+template <>
+struct BasicTypeOf<uint16_t> {
+    static constexpr EBasicType value = EBasicType::UInt16;
+};
+template <>
+struct BasicTypeOf<int32_t> {
+    static constexpr EBasicType value = EBasicType::Int32;
+};
+template <>
+struct BasicTypeOf<uint32_t> {
+    static constexpr EBasicType value = EBasicType::UInt32;
+};
+template <>
+struct BasicTypeOf<float> {
+    static constexpr EBasicType value = EBasicType::Float;
+};
+template <>
+struct BasicTypeOf<double> {
+    static constexpr EBasicType value = EBasicType::Double;
+};
+template <>
+struct BasicTypeOf<std::string> {
+    static constexpr EBasicType value = EBasicType::String;
+};
+template <>
+struct BasicTypeOf<vec2> {
+    static constexpr EBasicType value = EBasicType::Vec2;
+};
+template <>
+struct BasicTypeOf<vec3> {
+    static constexpr EBasicType value = EBasicType::Vec3;
+};
+template <>
+struct BasicTypeOf<color> {
+    static constexpr EBasicType value = EBasicType::Color;
+};
+template <>
+struct BasicTypeOf<quaternion> {
+    static constexpr EBasicType value = EBasicType::Quaternion;
+};
+template <>
+struct BasicTypeOf<SDragGestureEventInfo> {
+    static constexpr EBasicType value = EBasicType::DragGesture;
+};
+template <>
+struct BasicTypeOf<SGrabGestureEventInfo> {
+    static constexpr EBasicType value = EBasicType::GrabGesture;
+};
 
 // The descriptor of a value type or of a reflected class.
 template <class T>

@@ -35,9 +35,7 @@ struct vec2 {
     bool operator==(const vec2&) const = default;
 
     // Component by component, the larger value (a's when b is not larger).
-    static vec2 Max(const vec2& a, const vec2& b) {
-        return vec2{b.x < a.x ? a.x : b.x, b.y < a.y ? a.y : b.y};
-    }
+    static vec2 Max(const vec2& a, const vec2& b) { return vec2{b.x < a.x ? a.x : b.x, b.y < a.y ? a.y : b.y}; }
     // a + (b - a) * t for each component, the difference and its product
     // with t rounded to float first; t is not clamped.
     static vec2 Lerp(const vec2& a, const vec2& b, float t) {
@@ -75,9 +73,7 @@ struct color {
     }
     // Component by component, each product rounded to float; nothing is
     // clamped.
-    color operator*(const color& other) const {
-        return color{r * other.r, g * other.g, b * other.b, a * other.a};
-    }
+    color operator*(const color& other) const { return color{r * other.r, g * other.g, b * other.b, a * other.a}; }
 };
 
 struct quaternion {

@@ -74,8 +74,7 @@ public:
     virtual bool ListFunctionsOfType(const std::shared_ptr<CFunctionType>& type, std::vector<std::string>& names) = 0;
     virtual bool ListFunctionsForTriggerDef(const std::shared_ptr<CTriggerDef>& definition,
                                             std::vector<std::string>& names) = 0;
-    virtual bool ListFunctionsForTrigger(const std::shared_ptr<CTrigger>& trigger,
-                                         std::vector<std::string>& names) = 0;
+    virtual bool ListFunctionsForTrigger(const std::shared_ptr<CTrigger>& trigger, std::vector<std::string>& names) = 0;
     virtual bool ListTriggerDefsForFunction(const std::shared_ptr<CFunctionDef>& method,
                                             std::vector<std::string>& names) = 0;
 

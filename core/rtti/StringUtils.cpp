@@ -112,11 +112,13 @@ int CompareNoCase(const char* a, const char* b) {
 bool ParseBool(const char* text, size_t length, bool& out) {
     if (!text)
         return false;
-    if (StringUtils_::PrefixEquals(text, length, "true", true) || StringUtils_::PrefixEquals(text, length, "1", false)) {
+    if (StringUtils_::PrefixEquals(text, length, "true", true) ||
+        StringUtils_::PrefixEquals(text, length, "1", false)) {
         out = true;
         return true;
     }
-    if (StringUtils_::PrefixEquals(text, length, "false", true) || StringUtils_::PrefixEquals(text, length, "0", false)) {
+    if (StringUtils_::PrefixEquals(text, length, "false", true) ||
+        StringUtils_::PrefixEquals(text, length, "0", false)) {
         out = false;
         return true;
     }
@@ -410,7 +412,7 @@ std::string Utf8TextToLower(const char* text) {
 
 void UnescapeString(std::string& s) {
     size_t i = 0;
-    int previous = -1;  // none
+    int previous = -1; // none
     while (i < s.size()) {
         if (previous == '\\' && s[i] == '\\') {
             s.erase(i - 1, 1);

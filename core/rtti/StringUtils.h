@@ -44,18 +44,14 @@ int CompareNoCase(const char* a, const char* b);
 // ends) with "true" (any case) or "1" -> true, then "false" (any case) or
 // "0" -> false. "t", "TR" (with their own length) read as true.
 bool ParseBool(const char* text, size_t length, bool& out);
-inline bool ParseBool(const std::string& text, bool& out) {
-    return ParseBool(text.c_str(), text.size(), out);
-}
+inline bool ParseBool(const std::string& text, bool& out) { return ParseBool(text.c_str(), text.size(), out); }
 
 // Leading decimal floating-point number as strtod reads it, narrowed to
 // float. No number: 0 and success. Fails only when the number lies outside
 // the float range (overflow, or a non-zero value below the smallest normal
 // float). The length is not used: text must be zero-terminated.
 bool ParseFloat(const char* text, size_t length, float& out);
-inline bool ParseFloat(const std::string& text, float& out) {
-    return ParseFloat(text.c_str(), text.size(), out);
-}
+inline bool ParseFloat(const std::string& text, float& out) { return ParseFloat(text.c_str(), text.size(), out); }
 
 // "0x1F" (requireZero) or "x1F" (not requireZero); the rest of the first
 // length characters must all be hex digits; fails when length <= 2.
@@ -67,9 +63,7 @@ bool ParseHexInt(const char* text, size_t length, int32_t& out, bool requireZero
 // digits gives 0). Fails when the decimal value is outside the int32 range.
 // The decimal scan looks at most at the first length characters.
 bool ParseInt(const char* text, size_t length, int32_t& out);
-inline bool ParseInt(const std::string& text, int32_t& out) {
-    return ParseInt(text.c_str(), text.size(), out);
-}
+inline bool ParseInt(const std::string& text, int32_t& out) { return ParseInt(text.c_str(), text.size(), out); }
 
 // ---------------------------------------------------------------------------
 // Clocks (steady clock)
@@ -151,8 +145,7 @@ std::string TakeToken(std::string& text, std::string_view separators, bool trim)
 
 // Splits at every separator character, keeping empty pieces ("a,,b" gives
 // three pieces, "a," two, "" none). out is cleared first.
-void SplitString(const std::string& text, std::string_view separators,
-                 std::vector<std::string>& out, bool trim);
+void SplitString(const std::string& text, std::string_view separators, std::vector<std::string>& out, bool trim);
 
 // Joins with separator between pieces (none when separator is null).
 std::string JoinStrings(const std::vector<std::string>& pieces, const char* separator, bool trim);

@@ -32,10 +32,10 @@ class IFunctionBase;
 class IHierarchyObject;
 
 enum EFireResult : int {
-    FIRE_HANDLER_CALLED = 1,     // at least one handler was called
-    FIRE_NO_VALID_HANDLER = 2,   // the instance exists, no handler was valid
-    FIRE_NO_TRIGGER = 3,         // the object has no instance of the trigger
-    FIRE_TOO_FEW_ARGUMENTS = 4,  // fewer argument pointers than the signature needs
+    FIRE_HANDLER_CALLED = 1,    // at least one handler was called
+    FIRE_NO_VALID_HANDLER = 2,  // the instance exists, no handler was valid
+    FIRE_NO_TRIGGER = 3,        // the object has no instance of the trigger
+    FIRE_TOO_FEW_ARGUMENTS = 4, // fewer argument pointers than the signature needs
 };
 
 class ITrigger {

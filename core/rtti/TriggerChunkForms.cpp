@@ -101,8 +101,9 @@ ERecordHeaderRead ReadStreamRecordHeader(IStreamReader& stream, SStreamRecordHea
     header.version = bytes[1];
     header.length = LoadUInt32LE(bytes + 2);
     const uint32_t size = stream.GetSize();
-    available =
-        header.start >= 0 && static_cast<uint32_t>(header.start) <= size ? size - static_cast<uint32_t>(header.start) : 0;
+    available = header.start >= 0 && static_cast<uint32_t>(header.start) <= size
+                    ? size - static_cast<uint32_t>(header.start)
+                    : 0;
     if (header.length < kHeaderBytes || header.length > available)
         return ERecordHeaderRead::BadLength;
     return ERecordHeaderRead::Ok;

@@ -48,7 +48,7 @@ struct SStreamRecordHeader {
     uint8_t tag = 0;
     uint8_t version = 0;
     uint32_t length = 0;
-    int32_t start = 0;  // stream position of the header
+    int32_t start = 0; // stream position of the header
     int32_t End() const { return static_cast<int32_t>(static_cast<int64_t>(start) + length); }
 };
 

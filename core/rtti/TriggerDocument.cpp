@@ -128,8 +128,8 @@ bool ParseFunctionSignature(std::string_view text, SParsedSignature& out) {
 // return and argument types are the parsed ones.
 std::shared_ptr<CFunctionDef> FindParsedMethod(const SParsedSignature& parsed) {
     CRTTISystem* registry = CRTTISystem::Get();
-    std::shared_ptr<CClassTypeInfo> cls = registry && !parsed.className.empty() ? registry->FindClass(parsed.className)
-                                                                                 : nullptr;
+    std::shared_ptr<CClassTypeInfo> cls =
+        registry && !parsed.className.empty() ? registry->FindClass(parsed.className) : nullptr;
     if (!cls)
         return nullptr;
     for (const std::shared_ptr<CFunctionDef>& method : cls->GetFunctions()) {
@@ -189,13 +189,11 @@ void WriteTriggerDocument(ITrigger& trigger, IXMLNode& element) {
 
 bool ReadTriggerDocument(ITrigger& trigger, const IXMLNode& element, uint32_t tag) {
     trigger.Clear();
-    if (!element.IsName(TriggerDocumentFile::kTriggerElement) ||
-        trigger.GetName() != element.GetAttribute("name"))
+    if (!element.IsName(TriggerDocumentFile::kTriggerElement) || trigger.GetName() != element.GetAttribute("name"))
         return false;
     // The stored count, bounded by the children that are there.
     const int32_t stored = TextToInt32(element.GetAttribute("connections"));
-    const unsigned count = std::min<unsigned>(stored > 0 ? static_cast<unsigned>(stored) : 0u,
-                                              element.GetChildCount());
+    const unsigned count = std::min<unsigned>(stored > 0 ? static_cast<unsigned>(stored) : 0u, element.GetChildCount());
     // The caller holds the tree; nothing here changes it.
     for (unsigned i = 0; i < count; ++i) {
         const IXMLNode* child = element.PeekChild(i);

@@ -187,7 +187,7 @@ bool CClassTypeInfo::BindBase() {
 std::shared_ptr<CRttiClass> CClassTypeInfo::CreateInstance(const LORQ_GUID& id, const std::string& name) {
     if (!m_factory || (m_classFlags & CLASSFLAG_NO_INSTANCES))
         return nullptr;
-    m_instanceCounts->fetch_add((uint64_t{1} << 32) | 1u);  // one more created, one more live
+    m_instanceCounts->fetch_add((uint64_t{1} << 32) | 1u); // one more created, one more live
     std::shared_ptr<CRttiClass> object = m_factory(id, name);
     if (object)
         object->m_liveCount = m_instanceCounts;
@@ -387,7 +387,7 @@ void CClassTypeInfo::IndexField(const std::shared_ptr<CClassField>* entry) {
     // At most half full, so probes stay short and always end.
     if ((m_fieldIndexCount + 1) * 2 > m_fieldIndex.size()) {
         RebuildFieldIndex(m_fieldIndex.empty() ? 16 : m_fieldIndex.size() * 2);
-        return;  // the rebuild entered every name of the map, this one too
+        return; // the rebuild entered every name of the map, this one too
     }
     const size_t hash = HashNameBytes((*entry)->GetFullName());
     const size_t mask = m_fieldIndex.size() - 1;

@@ -57,9 +57,9 @@ enum ETypeKind : int32_t {
 
 // Class flags of a class descriptor.
 enum EClassFlags : uint32_t {
-    CLASSFLAG_NO_INSTANCES = 0x1,  // CreateInstance makes nothing
-    CLASSFLAG_MARK_FIELDS = 0x2,   // every own field gets field flag 0x20
-    CLASSFLAG_NOT_LISTED = 0x4,    // left out of class listings (abstract bases)
+    CLASSFLAG_NO_INSTANCES = 0x1, // CreateInstance makes nothing
+    CLASSFLAG_MARK_FIELDS = 0x2,  // every own field gets field flag 0x20
+    CLASSFLAG_NOT_LISTED = 0x4,   // left out of class listings (abstract bases)
     // 0x8, 0x10, 0x20, 0x40 are stored for the classes that use them.
 };
 

@@ -127,7 +127,7 @@ bool RealAsText(double v, std::string* t) {
     return true;
 }
 bool RealAsBool(double v, bool* t) {
-    *t = v != 0.0;  // NaN compares unequal: true
+    *t = v != 0.0; // NaN compares unequal: true
     return true;
 }
 bool RealAsUnsigned(double v, uint32_t* t) {

@@ -133,31 +133,77 @@ public:
 //   static bool AsInt(const T& value, int32_t* target);  ... (any As*)
 // The As* functions are called with a non-null target.
 struct ValueTraitsBase {
-    template <class T> static bool Assign(T& target, const T& source, uint32_t) {
+    template <class T>
+    static bool Assign(T& target, const T& source, uint32_t) {
         target = source;
         return true;
     }
-    template <class T> static bool Equal(const T& a, const T& b) { return a == b; }
-    template <class T> static void Remap(T&, const GuidRemap&) {}
+    template <class T>
+    static bool Equal(const T& a, const T& b) {
+        return a == b;
+    }
+    template <class T>
+    static void Remap(T&, const GuidRemap&) {}
 
-    template <class T> static bool AsReference(const T&, base_reference_ptr*) { return false; }
-    template <class T> static bool AsGuid(const T&, LORQ_GUID*) { return false; }
-    template <class T> static bool AsColor(const T&, color*) { return false; }
-    template <class T> static bool AsQuaternion(const T&, quaternion*) { return false; }
-    template <class T> static bool AsVec3(const T&, vec3*) { return false; }
-    template <class T> static bool AsVec2(const T&, vec2*) { return false; }
-    template <class T> static bool AsByte(const T&, uint8_t*) { return false; }
-    template <class T> static bool AsText(const T&, std::string*) { return false; }
-    template <class T> static bool AsBool(const T&, bool*) { return false; }
-    template <class T> static bool AsDouble(const T&, double*) { return false; }
-    template <class T> static bool AsFloat(const T&, float*) { return false; }
-    template <class T> static bool AsUnsigned(const T&, uint32_t*) { return false; }
-    template <class T> static bool AsInt(const T&, int32_t*) { return false; }
+    template <class T>
+    static bool AsReference(const T&, base_reference_ptr*) {
+        return false;
+    }
+    template <class T>
+    static bool AsGuid(const T&, LORQ_GUID*) {
+        return false;
+    }
+    template <class T>
+    static bool AsColor(const T&, color*) {
+        return false;
+    }
+    template <class T>
+    static bool AsQuaternion(const T&, quaternion*) {
+        return false;
+    }
+    template <class T>
+    static bool AsVec3(const T&, vec3*) {
+        return false;
+    }
+    template <class T>
+    static bool AsVec2(const T&, vec2*) {
+        return false;
+    }
+    template <class T>
+    static bool AsByte(const T&, uint8_t*) {
+        return false;
+    }
+    template <class T>
+    static bool AsText(const T&, std::string*) {
+        return false;
+    }
+    template <class T>
+    static bool AsBool(const T&, bool*) {
+        return false;
+    }
+    template <class T>
+    static bool AsDouble(const T&, double*) {
+        return false;
+    }
+    template <class T>
+    static bool AsFloat(const T&, float*) {
+        return false;
+    }
+    template <class T>
+    static bool AsUnsigned(const T&, uint32_t*) {
+        return false;
+    }
+    template <class T>
+    static bool AsInt(const T&, int32_t*) {
+        return false;
+    }
 };
 
-template <class T> struct ValueTraits;
+template <class T>
+struct ValueTraits;
 
-template <> struct ValueTraits<bool> : ValueTraitsBase {
+template <>
+struct ValueTraits<bool> : ValueTraitsBase {
     static constexpr EValueType kType = VT_BOOL;
     static bool ToText(const bool& value, std::string& out);
     static bool FromText(const std::string& text, bool& value, uint32_t tag);
@@ -165,7 +211,8 @@ template <> struct ValueTraits<bool> : ValueTraitsBase {
     static bool AsBool(const bool& value, bool* target);
 };
 
-template <> struct ValueTraits<int> : ValueTraitsBase {
+template <>
+struct ValueTraits<int> : ValueTraitsBase {
     static constexpr EValueType kType = VT_INT32;
     static bool ToText(const int& value, std::string& out);
     static bool FromText(const std::string& text, int& value, uint32_t tag);
@@ -179,7 +226,8 @@ template <> struct ValueTraits<int> : ValueTraitsBase {
 };
 
 // Written as "%d" of the same 32 bits (values from 2^31 up read negative).
-template <> struct ValueTraits<unsigned int> : ValueTraitsBase {
+template <>
+struct ValueTraits<unsigned int> : ValueTraitsBase {
     static constexpr EValueType kType = VT_UINT32;
     static bool ToText(const unsigned int& value, std::string& out);
     static bool FromText(const std::string& text, unsigned int& value, uint32_t tag);
@@ -195,7 +243,8 @@ template <> struct ValueTraits<unsigned int> : ValueTraitsBase {
 // Conversions to integers truncate toward zero; a value outside the target
 // range (or NaN) gives the integer "indefinite" value 0x80000000 (through a
 // 64-bit integer for AsUnsigned: 0x8000000000000000, low 32 bits kept).
-template <> struct ValueTraits<float> : ValueTraitsBase {
+template <>
+struct ValueTraits<float> : ValueTraitsBase {
     static constexpr EValueType kType = VT_FLOAT;
     static bool ToText(const float& value, std::string& out);
     static bool FromText(const std::string& text, float& value, uint32_t tag);
@@ -208,7 +257,8 @@ template <> struct ValueTraits<float> : ValueTraitsBase {
     static bool AsInt(const float& value, int32_t* target);
 };
 
-template <> struct ValueTraits<double> : ValueTraitsBase {
+template <>
+struct ValueTraits<double> : ValueTraitsBase {
     static constexpr EValueType kType = VT_DOUBLE;
     static bool ToText(const double& value, std::string& out);
     static bool FromText(const std::string& text, double& value, uint32_t tag);
@@ -221,7 +271,8 @@ template <> struct ValueTraits<double> : ValueTraitsBase {
     static bool AsInt(const double& value, int32_t* target);
 };
 
-template <> struct ValueTraits<std::string> : ValueTraitsBase {
+template <>
+struct ValueTraits<std::string> : ValueTraitsBase {
     static constexpr EValueType kType = VT_STRING;
     static bool Equal(const std::string& a, const std::string& b) { return a == b; }
     static bool ToText(const std::string& value, std::string& out);
@@ -239,7 +290,8 @@ template <> struct ValueTraits<std::string> : ValueTraitsBase {
     static bool AsInt(const std::string& value, int32_t* target);
 };
 
-template <> struct ValueTraits<vec2> : ValueTraitsBase {
+template <>
+struct ValueTraits<vec2> : ValueTraitsBase {
     static constexpr EValueType kType = VT_VEC2;
     static bool ToText(const vec2& value, std::string& out);
     static bool FromText(const std::string& text, vec2& value, uint32_t tag);
@@ -247,7 +299,8 @@ template <> struct ValueTraits<vec2> : ValueTraitsBase {
     static bool AsText(const vec2& value, std::string* target);
 };
 
-template <> struct ValueTraits<vec3> : ValueTraitsBase {
+template <>
+struct ValueTraits<vec3> : ValueTraitsBase {
     static constexpr EValueType kType = VT_VEC3;
     static bool ToText(const vec3& value, std::string& out);
     static bool FromText(const std::string& text, vec3& value, uint32_t tag);
@@ -255,7 +308,8 @@ template <> struct ValueTraits<vec3> : ValueTraitsBase {
     static bool AsText(const vec3& value, std::string* target);
 };
 
-template <> struct ValueTraits<color> : ValueTraitsBase {
+template <>
+struct ValueTraits<color> : ValueTraitsBase {
     static constexpr EValueType kType = VT_COLOR;
     static bool ToText(const color& value, std::string& out);
     static bool FromText(const std::string& text, color& value, uint32_t tag);
@@ -264,7 +318,8 @@ template <> struct ValueTraits<color> : ValueTraitsBase {
 };
 
 // No text form: ToText and FromText answer false.
-template <> struct ValueTraits<quaternion> : ValueTraitsBase {
+template <>
+struct ValueTraits<quaternion> : ValueTraitsBase {
     static constexpr EValueType kType = VT_QUATERNION;
     static bool ToText(const quaternion& value, std::string& out);
     static bool FromText(const std::string& text, quaternion& value, uint32_t tag);
@@ -311,10 +366,14 @@ class CVariantImpl : public CVariant {
 public:
     explicit CVariantImpl(T* value) : m_value(value) {}
 
-    bool AsReference(base_reference_ptr* t) const override { return t && m_value && ValueTraits<T>::AsReference(*m_value, t); }
+    bool AsReference(base_reference_ptr* t) const override {
+        return t && m_value && ValueTraits<T>::AsReference(*m_value, t);
+    }
     bool AsGuid(LORQ_GUID* t) const override { return t && m_value && ValueTraits<T>::AsGuid(*m_value, t); }
     bool AsColor(color* t) const override { return t && m_value && ValueTraits<T>::AsColor(*m_value, t); }
-    bool AsQuaternion(quaternion* t) const override { return t && m_value && ValueTraits<T>::AsQuaternion(*m_value, t); }
+    bool AsQuaternion(quaternion* t) const override {
+        return t && m_value && ValueTraits<T>::AsQuaternion(*m_value, t);
+    }
     bool AsVec3(vec3* t) const override { return t && m_value && ValueTraits<T>::AsVec3(*m_value, t); }
     bool AsVec2(vec2* t) const override { return t && m_value && ValueTraits<T>::AsVec2(*m_value, t); }
     bool AsByte(uint8_t* t) const override { return t && m_value && ValueTraits<T>::AsByte(*m_value, t); }
@@ -367,7 +426,8 @@ std::shared_ptr<IVariant> CVariantImpl<T>::Clone() const {
 // CFlagVariantImpl<unsigned int>: one bit of a 32-bit flags word
 // ---------------------------------------------------------------------------
 
-template <class T> class CFlagVariantImpl;
+template <class T>
+class CFlagVariantImpl;
 
 template <>
 class CFlagVariantImpl<unsigned int> : public CVariant {

@@ -20,8 +20,7 @@ public:
     // Appends the object (unless once is set and it is listed already).
     // The gone entries are forgotten first, unless a walk by index is
     // under way.
-    void Add(const std::shared_ptr<T>& object, bool once = true)
-    {
+    void Add(const std::shared_ptr<T>& object, bool once = true) {
         if (!object)
             return;
         std::lock_guard<std::mutex> guard(m_lock);
@@ -34,8 +33,7 @@ public:
         m_entries.push_back(object);
     }
     // Takes the object (the first entry of it) off the list.
-    void Remove(const T* object)
-    {
+    void Remove(const T* object) {
         std::vector<std::shared_ptr<T>> held;
         std::lock_guard<std::mutex> guard(m_lock);
         for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
@@ -47,8 +45,7 @@ public:
         }
     }
     // The live objects, in order; the gone entries are forgotten.
-    std::vector<std::shared_ptr<T>> Live()
-    {
+    std::vector<std::shared_ptr<T>> Live() {
         std::vector<std::shared_ptr<T>> live;
         std::lock_guard<std::mutex> guard(m_lock);
         if (m_walking == 0)
@@ -60,14 +57,12 @@ public:
         return live;
     }
     // Every entry, live or gone, in order.
-    std::vector<std::weak_ptr<T>> Entries() const
-    {
+    std::vector<std::weak_ptr<T>> Entries() const {
         std::lock_guard<std::mutex> guard(m_lock);
         return m_entries;
     }
     // The entry at the index (empty when it is gone); false past the end.
-    bool At(size_t index, std::shared_ptr<T>& object) const
-    {
+    bool At(size_t index, std::shared_ptr<T>& object) const {
         std::shared_ptr<T> found;
         {
             std::lock_guard<std::mutex> guard(m_lock);
@@ -78,8 +73,7 @@ public:
         object = std::move(found);
         return true;
     }
-    void Clear()
-    {
+    void Clear() {
         std::vector<std::weak_ptr<T>> entries;
         std::lock_guard<std::mutex> guard(m_lock);
         entries.swap(m_entries);
@@ -90,13 +84,11 @@ public:
     // too.
     class Walk {
     public:
-        explicit Walk(TWeakList& list) : m_list(list)
-        {
+        explicit Walk(TWeakList& list) : m_list(list) {
             std::lock_guard<std::mutex> guard(m_list.m_lock);
             ++m_list.m_walking;
         }
-        ~Walk()
-        {
+        ~Walk() {
             std::lock_guard<std::mutex> guard(m_list.m_lock);
             --m_list.m_walking;
         }

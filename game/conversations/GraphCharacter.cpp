@@ -215,10 +215,17 @@ bool CGraphCharacter::GetDirectionAnimation(uint32_t code, const std::string& cu
         return true;
     }
     switch (code) {
-    case GRAPH_DIRECTION_NONE: out.clear(); return true;
-    case GRAPH_DIRECTION_IDLE: out = m_idleAnimation; return true;
-    case GRAPH_DIRECTION_CUSTOM: out = custom; return true;
-    default: return false;
+    case GRAPH_DIRECTION_NONE:
+        out.clear();
+        return true;
+    case GRAPH_DIRECTION_IDLE:
+        out = m_idleAnimation;
+        return true;
+    case GRAPH_DIRECTION_CUSTOM:
+        out = custom;
+        return true;
+    default:
+        return false;
     }
 }
 

@@ -87,8 +87,9 @@ void CGraph::RefreshConnection(const std::shared_ptr<CGraphConnection>& connecti
     if (!connection)
         return;
     // The last place the connection holds in the list.
-    auto listed = std::find_if(m_connections.rbegin(), m_connections.rend(),
-                               [&](const std::weak_ptr<CGraphConnection>& entry) { return SameNode(entry, connection); });
+    auto listed =
+        std::find_if(m_connections.rbegin(), m_connections.rend(),
+                     [&](const std::weak_ptr<CGraphConnection>& entry) { return SameNode(entry, connection); });
     if (listed == m_connections.rend())
         return;
     const uint32_t index = static_cast<uint32_t>(m_connections.rend() - listed - 1);

@@ -51,7 +51,8 @@ std::shared_ptr<T> CopyUnder(const std::shared_ptr<IHierarchyObject>& source,
 // The effect copied under the parent, set to remove itself when it stops.
 std::shared_ptr<CHierarchyObject2D> CopyParticle(const reference_ptr<CParticleEffect2D>& effect,
                                                  const std::shared_ptr<IHierarchyObject>& parent) {
-    std::shared_ptr<CHierarchyObject2D> copy = CopyUnder<CHierarchyObject2D>(CHOInventory::ResolveParticle(effect), parent);
+    std::shared_ptr<CHierarchyObject2D> copy =
+        CopyUnder<CHierarchyObject2D>(CHOInventory::ResolveParticle(effect), parent);
     if (auto* particles = dynamic_cast<IParticleEffect2D*>(copy.get()))
         particles->SetAutoDelete(true);
     return copy;
@@ -292,7 +293,8 @@ bool CHOEffects::PlayFoundItemVisuals(const std::shared_ptr<CHOItemBase>& item,
     if (std::shared_ptr<CHierarchyObject2D> particles = F::CopyParticle(inventory->m_flyingItemParticle, parent)) {
         particles->MoveUp();
         if (particlesOnHitmap) {
-            particles->SetWorldPosition(item->LocalToWorld(vec2{item->GetWidth() * 0.5f, item->GetHeight() * 0.5f}, true));
+            particles->SetWorldPosition(
+                item->LocalToWorld(vec2{item->GetWidth() * 0.5f, item->GetHeight() * 0.5f}, true));
             particles->SetWorldRotation(item->GetWorldRotation());
         } else {
             particles->SetWorldPosition(itemWorld);

@@ -350,8 +350,7 @@ void CHOInventory::OnItemReachedInventory(const std::shared_ptr<CHOItemBase>& it
 
 void CHOInventory::ListItem(const std::shared_ptr<CHOItemBase>& item) {
     std::shared_ptr<CHOInstance> round = GetCurrentRound();
-    if (!round || !round->IsStarted() || !item || item->GetOwner() != round || item->IsItemFound() ||
-        item->IsNoInput())
+    if (!round || !round->IsStarted() || !item || item->GetOwner() != round || item->IsItemFound() || item->IsNoInput())
         return;
     RefreshItemList();
 }
@@ -443,7 +442,8 @@ void CHOInventory::ApplyOpenProgress() {
 void CHOInventory::CollectOpenBehaviours() {
     m_openBehaviours.clear();
     float longest = 0.0f;
-    for (const std::shared_ptr<IHierarchyObject>& object : CollectNamedObjects(*this, HOInventoryFile::kOpenBehaviorList)) {
+    for (const std::shared_ptr<IHierarchyObject>& object :
+         CollectNamedObjects(*this, HOInventoryFile::kOpenBehaviorList)) {
         auto behaviour = std::dynamic_pointer_cast<CInvOpenBehavior>(object);
         if (!behaviour || !behaviour->IsActive())
             continue;
@@ -658,8 +658,8 @@ void CHOInventory::CheckDeveloperKeys() {
         return;
     ILorq* root = GetEngineInterface();
     auto input = std::dynamic_pointer_cast<CNewInput>(root ? root->GetInput() : nullptr);
-    if (input && (input->WasReleased(HOInventoryFile::kFindAllKey) ||
-                  input->WasReleased(HOInventoryFile::kFindAllSecondKey)))
+    if (input &&
+        (input->WasReleased(HOInventoryFile::kFindAllKey) || input->WasReleased(HOInventoryFile::kFindAllSecondKey)))
         DeveloperFindAll();
 }
 
@@ -742,7 +742,8 @@ void CHOInventory::Punish() {
         manager->GetFilter().AddBlockedClass("CGameObject", WIDGET_CATEGORY_HO_PUNISH);
         manager->GetFilter().AddBlockedClass("CHOItemBase", WIDGET_CATEGORY_HO_PUNISH);
     }
-    if (std::shared_ptr<CHierarchyObject2D> copy = InstantiateParticleEffect(ResolveParticle(m_punishmentFx), GetSelfObject())) {
+    if (std::shared_ptr<CHierarchyObject2D> copy =
+            InstantiateParticleEffect(ResolveParticle(m_punishmentFx), GetSelfObject())) {
         copy->SetWorldPosition(m_tapPoint);
         if (auto effect = std::dynamic_pointer_cast<IParticleEffect2D>(copy)) {
             effect->Play();

@@ -68,7 +68,8 @@ size_t CHOItemFindLogic::CollectCandidates(const std::shared_ptr<CHOInstance>& r
     std::shared_ptr<IHierarchy> hierarchy = round ? round->GetHierarchy() : nullptr;
     if (!hierarchy)
         return out.size();
-    for (const std::shared_ptr<IHierarchyObject>& object : hierarchy->CollectObjectsOfType(CHOItemBase::GetStaticTypeInfo()))
+    for (const std::shared_ptr<IHierarchyObject>& object :
+         hierarchy->CollectObjectsOfType(CHOItemBase::GetStaticTypeInfo()))
         if (std::shared_ptr<CHOItemBase> item = SceneCast<CHOItemBase>(object);
             item && !item->GetOwner() && round->AcceptsItemKind(item))
             out.push_back(std::move(item));

@@ -68,7 +68,9 @@ CHOReliefMinigame::CHOReliefMinigame()
 
 CHOReliefMinigame::~CHOReliefMinigame() = default;
 
-void CHOReliefMinigame::SetMotionLimits(float speed, float time) { CHOReliefPiece::HiddenObjectLimits().Set(speed, time); }
+void CHOReliefMinigame::SetMotionLimits(float speed, float time) {
+    CHOReliefPiece::HiddenObjectLimits().Set(speed, time);
+}
 
 float CHOReliefMinigame::GetSpeedFloor() { return CHOReliefPiece::HiddenObjectLimits().speedFloor; }
 

@@ -243,7 +243,7 @@ bool CHOStdEffects::LayoutLabels(const std::vector<std::shared_ptr<CLabel>>& lab
     const float colGap = std::max(layout.nameSpacing * avgColW, (layout.areaWidth - colW) / static_cast<float>(cols));
     const float rowsF = static_cast<float>(rows);
     const float rowGap = (h + h * layout.maxLineSpacing) * rowsF <= layout.areaHeight ? h * layout.maxLineSpacing
-                                                                                       : layout.areaHeight / rowsF - h;
+                                                                                      : layout.areaHeight / rowsF - h;
     float x = (layout.areaWidth - (static_cast<float>(cols - 1) * colGap + colW)) * 0.5f;
     const float y0 = (layout.areaHeight - ((rowsF - 1.0f) * rowGap + rowsF * h)) * 0.5f;
     for (int64_t first = 0; first < n; first += rows) {
@@ -256,8 +256,7 @@ bool CHOStdEffects::LayoutLabels(const std::vector<std::shared_ptr<CLabel>>& lab
             } else {
                 label.SetHorizontalAlign(F::kAlignLeft);
             }
-            label.SetPosition(
-                vec2{F::RoundHalfUp(x), F::RoundHalfUp(y0 + static_cast<float>(r) * (h + rowGap))});
+            label.SetPosition(vec2{F::RoundHalfUp(x), F::RoundHalfUp(y0 + static_cast<float>(r) * (h + rowGap))});
         }
         x += columnWidth + colGap;
     }

@@ -165,7 +165,8 @@ void CHOSurvey::ShowPanel(const SEventCallInfo& info) {
         const float w = item->GetWidth();
         const float h = item->GetHeight();
         float scale = 1.0f;
-        if (std::shared_ptr<CHierarchyObject2D> frame = std::dynamic_pointer_cast<CHierarchyObject2D>(image->GetParent())) {
+        if (std::shared_ptr<CHierarchyObject2D> frame =
+                std::dynamic_pointer_cast<CHierarchyObject2D>(image->GetParent())) {
             const float frameW = frame->GetWidth();
             const float frameH = frame->GetHeight();
             if (frameW < w)

@@ -37,7 +37,8 @@ namespace HoMinigameBaseCpp {
 
 // Every reference property of the object: rewrite(id) answers the identifier
 // to store, or the same identifier to leave the property as it is.
-template <class F> void RewriteReferences(IHierarchyObject& object, F rewrite) {
+template <class F>
+void RewriteReferences(IHierarchyObject& object, F rewrite) {
     for (int i = 0; i < object.GetPropertyCount(); ++i) {
         std::shared_ptr<IProperty> property = object.GetProperty(i);
         if (!property || property->GetValueType() != VT_REFERENCE)
@@ -127,8 +128,8 @@ bool CHoMinigameBase::SetUpForRound(const std::shared_ptr<CHOInstance>& round) {
             copy->CollectChildren(CActionLogic::GetStaticTypeInfo())) {
         for (int i = 0; i < actions->GetCount(); ++i) {
             if (std::shared_ptr<IHierarchyObject> action = actions->GetAt(i))
-                HoMinigameBaseCpp::RewriteReferences(
-                    *action, [&](const LORQ_GUID& id) { return id == attachId ? ownId : id; });
+                HoMinigameBaseCpp::RewriteReferences(*action,
+                                                     [&](const LORQ_GUID& id) { return id == attachId ? ownId : id; });
         }
     }
 

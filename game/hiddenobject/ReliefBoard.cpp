@@ -204,8 +204,8 @@ bool ReadReliefSaveString(const std::string& text, size_t pieceCount, int32_t co
     for (const std::string& part : parts) {
         int32_t value = previous;
         if (!part.empty() && (!ParseInt(part, value) || value < 0 || value > 0xFFFF)) {
-            LogWarning("%s: \"Save String\" token \"%s\" names no cell; the arrangement is not restored",
-                       owner.c_str(), part.c_str());
+            LogWarning("%s: \"Save String\" token \"%s\" names no cell; the arrangement is not restored", owner.c_str(),
+                       part.c_str());
             return false;
         }
         const int32_t column = value % ReliefBoardCpp::kTokenSide;
@@ -339,8 +339,8 @@ void CReliefBoard::LayOut(const SReliefSettings& settings) {
         if (std::shared_ptr<IGfxImage2D> image = RBC::AsImage(piece->image)) {
             const SReliefTexturePart part = ReliefTexturePart(*piece, settings.columns, settings.rows, settings.space,
                                                               m_owner.GetWidth(), m_owner.GetHeight());
-            image->SetTextureCoords(vec2{part.left, part.top}, vec2{part.right, part.top},
-                                    vec2{part.left, part.bottom}, vec2{part.right, part.bottom});
+            image->SetTextureCoords(vec2{part.left, part.top}, vec2{part.right, part.top}, vec2{part.left, part.bottom},
+                                    vec2{part.right, part.bottom});
             image->SetSize(width - space, height - space);
         }
         const vec2 home = HomeOf(settings, *piece);

@@ -217,7 +217,9 @@ public:
     void UntintSelected();
 
     // --- drawing order ------------------------------------------------------------------------
-    void ReserveDrawOrder(IGfxRenderer& renderer) { m_drawOrderBase = ReserveReliefDrawOrder(renderer, m_drawList.size()); }
+    void ReserveDrawOrder(IGfxRenderer& renderer) {
+        m_drawOrderBase = ReserveReliefDrawOrder(renderer, m_drawList.size());
+    }
     void StampDrawOrder() const { StampReliefDrawOrder(m_drawList, m_drawOrderBase); }
 
     const ReliefPieces& GetPieces() const { return m_pieces; }

@@ -39,7 +39,7 @@ std::shared_ptr<CDiaryPage> CDiaryObjective::GetAssociatedPage() const { return 
 
 bool CDiaryObjective::CollectUsedFonts(const std::string& property, int contentType, std::vector<std::string>& fonts,
                                        const std::string& extra) {
-    const char* stem = property == "Title" ? "DiaryObjectiveTitle"
+    const char* stem = property == "Title"         ? "DiaryObjectiveTitle"
                        : property == "Description" ? "DiaryObjectiveDescription"
                                                    : nullptr;
     if (!stem)

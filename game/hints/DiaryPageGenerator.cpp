@@ -269,9 +269,10 @@ bool CDiaryPageGenerator::GetInactiveDescriptionFont(std::string& font) const {
 bool CDiaryPageGenerator::CollectUsedFonts(const std::string& property, int contentType,
                                            std::vector<std::string>& fonts, const std::string& extra) {
     using FontQuery = bool (CDiaryPageGenerator::*)(std::string&) const;
-    FontQuery query = property == "Completed objective label prefix" ? &CDiaryPageGenerator::GetCompletedObjectiveLabelFont
-                      : property == "Added objective label prefix"   ? &CDiaryPageGenerator::GetAddedObjectiveLabelFont
-                                                                     : nullptr;
+    FontQuery query = property == "Completed objective label prefix"
+                          ? &CDiaryPageGenerator::GetCompletedObjectiveLabelFont
+                      : property == "Added objective label prefix" ? &CDiaryPageGenerator::GetAddedObjectiveLabelFont
+                                                                   : nullptr;
     if (!query)
         return CPanel::CollectUsedFonts(property, contentType, fonts, extra);
     std::string font;
@@ -289,7 +290,8 @@ void CDiaryPageGenerator::CollectFontTexts(std::vector<std::pair<std::string, st
     if (GetAddedObjectiveLabelFont(font))
         texts.emplace_back(font, m_addedObjectivePrefix);
     std::vector<std::string> hoverFonts;
-    if (std::shared_ptr<IHUD> hud = IHUD::GetInstance(); hud && hud->CollectLabelFont(hoverFonts) && !hoverFonts.empty())
+    if (std::shared_ptr<IHUD> hud = IHUD::GetInstance();
+        hud && hud->CollectLabelFont(hoverFonts) && !hoverFonts.empty())
         texts.emplace_back(hoverFonts.front(), m_titleHint);
 }
 

@@ -63,8 +63,7 @@ void CDiaryPageGenerator::single_page::Show(bool shown) {
 
 void CDiaryPageGenerator::CollectAreas() {
     m_areas.clear();
-    std::shared_ptr<IHierarchyObjectCollection> found =
-        CollectChildren(CDiaryPageGenerationArea::GetStaticTypeInfo());
+    std::shared_ptr<IHierarchyObjectCollection> found = CollectChildren(CDiaryPageGenerationArea::GetStaticTypeInfo());
     for (int i = 0; found && i < found->GetCount(); ++i)
         if (std::shared_ptr<CDiaryPageGenerationArea> area = RttiCast<CDiaryPageGenerationArea>(found->GetAt(i)))
             m_areas.emplace_back(area);

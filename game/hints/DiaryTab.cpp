@@ -329,9 +329,7 @@ void CDiaryTab::ShowTemplatePage() {
 
 // --- quit actions -----------------------------------------------------------------------------------
 
-bool CDiaryTab::QuitActionsDue() {
-    return !m_quitActionsFired && m_quitActions.lock() && IsVisibleInHierarchy();
-}
+bool CDiaryTab::QuitActionsDue() { return !m_quitActionsFired && m_quitActions.lock() && IsVisibleInHierarchy(); }
 
 bool CDiaryTab::IsAnimating(float& remaining) {
     if (QuitActionsDue())

@@ -24,32 +24,32 @@ class CZoomSwitcher;
 
 // The kinds of SHintData, with the slots each fills.
 enum EHintKind : int32_t {
-    HINT_KIND_PICK_UP_ITEM = 0,           // object (slot 1)
-    HINT_KIND_CLICK_OBJECT = 1,           // target (slot 2)
-    HINT_KIND_USE_ITEM = 2,               // item (slot 0) on target (slot 2)
-    HINT_KIND_PLAY_MINIGAME = 3,          // mini-game (slot 3)
-    HINT_KIND_FIND_HIDDEN_OBJECT = 4,     // round (slot 4), item to find or none (slot 5)
+    HINT_KIND_PICK_UP_ITEM = 0,            // object (slot 1)
+    HINT_KIND_CLICK_OBJECT = 1,            // target (slot 2)
+    HINT_KIND_USE_ITEM = 2,                // item (slot 0) on target (slot 2)
+    HINT_KIND_PLAY_MINIGAME = 3,           // mini-game (slot 3)
+    HINT_KIND_FIND_HIDDEN_OBJECT = 4,      // round (slot 4), item to find or none (slot 5)
     HINT_KIND_TAKE_HIERARCHY_SWITCHER = 5, // hierarchy switcher (slot 8)
-    HINT_KIND_TAKE_ZOOM_SWITCHER = 6,     // zoom switcher (slot 7)
-    HINT_KIND_TAKE_MINIGAME_SWITCHER = 7, // mini-game switcher (slot 8)
-    HINT_KIND_CLOSE_ZOOM = 8,             // no slot
-    HINT_KIND_OPEN_MAP = 9,               // game map (slot 6)
+    HINT_KIND_TAKE_ZOOM_SWITCHER = 6,      // zoom switcher (slot 7)
+    HINT_KIND_TAKE_MINIGAME_SWITCHER = 7,  // mini-game switcher (slot 8)
+    HINT_KIND_CLOSE_ZOOM = 8,              // no slot
+    HINT_KIND_OPEN_MAP = 9,                // game map (slot 6)
 };
 
 struct SHintData {
     explicit SHintData(int32_t hintKind) : kind(hintKind) {}
 
     int32_t kind = 0;
-    std::shared_ptr<CItem> item;                // slot 0
-    std::shared_ptr<CGameObject> queried;       // slot 1
-    std::shared_ptr<CGameObject> target;        // slot 2
+    std::shared_ptr<CItem> item;          // slot 0
+    std::shared_ptr<CGameObject> queried; // slot 1
+    std::shared_ptr<CGameObject> target;  // slot 2
     // Slot 3: the mini-game, a scene object that answers IMinigame (the
     // mini-game classes rank above the hints).
     std::shared_ptr<CHierarchyObject> minigame;
-    std::shared_ptr<CHOInstance> round;         // slot 4
-    std::shared_ptr<CHOItemBase> hiddenItem;    // slot 5
-    std::shared_ptr<CGameMap> map;              // slot 6
-    std::shared_ptr<CZoomSwitcher> zoomSwitcher; // slot 7
+    std::shared_ptr<CHOInstance> round;                    // slot 4
+    std::shared_ptr<CHOItemBase> hiddenItem;               // slot 5
+    std::shared_ptr<CGameMap> map;                         // slot 6
+    std::shared_ptr<CZoomSwitcher> zoomSwitcher;           // slot 7
     std::shared_ptr<CHierarchySwitcher> hierarchySwitcher; // slot 8
 };
 

@@ -23,7 +23,8 @@ int32_t HintRandom(int32_t n) {
         return 0;
     if (!HintRandomFile::g_seeded)
         return OrvexRand() % n;
-    const int64_t product = static_cast<int64_t>(HintRandomFile::g_state) * kHintRandomMultiplier + kHintRandomIncrement;
+    const int64_t product =
+        static_cast<int64_t>(HintRandomFile::g_state) * kHintRandomMultiplier + kHintRandomIncrement;
     int64_t next = product % kHintRandomModulus;
     if (next < 0)
         next += kHintRandomModulus;

@@ -56,7 +56,8 @@ std::atomic<std::weak_ptr<CHintSystem>> g_current;
 
 ORVEX_REGISTER_CLASS(CHintSystem, 0) {
     using C = CHintSystem;
-    b.Field("HO hint scenario", &C::m_hoHintScenario).Desc("Scenario played on HO objects to indicate a hint."
+    b.Field("HO hint scenario", &C::m_hoHintScenario)
+        .Desc("Scenario played on HO objects to indicate a hint."
               " The first track should animate the Position property of the hint FX or widget.");
     b.Field("Item hint scenario", &C::m_itemHintScenario)
         .Desc("Scenario played on Item objects in game to indicate a hint."
@@ -374,7 +375,7 @@ void CHintSystem::OnCreatedInHierarchy(bool loadedFromFile) {
     CHierarchyObject::OnCreatedInHierarchy(loadedFromFile);
     if (!loadedFromFile)
         Register();
-    if (auto hierarchy = std::dynamic_pointer_cast<CHierarchy>(GetHierarchy()); 
+    if (auto hierarchy = std::dynamic_pointer_cast<CHierarchy>(GetHierarchy());
         hierarchy && hierarchy->IsEditorHierarchy())
         RegisterMechanicsSound(kInvokingSound);
 }
@@ -674,8 +675,8 @@ float CHintSystem::PlayHintScenario(const std::shared_ptr<CHierarchyObject>& eff
         }
     }
     const float distance = std::hypot(to.x - from.x, to.y - from.y);
-    const float flight = std::max(m_floatingEffectSpeed > 0.0f ? distance / m_floatingEffectSpeed : 0.0f,
-                                  m_floatingEffectMinTime);
+    const float flight =
+        std::max(m_floatingEffectSpeed > 0.0f ? distance / m_floatingEffectSpeed : 0.0f, m_floatingEffectMinTime);
     const float length = copy->UpdateDuration();
     copy->ScaleToDuration(flight);
     copy->SetAutoDelete(true);
@@ -683,9 +684,9 @@ float CHintSystem::PlayHintScenario(const std::shared_ptr<CHierarchyObject>& eff
     return length > 0.0f ? flight / length * keyOneTime + delay : delay;
 }
 
-std::shared_ptr<CHierarchyObject> CHintSystem::PlayHintScenarioInPlace(const std::shared_ptr<CHierarchyObject>& effect,
-                                                                       const std::shared_ptr<CHierarchyObject2D>& target,
-                                                                       std::shared_ptr<CHierarchyObject> parent) {
+std::shared_ptr<CHierarchyObject> CHintSystem::PlayHintScenarioInPlace(
+    const std::shared_ptr<CHierarchyObject>& effect, const std::shared_ptr<CHierarchyObject2D>& target,
+    std::shared_ptr<CHierarchyObject> parent) {
     if (!effect || !GetInstance())
         return nullptr;
     if (!parent)

@@ -115,8 +115,7 @@ public:
     // The open zoom's content; else the project's current hierarchy's root;
     // else the root of the hint system's own hierarchy.
     std::shared_ptr<CHierarchyObject> GetSearchRoot() const;
-    bool FindHintTargets(const std::shared_ptr<CHierarchyObject>& root, HintList& targets, bool present,
-                         bool shuffle);
+    bool FindHintTargets(const std::shared_ptr<CHierarchyObject>& root, HintList& targets, bool present, bool shuffle);
     // The search of the fast-forward: present, not shuffled.
     bool FindHintTargetsHere(HintList& targets);
     // Present and shuffled with the seeded random source: the C library

@@ -38,15 +38,13 @@ std::shared_ptr<IHierarchy> HierarchyOf(const CHierarchyObject& object) {
 class CActiveZoomOverride {
 public:
     explicit CActiveZoomOverride(const std::shared_ptr<CHierarchyObject>& root)
-        : m_content(root ? root->GetZoomContent() : nullptr)
-    {
+        : m_content(root ? root->GetZoomContent() : nullptr) {
         if (m_content) {
             m_previous = m_content->GetActiveOverride();
             m_content->SetActiveOverride(true);
         }
     }
-    ~CActiveZoomOverride()
-    {
+    ~CActiveZoomOverride() {
         if (m_content)
             m_content->SetActiveOverride(m_previous);
     }
@@ -295,7 +293,8 @@ bool CPAHintLogic::FindClickTarget() {
 bool CPAHintLogic::FindQueryTarget() {
     for (const SHintCandidate& candidate : m_readyObjects) {
         if (candidate.gameObject && candidate.gameObject->IsHintTarget()) {
-            Append(HINT_KIND_PICK_UP_ITEM)->queried = std::shared_ptr<CGameObject>(candidate.object, candidate.gameObject);
+            Append(HINT_KIND_PICK_UP_ITEM)->queried =
+                std::shared_ptr<CGameObject>(candidate.object, candidate.gameObject);
             return true;
         }
     }
@@ -322,7 +321,8 @@ void CPAHintLogic::CollectSwitchers(const std::shared_ptr<CHierarchyObject>& roo
     for (const SHintCandidate& candidate : objects) {
         if (CZoomSwitcher* zoom = candidate.zoomSwitcher) {
             if (zoom->IsReady())
-                front.push_back(std::make_shared<CSwitcherHolder>(std::shared_ptr<CZoomSwitcher>(candidate.object, zoom)));
+                front.push_back(
+                    std::make_shared<CSwitcherHolder>(std::shared_ptr<CZoomSwitcher>(candidate.object, zoom)));
             continue;
         }
         CHierarchySwitcher* switcher = candidate.hierarchySwitcher;
@@ -330,7 +330,8 @@ void CPAHintLogic::CollectSwitchers(const std::shared_ptr<CHierarchyObject>& roo
             continue;
         const bool inFront = dynamic_cast<CHOSwitcher*>(switcher) != nullptr;
         (inFront ? front : back)
-            .push_back(std::make_shared<CSwitcherHolder>(std::shared_ptr<CHierarchySwitcher>(candidate.object, switcher)));
+            .push_back(
+                std::make_shared<CSwitcherHolder>(std::shared_ptr<CHierarchySwitcher>(candidate.object, switcher)));
     }
     // Each front holder went to position 0: the front part is in reverse
     // order of discovery.

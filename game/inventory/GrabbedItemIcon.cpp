@@ -32,7 +32,9 @@ ORVEX_REGISTER_CLASS(CGrabbedItemIcon, 0) {
     RegisterShutdownCallback(&GrabbedItemIconFile::ForgetIconAtShutdown);
 }
 
-std::shared_ptr<CGrabbedItemIcon> CGrabbedItemIcon::GetInstance() { return GrabbedItemIconFile::Current().load().lock(); }
+std::shared_ptr<CGrabbedItemIcon> CGrabbedItemIcon::GetInstance() {
+    return GrabbedItemIconFile::Current().load().lock();
+}
 
 bool CGrabbedItemIcon::IsInUse() {
     if (!CNewInput::IsEngineTouchAvailable())
@@ -41,9 +43,7 @@ bool CGrabbedItemIcon::IsInUse() {
     return icon && icon->IsVisibleInHierarchy();
 }
 
-bool CGrabbedItemIcon::Reacts() const {
-    return CNewInput::IsEngineTouchAvailable() && GetInstance().get() == this;
-}
+bool CGrabbedItemIcon::Reacts() const { return CNewInput::IsEngineTouchAvailable() && GetInstance().get() == this; }
 
 void CGrabbedItemIcon::ShowIcon(const std::string& imageName, const vec2& size, const vec2& scale,
                                 const std::shared_ptr<CHierarchyObject2D>& follow) {

@@ -54,9 +54,9 @@ std::shared_ptr<ICursor> Cursor() {
 
 // The classes that take pointer input while an item is held, in order.
 constexpr const char* kItemUseClasses[] = {
-    "CItem",           "CActiveElement", "CInventorySlot",  "CInventory",
-    "CPassiveElement", "CItemBox",       "CMinigameObject", "CZoomSwitcher",
-    "CFullscreenZoomSwitcher", "CHighLight", "CHighLightEx", "CEvidence", "CZoomScene"};
+    "CItem",           "CActiveElement", "CInventorySlot",          "CInventory", "CPassiveElement", "CItemBox",
+    "CMinigameObject", "CZoomSwitcher",  "CFullscreenZoomSwitcher", "CHighLight", "CHighLightEx",    "CEvidence",
+    "CZoomScene"};
 
 // The start of a flight whose request names no source object, and the
 // point of an unresolved pause or panel-start position.
@@ -284,8 +284,8 @@ void CInventory::ShowHeldItem(bool show, bool mayOpen) {
         m_dragPanel->SetWidth(size.x);
         m_dragPanel->SetHeight(size.y);
         const vec2 hotspot = item->GetHotspotOffset();
-        m_dragPanel->SetPivot(vec2{hotspot.x + m_dragPanel->GetWidth() * 0.5f,
-                                   hotspot.y + m_dragPanel->GetHeight() * 0.5f});
+        m_dragPanel->SetPivot(
+            vec2{hotspot.x + m_dragPanel->GetWidth() * 0.5f, hotspot.y + m_dragPanel->GetHeight() * 0.5f});
         m_dragPanel->Show();
         break;
     }
@@ -379,9 +379,7 @@ vec2 CInventory::IconFitScale(const std::shared_ptr<CItem>& item) const {
 
 vec2 CInventory::GetPausePosition() const { return InventoryFile::WorldPositionOr(m_pausePosition.lock()); }
 
-vec2 CInventory::GetPanelStartPosition() const {
-    return InventoryFile::WorldPositionOr(m_panelStartPosition.lock());
-}
+vec2 CInventory::GetPanelStartPosition() const { return InventoryFile::WorldPositionOr(m_panelStartPosition.lock()); }
 
 // --- flights -------------------------------------------------------------------------------------------
 

@@ -85,8 +85,7 @@ bool CInventoryBase::IsOpenStateLocked() const {
 // --- open state ------------------------------------------------------------------------------------
 
 void CInventoryBase::Open() {
-    if (IsOpenStateLocked() || IsBusy() || m_frozen || (m_animating && m_currentSpeed > 0.0f) ||
-        m_openProgress >= 1.0f)
+    if (IsOpenStateLocked() || IsBusy() || m_frozen || (m_animating && m_currentSpeed > 0.0f) || m_openProgress >= 1.0f)
         return;
     m_currentSpeed = m_openSpeed;
     m_animating = true;

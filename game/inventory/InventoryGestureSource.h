@@ -14,11 +14,13 @@ struct SDragGestureEventInfo;
 struct SGrabGestureEventInfo;
 
 namespace InventoryGestures {
-void DragStart(SDragGestureEventInfo& record, const std::shared_ptr<CWidget>& source, const std::shared_ptr<CItem>& item);
+void DragStart(SDragGestureEventInfo& record, const std::shared_ptr<CWidget>& source,
+               const std::shared_ptr<CItem>& item);
 void DragUpdate(SDragGestureEventInfo& record);
 void DragEnd(SDragGestureEventInfo& record);
 void DragCancel(SDragGestureEventInfo& record);
-void GrabStart(SGrabGestureEventInfo& record, const std::shared_ptr<CWidget>& source, const std::shared_ptr<CItem>& item);
+void GrabStart(SGrabGestureEventInfo& record, const std::shared_ptr<CWidget>& source,
+               const std::shared_ptr<CItem>& item);
 void GrabUpdate(SGrabGestureEventInfo& record, const std::shared_ptr<CWidget>& source);
 void GrabEnd(SGrabGestureEventInfo& record, const std::shared_ptr<CWidget>& source);
 void GrabCancel();
@@ -41,14 +43,14 @@ public:
     void DoGrabStart(SGrabGestureEventInfo& record) override {
         InventoryGestures::GrabStart(record, GestureSource(), GetGestureItem());
     }
-    void DoGrabUpdate(SGrabGestureEventInfo& record) override { InventoryGestures::GrabUpdate(record, GestureSource()); }
+    void DoGrabUpdate(SGrabGestureEventInfo& record) override {
+        InventoryGestures::GrabUpdate(record, GestureSource());
+    }
     void DoGrabEnd(SGrabGestureEventInfo& record) override { InventoryGestures::GrabEnd(record, GestureSource()); }
     void DoGrabCancel(SGrabGestureEventInfo&) override { InventoryGestures::GrabCancel(); }
 
 private:
-    std::shared_ptr<CWidget> GestureSource() const {
-        return std::static_pointer_cast<CWidget>(this->GetSelfObject());
-    }
+    std::shared_ptr<CWidget> GestureSource() const { return std::static_pointer_cast<CWidget>(this->GetSelfObject()); }
 };
 
 } // namespace Orvex

@@ -99,8 +99,7 @@ bool CInventory::ProbeItemUse(const std::shared_ptr<IHierarchyObject>& target, c
         accepted = CActionLogic::WasActionFound();
     }
     CActionLogic::SetProbeMode(false);
-    PostProjectEventTo(GAME_EVENT_USE, accepted ? GAME_RESULT_GOOD : GAME_RESULT_WRONG, GAME_SUBJECT_ITEM, item,
-                       -1.0f);
+    PostProjectEventTo(GAME_EVENT_USE, accepted ? GAME_RESULT_GOOD : GAME_RESULT_WRONG, GAME_SUBJECT_ITEM, item, -1.0f);
     return accepted;
 }
 
@@ -210,7 +209,8 @@ void CInventory::OnGrabUpdate(SGrabGestureEventInfo& record, const std::shared_p
     if (!held)
         return;
     // A touch grab dragged off its own source turns into a drag.
-    if (record.grabPhase == InventoryItemUseFile::kGrabDragBegan && source && source->HitTest(record.position.x, record.position.y)) {
+    if (record.grabPhase == InventoryItemUseFile::kGrabDragBegan && source &&
+        source->HitTest(record.position.x, record.position.y)) {
         m_selectedItem.reset();
         RefreshHeldItemVisual();
         m_selectedItem = held;
@@ -260,7 +260,8 @@ void CInventory::OnGrabEnd(SGrabGestureEventInfo& record, const std::shared_ptr<
         DropItem(m_interactionState == 3);
     else if (record.button == CLICK_RIGHT && m_playerCanDropItem)
         DropItem(false);
-    else if (record.button == CLICK_LEFT && m_playerCanDropItem && !accepted && CItemLogicSettings::GetDropItemOnWrongMove())
+    else if (record.button == CLICK_LEFT && m_playerCanDropItem && !accepted &&
+             CItemLogicSettings::GetDropItemOnWrongMove())
         DropItem(false);
     else if (source && source->HitTest(record.position.x, record.position.y))
         DropItem(false);
@@ -315,7 +316,8 @@ void CInventory::PresentItemHint(const std::shared_ptr<CItem>& item) {
 
 namespace Orvex::InventoryGestures {
 
-void DragStart(SDragGestureEventInfo& record, const std::shared_ptr<CWidget>& source, const std::shared_ptr<CItem>& item) {
+void DragStart(SDragGestureEventInfo& record, const std::shared_ptr<CWidget>& source,
+               const std::shared_ptr<CItem>& item) {
     if (std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
         inventory->OnDragStart(record, source, item);
 }
@@ -335,7 +337,8 @@ void DragCancel(SDragGestureEventInfo& record) {
         inventory->OnDragCancel(record);
 }
 
-void GrabStart(SGrabGestureEventInfo& record, const std::shared_ptr<CWidget>& source, const std::shared_ptr<CItem>& item) {
+void GrabStart(SGrabGestureEventInfo& record, const std::shared_ptr<CWidget>& source,
+               const std::shared_ptr<CItem>& item) {
     if (std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
         inventory->OnGrabStart(record, source, item);
 }

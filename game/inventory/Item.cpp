@@ -105,9 +105,7 @@ CItem::CItem() = default;
 
 CItem::~CItem() = default;
 
-std::shared_ptr<CItem> CItem::GetSelfItem() const {
-    return std::static_pointer_cast<CItem>(GetSelfObject());
-}
+std::shared_ptr<CItem> CItem::GetSelfItem() const { return std::static_pointer_cast<CItem>(GetSelfObject()); }
 
 // --- collecting ------------------------------------------------------------------------------------
 
@@ -489,7 +487,8 @@ void CItem::OnPropertyChanged(const std::shared_ptr<IProperty>& property) {
         {"Completed Icon Image", &CItem::m_completedIconImageSize},
         {"Item Box Icon Image", &CItem::m_itemBoxIconImageSize},
     };
-    auto match = std::find_if(std::begin(sizes), std::end(sizes), [&](const auto& entry) { return name == entry.first; });
+    auto match =
+        std::find_if(std::begin(sizes), std::end(sizes), [&](const auto& entry) { return name == entry.first; });
     if (match == std::end(sizes))
         return;
     ILorq* root = GetEngineInterface();

@@ -362,12 +362,8 @@ void CItemBox::RegisterGestureKinds(std::set<int32_t>& kinds) const {
 
 // --- registry ---------------------------------------------------------------------------------------
 
-void CItemBox::Register(const std::shared_ptr<CItemBox>& box) {
-    ItemBoxFile::LiveBoxes().Add(box);
-}
+void CItemBox::Register(const std::shared_ptr<CItemBox>& box) { ItemBoxFile::LiveBoxes().Add(box); }
 
-std::vector<std::shared_ptr<CItemBox>> CItemBox::GetLiveBoxes() {
-    return ItemBoxFile::LiveBoxes().Live();
-}
+std::vector<std::shared_ptr<CItemBox>> CItemBox::GetLiveBoxes() { return ItemBoxFile::LiveBoxes().Live(); }
 
 } // namespace Orvex

@@ -79,7 +79,9 @@ public:
     virtual void SetSpeedSinMultiplier(float value);
     virtual void SetMinFlightTime(float seconds) { m_minFlightTime = seconds; }
     virtual void SetParticleEnabled(bool enabled) { m_trailEnabled = enabled; }
-    virtual void SetParticleTemplate(const std::shared_ptr<CHierarchyObject2D>& particle) { m_trailTemplate = particle; }
+    virtual void SetParticleTemplate(const std::shared_ptr<CHierarchyObject2D>& particle) {
+        m_trailTemplate = particle;
+    }
     // Only while the flying object is alive: watches the close-up of the
     // last waypoint's target, places the flight at the start (minus an
     // item's hot spot), calls the object's "OnFlightStart", starts a leg.

@@ -47,7 +47,8 @@ void SetPanelFilter() {
 ORVEX_REGISTER_CLASS(CNewObjectPanel, 0) {
     using C = CNewObjectPanel;
     b.Field("Item slot", &C::m_itemSlot).Desc("Select the container which will serve as a slot for the Item.");
-    b.Field("Allow multiple objects", &C::m_allowMultiple).Desc("Indicates that the slot can contain more than one Item.");
+    b.Field("Allow multiple objects", &C::m_allowMultiple)
+        .Desc("Indicates that the slot can contain more than one Item.");
     b.Field("Item name label", &C::m_itemNameLabel).Desc("Select the label for item name.");
     b.Field("Fade In Scenario", &C::m_fadeInScenario);
     b.Field("Fade Out Scenario", &C::m_fadeOutScenario);
@@ -85,8 +86,7 @@ bool CNewObjectPanel::ShowItem(const std::shared_ptr<CItem>& item, const SItemRe
     if (!m_allowMultiple && !m_queue.empty())
         return false;
     m_queue.push_back(SQueued{item, request});
-    const std::string picture =
-        request.Has(ITEMREF_CUSTOM_TEXTURE) ? request.texture : item->GetTextureName();
+    const std::string picture = request.Has(ITEMREF_CUSTOM_TEXTURE) ? request.texture : item->GetTextureName();
     const vec2 where = slot->GetWorldPosition();
     if (auto panel = SceneCast<CPanel>(slot))
         panel->SetTexture(picture);

@@ -115,9 +115,7 @@ void CObjectFlightAction::Update(float timeStep) {
     Place(*target, m_savedPos);
 }
 
-bool CObjectFlightAction::IsAnimating(float& remaining) {
-    return m_flying || CHierarchyObject::IsAnimating(remaining);
-}
+bool CObjectFlightAction::IsAnimating(float& remaining) { return m_flying || CHierarchyObject::IsAnimating(remaining); }
 
 void CObjectFlightAction::FinishAnimations() {
     CHierarchyObject::FinishAnimations();

@@ -70,7 +70,9 @@ private:
     // The object's world position (absolute mode) or "Position".
     vec2 PositionOf(CHierarchyObject2D& object) const;
     void Place(CHierarchyObject2D& object, const vec2& point) const;
-    vec2 Goal() const { return vec2{m_destinationPos.x + m_destinationShift.x, m_destinationPos.y + m_destinationShift.y}; }
+    vec2 Goal() const {
+        return vec2{m_destinationPos.x + m_destinationShift.x, m_destinationPos.y + m_destinationShift.y};
+    }
 
     reference_ptr<CHierarchyObject2D> m_targetObject;
     reference_ptr<CHierarchyObject2D> m_destinationObject;

@@ -4,9 +4,7 @@
 
 namespace Orvex {
 
-ORVEX_REGISTER_CLASS(CCondition, kConditionClassFlags) {
-    b.Flag("Reverse", &CCondition::m_customWord, kReverseBit);
-}
+ORVEX_REGISTER_CLASS(CCondition, kConditionClassFlags) { b.Flag("Reverse", &CCondition::m_customWord, kReverseBit); }
 
 CCondition::CCondition() = default;
 

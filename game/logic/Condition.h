@@ -28,7 +28,9 @@ public:
     void RefreshGraphics() override {}
 
     bool IsReversed() const { return (GetCustomWord() & kReverseBit) != 0; }
-    void SetReversed(bool on) { SetCustomWord(on ? (GetCustomWord() | kReverseBit) : (GetCustomWord() & ~kReverseBit)); }
+    void SetReversed(bool on) {
+        SetCustomWord(on ? (GetCustomWord() | kReverseBit) : (GetCustomWord() & ~kReverseBit));
+    }
 };
 
 } // namespace Orvex

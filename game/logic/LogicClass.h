@@ -41,12 +41,12 @@ inline void SetFlagBit(uint32_t& word, uint32_t bit, bool on) { word = on ? (wor
 // GetClassInfo (the class descriptor) and EnsureRegistered (forces the
 // registration; the static registration already did it, so calling it is
 // never required).
-#define ORVEX_LOGIC_CLASS(ClassName, BaseName)                                                                        \
-    ORVEX_CLASS(ClassName, BaseName)                                                                                  \
-public:                                                                                                               \
-    static const std::shared_ptr<::Orvex::CClassTypeInfo>& GetClassInfo() { return GetStaticTypeInfo(); }            \
-    static void EnsureRegistered() { (void)GetStaticTypeInfo(); }                                                     \
-                                                                                                                      \
+#define ORVEX_LOGIC_CLASS(ClassName, BaseName)                                                                         \
+    ORVEX_CLASS(ClassName, BaseName)                                                                                   \
+public:                                                                                                                \
+    static const std::shared_ptr<::Orvex::CClassTypeInfo>& GetClassInfo() { return GetStaticTypeInfo(); }              \
+    static void EnsureRegistered() { (void)GetStaticTypeInfo(); }                                                      \
+                                                                                                                       \
 private:
 
 // Opens the field registration of an action or condition class (class flags

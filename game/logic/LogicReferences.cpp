@@ -30,7 +30,7 @@ bool CallPlainMethod(IHierarchyObject& object, const char* method) {
 }
 
 std::shared_ptr<IHierarchyObject> FindSelfOrAncestorOfClass(const std::shared_ptr<IHierarchyObject>& object,
-                                                           std::string_view className) {
+                                                            std::string_view className) {
     for (std::shared_ptr<IHierarchyObject> current = object; current; current = current->GetParent()) {
         if (IsOfClassNamed(current.get(), className))
             return current;

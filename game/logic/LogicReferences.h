@@ -54,6 +54,6 @@ bool CallPlainMethod(IHierarchyObject& object, const char* method);
 // The object itself when it is of the class, else its nearest ancestor that
 // is; empty when none is.
 std::shared_ptr<IHierarchyObject> FindSelfOrAncestorOfClass(const std::shared_ptr<IHierarchyObject>& object,
-                                                           std::string_view className);
+                                                            std::string_view className);
 
 } // namespace Orvex

@@ -62,9 +62,7 @@ bool CComment::IsEditing() const {
     return hierarchy && hierarchy->IsEditorHierarchy();
 }
 
-std::vector<std::shared_ptr<CComment>> CComment::GetPanels() {
-    return CommentFile::Panels().Live();
-}
+std::vector<std::shared_ptr<CComment>> CComment::GetPanels() { return CommentFile::Panels().Live(); }
 
 bool CComment::Show(const std::string& type, const std::string& preset, const std::string& key, float seconds) {
     for (const auto& panel : GetPanels()) {

@@ -35,7 +35,8 @@ std::shared_ptr<CCommentPreset> CProject_CommentPresets::FindPreset(const std::s
     if (!part)
         return nullptr;
     for (const auto& entry : CollectNamedObjects(*part, kPresetsList))
-        if (std::shared_ptr<CCommentPreset> preset = SceneCast<CCommentPreset>(entry); preset && preset->m_presetName == name)
+        if (std::shared_ptr<CCommentPreset> preset = SceneCast<CCommentPreset>(entry);
+            preset && preset->m_presetName == name)
             return preset;
     return nullptr;
 }

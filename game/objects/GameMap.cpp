@@ -438,7 +438,8 @@ std::shared_ptr<CGameMap> FindGameMap(const std::shared_ptr<IHierarchy>& hierarc
         std::shared_ptr<CGameMapPointer> pointer = RttiCast<CGameMapPointer>(pointers.front());
         return pointer ? pointer->m_gameMap.lock() : nullptr;
     }
-    std::vector<std::shared_ptr<IHierarchyObject>> maps = hierarchy->CollectObjectsOfType(CGameMap::GetStaticTypeInfo());
+    std::vector<std::shared_ptr<IHierarchyObject>> maps =
+        hierarchy->CollectObjectsOfType(CGameMap::GetStaticTypeInfo());
     return maps.empty() ? nullptr : RttiCast<CGameMap>(maps.front());
 }
 

@@ -108,9 +108,7 @@ bool CGameMapLocation::IsEditing() const {
 
 std::shared_ptr<CHierarchyRoot> CGameMapLocation::GetLocationRoot() const { return m_locationRoot.lock(); }
 
-std::shared_ptr<CProject_Location> CGameMapLocation::GetLocationReference() const {
-    return m_locationReference.lock();
-}
+std::shared_ptr<CProject_Location> CGameMapLocation::GetLocationReference() const { return m_locationReference.lock(); }
 
 // --- state and look ------------------------------------------------------------------------------
 
@@ -291,8 +289,8 @@ void CGameMapLocation::OnLoaded() {
         UpdateLook();
     }
     const bool visible = IsVisibleInHierarchy();
-    m_youAreHerePoint = vec2{m_youAreHereOffset.x + map->m_youAreHereOffset.x,
-                             m_youAreHereOffset.y + map->m_youAreHereOffset.y};
+    m_youAreHerePoint =
+        vec2{m_youAreHereOffset.x + map->m_youAreHereOffset.x, m_youAreHereOffset.y + map->m_youAreHereOffset.y};
     SetImage(m_youAreHereIcon, map->m_youAreHereTexture);
     SetSize(m_youAreHereIcon, map->m_youAreHereSize);
     SetIconVisible(m_youAreHereIcon, m_current && visible);

@@ -88,8 +88,7 @@ bool CGameObject::ReportContextFont(const std::string& property, int contentType
     return true;
 }
 
-void CGameObject::AddContextFontText(std::vector<std::pair<std::string, std::string>>& texts,
-                                     const std::string& text) {
+void CGameObject::AddContextFontText(std::vector<std::pair<std::string, std::string>>& texts, const std::string& text) {
     std::shared_ptr<IHUD> hud = IHUD::GetInstance();
     std::vector<std::string> fonts;
     if (hud && hud->CollectLabelFont(fonts) && !fonts.empty())

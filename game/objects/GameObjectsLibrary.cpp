@@ -22,8 +22,7 @@
 
 namespace Orvex {
 
-void ExternalObjectsLibrary::Initialize()
-{
+void ExternalObjectsLibrary::Initialize() {
     (void)CMyHierarchyObject::GetStaticTypeInfo();
     (void)CMyPanel::GetStaticTypeInfo();
     CSetButtonStateAction::EnsureRegistered();

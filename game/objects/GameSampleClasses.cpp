@@ -6,11 +6,8 @@ namespace Orvex {
 
 ORVEX_REGISTER_CLASS(CMyHierarchyObject, 0) {}
 
-ORVEX_REGISTER_CLASS(CMyPanel, 0)
-{
-    b.Field("TestProperty", &CMyPanel::m_testProperty)
-        .Group("Test properties group")
-        .Desc("Test property description");
+ORVEX_REGISTER_CLASS(CMyPanel, 0) {
+    b.Field("TestProperty", &CMyPanel::m_testProperty).Group("Test properties group").Desc("Test property description");
 }
 
 } // namespace Orvex

@@ -22,7 +22,8 @@ ORVEX_REGISTER_CLASS(CGestureTutorialObject, 0) {
     using C = CGestureTutorialObject;
     b.Field(GestureTutorialObjectFile::kGestureNameProperty, &C::m_gestureName);
     b.Field("Pinch Type", &C::m_pinchType);
-    b.Field("Excluded Objects", &C::m_excludedObjects).Desc("Objects which should process all gestures during tutorial");
+    b.Field("Excluded Objects", &C::m_excludedObjects)
+        .Desc("Objects which should process all gestures during tutorial");
     b.Event("Events", GestureTutorialObjectFile::kOnGestureRecognized);
 }
 
@@ -81,10 +82,14 @@ bool CGestureTutorialObject::CountsEndedGesture(const SGestureEvent& gesture) co
         return true;
     const float scale = static_cast<const SZoomGestureEventInfo&>(gesture).scale;
     switch (m_pinchType) {
-    case PINCH_ANY: return true;
-    case PINCH_SPREADING: return scale > 1.0f;
-    case PINCH_CLOSING: return scale < 1.0f;
-    default: return false;
+    case PINCH_ANY:
+        return true;
+    case PINCH_SPREADING:
+        return scale > 1.0f;
+    case PINCH_CLOSING:
+        return scale < 1.0f;
+    default:
+        return false;
     }
 }
 

@@ -601,10 +601,9 @@ void CHighLight::BuildGeometry(bool fresh) {
         vec2 uv;
     };
     const SCorner corners[8] = {
-        {{0.0f, 0.0f}, {0.05f, 0.05f}},         {{w, 0.0f}, {0.95f, 0.05f}},
-        {{c.x - r, c.y - r}, {0.1f, 0.1f}},     {{c.x + r, c.y - r}, {0.9f, 0.1f}},
-        {{c.x - r, c.y + r}, {0.1f, 0.9f}},     {{c.x + r, c.y + r}, {0.9f, 0.9f}},
-        {{0.0f, h}, {0.05f, 0.95f}},            {{w, h}, {0.95f, 0.95f}},
+        {{0.0f, 0.0f}, {0.05f, 0.05f}},     {{w, 0.0f}, {0.95f, 0.05f}},        {{c.x - r, c.y - r}, {0.1f, 0.1f}},
+        {{c.x + r, c.y - r}, {0.9f, 0.1f}}, {{c.x - r, c.y + r}, {0.1f, 0.9f}}, {{c.x + r, c.y + r}, {0.9f, 0.9f}},
+        {{0.0f, h}, {0.05f, 0.95f}},        {{w, h}, {0.95f, 0.95f}},
     };
     const float* window = m_backgroundWindow;
     if (fresh ? !custom->Begin(kTriangleList) : !custom->BeginUpdate())

@@ -261,7 +261,7 @@ void CHighLightEx::BuildGeometry() {
     if (!custom->Begin(kOverlayTriangles))
         return;
     uint16_t next = 0;
-    auto addQuad = [&](const SHighLightRect& rect, const vec2 (&uv)[4]) {
+    auto addQuad = [&](const SHighLightRect& rect, const vec2(&uv)[4]) {
         const vec2 corners[4] = {
             {rect.left, rect.top}, {rect.right, rect.top}, {rect.right, rect.bottom}, {rect.left, rect.bottom}};
         for (int i = 0; i < 4; ++i) {

@@ -37,8 +37,7 @@ public:
     // Shows the text key on the first live panel whose "Comment Type" is
     // exactly the type, styled by the preset, for that many seconds, and
     // plays its voice; false when no panel has the type.
-    static bool ShowOnPanel(const std::string& type, const std::string& preset, const std::string& key,
-                            float seconds) {
+    static bool ShowOnPanel(const std::string& type, const std::string& preset, const std::string& key, float seconds) {
         return Queries().show && Queries().show(type, preset, key, seconds);
     }
     // The "Font Name" and "Font Color" of the project's preset of that
@@ -86,7 +85,8 @@ public:
             return;
         ILorq* root = GetEngineInterface();
         std::shared_ptr<ISoundManager> sounds = root ? root->GetSoundManager() : nullptr;
-        std::shared_ptr<ISoundInstance> next = sounds && !key.empty() ? sounds->PlaySound(key + ".snd").lock() : nullptr;
+        std::shared_ptr<ISoundInstance> next =
+            sounds && !key.empty() ? sounds->PlaySound(key + ".snd").lock() : nullptr;
         if (playing)
             current->Stop();
         if (next)

@@ -47,15 +47,13 @@ public:
     // The current HUD; empty when none is loaded.
     static std::shared_ptr<IHUD> GetInstance() { return Current().load().lock(); }
     // Makes the HUD the current one (empty: none) and answers the previous.
-    static std::shared_ptr<IHUD> SetInstance(const std::shared_ptr<IHUD>& hud)
-    {
+    static std::shared_ptr<IHUD> SetInstance(const std::shared_ptr<IHUD>& hud) {
         return Current().exchange(hud).lock();
     }
 
 private:
     // Set by the HUD's load, on whichever thread loads it.
-    static std::atomic<std::weak_ptr<IHUD>>& Current()
-    {
+    static std::atomic<std::weak_ptr<IHUD>>& Current() {
         static std::atomic<std::weak_ptr<IHUD>> current;
         return current;
     }

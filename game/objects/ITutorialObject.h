@@ -30,8 +30,7 @@ public:
     static void SetRunning(const std::shared_ptr<ITutorialObject>& tutorial) { Running() = tutorial; }
 
 private:
-    static std::weak_ptr<ITutorialObject>& Running()
-    {
+    static std::weak_ptr<ITutorialObject>& Running() {
         static std::weak_ptr<ITutorialObject> running;
         return running;
     }

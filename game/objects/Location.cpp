@@ -116,8 +116,7 @@ void CLocation::StopAmbients(bool remove) {
     }
 }
 
-void CLocation::SwapPlaylist(const std::shared_ptr<IHierarchyObject>& object, bool playNow,
-                             bool replaceImmediately) {
+void CLocation::SwapPlaylist(const std::shared_ptr<IHierarchyObject>& object, bool playNow, bool replaceImmediately) {
     std::shared_ptr<CProject_MusicPlaylist> playlist = SceneCast<CProject_MusicPlaylist>(object);
     m_playlist = playlist;
     std::shared_ptr<IMusicManager> music = LocationFile::MusicManager();

@@ -12,9 +12,7 @@ namespace Orvex {
 
 ORVEX_REGISTER_CLASS(CProgressControler, CLASSFLAG_NOT_LISTED) { b.Field("Active", &CProgressControler::m_active); }
 
-ORVEX_REGISTER_CLASS(CScenarioProgressControler, 0) {
-    b.Field("Scenario", &CScenarioProgressControler::m_scenario);
-}
+ORVEX_REGISTER_CLASS(CScenarioProgressControler, 0) { b.Field("Scenario", &CScenarioProgressControler::m_scenario); }
 
 ORVEX_REGISTER_CLASS(CColorProgressControler, 0) {
     using C = CColorProgressControler;

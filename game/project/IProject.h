@@ -51,9 +51,7 @@ public:
     // The first object of the class (or a class derived from it) in the
     // project's dialogs hierarchies, searched from the current content's type
     // down to type 0; empty when there is none.
-    virtual std::shared_ptr<IHierarchyObject> GetContentObject(const std::string& className) const {
-        return nullptr;
-    }
+    virtual std::shared_ptr<IHierarchyObject> GetContentObject(const std::string& className) const { return nullptr; }
     // The object of the class "In Game Menu Class Name" names, found as
     // GetContentObject finds it; empty when there is none.
     virtual std::shared_ptr<IHierarchyObject> GetInGameMenuDialog() const { return nullptr; }

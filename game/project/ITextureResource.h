@@ -8,8 +8,7 @@ namespace Orvex {
 
 // The factor of an "Atlas downscale factor" choice: 1 -> 2, 2 -> 4, 3 -> 8,
 // 4 -> 0.5, 5 -> 0.25, 6 -> 0.125; 0 and any other value -> 1.
-inline float TextureDownscaleFactor(int32_t choice)
-{
+inline float TextureDownscaleFactor(int32_t choice) {
     constexpr float kFactors[7] = {1.0f, 2.0f, 4.0f, 8.0f, 0.5f, 0.25f, 0.125f};
     return choice >= 0 && choice < 7 ? kFactors[choice] : 1.0f;
 }

@@ -22,19 +22,16 @@ namespace {
 // Kinds 0 and 1 own a counter; every other kind has none.
 bool HasCounter(int32_t kind) { return kind == 0 || kind == 1; }
 
-float ReadFloat(const IXMLNode& root, const char* name, float fallback)
-{
+float ReadFloat(const IXMLNode& root, const char* name, float fallback) {
     const char* text = ProfileFiles::ChildText(root, name);
     return text ? NarrowToFloat(ScanDouble(text)) : fallback;
 }
 
-bool ReadBool(const IXMLNode& root, const char* name, bool fallback)
-{
+bool ReadBool(const IXMLNode& root, const char* name, bool fallback) {
     return ProfileFiles::ReadInt(root, name, fallback ? 1 : 0) != 0;
 }
 
-void AddFloat(IXMLNode& root, const char* name, float value)
-{
+void AddFloat(IXMLNode& root, const char* name, float value) {
     ProfileFiles::AddValue(root, name, OrvexFormat("%g", value));
 }
 void AddBool(IXMLNode& root, const char* name, bool value) { ProfileFiles::AddValue(root, name, value ? "1" : "0"); }
@@ -43,8 +40,7 @@ void AddBool(IXMLNode& root, const char* name, bool value) { ProfileFiles::AddVa
 std::string TwoDigits(int32_t number) { return OrvexFormat("%02d", number); }
 
 // Packages that are checked are names in the profile folder.
-bool PackagePasses(IFileSystem& files, const std::string& name, bool& exists)
-{
+bool PackagePasses(IFileSystem& files, const std::string& name, bool& exists) {
     exists = false;
     return files.CheckPackage(name, exists);
 }
@@ -53,8 +49,7 @@ std::atomic<uint32_t> g_temporaryCounter{0};
 std::atomic<int32_t> g_writeLimit{-1};
 
 // False when the test limit stops this write.
-bool TakeWrite()
-{
+bool TakeWrite() {
     int32_t left = g_writeLimit.load();
     while (left >= 0) {
         if (left == 0)
@@ -65,16 +60,14 @@ bool TakeWrite()
     return true;
 }
 
-std::function<void()>& StepHook()
-{
+std::function<void()>& StepHook() {
     static std::function<void()> hook;
     return hook;
 }
 
 // name + ".corrupted" + the smallest number from 1 under which nothing lies
 // in the folder yet.
-std::string AsideName(const std::string& folder, const std::string& name)
-{
+std::string AsideName(const std::string& folder, const std::string& name) {
     for (int32_t number = 1;; ++number) {
         std::string aside = OrvexFormat("%s.corrupted%d", name.c_str(), number);
         if (!ProfileFiles::Exists(folder + aside))
@@ -87,8 +80,7 @@ std::string AsideName(const std::string& folder, const std::string& name)
 
 // --- the profile's values ---------------------------------------------------------------
 
-std::string CProfile::GetSaveName(int32_t kind) const
-{
+std::string CProfile::GetSaveName(int32_t kind) const {
     if (m_saveSlot < 0)
         return std::string();
     const char* prefix = kind == 1 ? "SaveCE_" : kind == 2 ? "SaveExtras_" : "Save_";
@@ -97,13 +89,11 @@ std::string CProfile::GetSaveName(int32_t kind) const
 
 std::string CProfile::GetBackupSaveName(int32_t kind) const { return GetSaveName(kind) + "_bak"; }
 
-int32_t CProfile::GetGameProgress(int32_t kind) const
-{
+int32_t CProfile::GetGameProgress(int32_t kind) const {
     return ProfileCpp::HasCounter(kind) ? m_progress[static_cast<size_t>(kind)] : 0;
 }
 
-int32_t CProfile::IncrementGameProgress(int32_t kind)
-{
+int32_t CProfile::IncrementGameProgress(int32_t kind) {
     if (!ProfileCpp::HasCounter(kind))
         return 0;
     int32_t& counter = m_progress[static_cast<size_t>(kind)];
@@ -112,19 +102,16 @@ int32_t CProfile::IncrementGameProgress(int32_t kind)
     return counter;
 }
 
-uint32_t CProfile::GetPlayedTime(int32_t kind) const
-{
+uint32_t CProfile::GetPlayedTime(int32_t kind) const {
     return ProfileCpp::HasCounter(kind) ? m_playedTime[static_cast<size_t>(kind)] : 0;
 }
 
-void CProfile::SetPlayedTime(int32_t kind, uint32_t milliseconds)
-{
+void CProfile::SetPlayedTime(int32_t kind, uint32_t milliseconds) {
     if (ProfileCpp::HasCounter(kind))
         m_playedTime[static_cast<size_t>(kind)] = milliseconds;
 }
 
-int32_t CProfile::ComputeHash() const
-{
+int32_t CProfile::ComputeHash() const {
     RollingChecksum sum;
     sum.AddString(m_name);
     sum.AddInt(m_saveSlot);
@@ -140,8 +127,7 @@ int32_t CProfile::ComputeHash() const
 
 // --- the profile file ------------------------------------------------------------------
 
-std::string CProfile::ToDocument() const
-{
+std::string CProfile::ToDocument() const {
     using namespace ProfileCpp;
     using namespace ProfileFiles;
     std::shared_ptr<IXMLNode> root = CreateXMLNode();
@@ -168,15 +154,13 @@ std::string CProfile::ToDocument() const
     return text;
 }
 
-bool CProfile::Save(const std::string& fileName, const std::string& folder) const
-{
+bool CProfile::Save(const std::string& fileName, const std::string& folder) const {
     return ProfileFiles::WriteWhole(folder, fileName, ToDocument());
 }
 
 bool CProfile::Load(const std::string& path) { return LoadFile(path) == ELoad::Loaded; }
 
-CProfile::ELoad CProfile::LoadFile(const std::string& path)
-{
+CProfile::ELoad CProfile::LoadFile(const std::string& path) {
     using namespace ProfileCpp;
     using namespace ProfileFiles;
     std::string bytes;
@@ -223,8 +207,7 @@ CProfile::ELoad CProfile::LoadFile(const std::string& path)
     return ELoad::Loaded;
 }
 
-bool CProfile::CheckSavedGames() const
-{
+bool CProfile::CheckSavedGames() const {
     std::shared_ptr<IFileSystem> files = ProfileFiles::FileSystem();
     if (!files || m_saveSlot < 0)
         return false;
@@ -253,16 +236,14 @@ namespace ProfileFiles {
 // Far beyond any profile file the game writes.
 constexpr uint32_t kMaxProfileFileSize = 1u << 20;
 
-std::shared_ptr<IFileSystem> FileSystem()
-{
+std::shared_ptr<IFileSystem> FileSystem() {
     CLorq* engine = GetEngineRoot();
     return engine ? engine->GetFileSystem() : nullptr;
 }
 
 bool ReadWhole(const std::string& path, std::string& bytes) { return ReadFile(path, bytes) == CProfile::ELoad::Loaded; }
 
-CProfile::ELoad ReadFile(const std::string& path, std::string& bytes)
-{
+CProfile::ELoad ReadFile(const std::string& path, std::string& bytes) {
     using ELoad = CProfile::ELoad;
     // Profile files lie outside the mounted folders and are read from disk.
     CStreamReader stream(path);
@@ -283,15 +264,13 @@ CProfile::ELoad ReadFile(const std::string& path, std::string& bytes)
     return ELoad::Loaded;
 }
 
-bool Exists(const std::string& path)
-{
+bool Exists(const std::string& path) {
     CFileSystemIterator probe(path, false);
     SFileEntry entry;
     return probe.Next(entry);
 }
 
-std::string MoveAside(const std::string& folder, const std::string& name)
-{
+std::string MoveAside(const std::string& folder, const std::string& name) {
     std::shared_ptr<IFileSystem> files = FileSystem();
     if (!files)
         return std::string();
@@ -305,8 +284,7 @@ std::string MoveAside(const std::string& folder, const std::string& name)
     return aside;
 }
 
-std::string KeepCopy(const std::string& folder, const std::string& name, const std::string& bytes)
-{
+std::string KeepCopy(const std::string& folder, const std::string& name, const std::string& bytes) {
     const std::string aside = ProfileCpp::AsideName(folder, name);
     if (!WriteWhole(folder, aside, bytes))
         return std::string();
@@ -314,8 +292,7 @@ std::string KeepCopy(const std::string& folder, const std::string& name, const s
     return aside;
 }
 
-std::vector<std::string> ListFolder(const std::string& folder)
-{
+std::vector<std::string> ListFolder(const std::string& folder) {
     std::vector<std::string> names;
     CFileSystemIterator listing(folder, true);
     SFileEntry entry;
@@ -325,8 +302,7 @@ std::vector<std::string> ListFolder(const std::string& folder)
     return names;
 }
 
-void ClearTemporaries(const std::string& folder)
-{
+void ClearTemporaries(const std::string& folder) {
     std::shared_ptr<IFileSystem> files = FileSystem();
     if (!files)
         return;
@@ -351,8 +327,7 @@ void ClearTemporaries(const std::string& folder)
     }
 }
 
-bool WriteWhole(const std::string& folder, const std::string& name, const std::string& bytes)
-{
+bool WriteWhole(const std::string& folder, const std::string& name, const std::string& bytes) {
     std::shared_ptr<IFileSystem> files = FileSystem();
     if (!files || !ProfileCpp::TakeWrite())
         return false;
@@ -363,8 +338,8 @@ bool WriteWhole(const std::string& folder, const std::string& name, const std::s
     FileStep();
     {
         std::shared_ptr<IStreamWriter> out = files->OpenWrite(temporary, folder, flags);
-        written = out && out->Write(bytes.data(), static_cast<uint32_t>(bytes.size())) ==
-                             static_cast<int32_t>(bytes.size());
+        written =
+            out && out->Write(bytes.data(), static_cast<uint32_t>(bytes.size())) == static_cast<int32_t>(bytes.size());
     }
     // The writer is closed: read the file back, so that a failure while
     // closing it cannot pass for a written file.
@@ -383,14 +358,12 @@ void SetWriteLimitForTesting(int32_t writes) { ProfileCpp::g_writeLimit = writes
 
 void SetFileStepHookForTesting(std::function<void()> hook) { ProfileCpp::StepHook() = std::move(hook); }
 
-void FileStep()
-{
+void FileStep() {
     if (const std::function<void()>& hook = ProfileCpp::StepHook())
         hook();
 }
 
-const char* ChildText(const IXMLNode& root, const char* name)
-{
+const char* ChildText(const IXMLNode& root, const char* name) {
     for (unsigned i = 0, n = root.GetChildCount(); i < n; ++i) {
         const IXMLNode* child = root.PeekChild(i);
         if (child && child->IsName(name)) {
@@ -401,14 +374,12 @@ const char* ChildText(const IXMLNode& root, const char* name)
     return nullptr;
 }
 
-int32_t ReadInt(const IXMLNode& root, const char* name, int32_t fallback)
-{
+int32_t ReadInt(const IXMLNode& root, const char* name, int32_t fallback) {
     const char* text = ChildText(root, name);
     return text ? ScanInt32(text) : fallback;
 }
 
-void AddValue(IXMLNode& root, const char* name, const std::string& text)
-{
+void AddValue(IXMLNode& root, const char* name, const std::string& text) {
     std::shared_ptr<IXMLNode> child = root.AddChild();
     child->SetName(name);
     child->SetText(text);
@@ -417,8 +388,7 @@ void AddValue(IXMLNode& root, const char* name, const std::string& text)
 void AddInt(IXMLNode& root, const char* name, int32_t value) { AddValue(root, name, OrvexFormat("%d", value)); }
 
 std::string GlobalDocument(bool fullScreen, bool aspectCorrection, bool firstRun, int32_t activeIndex,
-                           int32_t profilesCount)
-{
+                           int32_t profilesCount) {
     std::shared_ptr<IXMLNode> root = CreateXMLNode();
     root->SetName("root");
     AddInt(*root, "Fullscreen", fullScreen ? 1 : 0);
@@ -431,8 +401,7 @@ std::string GlobalDocument(bool fullScreen, bool aspectCorrection, bool firstRun
     return text;
 }
 
-std::shared_ptr<IXMLNode> ParseDocument(std::string&& bytes)
-{
+std::shared_ptr<IXMLNode> ParseDocument(std::string&& bytes) {
     std::shared_ptr<IXMLNode> root = ParseXML(std::move(bytes));
     if (!root || (root->GetChildCount() == 0 && !root->GetName()[0]))
         return nullptr;

@@ -31,8 +31,7 @@ constexpr const char* kGlobalFile = "GlobalProfile.prf";
 constexpr int32_t kMinFiles = 10;
 constexpr int32_t kMaxFiles = 100;
 
-std::shared_ptr<IConfig> Config()
-{
+std::shared_ptr<IConfig> Config() {
     CLorq* root = GetEngineRoot();
     return root ? root->GetConfig() : nullptr;
 }
@@ -42,8 +41,7 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 } // namespace
 } // namespace ProfileManagerCpp
 
-CProfileManager::CProfileManager()
-{
+CProfileManager::CProfileManager() {
     int value = 0;
     if (std::shared_ptr<IConfig> config = ProfileManagerCpp::Config())
         config->GetInt("PROFILES_IN_GAME_DIR", value);
@@ -52,8 +50,7 @@ CProfileManager::CProfileManager()
 
 CProfileManager::~CProfileManager() = default;
 
-std::string CProfileManager::CheatProfileName()
-{
+std::string CProfileManager::CheatProfileName() {
     std::string name = "k7vmob";
     if (std::shared_ptr<IConfig> config = ProfileManagerCpp::Config()) {
         std::string configured;
@@ -63,16 +60,14 @@ std::string CProfileManager::CheatProfileName()
     return name;
 }
 
-std::string CProfileManager::GetProfileFolder() const
-{
+std::string CProfileManager::GetProfileFolder() const {
     if (m_profilesInGameFolder || m_project.expired())
         return "profile/";
     return "program_data:" + m_companyFolder + "/" + m_gameFolder + "/profile/";
 }
 
 template <class Call>
-void CProfileManager::Notify(const Call& call)
-{
+void CProfileManager::Notify(const Call& call) {
     // A copy: a monitor may add or remove monitors while it is told.
     const std::vector<std::weak_ptr<IProfileMonitor>> monitors = m_monitors;
     for (const auto& entry : monitors)
@@ -80,14 +75,12 @@ void CProfileManager::Notify(const Call& call)
             call(*monitor);
 }
 
-void CProfileManager::AddMonitor(const std::shared_ptr<IProfileMonitor>& monitor)
-{
+void CProfileManager::AddMonitor(const std::shared_ptr<IProfileMonitor>& monitor) {
     if (monitor)
         m_monitors.push_back(monitor);
 }
 
-void CProfileManager::RemoveMonitor(const IProfileMonitor* monitor)
-{
+void CProfileManager::RemoveMonitor(const IProfileMonitor* monitor) {
     std::erase_if(m_monitors, [monitor](const std::weak_ptr<IProfileMonitor>& entry) {
         std::shared_ptr<IProfileMonitor> alive = entry.lock();
         return !alive || alive.get() == monitor;
@@ -96,8 +89,7 @@ void CProfileManager::RemoveMonitor(const IProfileMonitor* monitor)
 
 // --- loading ---------------------------------------------------------------------------
 
-bool CProfileManager::LoadProfiles()
-{
+bool CProfileManager::LoadProfiles() {
     using namespace ProfileManagerCpp;
     using namespace ProfileFiles;
     using ELoad = CProfile::ELoad;
@@ -207,8 +199,7 @@ bool CProfileManager::LoadProfiles()
     return globalRead;
 }
 
-void CProfileManager::SetAsideCorrupted(CProfile& profile, const std::string& folder)
-{
+void CProfileManager::SetAsideCorrupted(CProfile& profile, const std::string& folder) {
     using namespace ProfileFiles;
     bool kept = false;
     if (profile.IsNewlyCorrupted()) {
@@ -234,8 +225,7 @@ void CProfileManager::SetAsideCorrupted(CProfile& profile, const std::string& fo
 
 // --- saving ----------------------------------------------------------------------------
 
-bool CProfileManager::SaveProfiles()
-{
+bool CProfileManager::SaveProfiles() {
     using namespace ProfileManagerCpp;
     using namespace ProfileFiles;
     std::shared_ptr<CProject> project = m_project.lock();
@@ -259,9 +249,9 @@ bool CProfileManager::SaveProfiles()
         // A global file that could not be read is left as it is.
         if (m_globalHeld)
             return true;
-        return WriteWhole(folder, kGlobalFile,
-                          GlobalDocument(project->IsFullscreen(), project->IsAspectCorrectionOn(), false, activeFile,
-                                         profilesCount));
+        return WriteWhole(
+            folder, kGlobalFile,
+            GlobalDocument(project->IsFullscreen(), project->IsAspectCorrectionOn(), false, activeFile, profilesCount));
     };
     auto fail = [&]() {
         TellSaveFailed(GetSaveOccasion());
@@ -333,16 +323,14 @@ bool CProfileManager::SaveProfiles()
 
 // --- the list --------------------------------------------------------------------------
 
-std::shared_ptr<IProfile> CProfileManager::FindProfileByName(const std::string& name) const
-{
+std::shared_ptr<IProfile> CProfileManager::FindProfileByName(const std::string& name) const {
     for (const auto& profile : m_profiles)
         if (profile->GetName() == name)
             return profile;
     return nullptr;
 }
 
-std::shared_ptr<IProfile> CProfileManager::GetProfile(int32_t position) const
-{
+std::shared_ptr<IProfile> CProfileManager::GetProfile(int32_t position) const {
     if (position < 0 || position >= GetProfileCount())
         return nullptr;
     return m_profiles[static_cast<size_t>(position)];
@@ -350,32 +338,29 @@ std::shared_ptr<IProfile> CProfileManager::GetProfile(int32_t position) const
 
 std::shared_ptr<IProfile> CProfileManager::GetActiveProfile() const { return m_active; }
 
-int32_t CProfileManager::GetActiveProfileIndex() const
-{
+int32_t CProfileManager::GetActiveProfileIndex() const {
     for (size_t i = 0; i < m_profiles.size(); ++i)
         if (m_profiles[i] == m_active)
             return static_cast<int32_t>(i);
     return -1;
 }
 
-bool CProfileManager::IsValidNewProfileName(const std::string& name) const
-{
+bool CProfileManager::IsValidNewProfileName(const std::string& name) const {
     if (name.size() > kMaxNameBytes)
         return false;
-    const bool hasContent = std::any_of(name.begin(), name.end(), [](char c) { return !ProfileManagerCpp::IsBlank(c); });
+    const bool hasContent =
+        std::any_of(name.begin(), name.end(), [](char c) { return !ProfileManagerCpp::IsBlank(c); });
     return hasContent && !FindProfileByName(name);
 }
 
-std::string CProfileManager::FreeProfileName(const std::string& base) const
-{
+std::string CProfileManager::FreeProfileName(const std::string& base) const {
     std::string name = base;
     for (int32_t k = 1; FindProfileByName(name); ++k)
         name = base + std::to_string(k);
     return name;
 }
 
-bool CProfileManager::SlotHasFiles(int32_t slot, const std::string& folder) const
-{
+bool CProfileManager::SlotHasFiles(int32_t slot, const std::string& folder) const {
     CProfile probe;
     probe.SetSaveSlot(slot);
     for (int32_t kind = 0; kind < 3; ++kind)
@@ -385,8 +370,7 @@ bool CProfileManager::SlotHasFiles(int32_t slot, const std::string& folder) cons
     return false;
 }
 
-std::shared_ptr<IProfile> CProfileManager::CreateProfile(const std::string& name)
-{
+std::shared_ptr<IProfile> CProfileManager::CreateProfile(const std::string& name) {
     if (!IsValidNewProfileName(name))
         return nullptr;
     auto profile = std::make_shared<CProfile>(name);
@@ -411,16 +395,14 @@ std::shared_ptr<IProfile> CProfileManager::CreateProfile(const std::string& name
     return profile;
 }
 
-void CProfileManager::TellPlayer(const std::string& text)
-{
+void CProfileManager::TellPlayer(const std::string& text) {
     LogWarning("%s", text.c_str());
     std::lock_guard<std::mutex> lock(m_noticeLock);
     if (m_toldNotices.insert(text).second)
         m_pendingNotices.push_back(text);
 }
 
-void CProfileManager::TellSaveFailed(const SSaveOccasion& occasion)
-{
+void CProfileManager::TellSaveFailed(const SSaveOccasion& occasion) {
     const uint32_t now = m_noticeClock ? m_noticeClock() : GetTickMilliseconds();
     std::lock_guard<std::mutex> lock(m_noticeLock);
     // One box for all the saves of one occasion (a saved game and the
@@ -445,36 +427,31 @@ void CProfileManager::TellSaveFailed(const SSaveOccasion& occasion)
         m_pendingNotices.push_back(ProfileNotices::kNotSaved);
 }
 
-void CProfileManager::TellSaveLanded()
-{
+void CProfileManager::TellSaveLanded() {
     std::lock_guard<std::mutex> lock(m_noticeLock);
     m_failureShownAt.clear();
 }
 
-void CProfileManager::SetSaveOccasion(const SSaveOccasion& occasion)
-{
+void CProfileManager::SetSaveOccasion(const SSaveOccasion& occasion) {
     std::lock_guard<std::mutex> lock(m_noticeLock);
     m_saveOccasion = occasion;
 }
 
-SSaveOccasion CProfileManager::GetSaveOccasion() const
-{
+SSaveOccasion CProfileManager::GetSaveOccasion() const {
     std::lock_guard<std::mutex> lock(m_noticeLock);
     return m_saveOccasion;
 }
 
 void CProfileManager::SetNoticeClockForTesting(std::function<uint32_t()> clock) { m_noticeClock = std::move(clock); }
 
-std::vector<std::string> CProfileManager::TakeNotices()
-{
+std::vector<std::string> CProfileManager::TakeNotices() {
     std::vector<std::string> pending;
     std::lock_guard<std::mutex> lock(m_noticeLock);
     pending.swap(m_pendingNotices);
     return pending;
 }
 
-void CProfileManager::ActivateProfile(const std::shared_ptr<IProfile>& profile)
-{
+void CProfileManager::ActivateProfile(const std::shared_ptr<IProfile>& profile) {
     auto own = std::dynamic_pointer_cast<CProfile>(profile);
     if (!own || own->IsCorrupted())
         return;
@@ -493,8 +470,7 @@ void CProfileManager::ActivateProfile(const std::shared_ptr<IProfile>& profile)
     Notify([&own](IProfileMonitor& monitor) { monitor.OnProfileActivated(own); });
 }
 
-bool CProfileManager::DeleteProfile(const std::shared_ptr<IProfile>& profile)
-{
+bool CProfileManager::DeleteProfile(const std::shared_ptr<IProfile>& profile) {
     // Checked first: the slot of a profile that is not ours may be another
     // player's, whose saved games must stay.
     auto it = std::find(m_profiles.begin(), m_profiles.end(), profile);
@@ -506,8 +482,7 @@ bool CProfileManager::DeleteProfile(const std::shared_ptr<IProfile>& profile)
     return RemoveAndSave(profile);
 }
 
-bool CProfileManager::RemoveAndSave(const std::shared_ptr<IProfile>& profile)
-{
+bool CProfileManager::RemoveAndSave(const std::shared_ptr<IProfile>& profile) {
     // The notifications may have changed the list.
     auto it = std::find(m_profiles.begin(), m_profiles.end(), profile);
     if (it == m_profiles.end())
@@ -526,8 +501,7 @@ bool CProfileManager::RemoveAndSave(const std::shared_ptr<IProfile>& profile)
     return true;
 }
 
-bool CProfileManager::SetAsideProfile(const std::shared_ptr<IProfile>& profile)
-{
+bool CProfileManager::SetAsideProfile(const std::shared_ptr<IProfile>& profile) {
     using namespace ProfileFiles;
     auto it = std::find(m_profiles.begin(), m_profiles.end(), profile);
     if (it == m_profiles.end())
@@ -557,8 +531,7 @@ bool CProfileManager::SetAsideProfile(const std::shared_ptr<IProfile>& profile)
     return RemoveAndSave(profile);
 }
 
-bool CProfileManager::DeleteSavedGame(const std::shared_ptr<IProfile>& profile, int32_t kind)
-{
+bool CProfileManager::DeleteSavedGame(const std::shared_ptr<IProfile>& profile, int32_t kind) {
     if (!profile)
         return false;
     Notify([&profile, kind](IProfileMonitor& monitor) { monitor.OnSavedGameDeleted(profile, kind); });
@@ -573,8 +546,7 @@ bool CProfileManager::DeleteSavedGame(const std::shared_ptr<IProfile>& profile, 
     return main || backup;
 }
 
-void CProfileManager::LoginDefaultService()
-{
+void CProfileManager::LoginDefaultService() {
     // The project's "Default Credentials" names the log-in; without a
     // feature pack, a project or such credentials there is nothing to do.
     CLorq* root = GetEngineRoot();
@@ -586,8 +558,7 @@ void CProfileManager::LoginDefaultService()
         credentials->Login([](bool, const std::string&) {});
 }
 
-std::shared_ptr<CProfileManager> GetProfileManager()
-{
+std::shared_ptr<CProfileManager> GetProfileManager() {
     CLorq* root = GetEngineRoot();
     return root ? std::dynamic_pointer_cast<CProfileManager>(root->GetProfileManager()) : nullptr;
 }

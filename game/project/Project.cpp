@@ -38,8 +38,7 @@ bool g_inputReset = false;
 // The cursor layer of the pointer-area check.
 constexpr int32_t kSceneAreaCursorLayer = 18;
 
-int64_t NowNs()
-{
+int64_t NowNs() {
     using Clock = std::chrono::steady_clock;
     return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
 }
@@ -48,21 +47,18 @@ int64_t MillisecondsSince(int64_t startNs) { return (NowNs() - startNs) / 100000
 
 const std::string& ClassNameOf(const IHierarchyObject& object) { return object.GetTypeInfo()->GetName(); }
 
-std::shared_ptr<CNewInput> InputService()
-{
+std::shared_ptr<CNewInput> InputService() {
     CLorq* root = GetEngineRoot();
     return std::dynamic_pointer_cast<CNewInput>(root ? root->GetInput() : nullptr);
 }
 
-std::shared_ptr<ICursor> CursorService()
-{
+std::shared_ptr<ICursor> CursorService() {
     CLorq* root = GetEngineRoot();
     return root ? root->GetCursor() : nullptr;
 }
 
 // Version labels read their project's "Version" and edition through this.
-bool AnswerProjectVersion(const CProject& project, SProjectVersion& out)
-{
+bool AnswerProjectVersion(const CProject& project, SProjectVersion& out) {
     out.version = project.GetVersionText();
     out.ceEdition = project.IsCE();
     return true;
@@ -109,8 +105,7 @@ ORVEX_REGISTER_CLASS(CProject, 0) {
 
 CProject::CProject() = default;
 
-CProject::~CProject()
-{
+CProject::~CProject() {
     // A loader still running reads the table: it ends first.
     if (m_loadingTask)
         m_loadingTask->Wait();
@@ -120,8 +115,7 @@ std::shared_ptr<CProject> CProject::GetCurrent() { return ProjectCpp::g_current.
 
 // --- attach and detach -----------------------------------------------------------------
 
-void CProject::AttachToHierarchy(const std::shared_ptr<IHierarchy>& hierarchy)
-{
+void CProject::AttachToHierarchy(const std::shared_ptr<IHierarchy>& hierarchy) {
     CHierarchyRoot::AttachToHierarchy(hierarchy);
     auto self = std::dynamic_pointer_cast<CProject>(GetSelf());
     if (self) {
@@ -141,8 +135,7 @@ void CProject::AttachToHierarchy(const std::shared_ptr<IHierarchy>& hierarchy)
             profiles->SetProject(self);
 }
 
-void CProject::SetUpProfiles()
-{
+void CProject::SetUpProfiles() {
     std::shared_ptr<CProfileManager> profiles = GetProfileManager();
     if (!profiles)
         return;
@@ -151,16 +144,14 @@ void CProject::SetUpProfiles()
     profiles->LoadProfiles();
 }
 
-void CProject::SaveProfile()
-{
+void CProject::SaveProfile() {
     if (m_table.empty())
         return;
     if (std::shared_ptr<CProfileManager> profiles = GetProfileManager())
         profiles->SaveProfiles();
 }
 
-void CProject::ShowPlayerNotices()
-{
+void CProject::ShowPlayerNotices() {
     std::shared_ptr<CProfileManager> profiles = GetProfileManager();
     if (!profiles || !m_host)
         return;
@@ -168,14 +159,12 @@ void CProject::ShowPlayerNotices()
         m_host->ShowMessage(text);
 }
 
-void CProject::DetachFromHierarchy()
-{
+void CProject::DetachFromHierarchy() {
     AddKeyListener(false);
     CHierarchyRoot::DetachFromHierarchy();
 }
 
-void CProject::OnInputChar(uint32_t character)
-{
+void CProject::OnInputChar(uint32_t character) {
     // The developer console's line takes the printable characters while it
     // shows, except the character of its own key.
     if (character < 1 || character > 254 || character == '\t' || !std::isprint(static_cast<int>(character)) ||
@@ -187,8 +176,7 @@ void CProject::OnInputChar(uint32_t character)
     console->SetText(console->GetText() + static_cast<char>(character));
 }
 
-void CProject::AddKeyListener(bool add)
-{
+void CProject::AddKeyListener(bool add) {
     std::shared_ptr<CNewInput> input = ProjectCpp::InputService();
     std::shared_ptr<CWidgetsInputManager> manager = input ? input->GetWidgetsInputManager() : nullptr;
     auto self = std::dynamic_pointer_cast<CHierarchyObject>(GetSelf());
@@ -200,20 +188,15 @@ void CProject::AddKeyListener(bool add)
         manager->RemoveListener(self);
 }
 
-std::shared_ptr<CHierarchy> CProject::OwnHierarchy() const
-{
+std::shared_ptr<CHierarchy> CProject::OwnHierarchy() const {
     return std::dynamic_pointer_cast<CHierarchy>(GetHierarchy());
 }
 
 // --- start-up ----------------------------------------------------------------------------
 
-std::string CProject::GetProfileFolder() const
-{
-    return m_gameName + (m_survey ? "/Survey" : m_isCE ? "/CE" : "/SE");
-}
+std::string CProject::GetProfileFolder() const { return m_gameName + (m_survey ? "/Survey" : m_isCE ? "/CE" : "/SE"); }
 
-void CProject::Start()
-{
+void CProject::Start() {
     SetUpDisplay();
     UpdateInputMapping();
     m_profileFolder = GetProfileFolder();
@@ -225,8 +208,7 @@ void CProject::Start()
     m_started = true;
 }
 
-void CProject::BuildHierarchyTable()
-{
+void CProject::BuildHierarchyTable() {
     CLorq* root = GetEngineRoot();
     auto self = std::dynamic_pointer_cast<CProject>(GetSelf());
     if (!root || !self)
@@ -266,8 +248,7 @@ void CProject::BuildHierarchyTable()
     }
 }
 
-void CProject::RegisterGameContents()
-{
+void CProject::RegisterGameContents() {
     for (auto& [entry, record] : m_table) {
         if (record.pendingLoad) {
             if (record.hierarchy)
@@ -294,15 +275,13 @@ void CProject::RegisterGameContents()
     }
 }
 
-std::shared_ptr<CProject_GameContent> CProject::GetEditionContent(int32_t type) const
-{
+std::shared_ptr<CProject_GameContent> CProject::GetEditionContent(int32_t type) const {
     if (type < 0 || type >= static_cast<int32_t>(m_editionContents.size()))
         return nullptr;
     return m_editionContents[static_cast<size_t>(type)].lock();
 }
 
-void CProject::StartLoadingTask()
-{
+void CProject::StartLoadingTask() {
     CLorq* root = GetEngineRoot();
     std::shared_ptr<IIOManager> io = root ? root->GetIOManager() : nullptr;
     std::shared_ptr<IAsyncTask> task = io ? io->CreateAsyncTask() : nullptr;
@@ -318,8 +297,7 @@ void CProject::StartLoadingTask()
     AdoptAchievements();
 }
 
-void CProject::WaitForLoadingTask()
-{
+void CProject::WaitForLoadingTask() {
     if (!m_loadingTask)
         return;
     m_loadingTask->Wait();
@@ -327,16 +305,14 @@ void CProject::WaitForLoadingTask()
     AdoptAchievements();
 }
 
-void CProject::ReleaseFinishedLoadingTask()
-{
+void CProject::ReleaseFinishedLoadingTask() {
     if (m_loadingTask && !m_loadingTask->IsRunning())
         WaitForLoadingTask();
 }
 
 // --- the first hierarchy ---------------------------------------------------------------
 
-std::shared_ptr<IHierarchy> CProject::EnterFirstHierarchy()
-{
+std::shared_ptr<IHierarchy> CProject::EnterFirstHierarchy() {
     m_renderToBitmapCountdown = kRenderToBitmapDelay;
     std::shared_ptr<CProject_Hierarchy> entry = m_startupHierarchy.lock();
     if (!entry) {
@@ -378,8 +354,7 @@ std::shared_ptr<IHierarchy> CProject::EnterFirstHierarchy()
     return m_currentHierarchy;
 }
 
-void CProject::BindCursorObject()
-{
+void CProject::BindCursorObject() {
     std::shared_ptr<CHierarchy> hierarchy = m_currentHierarchy;
     std::shared_ptr<IHierarchyObject> root = hierarchy ? hierarchy->GetRoot() : nullptr;
     std::shared_ptr<IHierarchyObject> scene;
@@ -398,8 +373,7 @@ void CProject::BindCursorObject()
         cursor->SetCursorObject(object);
 }
 
-void CProject::UnbindCursorObject()
-{
+void CProject::UnbindCursorObject() {
     if (std::shared_ptr<ICursor> cursor = ProjectCpp::CursorService())
         cursor->SetCursorObject(nullptr);
     std::shared_ptr<CCursorObject> object = m_cursorObject.lock();
@@ -412,8 +386,7 @@ void CProject::UnbindCursorObject()
 
 std::shared_ptr<CCursorObject> CProject::GetCursorObject() const { return m_cursorObject.lock(); }
 
-void CProject::SwitchTouchFeedback(bool on)
-{
+void CProject::SwitchTouchFeedback(bool on) {
     // Touch feedback needs a touch platform; this build has none, so the
     // state stays off.
 }
@@ -422,8 +395,7 @@ void CProject::SwitchTouchFeedback(bool on)
 
 void CProject::QueryRenderToBitmap() { ++m_renderToBitmapCount; }
 
-void CProject::Update(double dt)
-{
+void CProject::Update(double dt) {
     FeedFrameChart();
     const int64_t start = ProjectCpp::NowNs();
     ++m_frames;
@@ -491,8 +463,7 @@ void CProject::Update(double dt)
     m_updateTime = ProjectCpp::MillisecondsSince(start);
 }
 
-void CProject::Render()
-{
+void CProject::Render() {
     const int64_t start = ProjectCpp::NowNs();
     CLorq* root = GetEngineRoot();
     const bool draw = !(m_fastForwardPending && !m_fastForwardWithResources);
@@ -518,8 +489,7 @@ void CProject::Render()
 
 void CProject::RaiseInputReset() { ProjectCpp::g_inputReset = true; }
 
-void CProject::SetPaused(bool resume)
-{
+void CProject::SetPaused(bool resume) {
     // The game content's play clock stops and restarts with the game; the
     // paused time is not counted.
     if (m_gameContent)
@@ -528,14 +498,12 @@ void CProject::SetPaused(bool resume)
         ProjectCpp::g_inputReset = true;
 }
 
-void CProject::SetActive(bool active)
-{
+void CProject::SetActive(bool active) {
     m_active = active;
     SetPaused(active);
 }
 
-void CProject::SaveOnExit()
-{
+void CProject::SaveOnExit() {
     ProjectSaves::ScopedOccasion occasion(ProjectSaves::AwaitedOccasion());
     if (m_currentEntry && IsInsideGameContent(m_currentEntry))
         SaveGameState(false, false);
@@ -545,8 +513,7 @@ void CProject::SaveOnExit()
 
 // --- teardown ----------------------------------------------------------------------------
 
-void CProject::Shutdown(bool final)
-{
+void CProject::Shutdown(bool final) {
     if (std::shared_ptr<CNewInput> input = ProjectCpp::InputService())
         input->Reset();
     WaitForLoadingTask();
@@ -598,15 +565,13 @@ void CProject::Shutdown(bool final)
     m_started = false;
 }
 
-void CProject::OpenGameContent(const std::shared_ptr<CProject_GameContent>& content)
-{
+void CProject::OpenGameContent(const std::shared_ptr<CProject_GameContent>& content) {
     m_gameContent = content;
     LoadGameContent(content);
     m_contentOpen = 1;
 }
 
-void CProject::CloseGameContent()
-{
+void CProject::CloseGameContent() {
     std::shared_ptr<CProject_GameContent> content = m_gameContent;
     if (!content) {
         m_contentOpen = 0;
@@ -634,8 +599,7 @@ void CProject::CloseGameContent()
     m_contentOpen = 0;
 }
 
-void CProject::ReleaseGameContent()
-{
+void CProject::ReleaseGameContent() {
     if (!m_contentOpen || !m_gameContent)
         return;
     m_gameContent->UnloadGame();
@@ -646,15 +610,13 @@ void CProject::ReleaseGameContent()
 }
 
 
-std::shared_ptr<IHierarchyObject> CProject::GetHUDScene() const
-{
+std::shared_ptr<IHierarchyObject> CProject::GetHUDScene() const {
     return m_gameContent ? m_gameContent->GetHUDScene() : nullptr;
 }
 
 // --- queries -------------------------------------------------------------------------------
 
-int32_t CProject::GetCurrentKind() const
-{
+int32_t CProject::GetCurrentKind() const {
     if (!m_currentEntry)
         return KIND_OTHER;
     const std::string& name = ProjectCpp::ClassNameOf(*m_currentEntry);
@@ -679,8 +641,7 @@ int32_t CProject::GetCurrentKind() const
 
 bool CProject::IsInHiddenObjectScene() const { return GetCurrentKind() == KIND_HO_GAME; }
 
-std::shared_ptr<CHierarchy> CProject::GetHierarchyForEntry(const std::shared_ptr<CProject_Hierarchy>& entry) const
-{
+std::shared_ptr<CHierarchy> CProject::GetHierarchyForEntry(const std::shared_ptr<CProject_Hierarchy>& entry) const {
     if (!entry)
         return nullptr;
     auto found = m_table.find(entry.get());
@@ -690,8 +651,7 @@ std::shared_ptr<CHierarchy> CProject::GetHierarchyForEntry(const std::shared_ptr
     return m_gameContent ? m_gameContent->GetLoadedHierarchy(entry) : nullptr;
 }
 
-std::shared_ptr<CProject_GameContent> CProject::GetGameContentOf(const std::shared_ptr<IHierarchyObject>& node)
-{
+std::shared_ptr<CProject_GameContent> CProject::GetGameContentOf(const std::shared_ptr<IHierarchyObject>& node) {
     for (std::shared_ptr<IHierarchyObject> at = node; at; at = at->GetParent()) {
         if (ProjectCpp::ClassNameOf(*at) == "CProject_GameContent")
             return std::dynamic_pointer_cast<CProject_GameContent>(at);
@@ -699,27 +659,23 @@ std::shared_ptr<CProject_GameContent> CProject::GetGameContentOf(const std::shar
     return nullptr;
 }
 
-bool CProject::IsInsideGameContent(const std::shared_ptr<IHierarchyObject>& node)
-{
+bool CProject::IsInsideGameContent(const std::shared_ptr<IHierarchyObject>& node) {
     return GetGameContentOf(node) != nullptr;
 }
 
 // --- what the host asks ---------------------------------------------------------------------
 
-void CProject::SetWindowSize(float width, float height)
-{
+void CProject::SetWindowSize(float width, float height) {
     m_windowWidth = static_cast<int32_t>(width);
     m_windowHeight = static_cast<int32_t>(height);
 }
 
-void CProject::SetScreenSize(float width, float height)
-{
+void CProject::SetScreenSize(float width, float height) {
     m_screenWidth = width;
     m_screenHeight = height;
 }
 
-std::string CProject::GetProjectName() const
-{
+std::string CProject::GetProjectName() const {
     if (!m_gameName.empty())
         return m_gameName;
     return GetName();

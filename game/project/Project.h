@@ -117,8 +117,7 @@ public:
     int32_t GetGameContentType() const override;
     int32_t GetCurrentHierarchyKind() const override { return GetCurrentKind(); }
     bool IsOpenedFromMainMenu() const override { return m_inMainMenu != 0; }
-    std::shared_ptr<IHierarchy> FindHierarchyOfEntry(const std::shared_ptr<IHierarchyObject>& entry) override
-    {
+    std::shared_ptr<IHierarchy> FindHierarchyOfEntry(const std::shared_ptr<IHierarchyObject>& entry) override {
         return FindHierarchyEntry(entry);
     }
     bool RequestFastForward(const std::shared_ptr<IHierarchyObject>& requester, bool withResources) override;
@@ -234,10 +233,7 @@ public:
     // The picture the renderer draws and the pointer is mapped into: the
     // size SetUpDisplay fixed.
     vec2 GetScreenSize() const override { return GetSetUpResolution(); }
-    vec2 GetSetUpResolution() const
-    {
-        return vec2{static_cast<float>(m_baseWidth), static_cast<float>(m_baseHeight)};
-    }
+    vec2 GetSetUpResolution() const { return vec2{static_cast<float>(m_baseWidth), static_cast<float>(m_baseHeight)}; }
     // "Widescreen Project" set and the display wide.
     bool IsWidescreen() const override;
     bool IsWidescreenProject() const override { return m_widescreen; }

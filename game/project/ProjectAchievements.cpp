@@ -24,8 +24,7 @@ constexpr const char* kPrimaryTypeProperty = "Primary Type";
 // The service of a kind when it can be used: the engine root has the
 // service manager, the manager a provider of the kind, the provider a
 // service, the service is active and the provider enabled.
-std::shared_ptr<IAchievementService> AvailableService(int32_t kind)
-{
+std::shared_ptr<IAchievementService> AvailableService(int32_t kind) {
     ILorq* root = GetEngineInterface();
     std::shared_ptr<IAchievementServiceManager> manager = root ? root->GetAchievementServiceManager() : nullptr;
     std::shared_ptr<IAchievementServiceProvider> provider = manager ? manager->GetProvider(kind) : nullptr;
@@ -48,8 +47,7 @@ CProject_Achievements::~CProject_Achievements() = default;
 
 // --- the game-event queue ------------------------------------------------------------------
 
-void CProject_Achievements::QueueGameEvent(const SProjectEventRecord& record)
-{
+void CProject_Achievements::QueueGameEvent(const SProjectEventRecord& record) {
     if (record.hasDelay) {
         ScopedLock lock(m_lock);
         m_queue.push_back(record);
@@ -64,14 +62,12 @@ void CProject_Achievements::QueueGameEvent(const SProjectEventRecord& record)
     m_queue.push_back(std::move(stamped));
 }
 
-std::vector<SProjectEventRecord> CProject_Achievements::GetQueuedEvents() const
-{
+std::vector<SProjectEventRecord> CProject_Achievements::GetQueuedEvents() const {
     ScopedLock lock(m_lock);
     return std::vector<SProjectEventRecord>(m_queue.begin(), m_queue.end());
 }
 
-void CProject_Achievements::ProcessGameEvents()
-{
+void CProject_Achievements::ProcessGameEvents() {
     RefreshUser();
     std::deque<SProjectEventRecord> taken;
     std::shared_ptr<IAchievementContainer> container;
@@ -92,8 +88,7 @@ void CProject_Achievements::ProcessGameEvents()
 
 // --- users ---------------------------------------------------------------------------------
 
-std::string CProject_Achievements::GetUserId() const
-{
+std::string CProject_Achievements::GetUserId() const {
     std::string id;
     if (std::shared_ptr<IAchievementService> service = ProjectAchievementsCpp::AvailableService(m_primaryType))
         id = service->GetUserId();
@@ -105,16 +100,14 @@ std::string CProject_Achievements::GetUserId() const
     return id.empty() ? std::string(kDefaultUserId) : id;
 }
 
-bool CProject_Achievements::IsServiceUser() const
-{
+bool CProject_Achievements::IsServiceUser() const {
     if (m_userId == kDefaultUserId)
         return false;
     std::shared_ptr<IAchievementService> service = ProjectAchievementsCpp::AvailableService(m_primaryType);
     return service && service->KeepsAchievements();
 }
 
-void CProject_Achievements::RefreshUser()
-{
+void CProject_Achievements::RefreshUser() {
     std::string id = GetUserId();
     if (id == m_userId)
         return;
@@ -128,8 +121,7 @@ void CProject_Achievements::RefreshUser()
         container->PushProgressToServices();
 }
 
-void CProject_Achievements::LoadForStoredUser()
-{
+void CProject_Achievements::LoadForStoredUser() {
     if (IsServiceUser())
         ResetAchievements();
     else
@@ -138,19 +130,16 @@ void CProject_Achievements::LoadForStoredUser()
 
 // --- storage -------------------------------------------------------------------------------
 
-std::string CProject_Achievements::AchievementsFileName(const std::string& userId)
-{
+std::string CProject_Achievements::AchievementsFileName(const std::string& userId) {
     return HexEncodeString(userId) + kFileExtension;
 }
 
-void CProject_Achievements::ClearHierarchy()
-{
+void CProject_Achievements::ClearHierarchy() {
     if (m_hierarchy)
         m_hierarchy->Clear();
 }
 
-void CProject_Achievements::SaveAchievements()
-{
+void CProject_Achievements::SaveAchievements() {
     std::shared_ptr<CProfileManager> profiles = GetProfileManager();
     if (m_userId.empty() || !GetContainer() || !m_hierarchy || !m_hierarchy->HasRoot() || !profiles)
         return;
@@ -163,8 +152,7 @@ void CProject_Achievements::SaveAchievements()
                              std::string(bytes.begin(), bytes.end()));
 }
 
-void CProject_Achievements::LoadAchievements()
-{
+void CProject_Achievements::LoadAchievements() {
     if (m_userId.empty() || !m_hierarchy)
         return;
     std::shared_ptr<CProfileManager> profiles = GetProfileManager();
@@ -186,8 +174,7 @@ void CProject_Achievements::LoadAchievements()
     ResetAchievements();
 }
 
-void CProject_Achievements::ResetAchievements()
-{
+void CProject_Achievements::ResetAchievements() {
     if (!m_hierarchy)
         return;
     m_hierarchy->Clear();
@@ -196,20 +183,17 @@ void CProject_Achievements::ResetAchievements()
 
 // --- registration --------------------------------------------------------------------------
 
-void CProject_Achievements::SetContainer(const std::shared_ptr<IAchievementContainer>& container)
-{
+void CProject_Achievements::SetContainer(const std::shared_ptr<IAchievementContainer>& container) {
     ScopedLock lock(m_lock);
     m_container = container;
 }
 
-std::shared_ptr<IAchievementContainer> CProject_Achievements::GetContainer() const
-{
+std::shared_ptr<IAchievementContainer> CProject_Achievements::GetContainer() const {
     ScopedLock lock(m_lock);
     return m_container;
 }
 
-void CProject_Achievements::SetHierarchy(const std::shared_ptr<CHierarchy>& hierarchy)
-{
+void CProject_Achievements::SetHierarchy(const std::shared_ptr<CHierarchy>& hierarchy) {
     m_hierarchy = hierarchy;
     // The hierarchy holds the authored achievements: the next frame loads
     // the current user's.
@@ -218,8 +202,7 @@ void CProject_Achievements::SetHierarchy(const std::shared_ptr<CHierarchy>& hier
 
 // --- scene-object slots --------------------------------------------------------------------
 
-void CProject_Achievements::RegisterMonitor()
-{
+void CProject_Achievements::RegisterMonitor() {
     std::shared_ptr<CProfileManager> profiles = GetProfileManager();
     if (!profiles)
         return;
@@ -228,23 +211,20 @@ void CProject_Achievements::RegisterMonitor()
     profiles->AddMonitor(m_monitor);
 }
 
-void CProject_Achievements::OnCreatedInHierarchy(bool loadedFromFile)
-{
+void CProject_Achievements::OnCreatedInHierarchy(bool loadedFromFile) {
     CProject_Hierarchy::OnCreatedInHierarchy(loadedFromFile);
     if (!loadedFromFile)
         RegisterMonitor();
 }
 
-void CProject_Achievements::OnLoaded()
-{
+void CProject_Achievements::OnLoaded() {
     CProject_Hierarchy::OnLoaded();
     // The type read from the project file is the one in force.
     m_previousPrimaryType = m_primaryType;
     RegisterMonitor();
 }
 
-void CProject_Achievements::DetachFromHierarchy()
-{
+void CProject_Achievements::DetachFromHierarchy() {
     CProject_Hierarchy::DetachFromHierarchy();
     if (!m_monitor)
         return;
@@ -253,8 +233,7 @@ void CProject_Achievements::DetachFromHierarchy()
     m_monitor.reset();
 }
 
-void CProject_Achievements::OnPropertyChanged(const std::shared_ptr<IProperty>& property)
-{
+void CProject_Achievements::OnPropertyChanged(const std::shared_ptr<IProperty>& property) {
     CProject_Hierarchy::OnPropertyChanged(property);
     if (!property || property->GetName() != ProjectAchievementsCpp::kPrimaryTypeProperty)
         return;
@@ -277,19 +256,16 @@ void CProject_Achievements::OnPropertyChanged(const std::shared_ptr<IProperty>& 
 
 // --- profile notices -----------------------------------------------------------------------
 
-void CProject_Achievements::ProfileMonitor::OnProfilesSaved()
-{
+void CProject_Achievements::ProfileMonitor::OnProfilesSaved() {
     if (!m_owner->IsServiceUser())
         m_owner->SaveAchievements();
 }
 
-void CProject_Achievements::ProfileMonitor::OnProfileDeleted(const std::shared_ptr<IProfile>& profile)
-{
+void CProject_Achievements::ProfileMonitor::OnProfileDeleted(const std::shared_ptr<IProfile>& profile) {
     if (!profile)
         return;
     const std::string& name = profile->GetName();
-    std::shared_ptr<IAchievementService> service =
-        ProjectAchievementsCpp::AvailableService(m_owner->m_primaryType);
+    std::shared_ptr<IAchievementService> service = ProjectAchievementsCpp::AvailableService(m_owner->m_primaryType);
     if (!(service && !service->GetUserId().empty())) {
         if (std::shared_ptr<CProfileManager> profiles = GetProfileManager())
             if (std::shared_ptr<IFileSystem> files = ProfileFiles::FileSystem())
@@ -303,8 +279,7 @@ void CProject_Achievements::ProfileMonitor::OnProfileDeleted(const std::shared_p
 
 // --- the project's side ------------------------------------------------------------------
 
-void CProject::AdoptAchievements()
-{
+void CProject::AdoptAchievements() {
     // The loader's thread never sees the part: the frames and the posting
     // objects find it only once its hierarchy is loaded.
     if (m_achievements)
@@ -319,8 +294,7 @@ void CProject::AdoptAchievements()
     }
 }
 
-void CProject::SaveAchievements()
-{
+void CProject::SaveAchievements() {
     if (m_achievements)
         m_achievements->SaveAchievements();
 }

@@ -8,14 +8,11 @@
 
 namespace Orvex {
 
-ORVEX_REGISTER_CLASS(CProject_CustomMap, 0) {
-    b.Trigger<void()>("OnLoad");
-}
+ORVEX_REGISTER_CLASS(CProject_CustomMap, 0) { b.Trigger<void()>("OnLoad"); }
 
 CProject_CustomMap::CProject_CustomMap() = default;
 
-CProject_CustomMap::~CProject_CustomMap()
-{
+CProject_CustomMap::~CProject_CustomMap() {
     // The loader may still be filling the hierarchy: it ends first.
     if (m_loading && m_state == STATE_LOADING) {
         ILorq* root = GetEngineInterface();
@@ -27,8 +24,7 @@ CProject_CustomMap::~CProject_CustomMap()
 }
 
 bool CProject_CustomMap::Load(const std::shared_ptr<IHierarchyObject>& parent,
-                              const std::shared_ptr<IHierarchy>& hierarchy)
-{
+                              const std::shared_ptr<IHierarchy>& hierarchy) {
     if (!parent && !hierarchy)
         return false;
     m_target = hierarchy ? hierarchy : parent->GetHierarchy();
@@ -37,8 +33,7 @@ bool CProject_CustomMap::Load(const std::shared_ptr<IHierarchyObject>& parent,
     return true;
 }
 
-void CProject_CustomMap::Update(float timeStep)
-{
+void CProject_CustomMap::Update(float timeStep) {
     CProject_Hierarchy::Update(timeStep);
     if (m_state == STATE_IDLE)
         return;
@@ -68,8 +63,7 @@ void CProject_CustomMap::Update(float timeStep)
     m_state = STATE_LOADING;
 }
 
-void CProject_CustomMap::DeliverObjects()
-{
+void CProject_CustomMap::DeliverObjects() {
     std::shared_ptr<IHierarchy> target = m_target.lock();
     std::shared_ptr<IHierarchyObject> parent = m_parent.lock();
     std::shared_ptr<CHierarchy> loading = std::move(m_loading);

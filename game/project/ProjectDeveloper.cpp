@@ -74,42 +74,35 @@ constexpr const char* kRendererPrefix = "renderer";
 constexpr const char* kAudioPrefix = "audio ";
 constexpr const char* kMusicPrefix = "music ";
 
-std::shared_ptr<CNewInput> Input()
-{
+std::shared_ptr<CNewInput> Input() {
     CLorq* root = GetEngineRoot();
     return std::dynamic_pointer_cast<CNewInput>(root ? root->GetInput() : nullptr);
 }
 
-bool StartsWith(const std::string& text, const char* prefix)
-{
+bool StartsWith(const std::string& text, const char* prefix) {
     return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
 }
 
-std::string After(const std::string& text, const char* prefix)
-{
+std::string After(const std::string& text, const char* prefix) {
     const size_t length = std::char_traits<char>::length(prefix);
     return text.size() > length ? text.substr(length) : std::string();
 }
 
 // Offers the word to every object below the object (no object answers
 // yet).
-void OfferCheat(const std::shared_ptr<IHierarchyObject>& start, const std::string& word)
-{
+void OfferCheat(const std::shared_ptr<IHierarchyObject>& start, const std::string& word) {
     for (CHierarchyObjectIterator it(start); std::shared_ptr<IHierarchyObject> object = it.Current(); it.Advance())
         if (auto scene = std::dynamic_pointer_cast<CHierarchyObject>(object))
             scene->OnCheat(word);
 }
 
-void OfferCheat(const std::shared_ptr<CHierarchy>& hierarchy, const std::string& word)
-{
+void OfferCheat(const std::shared_ptr<CHierarchy>& hierarchy, const std::string& word) {
     if (hierarchy && hierarchy->HasRoot())
         OfferCheat(hierarchy->GetRoot(), word);
 }
 
-std::shared_ptr<CProject_Hierarchy> EntryOf(const CProject_Hierarchy* key)
-{
-    return key ? std::dynamic_pointer_cast<CProject_Hierarchy>(
-                     std::const_pointer_cast<CRttiClass>(key->GetSelf()))
+std::shared_ptr<CProject_Hierarchy> EntryOf(const CProject_Hierarchy* key) {
+    return key ? std::dynamic_pointer_cast<CProject_Hierarchy>(std::const_pointer_cast<CRttiClass>(key->GetSelf()))
                : nullptr;
 }
 
@@ -118,8 +111,7 @@ std::shared_ptr<CProject_Hierarchy> EntryOf(const CProject_Hierarchy* key)
 
 // --- the frame chart ---------------------------------------------------------------------------
 
-void CProject::ToggleFrameChart()
-{
+void CProject::ToggleFrameChart() {
     namespace PD = ProjectDeveloperCpp;
     CLorq* root = GetEngineRoot();
     std::shared_ptr<IGfxRenderer> renderer = root ? root->GetGfxRenderer() : nullptr;
@@ -152,8 +144,7 @@ void CProject::ToggleFrameChart()
     m_frameChart = item;
 }
 
-void CProject::FeedFrameChart()
-{
+void CProject::FeedFrameChart() {
     auto chart = std::dynamic_pointer_cast<IGfxChart2D>(m_frameChart);
     if (!chart)
         return;
@@ -167,8 +158,7 @@ void CProject::FeedFrameChart()
 
 // --- the developer layer -----------------------------------------------------------------------
 
-bool CProject::IsDeveloperLocked() const
-{
+bool CProject::IsDeveloperLocked() const {
     CLorq* root = GetEngineRoot();
     std::string lockName;
     if (std::shared_ptr<IConfig> config = root ? root->GetConfig() : nullptr)
@@ -180,8 +170,7 @@ bool CProject::IsDeveloperLocked() const
     return active && active->GetName() == lockName;
 }
 
-void CProject::HandleDeveloperCommands()
-{
+void CProject::HandleDeveloperCommands() {
     namespace PD = ProjectDeveloperCpp;
     std::shared_ptr<CNewInput> input = PD::Input();
     if (input && IsCheatProfileActive() && input->WasReleased(PD::kKeyF6))
@@ -221,8 +210,7 @@ void CProject::HandleDeveloperCommands()
         RunDeveloperWords(line);
 }
 
-void CProject::HandleConsoleKeys()
-{
+void CProject::HandleConsoleKeys() {
     namespace PD = ProjectDeveloperCpp;
     std::shared_ptr<CNewInput> input = PD::Input();
     std::shared_ptr<CConsole> console = CConsole::GetInstance();
@@ -248,8 +236,7 @@ void CProject::HandleConsoleKeys()
         console->RecallHistory(1);
 }
 
-void CProject::RunDeveloperWords(const std::string& line)
-{
+void CProject::RunDeveloperWords(const std::string& line) {
     namespace PD = ProjectDeveloperCpp;
     CLorq* root = GetEngineRoot();
     std::shared_ptr<ISoundManager> sound = root ? root->GetSoundManager() : nullptr;
@@ -292,8 +279,7 @@ void CProject::RunDeveloperWords(const std::string& line)
 
 // --- cheat jumps -------------------------------------------------------------------------------
 
-std::shared_ptr<CProject_Hierarchy> CProject_GameContent::FindCheatTarget(const std::string& word) const
-{
+std::shared_ptr<CProject_Hierarchy> CProject_GameContent::FindCheatTarget(const std::string& word) const {
     for (const auto& [key, record] : GetEntries())
         if (key && key->m_cheat == word)
             return ProjectDeveloperCpp::EntryOf(key);
@@ -302,8 +288,7 @@ std::shared_ptr<CProject_Hierarchy> CProject_GameContent::FindCheatTarget(const 
     return nullptr;
 }
 
-bool CProject::JumpByCheatWord(const std::string& word)
-{
+bool CProject::JumpByCheatWord(const std::string& word) {
     std::shared_ptr<CProject_Hierarchy> target;
     for (const auto& [key, record] : m_table)
         if (record.entry && record.entry->m_cheat == word) {
@@ -324,8 +309,7 @@ bool CProject::JumpByCheatWord(const std::string& word)
     return true;
 }
 
-bool CProject::SelectStartupByWord(const std::string& word)
-{
+bool CProject::SelectStartupByWord(const std::string& word) {
     auto self = std::dynamic_pointer_cast<CProject>(GetSelf());
     if (!self)
         return false;

@@ -39,8 +39,7 @@ constexpr int32_t kCommandMenu = 133;
 // The diary on screen in the hierarchy is closed as its button closes it
 // (its actions take it away), or hidden when it has no button; false when
 // no diary of the hierarchy is on screen.
-bool CloseShownDiary(const std::shared_ptr<CHierarchy>& hierarchy)
-{
+bool CloseShownDiary(const std::shared_ptr<CHierarchy>& hierarchy) {
     std::shared_ptr<IDiary> diary = IDiary::GetCurrent();
     auto panel = std::dynamic_pointer_cast<CWidget>(diary);
     if (!diary || !panel || !hierarchy || panel->GetHierarchy() != std::static_pointer_cast<IHierarchy>(hierarchy) ||
@@ -53,45 +52,38 @@ bool CloseShownDiary(const std::shared_ptr<CHierarchy>& hierarchy)
     return true;
 }
 
-std::shared_ptr<CNewInput> Input()
-{
+std::shared_ptr<CNewInput> Input() {
     CLorq* root = GetEngineRoot();
     return std::dynamic_pointer_cast<CNewInput>(root ? root->GetInput() : nullptr);
 }
 
-CActiveWidgetsFilter* Filter()
-{
+CActiveWidgetsFilter* Filter() {
     std::shared_ptr<CNewInput> input = Input();
     std::shared_ptr<CWidgetsInputManager> manager = input ? input->GetWidgetsInputManager() : nullptr;
     return manager ? &manager->GetFilter() : nullptr;
 }
 
-std::shared_ptr<ICursor> Cursor()
-{
+std::shared_ptr<ICursor> Cursor() {
     CLorq* root = GetEngineRoot();
     return root ? root->GetCursor() : nullptr;
 }
 
-std::shared_ptr<ISoundManager> Sound()
-{
+std::shared_ptr<ISoundManager> Sound() {
     CLorq* root = GetEngineRoot();
     return root ? root->GetSoundManager() : nullptr;
 }
 
-bool WasPressed(int32_t key)
-{
+bool WasPressed(int32_t key) {
     std::shared_ptr<CNewInput> input = Input();
     return input && input->WasPressed(key);
 }
 
-std::shared_ptr<CClassTypeInfo> ClassNamed(const std::string& name)
-{
+std::shared_ptr<CClassTypeInfo> ClassNamed(const std::string& name) {
     CLorq* root = GetEngineRoot();
     return root ? root->FindClassByName(name) : nullptr;
 }
 
-bool IsOfClass(const IHierarchyObject& object, const CClassTypeInfo* cls)
-{
+bool IsOfClass(const IHierarchyObject& object, const CClassTypeInfo* cls) {
     auto rtti = dynamic_cast<const CRttiClass*>(&object);
     return rtti && cls && rtti->IsKindOf(cls);
 }
@@ -101,8 +93,7 @@ bool IsOfClass(const IHierarchyObject& object, const CClassTypeInfo* cls)
 
 // --- the dialog stack's notices ------------------------------------------------------------
 
-void CProject::OnDialogOpened(bool first)
-{
+void CProject::OnDialogOpened(bool first) {
     namespace PD = ProjectDialogsCpp;
     RegisterSwitchers();
     if (!first)
@@ -126,8 +117,7 @@ void CProject::OnDialogOpened(bool first)
         filter->SetDialogFlag(true);
 }
 
-void CProject::OnDialogClosed(bool last)
-{
+void CProject::OnDialogClosed(bool last) {
     namespace PD = ProjectDialogsCpp;
     if (!last)
         return;
@@ -144,23 +134,20 @@ void CProject::OnDialogClosed(bool last)
 
 // --- finding dialogs ---------------------------------------------------------------------------
 
-void CProject::RegisterDialogHierarchy(int32_t type, const std::shared_ptr<CHierarchy>& hierarchy)
-{
+void CProject::RegisterDialogHierarchy(int32_t type, const std::shared_ptr<CHierarchy>& hierarchy) {
     if (!hierarchy)
         return;
     ScopedLock lock(m_dialogLock);
     m_dialogHierarchies.emplace(type, hierarchy);
 }
 
-std::shared_ptr<CHierarchy> CProject::GetDialogHierarchy(int32_t type) const
-{
+std::shared_ptr<CHierarchy> CProject::GetDialogHierarchy(int32_t type) const {
     ScopedLock lock(m_dialogLock);
     auto found = m_dialogHierarchies.find(type);
     return found == m_dialogHierarchies.end() ? nullptr : found->second;
 }
 
-std::shared_ptr<IHierarchyObject> CProject::GetContentObject(const std::string& className) const
-{
+std::shared_ptr<IHierarchyObject> CProject::GetContentObject(const std::string& className) const {
     std::shared_ptr<CClassTypeInfo> cls = ProjectDialogsCpp::ClassNamed(className);
     const int32_t type = m_gameContent ? m_gameContent->GetContentType() : 0;
     if (!cls || type < 0)
@@ -176,8 +163,7 @@ std::shared_ptr<IHierarchyObject> CProject::GetContentObject(const std::string& 
     return nullptr;
 }
 
-std::shared_ptr<CDialog> CProject::GetDialogByClass(const std::string& className) const
-{
+std::shared_ptr<CDialog> CProject::GetDialogByClass(const std::string& className) const {
     return std::dynamic_pointer_cast<CDialog>(GetContentObject(className));
 }
 
@@ -185,8 +171,7 @@ std::shared_ptr<CDialog> CProject::GetDialogByClass(const std::string& className
 
 bool CProject::AllowsInGameMenu() const { return !m_currentEntry || m_currentEntry->IsInGameMenuAllowed(); }
 
-void CProject::ShowInGameMenu(bool instant)
-{
+void CProject::ShowInGameMenu(bool instant) {
     if (!m_gameContent || !m_currentHierarchy || m_currentHierarchy->GetTopDialog())
         return;
     if (!AllowsInGameMenu() || m_switchInProgress ||
@@ -201,16 +186,14 @@ void CProject::ShowInGameMenu(bool instant)
         filter->AddAllowedClass("CHierarchyObject", WIDGET_CATEGORY_INGAMEDIALOG);
 }
 
-void CProject::OnInGameMenuDialogHide(const SEventCallInfo& info)
-{
+void CProject::OnInGameMenuDialogHide(const SEventCallInfo& info) {
     if (info.sender)
         info.sender->DisconnectTrigger("OnHide", GetSelf(), "OnInGameMenuDialogHide");
     if (CActiveWidgetsFilter* filter = ProjectDialogsCpp::Filter())
         filter->ClearEntry(WIDGET_CATEGORY_INGAMEDIALOG);
 }
 
-void CProject::ShowInGameMenuAfterReenter()
-{
+void CProject::ShowInGameMenuAfterReenter() {
     if (m_currentHierarchy) {
         m_currentHierarchy->Activate();
         m_currentHierarchy->Enter();
@@ -218,8 +201,7 @@ void CProject::ShowInGameMenuAfterReenter()
     ShowInGameMenu(true);
 }
 
-void CProject::RefreshThroughMenu()
-{
+void CProject::RefreshThroughMenu() {
     ShowInGameMenu(true);
     Update(0.0);
     Render();
@@ -230,8 +212,7 @@ void CProject::RefreshThroughMenu()
 
 // --- the frame's dialog step and the commands ----------------------------------------------------
 
-bool CProject::DialogStep(float step)
-{
+bool CProject::DialogStep(float step) {
     namespace PD = ProjectDialogsCpp;
     if (!m_currentHierarchy)
         return false;
@@ -278,8 +259,7 @@ bool CProject::DialogStep(float step)
     return !menus.empty() && inGame;
 }
 
-void CProject::OnCommand(int32_t key)
-{
+void CProject::OnCommand(int32_t key) {
     namespace PD = ProjectDialogsCpp;
     if (key != PD::kCommandBack && key != PD::kCommandMenu)
         return;

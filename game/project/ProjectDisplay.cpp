@@ -31,8 +31,7 @@ struct SDisplayMetrics {
 
 // One measurement: the host's own answer, else the operating-system layer's
 // measurement of the host's window (all 0 when no display is known).
-SDisplayMetrics MeasureDisplay()
-{
+SDisplayMetrics MeasureDisplay() {
     SDisplayMetrics metrics;
     CLorq* root = GetEngineRoot();
     IHost* host = root && root->GetHost() ? root->GetHost() : GetMainHost();
@@ -43,28 +42,24 @@ SDisplayMetrics MeasureDisplay()
     return metrics;
 }
 
-IHost* Host()
-{
+IHost* Host() {
     CLorq* root = GetEngineRoot();
     return root && root->GetHost() ? root->GetHost() : GetMainHost();
 }
 
-std::shared_ptr<IGfxRenderer> Renderer()
-{
+std::shared_ptr<IGfxRenderer> Renderer() {
     CLorq* root = GetEngineRoot();
     return root ? root->GetGfxRenderer() : nullptr;
 }
 
-std::shared_ptr<CNewInput> InputService()
-{
+std::shared_ptr<CNewInput> InputService() {
     CLorq* root = GetEngineRoot();
     return std::dynamic_pointer_cast<CNewInput>(root ? root->GetInput() : nullptr);
 }
 
 // The size of the view the input source has (its client area); false when
 // there is no source or it knows no size.
-bool InputViewSize(vec2& size)
-{
+bool InputViewSize(vec2& size) {
     std::shared_ptr<CNewInput> input = InputService();
     std::shared_ptr<ILowLevelInputSource> source = input ? input->GetSource() : nullptr;
     if (!source)
@@ -83,8 +78,7 @@ struct SMapping {
     vec2 clampMax{0.0f, 0.0f};
 };
 
-SMapping FitPicture(float W, float H, float w, float h, bool keepAspect)
-{
+SMapping FitPicture(float W, float H, float w, float h, bool keepAspect) {
     SMapping m;
     const SPictureRect picture = FitPictureRect(w, h, W, H, keepAspect);
     m.pad = vec2{picture.x, picture.y};
@@ -100,8 +94,7 @@ SMapping FitPicture(float W, float H, float w, float h, bool keepAspect)
 
 // --- queries ---------------------------------------------------------------------------------
 
-bool CProject::IsDisplayWide()
-{
+bool CProject::IsDisplayWide() {
     CLorq* root = GetEngineRoot();
     if (root && root->GetDeviceClass() == DEVICE_CLASS_IOS) {
         std::shared_ptr<IDeviceTypeInfo> profile = root->GetDeviceProfile();
@@ -114,8 +107,7 @@ bool CProject::IsDisplayWide()
     return static_cast<float>(metrics.screenWidth) / static_cast<float>(metrics.screenHeight) > kFourThirds;
 }
 
-bool CProject::IsWidescreen() const
-{
+bool CProject::IsWidescreen() const {
     // Once set up, the display's answer of that moment serves: the display
     // does not change while the game runs, and hierarchies loading on the
     // background task ask too.
@@ -124,15 +116,13 @@ bool CProject::IsWidescreen() const
     return m_widescreen && IsDisplayWide();
 }
 
-int32_t CProject::GetLogicalSceneWidth() const
-{
+int32_t CProject::GetLogicalSceneWidth() const {
     if (!IsWidescreen())
         return kBaseWidths[0];
     return m_nativeResolution == 2 ? kBaseWidths[2] : kBaseWidths[1];
 }
 
-void CProject::GetBaseResolution(int32_t& width, int32_t& height)
-{
+void CProject::GetBaseResolution(int32_t& width, int32_t& height) {
     std::shared_ptr<CProject> project = GetCurrent();
     const vec2 size = project ? project->GetBaseResolution()
                               : vec2{static_cast<float>(kBaseWidths[0]), static_cast<float>(kBaseHeight)};
@@ -140,14 +130,12 @@ void CProject::GetBaseResolution(int32_t& width, int32_t& height)
     height = static_cast<int32_t>(size.y);
 }
 
-vec2 CProject::GetBaseResolution() const
-{
+vec2 CProject::GetBaseResolution() const {
     const uint32_t row = m_nativeResolution > 2 ? 1 : m_nativeResolution;
     return vec2{static_cast<float>(kBaseWidths[row]), static_cast<float>(kBaseHeight)};
 }
 
-float CProject::GetPreferredAspect()
-{
+float CProject::GetPreferredAspect() {
     if (!IsWidescreen())
         return kFourThirds;
     int32_t width = 0, height = 0;
@@ -155,8 +143,7 @@ float CProject::GetPreferredAspect()
     return static_cast<float>(width) / static_cast<float>(height);
 }
 
-bool CProject::NeedsLetterbox() const
-{
+bool CProject::NeedsLetterbox() const {
     if (!m_fullScreen || m_windowHeight == 0 || m_baseHeight == 0)
         return false;
     const float window = static_cast<float>(m_windowWidth) / static_cast<float>(m_windowHeight);
@@ -164,8 +151,7 @@ bool CProject::NeedsLetterbox() const
     return window != base;
 }
 
-vec2 CProject::GetViewSize() const
-{
+vec2 CProject::GetViewSize() const {
     vec2 view;
     if (!m_fullScreen && ProjectDisplayCpp::InputViewSize(view))
         return view;
@@ -174,8 +160,7 @@ vec2 CProject::GetViewSize() const
 
 // --- set-up ---------------------------------------------------------------------------------
 
-void CProject::SetUpDisplay()
-{
+void CProject::SetUpDisplay() {
     m_wideDisplay = IsDisplayWide();
     m_displaySetUp = true;
     m_baseWidth = kBaseWidths[0];
@@ -194,8 +179,7 @@ void CProject::SetUpDisplay()
         renderer->SetResolution(m_windowWidth, m_windowHeight, m_baseWidth, m_baseHeight);
 }
 
-void CProject::QueryDisplay()
-{
+void CProject::QueryDisplay() {
     const ProjectDisplayCpp::SDisplayMetrics metrics = ProjectDisplayCpp::MeasureDisplay();
     m_displayWidth = metrics.screenWidth;
     m_displayHeight = metrics.screenHeight;
@@ -212,8 +196,7 @@ void CProject::QueryDisplay()
     m_windowedAvailable = metrics.usableWidth >= m_baseWidth && metrics.usableHeight >= m_baseHeight ? 1 : 0;
 }
 
-void CProject::UpdateInputMapping()
-{
+void CProject::UpdateInputMapping() {
     std::shared_ptr<CNewInput> input = ProjectDisplayCpp::InputService();
     const float W = static_cast<float>(m_baseWidth);
     const float H = static_cast<float>(m_baseHeight);
@@ -246,8 +229,7 @@ void CProject::UpdateInputMapping()
     transformer.SetScale(mapping.scale);
 }
 
-void CProject::ApplyStoredDisplayChoices()
-{
+void CProject::ApplyStoredDisplayChoices() {
     std::shared_ptr<CProfileManager> profiles = GetProfileManager();
     if (!profiles)
         return;
@@ -255,8 +237,7 @@ void CProject::ApplyStoredDisplayChoices()
     ApplyFullscreen(profiles->IsFullscreen());
 }
 
-void CProject::FollowWindowSize()
-{
+void CProject::FollowWindowSize() {
     bool changed = false;
     int32_t width = 0, height = 0;
     if (std::shared_ptr<IGfxRenderer> renderer = ProjectDisplayCpp::Renderer();
@@ -276,8 +257,7 @@ void CProject::FollowWindowSize()
 
 // --- mode changes -------------------------------------------------------------------------------
 
-void CProject::ApplyFullscreen(bool wanted)
-{
+void CProject::ApplyFullscreen(bool wanted) {
     if (m_fullScreenDisabled)
         return;
     bool target = !m_windowedAvailable || wanted;
@@ -291,8 +271,7 @@ void CProject::ApplyFullscreen(bool wanted)
     OnWindowModeChanged(SwitchDisplayMode());
 }
 
-bool CProject::ApplyAspectCorrection(bool on)
-{
+bool CProject::ApplyAspectCorrection(bool on) {
     std::shared_ptr<IGfxRenderer> renderer = ProjectDisplayCpp::Renderer();
     if (!renderer)
         return false;
@@ -304,14 +283,12 @@ bool CProject::ApplyAspectCorrection(bool on)
     return accepted;
 }
 
-bool CProject::SwitchDisplayMode()
-{
+bool CProject::SwitchDisplayMode() {
     std::shared_ptr<IGfxRenderer> renderer = ProjectDisplayCpp::Renderer();
     return renderer && renderer->SetFullScreen(!m_fullScreen);
 }
 
-void CProject::OnWindowModeChanged(bool changed)
-{
+void CProject::OnWindowModeChanged(bool changed) {
     if (!changed)
         return;
     m_fullScreen = m_fullScreen ? 0 : 1;
@@ -321,16 +298,14 @@ void CProject::OnWindowModeChanged(bool changed)
     UpdateInputMapping();
 }
 
-void CProject::RepaintFullscreen()
-{
+void CProject::RepaintFullscreen() {
     if (!m_fullScreen)
         return;
     if (std::shared_ptr<IGfxRenderer> renderer = ProjectDisplayCpp::Renderer())
         renderer->RequestWindowCopy();
 }
 
-bool CProject::TakeScreenshot()
-{
+bool CProject::TakeScreenshot() {
     if (std::shared_ptr<IGfxRenderer> renderer = ProjectDisplayCpp::Renderer())
         renderer->RequestScreenshot();
     return true;

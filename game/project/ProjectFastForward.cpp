@@ -28,15 +28,13 @@ constexpr int32_t kMaxFailures = 10;
 constexpr int32_t kFastForwardState = 8;
 
 // Uses the hinted object with the hinted item, or clicks it.
-void UseObject(const SHintAction& action)
-{
+void UseObject(const SHintAction& action) {
     if (auto object = std::dynamic_pointer_cast<IGameObject>(action.object))
         object->Use(std::dynamic_pointer_cast<CHierarchyObject>(action.item));
 }
 
 // A hinted game map refreshes itself.
-void RefreshMap(const std::shared_ptr<IHierarchyObject>& object)
-{
+void RefreshMap(const std::shared_ptr<IHierarchyObject>& object) {
     if (auto map = std::dynamic_pointer_cast<IGameMap>(object))
         map->RefreshMap();
 }
@@ -44,8 +42,7 @@ void RefreshMap(const std::shared_ptr<IHierarchyObject>& object)
 } // namespace
 } // namespace ProjectFastForwardCpp
 
-bool CProject::RequestFastForward(const std::shared_ptr<IHierarchyObject>& requester, bool withResources)
-{
+bool CProject::RequestFastForward(const std::shared_ptr<IHierarchyObject>& requester, bool withResources) {
     m_fastForwardAction = requester;
     m_fastForwardWithResources = withResources ? 1 : 0;
     m_fastForwardPending = 1;
@@ -54,15 +51,13 @@ bool CProject::RequestFastForward(const std::shared_ptr<IHierarchyObject>& reque
     return true;
 }
 
-void CProject::EndFastForward()
-{
+void CProject::EndFastForward() {
     m_fastForwardPending = 0;
     if (m_currentHierarchy)
         m_currentHierarchy->Activate();
 }
 
-bool CProject::FastForwardStep()
-{
+bool CProject::FastForwardStep() {
     namespace FF = ProjectFastForwardCpp;
     std::shared_ptr<IHUD> hud = IHUD::GetInstance();
     if (!hud || !m_gameContent) {

@@ -21,8 +21,7 @@ namespace {
 constexpr int32_t kSubjectGame = 4;
 constexpr int32_t kEventLeave = 2;
 
-bool FileOrTwinExists(IFileSystem& files, const std::string& name)
-{
+bool FileOrTwinExists(IFileSystem& files, const std::string& name) {
     const std::string twin = CProject_GameContent::BinaryTwinName(name);
     return files.FileExists(twin) || files.FileExists(name);
 }
@@ -41,8 +40,7 @@ ORVEX_REGISTER_CLASS(CProject_GameContent, 0) {
 
 CProject_GameContent::CProject_GameContent() = default;
 
-CProject_GameContent::~CProject_GameContent()
-{
+CProject_GameContent::~CProject_GameContent() {
     // A job still running works on this content: it ends first.
     if (m_saveTask)
         m_saveTask->Wait();
@@ -55,24 +53,21 @@ CProject_GameContent::~CProject_GameContent()
     ReleaseContentHierarchy();
 }
 
-uint32_t CProject_GameContent::GetTickMilliseconds()
-{
+uint32_t CProject_GameContent::GetTickMilliseconds() {
     using Clock = std::chrono::steady_clock;
     static const Clock::time_point first = Clock::now();
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - first).count();
     return static_cast<uint32_t>(elapsed);
 }
 
-std::string CProject_GameContent::BinaryTwinName(const std::string& fileName)
-{
+std::string CProject_GameContent::BinaryTwinName(const std::string& fileName) {
     std::string twin = CHierarchy::GetBinaryTwinName(fileName);
     return twin.empty() ? fileName : twin;
 }
 
 std::shared_ptr<CProject> CProject_GameContent::OwningProject() const { return GetProject(); }
 
-std::shared_ptr<CHierarchy> CProject_GameContent::NewProjectHierarchy() const
-{
+std::shared_ptr<CHierarchy> CProject_GameContent::NewProjectHierarchy() const {
     CLorq* root = GetEngineRoot();
     auto hierarchy = std::dynamic_pointer_cast<CHierarchy>(root ? root->CreateHierarchy(false) : nullptr);
     std::shared_ptr<CProject> project = OwningProject();
@@ -85,8 +80,7 @@ std::shared_ptr<CHierarchy> CProject_GameContent::NewProjectHierarchy() const
 
 // --- entries -------------------------------------------------------------------------------
 
-void CProject_GameContent::CollectEntries()
-{
+void CProject_GameContent::CollectEntries() {
     CLorq* root = GetEngineRoot();
     std::shared_ptr<IFileSystem> files = root ? root->GetFileSystem() : nullptr;
     auto self = std::dynamic_pointer_cast<CProject_GameContent>(GetSelf());
@@ -94,7 +88,8 @@ void CProject_GameContent::CollectEntries()
         return;
     for (CHierarchyObjectIterator it(self); std::shared_ptr<IHierarchyObject> object = it.Current(); it.Advance()) {
         auto entry = std::dynamic_pointer_cast<CProject_Hierarchy>(object);
-        if (!entry || std::dynamic_pointer_cast<CProject_Zoom>(entry) || std::dynamic_pointer_cast<CProject_Diary>(entry))
+        if (!entry || std::dynamic_pointer_cast<CProject_Zoom>(entry) ||
+            std::dynamic_pointer_cast<CProject_Diary>(entry))
             continue;
         const std::string file = entry->GetFilename();
         if (file.empty())
@@ -115,16 +110,14 @@ void CProject_GameContent::CollectEntries()
 }
 
 std::shared_ptr<CHierarchy> CProject_GameContent::GetLoadedHierarchy(
-    const std::shared_ptr<CProject_Hierarchy>& entry) const
-{
+    const std::shared_ptr<CProject_Hierarchy>& entry) const {
     if (!entry)
         return nullptr;
     auto found = m_entries.find(entry.get());
     return found != m_entries.end() ? found->second.hierarchy : nullptr;
 }
 
-std::string CProject_GameContent::GetLoadedFileName(const std::shared_ptr<CHierarchy>& hierarchy) const
-{
+std::string CProject_GameContent::GetLoadedFileName(const std::shared_ptr<CHierarchy>& hierarchy) const {
     if (!hierarchy)
         return std::string();
     for (const auto& [entry, record] : m_entries)
@@ -133,45 +126,39 @@ std::string CProject_GameContent::GetLoadedFileName(const std::shared_ptr<CHiera
     return std::string();
 }
 
-std::shared_ptr<IHierarchyObject> CProject_GameContent::GetZoomGroup(const std::string& zoomFile) const
-{
+std::shared_ptr<IHierarchyObject> CProject_GameContent::GetZoomGroup(const std::string& zoomFile) const {
     auto found = m_zoomGroups.find(zoomFile);
     return found != m_zoomGroups.end() ? found->second.lock() : nullptr;
 }
 
-void CProject_GameContent::ReleaseContentHierarchy()
-{
+void CProject_GameContent::ReleaseContentHierarchy() {
     if (std::shared_ptr<CHierarchy> hierarchy = std::move(m_contentHierarchy))
         hierarchy->Unload();
 }
 
 // --- the play clock ------------------------------------------------------------------------
 
-void CProject_GameContent::Update(float timeStep)
-{
+void CProject_GameContent::Update(float timeStep) {
     CProject_Group::Update(timeStep);
     // A running job owns the clock: a load sets it, a save reads it.
     if (m_loadTask || m_saveTask)
         return;
     const uint32_t now = GetTickMilliseconds();
     std::shared_ptr<CProject> project = OwningProject();
-    if (project && project->GetGameContentType() == m_contentType && !project->IsPausedByDialog() &&
-        !m_clockStopped) {
+    if (project && project->GetGameContentType() == m_contentType && !project->IsPausedByDialog() && !m_clockStopped) {
         const uint64_t sum = static_cast<uint64_t>(m_playTime) + static_cast<uint32_t>(now - m_lastTick);
         m_playTime = static_cast<uint32_t>(std::min<uint64_t>(sum, std::numeric_limits<uint32_t>::max()));
     }
     m_lastTick = now;
 }
 
-void CProject_GameContent::StopClock(bool stopped)
-{
+void CProject_GameContent::StopClock(bool stopped) {
     m_clockStopped = stopped;
     if (!stopped)
         m_lastTick = GetTickMilliseconds();
 }
 
-void CProject_GameContent::FinishGame()
-{
+void CProject_GameContent::FinishGame() {
     m_finished = true;
     m_playTime = 0;
     std::shared_ptr<CProfileManager> profiles = GetProfileManager();
@@ -179,8 +166,7 @@ void CProject_GameContent::FinishGame()
         profile->SetPlayedTime(m_contentType, 0);
 }
 
-void CProject_GameContent::UnloadGame()
-{
+void CProject_GameContent::UnloadGame() {
     for (auto& [entry, record] : m_entries) {
         if (!record.hierarchy)
             continue;
@@ -201,8 +187,7 @@ void CProject_GameContent::UnloadGame()
 
 // --- background tasks ----------------------------------------------------------------------
 
-void CProject_GameContent::PollAsyncLoading()
-{
+void CProject_GameContent::PollAsyncLoading() {
     if (!m_loadTask) {
         std::shared_ptr<CProject> project = OwningProject();
         m_progress.store(0.0f);
@@ -223,8 +208,7 @@ void CProject_GameContent::PollAsyncLoading()
         CompleteJob(m_loadTask, "PollAsyncLoading");
 }
 
-void CProject_GameContent::PollAsyncSaving()
-{
+void CProject_GameContent::PollAsyncSaving() {
     if (!m_saveTask)
         StartJob(true, false);
     if (m_saveTask && m_saveTask->IsRunning())
@@ -234,8 +218,7 @@ void CProject_GameContent::PollAsyncSaving()
         project->ReleaseGameContent();
 }
 
-void CProject_GameContent::StartJob(bool save, bool fromSave)
-{
+void CProject_GameContent::StartJob(bool save, bool fromSave) {
     std::shared_ptr<IAsyncTask>& slot = save ? m_saveTask : m_loadTask;
     CLorq* root = GetEngineRoot();
     std::shared_ptr<IIOManager> io = root ? root->GetIOManager() : nullptr;
@@ -287,8 +270,7 @@ void CProject_GameContent::StartJob(bool save, bool fromSave)
     StartContentLoad(MountCheckedSavedGame());
 }
 
-void CProject_GameContent::CheckSavedGame()
-{
+void CProject_GameContent::CheckSavedGame() {
     CLorq* root = GetEngineRoot();
     std::shared_ptr<IFileSystem> files = root ? root->GetFileSystem() : nullptr;
     for (size_t i = 0; files && i < m_savedGamePackages.size(); ++i) {
@@ -302,8 +284,7 @@ void CProject_GameContent::CheckSavedGame()
     }
 }
 
-std::string CProject_GameContent::MountCheckedSavedGame()
-{
+std::string CProject_GameContent::MountCheckedSavedGame() {
     CLorq* root = GetEngineRoot();
     std::shared_ptr<IFileSystem> files = root ? root->GetFileSystem() : nullptr;
     const int32_t sound = m_soundSavedGame;
@@ -316,8 +297,7 @@ std::string CProject_GameContent::MountCheckedSavedGame()
     return prefix;
 }
 
-void CProject_GameContent::StartContentLoad(const std::string& prefix)
-{
+void CProject_GameContent::StartContentLoad(const std::string& prefix) {
     CLorq* root = GetEngineRoot();
     std::shared_ptr<IIOManager> io = root ? root->GetIOManager() : nullptr;
     std::shared_ptr<IAsyncTask> task = io ? io->CreateAsyncTask() : nullptr;
@@ -333,8 +313,7 @@ void CProject_GameContent::StartContentLoad(const std::string& prefix)
     PostLoadedEvent();
 }
 
-void CProject_GameContent::CompleteJob(std::shared_ptr<IAsyncTask>& slot, const char* pollMethod)
-{
+void CProject_GameContent::CompleteJob(std::shared_ptr<IAsyncTask>& slot, const char* pollMethod) {
     // The worker is done with the content before the main thread goes on.
     if (slot)
         slot->Wait();
@@ -350,8 +329,7 @@ void CProject_GameContent::CompleteJob(std::shared_ptr<IAsyncTask>& slot, const 
 
 // --- the content hierarchy -----------------------------------------------------------------
 
-void CProject_GameContent::LoadContentHierarchy()
-{
+void CProject_GameContent::LoadContentHierarchy() {
     if (m_hudPathInUse.empty())
         return;
     std::shared_ptr<CHierarchy> hierarchy = NewProjectHierarchy();

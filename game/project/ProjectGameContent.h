@@ -112,8 +112,8 @@ public:
     // Steps of LoadGame.
     std::vector<std::pair<std::string, std::string>> CollectZoomFiles(
         const std::shared_ptr<CProject_Hierarchy>& entry) const;
-    void CreateZoomGroups(const std::shared_ptr<CHierarchy>& hierarchy, const std::shared_ptr<CProject_Hierarchy>& entry,
-                          SGameContentRecord& record);
+    void CreateZoomGroups(const std::shared_ptr<CHierarchy>& hierarchy,
+                          const std::shared_ptr<CProject_Hierarchy>& entry, SGameContentRecord& record);
     void RegisterZoomGroups(const std::shared_ptr<CHierarchy>& hierarchy,
                             const std::shared_ptr<CProject_Hierarchy>& entry, SGameContentRecord& record);
 

@@ -35,8 +35,7 @@ CProject_CutSceneWorkingThread::~CProject_CutSceneWorkingThread() = default;
 
 std::shared_ptr<CProject_GameContent> CProject_CutSceneWorkingThread::GetContent() const { return m_content.lock(); }
 
-void CProject_CutSceneWorkingThread::Connect(const std::shared_ptr<CProject_GameContent>& handed)
-{
+void CProject_CutSceneWorkingThread::Connect(const std::shared_ptr<CProject_GameContent>& handed) {
     std::shared_ptr<CProject> project = GetProject();
     if (!project)
         return;
@@ -59,8 +58,7 @@ void CProject_CutSceneWorkingThread::Connect(const std::shared_ptr<CProject_Game
     content->ConnectTrigger(PJ::kJobCompleted, GetSelf(), PJ::kNotifyJobCompleted);
 }
 
-void CProject_CutSceneWorkingThread::NotifyJobCompleted(const SEventCallInfo& info)
-{
+void CProject_CutSceneWorkingThread::NotifyJobCompleted(const SEventCallInfo& info) {
     if (info.sender)
         info.sender->DisconnectTrigger(PJ::kJobCompleted, GetSelf(), PJ::kNotifyJobCompleted);
     // The job ends after the frame's update set the bar: it shows the end
@@ -69,8 +67,7 @@ void CProject_CutSceneWorkingThread::NotifyJobCompleted(const SEventCallInfo& in
     FireEventActions("OnJobCompleted");
 }
 
-void CProject_CutSceneWorkingThread::ShowProgress()
-{
+void CProject_CutSceneWorkingThread::ShowProgress() {
     float progress = 0.0f;
     if (GetProject()) {
         if (std::shared_ptr<CProject_GameContent> content = GetContent())
@@ -85,8 +82,7 @@ void CProject_CutSceneWorkingThread::ShowProgress()
         bar->SetValue(progress);
 }
 
-void CProject_CutSceneWorkingThread::Update(float timeStep)
-{
+void CProject_CutSceneWorkingThread::Update(float timeStep) {
     ShowProgress();
     CProject_CutScene::Update(timeStep);
 }

@@ -19,13 +19,11 @@ IProject* CastToInterface(CProject& project) { return &project; }
 } // namespace
 } // namespace ProjectLogicQueriesCpp
 
-int32_t CProject::GetGameContentType() const
-{
+int32_t CProject::GetGameContentType() const {
     return m_gameContent ? m_gameContent->GetContentType() : ProjectLogicQueriesCpp::kNoGameContent;
 }
 
-bool CProject::FinishGameContent()
-{
+bool CProject::FinishGameContent() {
     if (!m_gameContent)
         return false;
     m_gameContent->FinishGame();

@@ -14,8 +14,7 @@ namespace Orvex {
 
 namespace ProjectMusicFile {
 
-std::shared_ptr<IMusicManager> MusicManager()
-{
+std::shared_ptr<IMusicManager> MusicManager() {
     CLorq* root = GetEngineRoot();
     return root ? root->GetMusicManager() : nullptr;
 }
@@ -55,8 +54,7 @@ ORVEX_REGISTER_CLASS(CProject_SongLink, 0) {
 
 // ---- playlist ----
 
-void CProject_MusicPlaylist::OnLoaded()
-{
+void CProject_MusicPlaylist::OnLoaded() {
     std::shared_ptr<IMusicManager> music = ProjectMusicFile::MusicManager();
     if (!music)
         return;
@@ -75,15 +73,13 @@ void CProject_MusicPlaylist::OnLoaded()
         PickNextSong();
 }
 
-std::shared_ptr<CProject_Song> CProject_MusicPlaylist::GetCurrentSong() const
-{
+std::shared_ptr<CProject_Song> CProject_MusicPlaylist::GetCurrentSong() const {
     if (m_currentIndex < 0 || m_currentIndex >= static_cast<int32_t>(m_entries.size()))
         return nullptr;
     return m_entries[static_cast<size_t>(m_currentIndex)].song.lock();
 }
 
-std::shared_ptr<CProject_Song> CProject_MusicPlaylist::PickNextSong()
-{
+std::shared_ptr<CProject_Song> CProject_MusicPlaylist::PickNextSong() {
     if (m_entries.empty())
         return nullptr;
     const auto count = static_cast<int32_t>(m_entries.size());
@@ -111,8 +107,7 @@ std::shared_ptr<CProject_Song> CProject_MusicPlaylist::PickNextSong()
     return GetCurrentSong();
 }
 
-int32_t CProject_MusicPlaylist::IndexOfSong(const std::shared_ptr<CProject_Song>& song) const
-{
+int32_t CProject_MusicPlaylist::IndexOfSong(const std::shared_ptr<CProject_Song>& song) const {
     for (size_t i = 0; i < m_entries.size(); ++i)
         if (m_entries[i].song.lock() == song)
             return static_cast<int32_t>(i);
@@ -121,8 +116,7 @@ int32_t CProject_MusicPlaylist::IndexOfSong(const std::shared_ptr<CProject_Song>
 
 // ---- song ----
 
-bool CProject_Song::Play(bool looped, float fadeIn, float extraDelay, float start)
-{
+bool CProject_Song::Play(bool looped, float fadeIn, float extraDelay, float start) {
     if (m_fading && m_fadeRate < 0.0f) {
         m_restartPending = true;
         m_pendingFadeIn = fadeIn;
@@ -159,8 +153,7 @@ bool CProject_Song::Play(bool looped, float fadeIn, float extraDelay, float star
     return true;
 }
 
-bool CProject_Song::Stop(float fadeOut)
-{
+bool CProject_Song::Stop(float fadeOut) {
     m_waiting = false;
     if (!m_sound)
         return false;
@@ -181,8 +174,7 @@ bool CProject_Song::Stop(float fadeOut)
 
 bool CProject_Song::IsActive() const { return m_waiting || (m_sound && m_sound->IsPlaying()); }
 
-float CProject_Song::GetRemainingTime() const
-{
+float CProject_Song::GetRemainingTime() const {
     if (!m_sound)
         return m_waiting ? m_delayRemaining : 0.0f;
     if (m_waiting)
@@ -192,8 +184,7 @@ float CProject_Song::GetRemainingTime() const
     return m_sound->GetLength() - m_sound->GetPosition();
 }
 
-void CProject_Song::Update(float timeStep)
-{
+void CProject_Song::Update(float timeStep) {
     CHierarchyObject::Update(timeStep);
     if (m_waiting) {
         m_delayRemaining -= timeStep;
@@ -207,8 +198,7 @@ void CProject_Song::Update(float timeStep)
     UpdateFade(timeStep);
 }
 
-void CProject_Song::UpdateFade(float timeStep)
-{
+void CProject_Song::UpdateFade(float timeStep) {
     if (!m_fading || !m_sound)
         return;
     m_fadeLevel += timeStep * m_fadeRate;
@@ -228,8 +218,7 @@ void CProject_Song::UpdateFade(float timeStep)
     ApplyVolume();
 }
 
-void CProject_Song::LoadData()
-{
+void CProject_Song::LoadData() {
     std::shared_ptr<IAudioDevice> device = GetAudioDevice();
     if (m_filename.empty() || !device)
         return;
@@ -243,8 +232,7 @@ void CProject_Song::LoadData()
     m_resumeFraction = 0.0f;
 }
 
-void CProject_Song::UnloadData()
-{
+void CProject_Song::UnloadData() {
     m_resumeFraction = 0.0f;
     if (m_sound && m_sound->IsPlaying() && m_sound->GetLength() > 0.0f)
         m_resumeFraction = m_sound->GetPosition() / m_sound->GetLength();
@@ -255,8 +243,7 @@ void CProject_Song::UnloadData()
 
 std::shared_ptr<IAudioDevice> CProject_Song::GetAudioDevice() { return GetAudioSystem(); }
 
-std::string CProject_Song::GetPlatformFileName() const
-{
+std::string CProject_Song::GetPlatformFileName() const {
     CLorq* root = GetEngineRoot();
     std::string name = m_filename;
     if (root && root->GetDeviceClass() == ProjectMusicFile::kDeviceClassIos && name.find(".ogg") != std::string::npos &&
@@ -265,33 +252,28 @@ std::string CProject_Song::GetPlatformFileName() const
     return name;
 }
 
-void CProject_Song::OnLoaded()
-{
+void CProject_Song::OnLoaded() {
     if (std::shared_ptr<IMusicManager> music = ProjectMusicFile::MusicManager())
         music->RegisterSong(std::static_pointer_cast<CProject_Song>(GetSelfObject()));
 }
 
-void CProject_Song::DetachFromHierarchy()
-{
+void CProject_Song::DetachFromHierarchy() {
     if (std::shared_ptr<IMusicManager> music = ProjectMusicFile::MusicManager())
         music->UnregisterSong(this);
     CHierarchyObject::DetachFromHierarchy();
 }
 
-void CProject_Song::OnPropertyChanged(const std::shared_ptr<IProperty>& property)
-{
+void CProject_Song::OnPropertyChanged(const std::shared_ptr<IProperty>& property) {
     if (property && property->GetName() == "Volume")
         m_volume = std::clamp(m_volume, 0.0f, 1.0f);
 }
 
-void CProject_Song::SetManagerVolume(float volume)
-{
+void CProject_Song::SetManagerVolume(float volume) {
     m_managerVolume = volume;
     ApplyVolume();
 }
 
-void CProject_Song::ApplyVolume()
-{
+void CProject_Song::ApplyVolume() {
     if (m_sound)
         m_sound->SetVolume(m_volume * m_fadeLevel * m_managerVolume);
 }

@@ -15,16 +15,12 @@ namespace {
 const std::array<const char*, 4> kTemplateSuffixes = {"", "_SE", "_CE", "_Extras"};
 
 // Where the search starts for a content type: its own suffix, then downwards.
-int32_t FirstSuffixOf(int32_t contentType)
-{
-    return contentType >= 0 && contentType <= 2 ? contentType + 1 : 0;
-}
+int32_t FirstSuffixOf(int32_t contentType) { return contentType >= 0 && contentType <= 2 ? contentType + 1 : 0; }
 
 } // namespace
 } // namespace ProjectNamesCpp
 
-std::string CProject::GetHOSurveyName(const std::shared_ptr<CHierarchy>& hierarchy) const
-{
+std::string CProject::GetHOSurveyName(const std::shared_ptr<CHierarchy>& hierarchy) const {
     if (hierarchy) {
         for (const auto& [entry, record] : m_table)
             if (record.hierarchy == hierarchy)
@@ -39,8 +35,7 @@ std::string CProject::GetHOSurveyName(const std::shared_ptr<CHierarchy>& hierarc
     return "Unknown HO";
 }
 
-std::shared_ptr<IHierarchyObject> CProject::FindTemplate(const std::string& name, int32_t contentType) const
-{
+std::shared_ptr<IHierarchyObject> CProject::FindTemplate(const std::string& name, int32_t contentType) const {
     if (!m_templates)
         return nullptr;
     for (int32_t index = ProjectNamesCpp::FirstSuffixOf(contentType); index >= 0; --index)
@@ -50,13 +45,11 @@ std::shared_ptr<IHierarchyObject> CProject::FindTemplate(const std::string& name
     return nullptr;
 }
 
-std::shared_ptr<IHierarchyObject> CProject::FindTemplateForCurrentContent(const std::string& name) const
-{
+std::shared_ptr<IHierarchyObject> CProject::FindTemplateForCurrentContent(const std::string& name) const {
     return FindTemplate(name, GetGameContentType());
 }
 
-std::string CProject::GetSaveFileName(int32_t kind, bool backup) const
-{
+std::string CProject::GetSaveFileName(int32_t kind, bool backup) const {
     std::shared_ptr<CProfileManager> profiles = GetProfileManager();
     if (!profiles)
         return std::string();

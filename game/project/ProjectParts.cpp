@@ -9,9 +9,7 @@
 
 namespace Orvex {
 
-ORVEX_REGISTER_CLASS(CProject_Group, 0) {
-    b.Field("CE_Only", &CProject_Group::m_ceOnly).Group("Editor Only");
-}
+ORVEX_REGISTER_CLASS(CProject_Group, 0) { b.Field("CE_Only", &CProject_Group::m_ceOnly).Group("Editor Only"); }
 
 ORVEX_REGISTER_CLASS(CProject_Hierarchy, 0) {
     using C = CProject_Hierarchy;
@@ -46,9 +44,7 @@ ORVEX_REGISTER_CLASS(CProject_Location, 0) {
 ORVEX_REGISTER_CLASS(CProject_HOGame, 0) {}
 ORVEX_REGISTER_CLASS(CProject_MiniGame, 0) {}
 
-ORVEX_REGISTER_CLASS(CProject_Zoom, 0) {
-    b.Field("Use Own Res Group", &CProject_Zoom::m_useOwnResGroup);
-}
+ORVEX_REGISTER_CLASS(CProject_Zoom, 0) { b.Field("Use Own Res Group", &CProject_Zoom::m_useOwnResGroup); }
 
 ORVEX_REGISTER_CLASS(CProject_CutScene, 0) {}
 ORVEX_REGISTER_CLASS(CProject_Items, 0) {}
@@ -56,15 +52,12 @@ ORVEX_REGISTER_CLASS(CProject_Diary, 0) {}
 ORVEX_REGISTER_CLASS(CProject_InGameMenu, 0) {}
 ORVEX_REGISTER_CLASS(CProject_HUD, 0) {}
 
-ORVEX_REGISTER_CLASS(CProject_Dialogs, 0) {
-    b.Field("Content Type", &CProject_Dialogs::m_contentType);
-}
+ORVEX_REGISTER_CLASS(CProject_Dialogs, 0) { b.Field("Content Type", &CProject_Dialogs::m_contentType); }
 
 ORVEX_REGISTER_CLASS(CProject_Templates, 0) {}
 ORVEX_REGISTER_CLASS(CProject_Dashboard, 0) {}
 
-std::shared_ptr<CProject> CProject_Hierarchy::GetOwningProject() const
-{
+std::shared_ptr<CProject> CProject_Hierarchy::GetOwningProject() const {
     std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
     std::shared_ptr<IHierarchyObject> root = hierarchy ? hierarchy->GetRoot() : nullptr;
     if (!root || root->GetTypeInfo()->GetName() != "CProject")
@@ -77,8 +70,7 @@ std::shared_ptr<CProject> CProject_Hierarchy::GetOwningProject() const
 namespace ProjectPartsCpp {
 namespace {
 
-std::shared_ptr<IDashboardService> DashboardService()
-{
+std::shared_ptr<IDashboardService> DashboardService() {
     CLorq* root = GetEngineRoot();
     std::shared_ptr<IDashboardProvider> provider = root ? root->Services().dashboardProvider : nullptr;
     return provider ? provider->GetDashboardService() : nullptr;
@@ -89,28 +81,24 @@ std::shared_ptr<IDashboardService> DashboardService()
 
 CProject_Dashboard::~CProject_Dashboard() = default;
 
-void CProject_Dashboard::OnCreatedInHierarchy(bool loadedFromFile)
-{
+void CProject_Dashboard::OnCreatedInHierarchy(bool loadedFromFile) {
     CProject_Hierarchy::OnCreatedInHierarchy(loadedFromFile);
     if (!loadedFromFile)
         RegisterCallback();
 }
 
-void CProject_Dashboard::OnLoaded()
-{
+void CProject_Dashboard::OnLoaded() {
     CProject_Hierarchy::OnLoaded();
     RegisterCallback();
 }
 
-void CProject_Dashboard::DetachFromHierarchy()
-{
+void CProject_Dashboard::DetachFromHierarchy() {
     if (std::shared_ptr<IDashboardService> service = ProjectPartsCpp::DashboardService())
         service->SetReturnCallback(0, 0, 0, 0, std::function<void()>());
     CProject_Hierarchy::DetachFromHierarchy();
 }
 
-void CProject_Dashboard::RegisterCallback()
-{
+void CProject_Dashboard::RegisterCallback() {
     // The callback holds the entry weakly: the service may outlive it.
     std::weak_ptr<CRttiClass> weak = weak_from_this();
     m_callback = [weak]() {

@@ -40,8 +40,7 @@ std::atomic<bool> g_documentForm{false};
 const std::string& ClassNameOf(const IHierarchyObject& object) { return object.GetTypeInfo()->GetName(); }
 
 // One step of a save's writing; false when the test hook makes it fail.
-bool TakeStep()
-{
+bool TakeStep() {
     int32_t left = g_failingStep.load();
     while (left >= 0) {
         if (g_failingStep.compare_exchange_weak(left, left - 1))
@@ -50,20 +49,17 @@ bool TakeStep()
     return true;
 }
 
-std::shared_ptr<IFileSystem> FileSystem()
-{
+std::shared_ptr<IFileSystem> FileSystem() {
     CLorq* root = GetEngineRoot();
     return root ? root->GetFileSystem() : nullptr;
 }
 
-std::shared_ptr<CClassTypeInfo> ClassNamed(const char* name)
-{
+std::shared_ptr<CClassTypeInfo> ClassNamed(const char* name) {
     CLorq* root = GetEngineRoot();
     return root ? root->FindClassByName(name) : nullptr;
 }
 
-std::shared_ptr<IStreamReader> EntryOf(const std::shared_ptr<CMemoryStreamWriter>& bytes, const std::string& name)
-{
+std::shared_ptr<IStreamReader> EntryOf(const std::shared_ptr<CMemoryStreamWriter>& bytes, const std::string& name) {
     std::vector<uint8_t> data = bytes->GetData();
     return std::make_shared<CMemoryStreamReader>(std::move(data), name.c_str());
 }
@@ -71,8 +67,7 @@ std::shared_ptr<IStreamReader> EntryOf(const std::shared_ptr<CMemoryStreamWriter
 // Writes the package under the temporary name; false when any entry or the
 // finish failed (the temporary file may then be partial).
 bool WritePackage(IFileSystem& files, const std::string& folder, const std::string& temporary,
-                  const std::vector<std::shared_ptr<IStreamReader>>& entries)
-{
+                  const std::vector<std::shared_ptr<IStreamReader>>& entries) {
     std::shared_ptr<IPackageFactory> package = files.CreatePackage(temporary, folder);
     if (!package)
         return false;
@@ -85,8 +80,7 @@ bool WritePackage(IFileSystem& files, const std::string& folder, const std::stri
 // Checks the package under the temporary name and renames it over the
 // target name; the temporary file goes on failure.
 bool CheckAndReplace(IFileSystem& files, const std::string& folder, const std::string& temporary,
-                     const std::string& target)
-{
+                     const std::string& target) {
     bool exists = false;
     const bool sound = TakeStep() && files.CheckPackage(folder + temporary, exists);
     if (sound && TakeStep() && files.ReplaceDiskFile(folder + temporary + ".lrq", folder + target + ".lrq"))
@@ -100,22 +94,19 @@ bool CheckAndReplace(IFileSystem& files, const std::string& folder, const std::s
 
 namespace ProjectSaves {
 
-ScopedOccasion::ScopedOccasion(const SSaveOccasion& occasion) : m_profiles(GetProfileManager())
-{
+ScopedOccasion::ScopedOccasion(const SSaveOccasion& occasion) : m_profiles(GetProfileManager()) {
     if (!m_profiles)
         return;
     m_previous = m_profiles->GetSaveOccasion();
     m_profiles->SetSaveOccasion(occasion);
 }
 
-ScopedOccasion::~ScopedOccasion()
-{
+ScopedOccasion::~ScopedOccasion() {
     if (m_profiles)
         m_profiles->SetSaveOccasion(m_previous);
 }
 
-SSaveOccasion NewOccasion(const std::string& place, bool awaited)
-{
+SSaveOccasion NewOccasion(const std::string& place, bool awaited) {
     static std::atomic<uint32_t> next{0};
     SSaveOccasion occasion;
     occasion.place = place;
@@ -131,8 +122,7 @@ SSaveOccasion AwaitedOccasion() { return NewOccasion(std::string(), true); }
 std::string TemporaryName(const std::string& saveName) { return saveName + "_tmp"; }
 
 void RemoveTemporaries(IFileSystem& files, const std::string& folder, const std::string& mainName,
-                       const std::string& backupName)
-{
+                       const std::string& backupName) {
     if (mainName.empty())
         return;
     files.DeleteFile(folder, TemporaryName(mainName) + ".lrq");
@@ -149,14 +139,12 @@ namespace PSv = ProjectSavesCpp;
 
 // --- saving --------------------------------------------------------------------------------
 
-void CProject_GameContent::SaveGame(bool async)
-{
+void CProject_GameContent::SaveGame(bool async) {
     std::shared_ptr<CProfileManager> profiles = GetProfileManager();
     SaveGame(async, profiles ? profiles->GetSaveOccasion() : SSaveOccasion());
 }
 
-void CProject_GameContent::SaveGame(bool async, const SSaveOccasion& occasion)
-{
+void CProject_GameContent::SaveGame(bool async, const SSaveOccasion& occasion) {
     std::shared_ptr<CProfileManager> profiles = GetProfileManager();
     if (std::shared_ptr<IProfile> profile = profiles ? profiles->GetActiveProfile() : nullptr)
         profile->SetPlayedTime(m_contentType, m_playTime);
@@ -225,8 +213,7 @@ void CProject_GameContent::SaveGame(bool async, const SSaveOccasion& occasion)
 
 // --- loading -------------------------------------------------------------------------------
 
-std::shared_ptr<CProject_Hierarchy> CProject_GameContent::LoadGame(bool fromSave)
-{
+std::shared_ptr<CProject_Hierarchy> CProject_GameContent::LoadGame(bool fromSave) {
     // A content already loaded keeps its play time: the profile holds only
     // what the last save stored.
     if (m_loaded)
@@ -237,21 +224,18 @@ std::shared_ptr<CProject_Hierarchy> CProject_GameContent::LoadGame(bool fromSave
     return m_hudEntry;
 }
 
-void CProject_GameContent::ResetInputForLoad()
-{
+void CProject_GameContent::ResetInputForLoad() {
     CLorq* root = GetEngineRoot();
     if (auto input = std::dynamic_pointer_cast<CNewInput>(root ? root->GetInput() : nullptr))
         input->Reset();
 }
 
-void CProject_GameContent::PostLoadedEvent()
-{
+void CProject_GameContent::PostLoadedEvent() {
     PostProjectEventTo(PSv::kEventEnter, PSv::kSubjectGame, std::dynamic_pointer_cast<IHierarchyObject>(GetSelf()),
                        static_cast<float>(m_playTime) * 0.001f);
 }
 
-std::vector<std::string> CProject_GameContent::PrepareLoad(bool fromSave, std::string& prefix)
-{
+std::vector<std::string> CProject_GameContent::PrepareLoad(bool fromSave, std::string& prefix) {
     std::shared_ptr<CProfileManager> profiles = GetProfileManager();
     std::shared_ptr<IProfile> profile = profiles ? profiles->GetActiveProfile() : nullptr;
     m_playTime = profile ? profile->GetPlayedTime(m_contentType) : 0;
@@ -274,8 +258,7 @@ std::vector<std::string> CProject_GameContent::PrepareLoad(bool fromSave, std::s
     return {folder + mainName, folder + project->GetSaveFileName(m_contentType, true)};
 }
 
-std::string CProject_GameContent::MountSavedGame(bool fromSave)
-{
+std::string CProject_GameContent::MountSavedGame(bool fromSave) {
     std::string prefix;
     const std::vector<std::string> packages = PrepareLoad(fromSave, prefix);
     std::shared_ptr<IFileSystem> files = PSv::FileSystem();
@@ -285,8 +268,7 @@ std::string CProject_GameContent::MountSavedGame(bool fromSave)
     return std::string();
 }
 
-void CProject_GameContent::LoadContent(const std::string& prefix)
-{
+void CProject_GameContent::LoadContent(const std::string& prefix) {
     if (m_loaded)
         return;
     const bool fromSave = !prefix.empty();
@@ -353,8 +335,7 @@ void CProject_GameContent::LoadContent(const std::string& prefix)
 // --- zoom groups ---------------------------------------------------------------------------
 
 std::vector<std::pair<std::string, std::string>> CProject_GameContent::CollectZoomFiles(
-    const std::shared_ptr<CProject_Hierarchy>& entry) const
-{
+    const std::shared_ptr<CProject_Hierarchy>& entry) const {
     std::vector<std::pair<std::string, std::string>> files;
     if (!std::dynamic_pointer_cast<CProject_Location>(entry) && !std::dynamic_pointer_cast<CProject_MiniGame>(entry))
         return files;
@@ -368,8 +349,7 @@ std::vector<std::pair<std::string, std::string>> CProject_GameContent::CollectZo
 
 void CProject_GameContent::CreateZoomGroups(const std::shared_ptr<CHierarchy>& hierarchy,
                                             const std::shared_ptr<CProject_Hierarchy>& entry,
-                                            SGameContentRecord& record)
-{
+                                            SGameContentRecord& record) {
     std::shared_ptr<IHierarchyObject> parent;
     if (auto location = std::dynamic_pointer_cast<CProject_Location>(entry))
         parent = location->m_zoomRoot.lock();
@@ -400,8 +380,7 @@ void CProject_GameContent::CreateZoomGroups(const std::shared_ptr<CHierarchy>& h
 
 void CProject_GameContent::RegisterZoomGroups(const std::shared_ptr<CHierarchy>& hierarchy,
                                               const std::shared_ptr<CProject_Hierarchy>& entry,
-                                              SGameContentRecord& record)
-{
+                                              SGameContentRecord& record) {
     for (const auto& [name, file] : CollectZoomFiles(entry))
         record.zoomFiles.push_back(file);
     std::shared_ptr<CClassTypeInfo> groupClass = PSv::ClassNamed("CZoomGroup");

@@ -36,22 +36,19 @@ ORVEX_REGISTER_CLASS(CPlatformGroupBinding, 0) {
 
 // --- settings --------------------------------------------------------------------------------
 
-void CProject_Settings::OnCreatedInHierarchy(bool loadedFromFile)
-{
+void CProject_Settings::OnCreatedInHierarchy(bool loadedFromFile) {
     CHierarchyObject::OnCreatedInHierarchy(loadedFromFile);
     SetMarked(true);
 }
 
-void CProject_Settings::OnLoaded()
-{
+void CProject_Settings::OnLoaded() {
     CHierarchyObject::OnLoaded();
     SetMarked(true);
 }
 
 // --- tap settings ----------------------------------------------------------------------------
 
-void CProject_TapSettings::OnLoaded()
-{
+void CProject_TapSettings::OnLoaded() {
     CHierarchyObject::OnLoaded();
     auto self = std::dynamic_pointer_cast<CProject_TapSettings>(GetSelf());
     std::shared_ptr<IHierarchyObject> root;
@@ -64,8 +61,7 @@ void CProject_TapSettings::OnLoaded()
 
 // --- porting settings ------------------------------------------------------------------------
 
-void CProject_PortingSettings::AttachToHierarchy(const std::shared_ptr<IHierarchy>& hierarchy)
-{
+void CProject_PortingSettings::AttachToHierarchy(const std::shared_ptr<IHierarchy>& hierarchy) {
     CHierarchyObject::AttachToHierarchy(hierarchy);
     ILorq* root = GetEngineInterface();
     std::shared_ptr<IPortingManager> porting = root ? root->GetPortingManager() : nullptr;
@@ -76,20 +72,17 @@ void CProject_PortingSettings::AttachToHierarchy(const std::shared_ptr<IHierarch
         m_profileNames[i] = devices[i] && devices[i]->GetName() ? devices[i]->GetName() : "";
 }
 
-void CProject_PortingSettings::OnLoaded()
-{
+void CProject_PortingSettings::OnLoaded() {
     CHierarchyObject::OnLoaded();
     ApplyPlatformGroups();
 }
 
-void CProject_PortingSettings::OnPropertyChanged(const std::shared_ptr<IProperty>& property)
-{
+void CProject_PortingSettings::OnPropertyChanged(const std::shared_ptr<IProperty>& property) {
     CHierarchyObject::OnPropertyChanged(property);
     ApplyPlatformGroups();
 }
 
-void CProject_PortingSettings::ApplyPlatformGroups()
-{
+void CProject_PortingSettings::ApplyPlatformGroups() {
     ILorq* root = GetEngineInterface();
     std::shared_ptr<IPortingManager> porting = root ? root->GetPortingManager() : nullptr;
     if (!porting)
@@ -108,8 +101,7 @@ void CProject_PortingSettings::ApplyPlatformGroups()
     }
 }
 
-void CPlatformGroupBinding::OnPropertyChanged(const std::shared_ptr<IProperty>& property)
-{
+void CPlatformGroupBinding::OnPropertyChanged(const std::shared_ptr<IProperty>& property) {
     CHierarchyObject::OnPropertyChanged(property);
     for (std::shared_ptr<IHierarchyObject> at = GetParent(); at; at = at->GetParent()) {
         if (auto settings = std::dynamic_pointer_cast<CProject_PortingSettings>(at)) {

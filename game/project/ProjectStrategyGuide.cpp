@@ -22,8 +22,7 @@ constexpr const char* kZoomSceneClass = "CZoomScene";
 
 // The first object of exactly the pop-up class on the chain of first
 // children below the group (the group included); empty when none.
-std::shared_ptr<IHierarchyObject> FirstPopUpOnChain(const std::shared_ptr<IHierarchyObject>& group)
-{
+std::shared_ptr<IHierarchyObject> FirstPopUpOnChain(const std::shared_ptr<IHierarchyObject>& group) {
     for (std::shared_ptr<IHierarchyObject> at = group; at; at = at->GetChildCount() > 0 ? at->GetChild(0) : nullptr) {
         if (at->GetTypeInfo() && at->GetTypeInfo()->GetName() == kPopUpClass)
             return at;
@@ -36,8 +35,7 @@ std::shared_ptr<IHierarchyObject> FirstPopUpOnChain(const std::shared_ptr<IHiera
 
 ORVEX_REGISTER_CLASS(CProject_StrategyGuide, 0) {}
 
-void CProject_StrategyGuide::Prepare()
-{
+void CProject_StrategyGuide::Prepare() {
     using namespace ProjectStrategyGuideCpp;
     if (m_prepared)
         return;
@@ -56,15 +54,13 @@ void CProject_StrategyGuide::Prepare()
     m_prepared = true;
 }
 
-void CProject_StrategyGuide::SetUpZoomScene(const std::shared_ptr<IHierarchyObject>& zoomScene)
-{
+void CProject_StrategyGuide::SetUpZoomScene(const std::shared_ptr<IHierarchyObject>& zoomScene) {
     // The scene takes the contents of its hierarchy.
     if (auto scene = std::dynamic_pointer_cast<IZoomSceneSwitching>(zoomScene))
         scene->GatherContents();
 }
 
-void CProject_StrategyGuide::CreateZoomGroups(const std::shared_ptr<CHierarchy>& hierarchy)
-{
+void CProject_StrategyGuide::CreateZoomGroups(const std::shared_ptr<CHierarchy>& hierarchy) {
     using namespace ProjectStrategyGuideCpp;
     if (!hierarchy)
         return;

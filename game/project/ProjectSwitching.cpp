@@ -40,15 +40,13 @@ constexpr int32_t kAfterSaveLeave = 5;
 
 const std::string& ClassNameOf(const IHierarchyObject& object) { return object.GetTypeInfo()->GetName(); }
 
-bool IsKindOf(const std::shared_ptr<IHierarchyObject>& object, const char* className)
-{
+bool IsKindOf(const std::shared_ptr<IHierarchyObject>& object, const char* className) {
     CLorq* root = GetEngineRoot();
     std::shared_ptr<CClassTypeInfo> cls = root ? root->FindClassByName(className) : nullptr;
     return object && cls && object->IsKindOf(cls.get());
 }
 
-bool ReadBool(const std::shared_ptr<IHierarchyObject>& object, const char* name)
-{
+bool ReadBool(const std::shared_ptr<IHierarchyObject>& object, const char* name) {
     std::shared_ptr<IProperty> property = object ? object->FindProperty(name, std::string()) : nullptr;
     bool value = false;
     if (property)
@@ -56,38 +54,32 @@ bool ReadBool(const std::shared_ptr<IHierarchyObject>& object, const char* name)
     return value;
 }
 
-void WriteBool(const std::shared_ptr<IHierarchyObject>& object, const char* name, bool value)
-{
+void WriteBool(const std::shared_ptr<IHierarchyObject>& object, const char* name, bool value) {
     if (std::shared_ptr<IProperty> property = object ? object->FindProperty(name, std::string()) : nullptr)
         property->SetBool(value);
 }
 
-bool HasCustomZoomScene(const std::shared_ptr<CProject_Hierarchy>& entry)
-{
+bool HasCustomZoomScene(const std::shared_ptr<CProject_Hierarchy>& entry) {
     return entry && entry->m_customZoomScene.lock() != nullptr;
 }
 
 // Moves the object towards the end of its parent's children as far as it goes.
-void MoveLast(const std::shared_ptr<IHierarchyObject>& object)
-{
+void MoveLast(const std::shared_ptr<IHierarchyObject>& object) {
     std::shared_ptr<IHierarchyObject> parent = object ? object->GetParent() : nullptr;
     for (int moves = parent ? parent->GetChildCount() : 0; moves > 0 && object->MoveDown(); --moves) {
     }
 }
 
-IZoomSceneSwitching* AsZoomScene(const std::shared_ptr<IHierarchyObject>& object)
-{
+IZoomSceneSwitching* AsZoomScene(const std::shared_ptr<IHierarchyObject>& object) {
     return dynamic_cast<IZoomSceneSwitching*>(object.get());
 }
 
-std::shared_ptr<IHierarchySwitcher> AsSwitcher(const std::weak_ptr<IHierarchyObject>& weak)
-{
+std::shared_ptr<IHierarchySwitcher> AsSwitcher(const std::weak_ptr<IHierarchyObject>& weak) {
     return std::dynamic_pointer_cast<IHierarchySwitcher>(weak.lock());
 }
 
 // Hands the entry to the switcher, which decides whether it takes it.
-void SetSwitchTarget(const std::weak_ptr<IHierarchyObject>& switcher, const std::shared_ptr<IHierarchyObject>& target)
-{
+void SetSwitchTarget(const std::weak_ptr<IHierarchyObject>& switcher, const std::shared_ptr<IHierarchyObject>& target) {
     if (std::shared_ptr<IHierarchySwitcher> object = AsSwitcher(switcher))
         object->SetTarget(target);
 }
@@ -99,21 +91,18 @@ namespace PS = ProjectSwitchingCpp;
 
 // --- the switcher's view of the project ------------------------------------------------------
 
-std::shared_ptr<IHierarchy> CProject::FindHierarchyEntry(const std::shared_ptr<IHierarchyObject>& entry)
-{
+std::shared_ptr<IHierarchy> CProject::FindHierarchyEntry(const std::shared_ptr<IHierarchyObject>& entry) {
     return GetHierarchyForEntry(std::dynamic_pointer_cast<CProject_Hierarchy>(entry));
 }
 
-float CProject::GetTransitionDuration(int kind, int index)
-{
+float CProject::GetTransitionDuration(int kind, int index) {
     std::shared_ptr<CFaderScenario> fader = FindFader(kind, index);
     return fader ? fader->UpdateDuration() : PS::kDefaultTransition;
 }
 
 // --- faders ------------------------------------------------------------------------------------
 
-void CProject::RegisterFader(int direction, int type, const std::shared_ptr<CFaderScenario>& fader)
-{
+void CProject::RegisterFader(int direction, int type, const std::shared_ptr<CFaderScenario>& fader) {
     if (direction < 0 || direction > 1 || type < 0 || type > 2 || !fader)
         return;
     std::weak_ptr<CFaderScenario>& slot = m_faders[direction][type];
@@ -123,8 +112,7 @@ void CProject::RegisterFader(int direction, int type, const std::shared_ptr<CFad
     slot = fader;
 }
 
-void CProject::UnregisterFader(int direction, int type, const CFaderScenario* fader)
-{
+void CProject::UnregisterFader(int direction, int type, const CFaderScenario* fader) {
     if (direction < 0 || direction > 1 || type < 0 || type > 2)
         return;
     std::weak_ptr<CFaderScenario>& slot = m_faders[direction][type];
@@ -132,15 +120,13 @@ void CProject::UnregisterFader(int direction, int type, const CFaderScenario* fa
         slot.reset();
 }
 
-std::shared_ptr<CFaderScenario> CProject::FindFader(int direction, int type) const
-{
+std::shared_ptr<CFaderScenario> CProject::FindFader(int direction, int type) const {
     if (direction < 0 || direction > 1 || type < 0 || type > 2)
         return nullptr;
     return m_faders[direction][type].lock();
 }
 
-int CProject::TransitionIndexOf(const std::shared_ptr<CProject_Hierarchy>& entry)
-{
+int CProject::TransitionIndexOf(const std::shared_ptr<CProject_Hierarchy>& entry) {
     if (!entry)
         return 0;
     if (std::dynamic_pointer_cast<CProject_CutScene>(entry))
@@ -148,8 +134,7 @@ int CProject::TransitionIndexOf(const std::shared_ptr<CProject_Hierarchy>& entry
     return strcasecmp(entry->GetName().c_str(), "mainmenu") == 0 ? 2 : 0;
 }
 
-void CProject::PlayTransition(int kind, const std::shared_ptr<CProject_Hierarchy>& entry)
-{
+void CProject::PlayTransition(int kind, const std::shared_ptr<CProject_Hierarchy>& entry) {
     std::shared_ptr<CFaderScenario> fader = FindFader(kind, TransitionIndexOf(entry));
     std::shared_ptr<IHierarchyObject> parent = fader ? fader->GetParent() : nullptr;
     if (parent)
@@ -172,8 +157,7 @@ void CProject::PlayTransition(int kind, const std::shared_ptr<CProject_Hierarchy
     fader->Play();
 }
 
-void CProject::NotifyOnFadeOutEnd()
-{
+void CProject::NotifyOnFadeOutEnd() {
     if (std::shared_ptr<CFaderScenario> fader = m_fadeOutFader.lock())
         fader->DisconnectTrigger("OnEnd", GetSelf(), "NotifyOnFadeOutEnd");
     m_fadeOutFader.reset();
@@ -183,14 +167,12 @@ void CProject::NotifyOnFadeOutEnd()
 
 // --- switchers and requests ----------------------------------------------------------------------
 
-void CProject::ForgetSwitchers()
-{
+void CProject::ForgetSwitchers() {
     m_switchers.clear();
     m_switcherActive.clear();
 }
 
-void CProject::RegisterSwitchers()
-{
+void CProject::RegisterSwitchers() {
     ForgetSwitchers();
     if (!m_currentHierarchy)
         return;
@@ -206,8 +188,7 @@ void CProject::RegisterSwitchers()
     }
 }
 
-bool CProject::PollSwitchRequests(SSwitchRequest& request, bool keepLooking)
-{
+bool CProject::PollSwitchRequests(SSwitchRequest& request, bool keepLooking) {
     std::shared_ptr<CTrigger> working = FindTrigger("UpdateWorkingThread");
     if (working && working->GetHandlerCount() > 0)
         return false;
@@ -231,8 +212,7 @@ bool CProject::PollSwitchRequests(SSwitchRequest& request, bool keepLooking)
     return false;
 }
 
-void CProject::DetectSwitch()
-{
+void CProject::DetectSwitch() {
     bool decided = false;
     if (std::shared_ptr<IHierarchyObject> target = m_pendingTarget.lock()) {
         m_request.target = std::dynamic_pointer_cast<CProject_Hierarchy>(target);
@@ -269,8 +249,7 @@ void CProject::DetectSwitch()
 
 // --- highlights -------------------------------------------------------------------------------
 
-void CProject::ShowSwitchersOnMissTap()
-{
+void CProject::ShowSwitchersOnMissTap() {
     // A running tutorial keeps the taps to itself: the tap handler asks
     // before calling here.
     if (std::dynamic_pointer_cast<CProject_HOGame>(m_currentEntry) || !m_gameContent)
@@ -286,8 +265,7 @@ void CProject::ShowSwitchersOnMissTap()
     }
 }
 
-void CProject::StopOtherHighlights(const std::shared_ptr<IHierarchyObject>& except)
-{
+void CProject::StopOtherHighlights(const std::shared_ptr<IHierarchyObject>& except) {
     const std::vector<std::weak_ptr<IHierarchyObject>> switchers = m_switchers;
     for (const std::weak_ptr<IHierarchyObject>& weak : switchers) {
         std::shared_ptr<IHierarchyObject> object = weak.lock();
@@ -299,16 +277,14 @@ void CProject::StopOtherHighlights(const std::shared_ptr<IHierarchyObject>& exce
 
 void CProject::JumpTo(const std::shared_ptr<CProject_Hierarchy>& entry) { m_pendingTarget = entry; }
 
-void CProject::RequestSave()
-{
+void CProject::RequestSave() {
     if ((m_gameContent && m_gameContent->GetContentType() == 2) || IsFastForwarding())
         return;
     m_saveRequested = 1;
     m_saveRequestPlace = m_currentEntry ? m_currentEntry->GetName() : std::string();
 }
 
-void CProject::ReturnToMainMenu()
-{
+void CProject::ReturnToMainMenu() {
     if (m_gameContent)
         WaitForContentTasks();
     if (m_currentHierarchy)
@@ -316,28 +292,24 @@ void CProject::ReturnToMainMenu()
     m_returnToMainMenu = 1;
 }
 
-void CProject::ExitGame()
-{
+void CProject::ExitGame() {
     m_request = SSwitchRequest();
     CloseMainWindow(GetMainHost());
 }
 
-void CProject::MarkForReload(const std::shared_ptr<CProject_Hierarchy>& entry)
-{
+void CProject::MarkForReload(const std::shared_ptr<CProject_Hierarchy>& entry) {
     if (SProjectHierarchyRecord* record = FindRecord(entry.get()))
         record->reload = 1;
 }
 
-SProjectHierarchyRecord* CProject::FindRecord(const CProject_Hierarchy* entry)
-{
+SProjectHierarchyRecord* CProject::FindRecord(const CProject_Hierarchy* entry) {
     auto found = m_table.find(entry);
     if (found != m_table.end())
         return &found->second;
     return nullptr;
 }
 
-void CProject::ReloadRecord(SProjectHierarchyRecord& record)
-{
+void CProject::ReloadRecord(SProjectHierarchyRecord& record) {
     if (record.hierarchy) {
         record.hierarchy->Deactivate();
         record.hierarchy->Unload();
@@ -355,8 +327,7 @@ void CProject::ReloadRecord(SProjectHierarchyRecord& record)
 
 // --- the switch --------------------------------------------------------------------------------
 
-void CProject::LeaveCurrentHierarchy(int32_t before, int32_t after, bool postEvent)
-{
+void CProject::LeaveCurrentHierarchy(int32_t before, int32_t after, bool postEvent) {
     std::shared_ptr<CHierarchy> hierarchy = m_currentHierarchy;
     if (!hierarchy)
         return;
@@ -369,8 +340,7 @@ void CProject::LeaveCurrentHierarchy(int32_t before, int32_t after, bool postEve
     hierarchy->FinishAllMotions(after);
 }
 
-void CProject::RetargetBackSwitchers()
-{
+void CProject::RetargetBackSwitchers() {
     if (!m_backEntry) {
         for (const std::weak_ptr<IHierarchyObject>& weak : m_switchers) {
             std::shared_ptr<IHierarchySwitcher> switcher = PS::AsSwitcher(weak);
@@ -392,8 +362,7 @@ void CProject::RetargetBackSwitchers()
     }
 }
 
-void CProject::DoSwitchMap()
-{
+void CProject::DoSwitchMap() {
     std::shared_ptr<IHierarchySwitcher> requester =
         std::dynamic_pointer_cast<IHierarchySwitcher>(m_request.requester.lock());
     // 1. An exit-game switcher ends the game.
@@ -527,8 +496,7 @@ void CProject::DoSwitchMap()
 
 // --- saving ---------------------------------------------------------------------------------
 
-int CProject::CountEntries()
-{
+int CProject::CountEntries() {
     int count = 0;
     auto self = std::dynamic_pointer_cast<CProject>(GetSelf());
     for (CHierarchyObjectIterator it(self); std::shared_ptr<IHierarchyObject> object = it.Current(); it.Advance())
@@ -537,8 +505,7 @@ int CProject::CountEntries()
     return count;
 }
 
-void CProject::SaveGameState(bool skipLeave, bool asyncFlag)
-{
+void CProject::SaveGameState(bool skipLeave, bool asyncFlag) {
     m_saveRequested = 0;
     if (!skipLeave && m_currentHierarchy) {
         // Pending switches are carried out without fades, so that the saved
@@ -599,27 +566,21 @@ void CProject::SaveGameState(bool skipLeave, bool asyncFlag)
 
 // --- the game content ---------------------------------------------------------------------------
 
-void CProject::LoadGameContent(const std::shared_ptr<CProject_GameContent>& content)
-{
-    LoadGame(content, false);
-}
+void CProject::LoadGameContent(const std::shared_ptr<CProject_GameContent>& content) { LoadGame(content, false); }
 
 std::shared_ptr<CProject_Hierarchy> CProject::LoadGame(const std::shared_ptr<CProject_GameContent>& content,
-                                                       bool fromSave)
-{
+                                                       bool fromSave) {
     return content ? content->LoadGame(fromSave) : nullptr;
 }
 
-void CProject::SaveGame(const std::shared_ptr<CProject_GameContent>& content, bool asyncFlag)
-{
+void CProject::SaveGame(const std::shared_ptr<CProject_GameContent>& content, bool asyncFlag) {
     if (content)
         content->SaveGame(asyncFlag);
 }
 
 // --- zoom scene and HUD ------------------------------------------------------------------------
 
-std::shared_ptr<IHierarchyObject> CProject::GetZoomScene(const std::shared_ptr<CProject_Hierarchy>& entry)
-{
+std::shared_ptr<IHierarchyObject> CProject::GetZoomScene(const std::shared_ptr<CProject_Hierarchy>& entry) {
     std::shared_ptr<IHierarchyObject> common = m_commonZoomScene.lock();
     if (!entry)
         return common;
@@ -637,8 +598,7 @@ std::shared_ptr<IHierarchyObject> CProject::GetZoomScene(const std::shared_ptr<C
     return nullptr;
 }
 
-std::shared_ptr<IHierarchyObject> CProject::LeaveZoomScene(bool resetContents)
-{
+std::shared_ptr<IHierarchyObject> CProject::LeaveZoomScene(bool resetContents) {
     std::shared_ptr<IHierarchyObject> root = m_currentHierarchy ? m_currentHierarchy->GetRoot() : nullptr;
     std::shared_ptr<IHierarchyObject> hud = root ? root->FindChild("HUDScene") : nullptr;
     if (std::shared_ptr<IHierarchyObject> zoom = GetZoomScene(m_currentEntry)) {
@@ -649,8 +609,7 @@ std::shared_ptr<IHierarchyObject> CProject::LeaveZoomScene(bool resetContents)
     return hud;
 }
 
-void CProject::MoveHUDIntoCurrentHierarchy(bool createIfMissing, bool restoreShared)
-{
+void CProject::MoveHUDIntoCurrentHierarchy(bool createIfMissing, bool restoreShared) {
     std::shared_ptr<IHierarchyObject> hud = GetHUDScene();
     std::shared_ptr<IHierarchyObject> root = m_currentHierarchy ? m_currentHierarchy->GetRoot() : nullptr;
     if (!root)
@@ -671,26 +630,22 @@ void CProject::MoveHUDIntoCurrentHierarchy(bool createIfMissing, bool restoreSha
         RestoreSharedObjects();
 }
 
-void CProject::ClosePopUpsOnSwitch(const std::shared_ptr<IHierarchyObject>& zoomScene, bool targetHasCustom)
-{
+void CProject::ClosePopUpsOnSwitch(const std::shared_ptr<IHierarchyObject>& zoomScene, bool targetHasCustom) {
     if (IZoomSceneSwitching* zoom = PS::AsZoomScene(zoomScene))
         zoom->ClosePopUpsOnSwitch(targetHasCustom);
 }
 
-void CProject::ResetZoomContents(const std::shared_ptr<IHierarchyObject>& zoomScene)
-{
+void CProject::ResetZoomContents(const std::shared_ptr<IHierarchyObject>& zoomScene) {
     if (IZoomSceneSwitching* zoom = PS::AsZoomScene(zoomScene))
         zoom->ReturnContents();
 }
 
-void CProject::RefreshZoomContents(const std::shared_ptr<IHierarchyObject>& zoomScene)
-{
+void CProject::RefreshZoomContents(const std::shared_ptr<IHierarchyObject>& zoomScene) {
     if (IZoomSceneSwitching* zoom = PS::AsZoomScene(zoomScene))
         zoom->GatherContents();
 }
 
-void CProject::RestoreSharedObjects()
-{
+void CProject::RestoreSharedObjects() {
     if (!m_currentEntry || !m_gameContent || GetGameContentOf(m_currentEntry) != m_gameContent)
         return;
     // Shared objects travel with the game content's own lists, which come

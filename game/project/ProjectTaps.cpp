@@ -25,32 +25,27 @@ constexpr const char* kIndicatorName = "TapIndicator";
 } // namespace
 } // namespace ProjectTapsCpp
 
-void CProject::RegisterTapSettings(const std::weak_ptr<CProject_TapSettings>& settings)
-{
+void CProject::RegisterTapSettings(const std::weak_ptr<CProject_TapSettings>& settings) {
     // The first live node stays.
     if (!m_tapSettings.expired())
         return;
     m_tapSettings = settings;
 }
 
-std::shared_ptr<CProject_TapSettings> CProject::GetTapSettings() const
-{
+std::shared_ptr<CProject_TapSettings> CProject::GetTapSettings() const {
     return std::dynamic_pointer_cast<CProject_TapSettings>(m_tapSettings.lock());
 }
 
-bool CProject::AreSwitcherTouchEffectsEnabled()
-{
+bool CProject::AreSwitcherTouchEffectsEnabled() {
     std::shared_ptr<CProject_TapSettings> settings = GetTapSettings();
     return !settings || settings->m_touchEffectsOnSwitchers;
 }
 
-void CProject::OnInputTap(std::shared_ptr<CWidget> widget, const vec2& position)
-{
+void CProject::OnInputTap(std::shared_ptr<CWidget> widget, const vec2& position) {
     OnTap(std::dynamic_pointer_cast<IHierarchyObject>(widget), position);
 }
 
-void CProject::OnTap(const std::shared_ptr<IHierarchyObject>& hit, const vec2& position)
-{
+void CProject::OnTap(const std::shared_ptr<IHierarchyObject>& hit, const vec2& position) {
     std::shared_ptr<CProject_TapSettings> settings = GetTapSettings();
     if (!settings)
         return;
@@ -78,8 +73,7 @@ void CProject::OnTap(const std::shared_ptr<IHierarchyObject>& hit, const vec2& p
         ShowSwitchersOnMissTap();
 }
 
-std::shared_ptr<IHierarchyObject> CProject::FindTopScene() const
-{
+std::shared_ptr<IHierarchyObject> CProject::FindTopScene() const {
     std::shared_ptr<IHierarchyObject> root = m_currentHierarchy ? m_currentHierarchy->GetRoot() : nullptr;
     for (int i = root ? root->GetChildCount() - 1 : -1; i >= 0; --i) {
         std::shared_ptr<IHierarchyObject> child = root->GetChild(i);
@@ -89,8 +83,7 @@ std::shared_ptr<IHierarchyObject> CProject::FindTopScene() const
     return nullptr;
 }
 
-bool CProject::ShowTapIndicator(const std::string& templateName, const vec2& position)
-{
+bool CProject::ShowTapIndicator(const std::string& templateName, const vec2& position) {
     if (m_pausedByDialog || !m_currentHierarchy)
         return false;
     std::shared_ptr<IHierarchyObject> scene = FindTopScene();

@@ -103,9 +103,8 @@ void CHOSwitcher::BuildInstanceList() {
     const bool extras = project && project->GetGameContentType() == kExtrasContentType;
     std::erase_if(found, [extras](const auto& instance) { return instance->IsExtrasInstance() != extras; });
     // Rounds of one number keep the order in which they were found.
-    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-        return a->GetOrderNumber() < b->GetOrderNumber();
-    });
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return a->GetOrderNumber() < b->GetOrderNumber(); });
     m_instances.assign(found.begin(), found.end());
 }
 

@@ -92,9 +92,7 @@ public:
     std::shared_ptr<CZoomScene> FindZoomScene() const;
 
     // --- overrides ---------------------------------------------------------------------------------
-    bool IsVisibleInHierarchy() const override {
-        return GetActiveOverride() || CLogicObject::IsVisibleInHierarchy();
-    }
+    bool IsVisibleInHierarchy() const override { return GetActiveOverride() || CLogicObject::IsVisibleInHierarchy(); }
     bool IsEnabled() const override { return GetActiveOverride() || CLogicObject::IsEnabled(); }
     bool IsNoInput() const override { return !GetActiveOverride() && CLogicObject::IsNoInput(); }
     // A content is ready while it is visible in its hierarchy.

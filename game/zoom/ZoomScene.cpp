@@ -126,11 +126,10 @@ ORVEX_REGISTER_CLASS(CZoomScene, 0) {
     b.Field("Allow Custom Size Zooms", &C::m_allowCustomSizeZooms);
     b.Field("Default Zoom Size", &C::m_defaultZoomSize);
 
-    for (const char* trigger :
-         {"OnShowNext", "OnShowPrev", "OnShowFirst", "OnHideLast", "OnShowPopUp", "OnHidePopUp", "OnShowNextPopUp",
-          "OnHideNextPopUp", "OnShowPopUpOverMiniZoom", "OnHidePopUpOverMiniZoom", "OnShowPopUpOnlyOverMiniZoom",
-          "OnHidePopUpOnlyOverMiniZoom", "OnShowMiniZoom", "OnHideMiniZoom", "OnShowMiniZoomOver",
-          "OnHideMiniZoomOver"})
+    for (const char* trigger : {"OnShowNext", "OnShowPrev", "OnShowFirst", "OnHideLast", "OnShowPopUp", "OnHidePopUp",
+                                "OnShowNextPopUp", "OnHideNextPopUp", "OnShowPopUpOverMiniZoom",
+                                "OnHidePopUpOverMiniZoom", "OnShowPopUpOnlyOverMiniZoom", "OnHidePopUpOnlyOverMiniZoom",
+                                "OnShowMiniZoom", "OnHideMiniZoom", "OnShowMiniZoomOver", "OnHideMiniZoomOver"})
         b.Trigger<void()>(trigger);
 
     b.Method("AfterShow", &C::AfterShow);

@@ -14,8 +14,7 @@ namespace Orvex {
 namespace GfxFontLocal {
 namespace {
 
-int16_t Scaled(int16_t value, float scale)
-{
+int16_t Scaled(int16_t value, float scale) {
     return static_cast<int16_t>(static_cast<int32_t>(static_cast<float>(value) * scale + 0.5f));
 }
 
@@ -24,8 +23,7 @@ int16_t Scaled(int16_t value, float scale)
 
 using namespace GfxFontLocal;
 
-bool FindFontDescription(const std::string& name, SFontDescriptor& out)
-{
+bool FindFontDescription(const std::string& name, SFontDescriptor& out) {
     ILorq* root = GfxContext::GetEngineRoot();
     return root && root->GetFont(name, out);
 }
@@ -34,8 +32,7 @@ bool FindFontDescription(const std::string& name, SFontDescriptor& out)
 // Fonts
 
 std::shared_ptr<CGfxFont> CGfxFont::Create(const std::string& name, const std::shared_ptr<CGfxFontInstance>& instance,
-                                           const SFontDescriptor& description)
-{
+                                           const SFontDescriptor& description) {
     std::shared_ptr<CGfxFont> font = MakeOwned(new CGfxFont());
     font->m_name = name;
     font->m_instance = instance;
@@ -45,8 +42,7 @@ std::shared_ptr<CGfxFont> CGfxFont::Create(const std::string& name, const std::s
 
 CGfxFont::~CGfxFont() = default;
 
-void CGfxFont::TakeMetrics(const SFontDescriptor& description)
-{
+void CGfxFont::TakeMetrics(const SFontDescriptor& description) {
     m_size = static_cast<int16_t>(description.size);
     m_genSize = static_cast<int16_t>(description.genSize);
     const float scale = m_genSize != 0 ? static_cast<float>(m_size) / static_cast<float>(m_genSize) : 1.0f;
@@ -68,32 +64,28 @@ void CGfxFont::TakeMetrics(const SFontDescriptor& description)
         m_descender = static_cast<int16_t>(description.descender);
 }
 
-void CGfxFont::Load()
-{
+void CGfxFont::Load() {
     if (m_instance)
         m_pages = m_instance->AcquirePages();
 }
 
 void CGfxFont::Free() { m_pages.reset(); }
 
-void CGfxFont::Refresh()
-{
+void CGfxFont::Refresh() {
     if (NeedsRebuild())
         Rebuild();
 }
 
-bool CGfxFont::NeedsRebuild()
-{
+bool CGfxFont::NeedsRebuild() {
     SFontDescriptor description;
     if (!FindFontDescription(m_name, description))
         return false;
-    return description.size != m_size || description.genSize != m_genSize ||
-           !m_instance || description.source != m_instance->GetFileName() ||
-           !(description.shadowColor == m_shadowColor) || !(description.shadowOffset == m_shadowOffset);
+    return description.size != m_size || description.genSize != m_genSize || !m_instance ||
+           description.source != m_instance->GetFileName() || !(description.shadowColor == m_shadowColor) ||
+           !(description.shadowOffset == m_shadowOffset);
 }
 
-bool CGfxFont::Rebuild()
-{
+bool CGfxFont::Rebuild() {
     m_pages.reset();
     std::shared_ptr<CGfxFontManager> manager = GfxContext::GetFontManager();
     if (!manager)
@@ -112,8 +104,7 @@ bool CGfxFont::Rebuild()
     return true;
 }
 
-void CGfxFont::RefreshMetrics()
-{
+void CGfxFont::RefreshMetrics() {
     SFontDescriptor description;
     if (FindFontDescription(m_name, description))
         TakeMetrics(description);
@@ -121,8 +112,7 @@ void CGfxFont::RefreshMetrics()
 
 const SGlyph& CGfxFont::GetGlyph(uint32_t code) { return m_instance->GetGlyph(code); }
 
-std::shared_lock<std::shared_mutex> CGfxFont::ReadGlyphs() const
-{
+std::shared_lock<std::shared_mutex> CGfxFont::ReadGlyphs() const {
     return m_instance ? m_instance->ReadGlyphs() : std::shared_lock<std::shared_mutex>();
 }
 
@@ -132,23 +122,20 @@ int32_t CGfxFont::GetPageCount() { return m_instance ? static_cast<int32_t>(m_in
 
 int32_t CGfxFont::GetBaseAscender() { return m_instance ? m_instance->GetAscender() : 0; }
 
-uint32_t CGfxFont::GetPackedShadowColor(const color& tint)
-{
+uint32_t CGfxFont::GetPackedShadowColor(const color& tint) {
     color shadow = m_shadowColor;
     shadow.a *= tint.a;
     return shadow.ToARGB();
 }
 
-uint32_t CGfxFont::CountCharacters(const std::string& text)
-{
+uint32_t CGfxFont::CountCharacters(const std::string& text) {
     uint32_t count = 0;
     for (size_t i = 0; i < text.size(); i += Utf8SequenceLength(static_cast<unsigned char>(text[i])))
         ++count;
     return count;
 }
 
-float CGfxFont::Measure(const char* begin, const char* end, uint32_t count, float* top, float* bottom)
-{
+float CGfxFont::Measure(const char* begin, const char* end, uint32_t count, float* top, float* bottom) {
     const float scale = m_genSize != 0 ? static_cast<float>(m_size) / static_cast<float>(m_genSize) : 1.0f;
     int32_t advance = 0;
     int32_t highest = 0;
@@ -168,21 +155,18 @@ float CGfxFont::Measure(const char* begin, const char* end, uint32_t count, floa
     return scale * static_cast<float>(advance);
 }
 
-float CGfxFont::MeasureString(const std::string& text, float* top, float* bottom)
-{
+float CGfxFont::MeasureString(const std::string& text, float* top, float* bottom) {
     return Measure(text.data(), text.data() + text.size(), CountCharacters(text), top, bottom);
 }
 
-float CGfxFont::MeasureChars(uint32_t count, const char* text, float* top, float* bottom)
-{
+float CGfxFont::MeasureChars(uint32_t count, const char* text, float* top, float* bottom) {
     const char* end = text;
     while (text && *end)
         ++end;
     return Measure(text, end, count, top, bottom);
 }
 
-void CGfxFont::GetCharAdvances(const char* text, uint32_t count, float* positions, float* advances)
-{
+void CGfxFont::GetCharAdvances(const char* text, uint32_t count, float* positions, float* advances) {
     if (!text || !m_instance)
         return;
     const float scale = m_genSize != 0 ? static_cast<float>(m_size) / static_cast<float>(m_genSize) : 1.0f;
@@ -211,20 +195,17 @@ void CGfxFont::GetCharAdvances(const char* text, uint32_t count, float* position
 
 CGfxFontManager::~CGfxFontManager() = default;
 
-std::string CGfxFontManager::MakeFontKey(const SFontDescriptor& description)
-{
+std::string CGfxFontManager::MakeFontKey(const SFontDescriptor& description) {
     return CFontScript::GetFontCacheName(description);
 }
 
-std::shared_ptr<CGfxFontInstance> CGfxFontManager::FindInstance(const std::string& key) const
-{
+std::shared_ptr<CGfxFontInstance> CGfxFontManager::FindInstance(const std::string& key) const {
     std::lock_guard<std::recursive_mutex> lock(m_cacheLock);
     auto it = m_instances.find(key);
     return it == m_instances.end() ? nullptr : it->second;
 }
 
-std::shared_ptr<CGfxFont> CGfxFontManager::GetFont(const std::string& name)
-{
+std::shared_ptr<CGfxFont> CGfxFontManager::GetFont(const std::string& name) {
     SFontDescriptor description;
     if (!FindFontDescription(name, description))
         return nullptr;
@@ -254,8 +235,7 @@ std::shared_ptr<CGfxFont> CGfxFontManager::GetFont(const std::string& name)
     return CGfxFont::Create(name, entry, description);
 }
 
-void CGfxFontManager::ReleaseInstance(const std::string& key)
-{
+void CGfxFontManager::ReleaseInstance(const std::string& key) {
     std::lock_guard<std::recursive_mutex> lock(m_cacheLock);
     auto it = m_instances.find(key);
     if (it == m_instances.end() || it->second->GetRegistrationCount() <= 0)

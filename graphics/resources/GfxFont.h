@@ -135,8 +135,7 @@ public:
     static std::string MakeFontKey(const SFontDescriptor& description);
 
     std::shared_ptr<CGfxFontInstance> FindInstance(const std::string& key) const;
-    size_t GetInstanceCount() const
-    {
+    size_t GetInstanceCount() const {
         std::lock_guard<std::recursive_mutex> lock(m_cacheLock);
         return m_instances.size();
     }

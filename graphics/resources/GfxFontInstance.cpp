@@ -29,8 +29,7 @@ struct sFace {
     FT_Face face = nullptr;
     std::shared_ptr<sStreamRec> stream;
     ~sFace() { Close(); }
-    void Close()
-    {
+    void Close() {
         if (face)
             FT_Done_Face(face);
         face = nullptr;
@@ -40,8 +39,7 @@ struct sFace {
 struct sLib {
     FT_Library library = nullptr;
     std::shared_ptr<sFace> face;
-    ~sLib()
-    {
+    ~sLib() {
         if (face)
             face->Close();
         face.reset();
@@ -61,14 +59,12 @@ constexpr uint32_t kHeaderSize = 284;
 constexpr uint32_t kRecordSize = 40;
 constexpr uint32_t kNameSize = 256;
 
-unsigned long ReadCallback(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count)
-{
+unsigned long ReadCallback(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
     auto* rec = static_cast<sStreamRec*>(stream->descriptor.pointer);
     return rec && rec->stream ? GfxStreamReadCallback(*rec->stream, offset, buffer, count) : 0;
 }
 
-void CloseCallback(FT_Stream stream)
-{
+void CloseCallback(FT_Stream stream) {
     auto* rec = static_cast<sStreamRec*>(stream->descriptor.pointer);
     if (rec)
         rec->stream.reset();
@@ -76,8 +72,7 @@ void CloseCallback(FT_Stream stream)
 
 // Opens the font file through a graphics stream (read on demand) and sizes
 // the face at 96 dots per inch.
-std::shared_ptr<sLib> OpenSizedFace(const std::string& fileName, int32_t genSize)
-{
+std::shared_ptr<sLib> OpenSizedFace(const std::string& fileName, int32_t genSize) {
     std::shared_ptr<CGfxStream> stream = CGfxStream::Open(fileName, false);
     if (!stream)
         return nullptr;
@@ -115,8 +110,7 @@ int16_t ReadI16(const uint8_t* p) { return static_cast<int16_t>(LoadUInt16LE(p))
 
 uint32_t ReadU32(const uint8_t* p) { return LoadUInt32LE(p); }
 
-float ReadF32(const uint8_t* p)
-{
+float ReadF32(const uint8_t* p) {
     const uint32_t bits = ReadU32(p);
     float value;
     std::memcpy(&value, &bits, sizeof value);
@@ -136,8 +130,7 @@ constexpr SSubstitute kSubstitutes[] = {
 
 // Copies a rendered bitmap into a page of coverage bytes; rows and columns
 // beyond the record or the page are left out.
-void CopyBitmap(const FT_Bitmap& bitmap, const SGlyph& glyph, uint8_t* page, int32_t pageWidth, int32_t pageHeight)
-{
+void CopyBitmap(const FT_Bitmap& bitmap, const SGlyph& glyph, uint8_t* page, int32_t pageWidth, int32_t pageHeight) {
     const int32_t cols = std::min<int32_t>(glyph.width, static_cast<int32_t>(bitmap.width));
     const int32_t rows = std::min<int32_t>(glyph.height, static_cast<int32_t>(bitmap.rows));
     if (glyph.x < 0 || glyph.y < 0 || !bitmap.buffer)
@@ -163,8 +156,7 @@ void CopyBitmap(const FT_Bitmap& bitmap, const SGlyph& glyph, uint8_t* page, int
 using namespace GfxFontInstanceLocal;
 
 unsigned long GfxStreamReadCallback(IGfxStream& stream, unsigned long offset, unsigned char* buffer,
-                                    unsigned long count)
-{
+                                    unsigned long count) {
     if (offset != stream.GetPosition())
         stream.Seek(static_cast<uint32_t>(offset));
     if (count == 0)
@@ -174,8 +166,7 @@ unsigned long GfxStreamReadCallback(IGfxStream& stream, unsigned long offset, un
 
 namespace GlyphPacking {
 
-int32_t NextPowerOfTwo(int32_t value)
-{
+int32_t NextPowerOfTwo(int32_t value) {
     int32_t result = 1;
     while (result < value && result < (1 << 30))
         result <<= 1;
@@ -184,8 +175,7 @@ int32_t NextPowerOfTwo(int32_t value)
 
 std::vector<SGlyphPageLayout> LayOutPages(std::vector<std::pair<uint32_t, SGlyph*>> listed, int32_t sumWidths,
                                           int32_t codeCount, int32_t largestWidth, bool nonPowerOfTwo,
-                                          int16_t firstPage)
-{
+                                          int16_t firstPage) {
     // A glyph beyond the largest page could never be placed and would keep
     // the page loop going for ever.
     std::erase_if(listed, [](const std::pair<uint32_t, SGlyph*>& entry) {
@@ -250,14 +240,12 @@ std::vector<SGlyphPageLayout> LayOutPages(std::vector<std::pair<uint32_t, SGlyph
 
 CGfxFontInstance::~CGfxFontInstance() = default;
 
-void CGfxFontInstance::NoteExtent(const SGlyph& glyph)
-{
+void CGfxFontInstance::NoteExtent(const SGlyph& glyph) {
     m_highestTop = std::max(m_highestTop, glyph.top);
     m_lowestBottom = std::min(m_lowestBottom, static_cast<int16_t>(glyph.top - glyph.height));
 }
 
-bool CGfxFontInstance::LoadDescription(const std::string& key)
-{
+bool CGfxFontInstance::LoadDescription(const std::string& key) {
     const std::string name = key + ".desc";
     if (!CGfxFileSystem::FileExists(name))
         return false;
@@ -314,17 +302,14 @@ bool CGfxFontInstance::LoadDescription(const std::string& key)
     return true;
 }
 
-int32_t CGfxFontInstance::GetLoadFlags() const
-{
+int32_t CGfxFontInstance::GetLoadFlags() const {
     int32_t flags = FT_LOAD_RENDER;
     if (m_genSize < 8)
         flags |= FT_LOAD_TARGET_MONO;
     return flags;
 }
 
-bool CGfxFontInstance::BuildGlyphs(const std::string& fontFile, int32_t genSize,
-                                   const std::set<uint32_t>& characters)
-{
+bool CGfxFontInstance::BuildGlyphs(const std::string& fontFile, int32_t genSize, const std::set<uint32_t>& characters) {
     if (characters.empty() || genSize < 1 || !CGfxFileSystem::FileExists(fontFile))
         return false;
     std::shared_ptr<IRenderer> renderer = GfxContext::GetLowLevelRenderer();
@@ -397,15 +382,13 @@ bool CGfxFontInstance::BuildGlyphs(const std::string& fontFile, int32_t genSize,
     return true;
 }
 
-void CGfxFontInstance::IndexLatinGlyphs()
-{
+void CGfxFontInstance::IndexLatinGlyphs() {
     m_latinGlyphs.fill(nullptr);
     for (auto it = m_glyphs.begin(); it != m_glyphs.end() && it->first < m_latinGlyphs.size(); ++it)
         m_latinGlyphs[it->first] = &it->second;
 }
 
-void CGfxFontInstance::SetUpMissingGlyph()
-{
+void CGfxFontInstance::SetUpMissingGlyph() {
     const int32_t extent = m_ascender - m_descender;
     m_missing = SGlyph{};
     m_missing.state = SGlyph::kPlaced;
@@ -429,13 +412,11 @@ namespace {
 // takes it under the pages lock.
 class CRendererLock {
 public:
-    explicit CRendererLock(IRenderer* renderer) : m_renderer(renderer)
-    {
+    explicit CRendererLock(IRenderer* renderer) : m_renderer(renderer) {
         if (m_renderer)
             m_renderer->Lock();
     }
-    ~CRendererLock()
-    {
+    ~CRendererLock() {
         if (m_renderer)
             m_renderer->Unlock();
     }
@@ -449,15 +430,13 @@ private:
 } // namespace
 } // namespace GfxFontInstanceLocal
 
-bool CGfxFontInstance::CreatePageTextures(const std::shared_ptr<IRenderer>& renderer)
-{
+bool CGfxFontInstance::CreatePageTextures(const std::shared_ptr<IRenderer>& renderer) {
     CRendererLock rendererLock(renderer.get());
     std::lock_guard<std::mutex> lock(m_pagesLock);
     return MakePageTextures(renderer);
 }
 
-bool CGfxFontInstance::MakePageTextures(const std::shared_ptr<IRenderer>& renderer)
-{
+bool CGfxFontInstance::MakePageTextures(const std::shared_ptr<IRenderer>& renderer) {
     if (m_preRendered) {
         if (!renderer || m_pages.empty())
             return false;
@@ -495,7 +474,7 @@ bool CGfxFontInstance::MakePageTextures(const std::shared_ptr<IRenderer>& render
             if (glyph.page != static_cast<int16_t>(index))
                 continue;
             if (glyph.state == SGlyph::kFailed) {
-                const uint32_t failed = code;  // a structured binding is not captured by every compiler
+                const uint32_t failed = code; // a structured binding is not captured by every compiler
                 const SSubstitute* row = std::find_if(std::begin(kSubstitutes), std::end(kSubstitutes),
                                                       [failed](const SSubstitute& s) { return s.code == failed; });
                 auto substitute = row != std::end(kSubstitutes) ? m_glyphs.find(row->substitute) : m_glyphs.end();
@@ -532,8 +511,7 @@ bool CGfxFontInstance::MakePageTextures(const std::shared_ptr<IRenderer>& render
     return true;
 }
 
-std::shared_ptr<void> CGfxFontInstance::AcquirePages()
-{
+std::shared_ptr<void> CGfxFontInstance::AcquirePages() {
     {
         std::lock_guard<std::mutex> lock(m_pagesLock);
         if (std::shared_ptr<void> live = m_pagesUsage.lock())
@@ -558,8 +536,7 @@ std::shared_ptr<void> CGfxFontInstance::AcquirePages()
 
 void CGfxFontInstance::ReleasePageTextures() { DropPageTextures(false); }
 
-void CGfxFontInstance::DropPageTextures(bool unlessInUse)
-{
+void CGfxFontInstance::DropPageTextures(bool unlessInUse) {
     // The textures go after the pages lock: their release takes the
     // renderer's lock, which comes first.
     std::vector<std::shared_ptr<ITexture>> dropped;
@@ -570,8 +547,7 @@ void CGfxFontInstance::DropPageTextures(bool unlessInUse)
         dropped.push_back(std::move(page.texture));
 }
 
-const SGlyph& CGfxFontInstance::LookUpGlyph(uint32_t code) const
-{
+const SGlyph& CGfxFontInstance::LookUpGlyph(uint32_t code) const {
     if (code == 160)
         code = 32;
     if (code < m_latinGlyphs.size() && m_latinGlyphs[code])
@@ -580,8 +556,7 @@ const SGlyph& CGfxFontInstance::LookUpGlyph(uint32_t code) const
     return it == m_glyphs.end() ? m_missing : it->second;
 }
 
-std::shared_ptr<ITexture> CGfxFontInstance::GetPageTexture(int32_t index) const
-{
+std::shared_ptr<ITexture> CGfxFontInstance::GetPageTexture(int32_t index) const {
     const auto page = static_cast<int16_t>(index);
     if (page >= 0 && static_cast<size_t>(page) < m_pages.size())
         return m_pages[page].texture;

@@ -37,10 +37,10 @@ struct SGlyph {
     int16_t state = kMeasured;
     int16_t width = 0;
     int16_t height = 0;
-    int16_t top = 0;      // rows from the baseline up to the top row
-    int16_t left = 0;     // columns from the pen to the left column
+    int16_t top = 0;  // rows from the baseline up to the top row
+    int16_t left = 0; // columns from the pen to the left column
     int16_t advance = 0;
-    int16_t x = 0;        // top-left corner on the page
+    int16_t x = 0; // top-left corner on the page
     int16_t y = 0;
     int16_t page = 0;
     float umin = 0.0f, vmin = 0.0f, umax = 0.0f, vmax = 0.0f;
@@ -49,7 +49,7 @@ struct SGlyph {
 struct SGlyphPage {
     int16_t width = 0;
     int16_t height = 0;
-    std::shared_ptr<ITexture> texture;  // empty while the pages are unused
+    std::shared_ptr<ITexture> texture; // empty while the pages are unused
 };
 
 // The layout of one page: its size and the codes placed on it.
@@ -118,8 +118,7 @@ public:
 
     // The record of a code (160 is looked up as 32); the missing-character
     // glyph for codes the set lacks.
-    const SGlyph& GetGlyph(uint32_t code) const
-    {
+    const SGlyph& GetGlyph(uint32_t code) const {
         if (code < m_latinGlyphs.size() && code != 160 && m_latinGlyphs[code])
             return *m_latinGlyphs[code];
         return LookUpGlyph(code);

@@ -18,8 +18,7 @@ namespace Orvex {
 namespace GfxImageLocal {
 namespace {
 
-std::string LowerAscii(std::string text)
-{
+std::string LowerAscii(std::string text) {
     for (char& c : text)
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
@@ -34,8 +33,7 @@ using namespace GfxImageLocal;
 // ---------------------------------------------------------------------------
 // Image
 
-std::string CGfxImage::GetMaskName() const
-{
+std::string CGfxImage::GetMaskName() const {
     std::string mask = m_name;
     const size_t dot = mask.rfind('.');
     if (dot == std::string::npos)
@@ -45,8 +43,7 @@ std::string CGfxImage::GetMaskName() const
     return mask;
 }
 
-bool CGfxImage::ReadInfo(const std::string& name)
-{
+bool CGfxImage::ReadInfo(const std::string& name) {
     if (name.empty())
         return false;
     m_name = name;
@@ -95,8 +92,7 @@ bool CGfxImage::ReadInfo(const std::string& name)
     return m_width != 0 && m_height != 0;
 }
 
-void CGfxImage::FitRectToTexture()
-{
+void CGfxImage::FitRectToTexture() {
     const float textureWidth = m_texture->GetWidth(), textureHeight = m_texture->GetHeight();
     m_umin = 0.0f;
     m_vmin = 0.0f;
@@ -104,8 +100,7 @@ void CGfxImage::FitRectToTexture()
     m_vmax = textureHeight != 0.0f ? float(m_height) / textureHeight : 1.0f;
 }
 
-void CGfxImage::Load()
-{
+void CGfxImage::Load() {
     if (m_external || m_name.empty())
         return;
     std::shared_ptr<IRenderer> renderer = GfxContext::GetLowLevelRenderer();
@@ -120,47 +115,36 @@ void CGfxImage::Load()
         FitRectToTexture();
 }
 
-void CGfxImage::Unload()
-{
-    m_texture.reset();
-}
+void CGfxImage::Unload() { m_texture.reset(); }
 
-void CGfxImage::Free()
-{
+void CGfxImage::Free() {
     if (m_external)
         return;
     m_texture.reset();
     m_mask.reset();
 }
 
-vec2 CGfxImage::MapUV(const vec2& p)
-{
+vec2 CGfxImage::MapUV(const vec2& p) {
     if (!m_rotated)
         return vec2{m_umin + (m_umax - m_umin) * p.x, m_vmin + (m_vmax - m_vmin) * p.y};
     return vec2{m_umin + (1.0f - p.y) * (m_umax - m_umin), m_vmin + (m_vmax - m_vmin) * p.x};
 }
 
-void CGfxImage::MapUVs(vec2* points, size_t count)
-{
+void CGfxImage::MapUVs(vec2* points, size_t count) {
     for (size_t i = 0; i < count; ++i)
         points[i] = MapUV(points[i]);
 }
 
-void CGfxImage::GetRect(float& umin, float& vmin, float& umax, float& vmax) const
-{
+void CGfxImage::GetRect(float& umin, float& vmin, float& umax, float& vmax) const {
     umin = m_umin;
     vmin = m_vmin;
     umax = m_umax;
     vmax = m_vmax;
 }
 
-std::shared_ptr<ITexture> CGfxImage::GetTexture()
-{
-    return m_texture ? m_texture : GfxContext::GetDefaultTexture();
-}
+std::shared_ptr<ITexture> CGfxImage::GetTexture() { return m_texture ? m_texture : GfxContext::GetDefaultTexture(); }
 
-bool CGfxImage::SetTexture(const std::shared_ptr<ITexture>& texture, uint32_t width, uint32_t height)
-{
+bool CGfxImage::SetTexture(const std::shared_ptr<ITexture>& texture, uint32_t width, uint32_t height) {
     m_external = true;
     m_atlas = false;
     m_width = width;
@@ -173,8 +157,7 @@ bool CGfxImage::SetTexture(const std::shared_ptr<ITexture>& texture, uint32_t wi
     return true;
 }
 
-bool CGfxImage::SetRenderTexture(const std::shared_ptr<CGfxRenderTexture>& target)
-{
+bool CGfxImage::SetRenderTexture(const std::shared_ptr<CGfxRenderTexture>& target) {
     m_external = true;
     m_atlas = false;
     std::shared_ptr<IRenderTarget> lowLevel = target ? target->GetLowLevelTarget() : nullptr;
@@ -188,8 +171,7 @@ bool CGfxImage::SetRenderTexture(const std::shared_ptr<CGfxRenderTexture>& targe
     return true;
 }
 
-bool CGfxImage::ClearTexture()
-{
+bool CGfxImage::ClearTexture() {
     m_external = false;
     m_atlas = false;
     m_filled = false;
@@ -202,8 +184,7 @@ bool CGfxImage::ClearTexture()
 }
 
 std::shared_ptr<CGfxImage> CGfxImage::CreateFromTexture(const std::shared_ptr<ITexture>& texture, uint32_t width,
-                                                        uint32_t height)
-{
+                                                        uint32_t height) {
     std::shared_ptr<CGfxImage> image = MakeOwned(new CGfxImage());
     if (!image->SetTexture(texture, width, height))
         return nullptr;
@@ -213,8 +194,7 @@ std::shared_ptr<CGfxImage> CGfxImage::CreateFromTexture(const std::shared_ptr<IT
 // ---------------------------------------------------------------------------
 // Image cache
 
-std::shared_ptr<CGfxImage> CGfxImageManager::Create(const std::string& name)
-{
+std::shared_ptr<CGfxImage> CGfxImageManager::Create(const std::string& name) {
     std::shared_ptr<CGfxImage> image = CGfxResource::MakeOwned(new CGfxImage());
     if (!image->ReadInfo(name)) {
         if (!m_publishing)
@@ -224,15 +204,13 @@ std::shared_ptr<CGfxImage> CGfxImageManager::Create(const std::string& name)
     return image;
 }
 
-std::shared_ptr<CGfxImage> CGfxImageManager::CreateEmpty()
-{
+std::shared_ptr<CGfxImage> CGfxImageManager::CreateEmpty() {
     std::shared_ptr<CGfxImage> image = CGfxResource::MakeOwned(new CGfxImage());
     image->MarkPlaceholder();
     return image;
 }
 
-bool CGfxImageManager::RegisterImage(const std::string& name, const std::shared_ptr<CGfxImage>& source)
-{
+bool CGfxImageManager::RegisterImage(const std::string& name, const std::shared_ptr<CGfxImage>& source) {
     if (!source)
         return false;
     const std::string key = LowerAscii(name);
@@ -247,8 +225,7 @@ bool CGfxImageManager::RegisterImage(const std::string& name, const std::shared_
     return entry->SetTexture(source->GetTexture(), source->GetWidth(), source->GetHeight());
 }
 
-bool CGfxImageManager::AttachRenderTexture(const std::shared_ptr<CGfxRenderTexture>& target)
-{
+bool CGfxImageManager::AttachRenderTexture(const std::shared_ptr<CGfxRenderTexture>& target) {
     if (!target)
         return false;
     std::lock_guard<std::recursive_mutex> lock(m_cacheLock);
@@ -260,8 +237,7 @@ bool CGfxImageManager::AttachRenderTexture(const std::shared_ptr<CGfxRenderTextu
     return entry->SetRenderTexture(target);
 }
 
-bool CGfxImageManager::DetachRenderTexture(const std::string& name)
-{
+bool CGfxImageManager::DetachRenderTexture(const std::string& name) {
     std::lock_guard<std::recursive_mutex> lock(m_cacheLock);
     m_publishing = true;
     std::shared_ptr<CGfxImage> entry = GetResource(LowerAscii(name));

@@ -12,8 +12,7 @@ namespace {
 
 // Guards the counts by which the owner's release and the usage handles'
 // decide who deletes a resource. Held briefly, never around Load or Free.
-std::mutex& LifetimeLock()
-{
+std::mutex& LifetimeLock() {
     static std::mutex lock;
     return lock;
 }
@@ -23,16 +22,14 @@ std::mutex& LifetimeLock()
 
 using GfxResourceLocal::LifetimeLock;
 
-void CGfxResource::SetOwner(const std::shared_ptr<CGfxResource>& owner)
-{
+void CGfxResource::SetOwner(const std::shared_ptr<CGfxResource>& owner) {
     // Only whether an owner lives counts: its pointer's expiry comes before
     // its release runs, so the release itself clears the flag.
     std::lock_guard<std::mutex> lock(LifetimeLock());
     m_ownerLive = owner != nullptr;
 }
 
-std::shared_ptr<CGfxResource> CGfxResource::AcquireUsage()
-{
+std::shared_ptr<CGfxResource> CGfxResource::AcquireUsage() {
     std::shared_ptr<CGfxResource> handle;
     {
         std::lock_guard<std::mutex> lock(LifetimeLock());
@@ -60,14 +57,12 @@ std::shared_ptr<CGfxResource> CGfxResource::AcquireUsage()
     return handle;
 }
 
-bool CGfxResource::IsInUse() const
-{
+bool CGfxResource::IsInUse() const {
     std::lock_guard<std::mutex> lock(LifetimeLock());
     return !m_usage.expired();
 }
 
-void CGfxResource::ReleaseUsage(CGfxResource* resource)
-{
+void CGfxResource::ReleaseUsage(CGfxResource* resource) {
     {
         std::lock_guard<std::mutex> lock(LifetimeLock());
         if (GfxContext::IsShuttingDown()) {
@@ -102,8 +97,7 @@ void CGfxResource::ReleaseUsage(CGfxResource* resource)
         delete resource;
 }
 
-void CGfxResource::ReleaseOwner(CGfxResource* resource)
-{
+void CGfxResource::ReleaseOwner(CGfxResource* resource) {
     bool orphaned = false;
     {
         std::lock_guard<std::mutex> lock(LifetimeLock());
@@ -114,8 +108,7 @@ void CGfxResource::ReleaseOwner(CGfxResource* resource)
         delete resource;
 }
 
-bool SGfxNameLess::operator()(const std::string& a, const std::string& b) const
-{
+bool SGfxNameLess::operator()(const std::string& a, const std::string& b) const {
     const size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
         unsigned char ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[i]);

@@ -61,16 +61,14 @@ public:
     // resource only when no usage handle is left (the last handle destroys
     // it otherwise).
     template <typename T>
-    static std::shared_ptr<T> MakeOwned(T* resource)
-    {
+    static std::shared_ptr<T> MakeOwned(T* resource) {
         std::shared_ptr<T> owner(resource, [](T* r) { ReleaseOwner(r); });
         resource->SetOwner(owner);
         return owner;
     }
     bool IsPlaceholder() const { return m_placeholder; }
     bool IsFilled() const { return m_filled; }
-    void MarkPlaceholder()
-    {
+    void MarkPlaceholder() {
         m_placeholder = true;
         m_filled = false;
     }
@@ -104,13 +102,11 @@ public:
     // Unloading, reloading and refreshing run outside the cache's lock, on
     // the resources cached when they begin: they make and free textures,
     // whose lock a frame holds while it looks resources up.
-    virtual void UnloadAll()
-    {
+    virtual void UnloadAll() {
         for (const std::shared_ptr<T>& resource : Cached())
             resource->Unload();
     }
-    virtual void ReloadAll()
-    {
+    virtual void ReloadAll() {
         for (const std::shared_ptr<T>& resource : Cached())
             resource->Reload();
     }
@@ -118,8 +114,7 @@ public:
     // A new resource of that name, not cached; empty when there is none.
     virtual std::shared_ptr<T> Create(const std::string& name) = 0;
     virtual std::shared_ptr<T> CreateEmpty() { return nullptr; }
-    virtual std::shared_ptr<T> Find(const std::string& name)
-    {
+    virtual std::shared_ptr<T> Find(const std::string& name) {
         std::lock_guard<std::recursive_mutex> lock(m_cacheLock);
         auto it = m_cache.find(name);
         return it == m_cache.end() ? nullptr : it->second;
@@ -128,8 +123,7 @@ public:
     // The cached resource, else a created one (else an empty one) cached
     // under the name. One caller at a time: two threads asking for a new
     // name get the one resource made for it.
-    std::shared_ptr<T> GetResource(const std::string& name)
-    {
+    std::shared_ptr<T> GetResource(const std::string& name) {
         if (name.empty())
             return nullptr;
         std::lock_guard<std::recursive_mutex> lock(m_cacheLock);
@@ -145,29 +139,25 @@ public:
     // A usage handle of GetResource (name), or empty. The first handle's
     // Load runs outside the cache's lock: it may make textures, whose lock
     // a frame holds while it looks resources up.
-    std::shared_ptr<T> AcquireResource(const std::string& name)
-    {
+    std::shared_ptr<T> AcquireResource(const std::string& name) {
         std::shared_ptr<T> resource = GetResource(name);
         if (!resource)
             return nullptr;
         return std::static_pointer_cast<T>(resource->AcquireUsage());
     }
     // Drops every cached resource that no usage handle holds.
-    void DropUnused()
-    {
+    void DropUnused() {
         std::lock_guard<std::recursive_mutex> lock(m_cacheLock);
         for (auto it = m_cache.begin(); it != m_cache.end();)
             it = it->second->IsInUse() ? std::next(it) : m_cache.erase(it);
     }
-    void RefreshUsed()
-    {
+    void RefreshUsed() {
         for (const std::shared_ptr<T>& resource : Cached())
             if (resource->IsInUse())
                 resource->Refresh();
     }
     // The resources cached now, in name order.
-    std::vector<std::shared_ptr<T>> Cached() const
-    {
+    std::vector<std::shared_ptr<T>> Cached() const {
         std::lock_guard<std::recursive_mutex> lock(m_cacheLock);
         std::vector<std::shared_ptr<T>> cached;
         cached.reserve(m_cache.size());
@@ -175,8 +165,7 @@ public:
             cached.push_back(entry.second);
         return cached;
     }
-    size_t GetCount() const
-    {
+    size_t GetCount() const {
         std::lock_guard<std::recursive_mutex> lock(m_cacheLock);
         return m_cache.size();
     }

@@ -15,8 +15,7 @@ namespace {
 std::mutex g_instanceLock;
 std::weak_ptr<CGfxFileSystem> g_instance;
 
-std::shared_ptr<IFileSystem> EngineFileSystem()
-{
+std::shared_ptr<IFileSystem> EngineFileSystem() {
     std::shared_ptr<CGfxFileSystem> instance = CGfxFileSystem::GetInstance();
     if (!instance || !instance->GetRoot())
         return nullptr;
@@ -28,22 +27,19 @@ std::shared_ptr<IFileSystem> EngineFileSystem()
 
 using namespace GfxStreamLocal;
 
-std::shared_ptr<CGfxFileSystem> CGfxFileSystem::Create(ILorq* root)
-{
+std::shared_ptr<CGfxFileSystem> CGfxFileSystem::Create(ILorq* root) {
     auto instance = std::make_shared<CGfxFileSystem>(root);
     std::lock_guard<std::mutex> lock(g_instanceLock);
     g_instance = instance;
     return instance;
 }
 
-std::shared_ptr<CGfxFileSystem> CGfxFileSystem::GetInstance()
-{
+std::shared_ptr<CGfxFileSystem> CGfxFileSystem::GetInstance() {
     std::lock_guard<std::mutex> lock(g_instanceLock);
     return g_instance.lock();
 }
 
-CGfxFileSystem::~CGfxFileSystem()
-{
+CGfxFileSystem::~CGfxFileSystem() {
     std::lock_guard<std::mutex> lock(g_instanceLock);
     // The published reference has already expired for this object; only
     // drop it when no newer instance took its place.
@@ -51,16 +47,14 @@ CGfxFileSystem::~CGfxFileSystem()
         g_instance.reset();
 }
 
-bool CGfxFileSystem::FileExists(const std::string& name)
-{
+bool CGfxFileSystem::FileExists(const std::string& name) {
     std::shared_ptr<IFileSystem> fileSystem = EngineFileSystem();
     if (!fileSystem)
         return true;
     return fileSystem->FileExists(name);
 }
 
-std::shared_ptr<CGfxStream> CGfxStream::Open(const std::string& name, bool copyToMemory)
-{
+std::shared_ptr<CGfxStream> CGfxStream::Open(const std::string& name, bool copyToMemory) {
     auto stream = std::make_shared<CGfxStream>();
     if (std::shared_ptr<IFileSystem> fileSystem = EngineFileSystem())
         stream->m_engineStream = fileSystem->OpenRead(name, false);
@@ -82,21 +76,18 @@ std::shared_ptr<CGfxStream> CGfxStream::Open(const std::string& name, bool copyT
     return stream;
 }
 
-std::shared_ptr<IGfxStream> OpenGfxStream(const std::string& name, bool copyToMemory)
-{
+std::shared_ptr<IGfxStream> OpenGfxStream(const std::string& name, bool copyToMemory) {
     return CGfxStream::Open(name, copyToMemory);
 }
 
 CGfxStream::CGfxStream(const uint8_t* data, uint32_t size) : m_data(data), m_size(data ? size : 0) {}
 
-CGfxStream::~CGfxStream()
-{
+CGfxStream::~CGfxStream() {
     if (m_ownsCopy)
         delete[] m_data;
 }
 
-uint32_t CGfxStream::Read(void* buffer, uint32_t count)
-{
+uint32_t CGfxStream::Read(void* buffer, uint32_t count) {
     if (m_data) {
         if (count > m_size - m_position)
             count = m_size - m_position;
@@ -111,8 +102,7 @@ uint32_t CGfxStream::Read(void* buffer, uint32_t count)
     return got > 0 ? static_cast<uint32_t>(got) : 0;
 }
 
-bool CGfxStream::Seek(uint32_t position)
-{
+bool CGfxStream::Seek(uint32_t position) {
     if (m_data) {
         if (position > m_size)
             return false;
@@ -125,8 +115,7 @@ bool CGfxStream::Seek(uint32_t position)
     return m_engineStream->Tell() == static_cast<int32_t>(position);
 }
 
-uint32_t CGfxStream::GetPosition()
-{
+uint32_t CGfxStream::GetPosition() {
     if (m_data)
         return m_position;
     if (!m_engineStream)
@@ -135,15 +124,13 @@ uint32_t CGfxStream::GetPosition()
     return position > 0 ? static_cast<uint32_t>(position) : 0;
 }
 
-uint32_t CGfxStream::GetSize()
-{
+uint32_t CGfxStream::GetSize() {
     if (m_data)
         return m_size;
     return m_engineStream ? m_engineStream->GetSize() : 0;
 }
 
-uint32_t CGfxStream::GetRemaining()
-{
+uint32_t CGfxStream::GetRemaining() {
     const uint32_t size = GetSize();
     const uint32_t position = GetPosition();
     return position < size ? size - position : 0;

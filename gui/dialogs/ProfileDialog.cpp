@@ -311,8 +311,7 @@ void CProfileDialog::OnSelectProfileClick(const SEventCallInfo&) {
 
 // --- sub-dialogs -------------------------------------------------------------------------------------
 
-std::shared_ptr<CDialog> CProfileDialog::OpenSubDialog(const char* className,
-                                                       const std::shared_ptr<IHierarchy>& over) {
+std::shared_ptr<CDialog> CProfileDialog::OpenSubDialog(const char* className, const std::shared_ptr<IHierarchy>& over) {
     auto dialog = std::dynamic_pointer_cast<CDialog>(GetContentObject(className));
     if (dialog)
         dialog->ShowDialog(over, kDefaultFade);
@@ -358,7 +357,8 @@ bool CProfileDialog::AddProfile(const std::shared_ptr<IHierarchy>&, const std::s
 
 bool CProfileDialog::DeleteSelectedProfile(const std::shared_ptr<IHierarchy>& over) {
     std::shared_ptr<IProfileManager> profiles = GetDialogProfileManager();
-    std::shared_ptr<IProfile> selected = profiles && m_selectedIndex >= 0 ? profiles->GetProfile(m_selectedIndex) : nullptr;
+    std::shared_ptr<IProfile> selected =
+        profiles && m_selectedIndex >= 0 ? profiles->GetProfile(m_selectedIndex) : nullptr;
     if (!selected)
         return false;
     const bool deleted = profiles->DeleteProfile(selected);
@@ -391,7 +391,8 @@ bool CProfileDialog::RunProfileCheck(const std::shared_ptr<IHierarchy>& over) {
 }
 
 bool CProfileDialog::ShowCorruptedProfiles(const std::shared_ptr<IHierarchy>& over) {
-    auto list = std::dynamic_pointer_cast<CInfoCorruptedProfilesDialog>(GetContentObject("CInfoCorruptedProfilesDialog"));
+    auto list =
+        std::dynamic_pointer_cast<CInfoCorruptedProfilesDialog>(GetContentObject("CInfoCorruptedProfilesDialog"));
     std::shared_ptr<IProfileManager> profiles = GetDialogProfileManager();
     std::vector<std::shared_ptr<IProfile>> corrupted;
     if (profiles) {

@@ -33,9 +33,7 @@ ORVEX_REGISTER_CLASS(CCheckbox, 0) {
         .Flags(CheckboxFile::kDropDownFieldFlag)
         .Desc("The texture will blend with the background using the selected method.");
     b.Field("Checked", &C::m_checked);
-    b.Field("Bkg Disabled Texture", &C::m_disabledBackgroundName)
-        .Flags(FIELDFLAG_FILE_NAME)
-        .Filter(PanelImageFilter());
+    b.Field("Bkg Disabled Texture", &C::m_disabledBackgroundName).Flags(FIELDFLAG_FILE_NAME).Filter(PanelImageFilter());
     b.Field("Bkg Enabled Texture", &C::m_enabledBackgroundName).Flags(FIELDFLAG_FILE_NAME).Filter(PanelImageFilter());
     b.Field("Over Or Press Texture", &C::m_overlayName).Flags(FIELDFLAG_FILE_NAME).Filter(PanelImageFilter());
     b.Field("Mark Disabled Texture", &C::m_disabledMarkName).Flags(FIELDFLAG_FILE_NAME).Filter(PanelImageFilter());

@@ -24,8 +24,7 @@ struct SRect {
 
 // The overlap of the two; all zeros when they do not overlap.
 SRect Intersect(const SRect& a, const SRect& b) {
-    SRect c{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-            std::min(a.bottom, b.bottom)};
+    SRect c{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
     if (!(c.right > c.left) || !(c.bottom > c.top))
         return SRect{};
     return c;

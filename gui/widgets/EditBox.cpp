@@ -186,9 +186,7 @@ void CEditBox::Trim() {
     Refresh();
 }
 
-void CEditBox::Erase(size_t position) {
-    Utf8Erase(m_text, position, 1);
-}
+void CEditBox::Erase(size_t position) { Utf8Erase(m_text, position, 1); }
 
 void CEditBox::Insert(uint32_t character) {
     // A surrogate or a value past the last code point has no UTF-8 form;

@@ -63,8 +63,8 @@ void CFader::OnPropertyChanged(const std::shared_ptr<IProperty>& property) {
     if (!property)
         return;
     const std::string& name = property->GetName();
-    float* value = name == "Min Fade" ? &m_minFade
-                   : name == "Max Fade" ? &m_maxFade
+    float* value = name == "Min Fade"    ? &m_minFade
+                   : name == "Max Fade"  ? &m_maxFade
                    : name == "Randomize" ? &m_randomize
                                          : nullptr;
     if (!value)

@@ -55,14 +55,14 @@ void PlaceItem(const std::shared_ptr<IGfxObject2D>& item, float x, float y, floa
 } // namespace FrameFile
 
 const std::array<CFrame::TextureMember, CFrame::PIECE_COUNT> CFrame::s_textureMembers = {
-    &CFrame::m_topEdgeTexture,  &CFrame::m_bottomEdgeTexture, &CFrame::m_leftEdgeTexture,
-    &CFrame::m_rightEdgeTexture, &CFrame::m_topLeftTexture,   &CFrame::m_topRightTexture,
+    &CFrame::m_topEdgeTexture,    &CFrame::m_bottomEdgeTexture,  &CFrame::m_leftEdgeTexture,
+    &CFrame::m_rightEdgeTexture,  &CFrame::m_topLeftTexture,     &CFrame::m_topRightTexture,
     &CFrame::m_bottomLeftTexture, &CFrame::m_bottomRightTexture,
 };
 
 const std::array<CFrame::SizeMember, CFrame::PIECE_COUNT> CFrame::s_sizeMembers = {
-    &CFrame::m_topEdgeSize,  &CFrame::m_bottomEdgeSize, &CFrame::m_leftEdgeSize,    &CFrame::m_rightEdgeSize,
-    &CFrame::m_topLeftSize,  &CFrame::m_topRightSize,   &CFrame::m_bottomLeftSize,  &CFrame::m_bottomRightSize,
+    &CFrame::m_topEdgeSize, &CFrame::m_bottomEdgeSize, &CFrame::m_leftEdgeSize,   &CFrame::m_rightEdgeSize,
+    &CFrame::m_topLeftSize, &CFrame::m_topRightSize,   &CFrame::m_bottomLeftSize, &CFrame::m_bottomRightSize,
 };
 
 ORVEX_REGISTER_CLASS(CFrame, 0) {

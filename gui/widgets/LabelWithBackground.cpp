@@ -58,8 +58,7 @@ void CLabelWithBackground::OnPropertyChanged(const std::shared_ptr<IProperty>& p
         return;
     const std::string name = property->GetName();
     if (name == "Background Texture" || name == "Adjust background to text size" ||
-        name == "Background per text line" || name == "Background offset" ||
-        name == "Background alpha multiplier")
+        name == "Background per text line" || name == "Background offset" || name == "Background alpha multiplier")
         UpdateBackground();
 }
 
@@ -137,8 +136,8 @@ void CLabelWithBackground::UpdateBackground() {
     for (size_t i = 0; i < m_backgrounds.size() && i < texts.size(); ++i) {
         const auto index = static_cast<int32_t>(i);
         const float width = adjust ? texts[i]->GetTextWidth() : StoredWidth();
-        LabelWithBackgroundFile::PlaceBackground(*m_backgrounds[i], width, GetFontLineHeight(),
-                                                 ComputeLineLeft(index), ComputeLineTop(index));
+        LabelWithBackgroundFile::PlaceBackground(*m_backgrounds[i], width, GetFontLineHeight(), ComputeLineLeft(index),
+                                                 ComputeLineTop(index));
     }
 }
 

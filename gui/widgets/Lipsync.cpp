@@ -93,8 +93,7 @@ void CLipsync::ConvertToBinary(const std::string& textKey) {
     if (!files)
         return;
     if (LoadTimeline(textKey)) {
-        const std::string folder =
-            WidgetFiles::FolderOf(files->GetFilePath(LipsyncFiles::TextTimelineName(textKey)));
+        const std::string folder = WidgetFiles::FolderOf(files->GetFilePath(LipsyncFiles::TextTimelineName(textKey)));
         const std::string name = LipsyncFiles::BinaryTimelineName(textKey);
         std::shared_ptr<IStreamWriter> writer = WidgetFiles::OpenWriterIn(*files, name, folder);
         if (!writer || !LipsyncFiles::WriteBinaryTimeline(*writer, m_timeline))
@@ -147,8 +146,8 @@ void CLipsync::Update(float timeStep) {
     if (!m_playing || m_timeline.empty())
         return;
     // Saturated: a timeline may end at the largest time a file can hold.
-    m_time = int32_t(std::clamp<int64_t>(int64_t(m_time) + TruncateToInt32(double(timeStep) * 1000.0), INT32_MIN,
-                                         INT32_MAX));
+    m_time = int32_t(
+        std::clamp<int64_t>(int64_t(m_time) + TruncateToInt32(double(timeStep) * 1000.0), INT32_MIN, INT32_MAX));
     if (std::shared_ptr<ISoundInstance> voice = m_voice.lock()) {
         std::vector<float> positions;
         voice->GetPlayingPositions(positions);

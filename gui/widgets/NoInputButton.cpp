@@ -33,8 +33,7 @@ void CNoInputButton::Update(float timeStep) {
 
 void CNoInputButton::UpdateHover() {
     ILorq* root = GetEngineInterface();
-    std::shared_ptr<IInputService> input =
-        root ? std::dynamic_pointer_cast<IInputService>(root->GetInput()) : nullptr;
+    std::shared_ptr<IInputService> input = root ? std::dynamic_pointer_cast<IInputService>(root->GetInput()) : nullptr;
     const vec2 pointer = input ? input->GetPointerPosition() : vec2{};
     const bool inside = input && input->WasLastPositionInside();
     bool hovered = false;

@@ -67,8 +67,7 @@ void CBaseProgressBar::OnPropertyChanged(const std::shared_ptr<IProperty>& prope
 
 ORVEX_REGISTER_CLASS(CProgressBar, 0) {
     using C = CProgressBar;
-    b.Field("Horizontal Mode", &C::m_horizontal)
-        .Desc("When selected, the progress bar will expand horizontally.");
+    b.Field("Horizontal Mode", &C::m_horizontal).Desc("When selected, the progress bar will expand horizontally.");
     b.Field("Wrap Bar UV", &C::m_wrapBarUV);
     b.Field("Top Margin", &C::m_topMargin).Desc("The top margin.");
     b.Field("Bottom Margin", &C::m_bottomMargin).Desc("The bottom margin.");

@@ -111,8 +111,8 @@ void CScrollArea::PlaceIndicator(float fraction) {
     const float room = GetHeight() - size.y;
     if (!(room > 0.0f))
         return;
-    MoveTopLeftTo(*indicator, vec2{ScrollAreaFile::WholePixels(GetWidth() - size.x),
-                                   ScrollAreaFile::WholePixels(room * fraction)});
+    MoveTopLeftTo(*indicator,
+                  vec2{ScrollAreaFile::WholePixels(GetWidth() - size.x), ScrollAreaFile::WholePixels(room * fraction)});
     if (!m_indicatorShown) {
         indicator->FadeIn(kIndicatorFadeIn);
         m_indicatorTimer = 0.0f;
@@ -182,8 +182,7 @@ void CScrollArea::Reset() {
 void CScrollArea::Register() {
     if (InEditorHierarchy())
         return;
-    m_listening =
-        ListenToGestures(*this, (1u << GESTURE_DRAG) | (1u << GESTURE_PRESS) | (1u << GESTURE_FIRST_TOUCH));
+    m_listening = ListenToGestures(*this, (1u << GESTURE_DRAG) | (1u << GESTURE_PRESS) | (1u << GESTURE_FIRST_TOUCH));
 }
 
 void CScrollArea::StopListening() {

@@ -112,9 +112,7 @@ CScrollBar::~CScrollBar() = default;
 
 float CScrollBar::GetLength() const { return m_horizontal ? GetWidth() : GetHeight(); }
 
-float CScrollBar::GetTravel() const {
-    return GetLength() - m_bottomArrowHeight - m_sliderHeight - m_topArrowHeight;
-}
+float CScrollBar::GetTravel() const { return GetLength() - m_bottomArrowHeight - m_sliderHeight - m_topArrowHeight; }
 
 float CScrollBar::GetFraction() const {
     const float range = m_maxValue - m_minValue;
@@ -171,14 +169,22 @@ void CScrollBar::SetValueFromPoint(float x, float y) {
 
 const std::string& CScrollBar::SourceOf(int which) const {
     switch (which) {
-    case IMAGE_TOP_ARROW: return m_topArrowSource;
-    case IMAGE_TOP_ARROW_OVER: return m_topArrowOverSource;
-    case IMAGE_BOTTOM_ARROW: return m_bottomArrowSource;
-    case IMAGE_BOTTOM_ARROW_OVER: return m_bottomArrowOverSource;
-    case IMAGE_BACKGROUND: return m_backgroundSource;
-    case IMAGE_SLIDER: return m_sliderSource;
-    case IMAGE_FOREGROUND: return m_foregroundSource;
-    default: return m_barSource;
+    case IMAGE_TOP_ARROW:
+        return m_topArrowSource;
+    case IMAGE_TOP_ARROW_OVER:
+        return m_topArrowOverSource;
+    case IMAGE_BOTTOM_ARROW:
+        return m_bottomArrowSource;
+    case IMAGE_BOTTOM_ARROW_OVER:
+        return m_bottomArrowOverSource;
+    case IMAGE_BACKGROUND:
+        return m_backgroundSource;
+    case IMAGE_SLIDER:
+        return m_sliderSource;
+    case IMAGE_FOREGROUND:
+        return m_foregroundSource;
+    default:
+        return m_barSource;
     }
 }
 
@@ -189,8 +195,9 @@ void CScrollBar::SetTexture(int which) {
 
 void CScrollBar::AttachToHierarchy(const std::shared_ptr<IHierarchy>& hierarchy) {
     CWidget::AttachToHierarchy(hierarchy);
-    const int order[] = {IMAGE_BACKGROUND,        IMAGE_BAR,    IMAGE_TOP_ARROW,  IMAGE_BOTTOM_ARROW,
-                         IMAGE_TOP_ARROW_OVER, IMAGE_BOTTOM_ARROW_OVER, IMAGE_SLIDER, IMAGE_FOREGROUND};
+    const int order[] = {
+        IMAGE_BACKGROUND,        IMAGE_BAR,    IMAGE_TOP_ARROW, IMAGE_BOTTOM_ARROW, IMAGE_TOP_ARROW_OVER,
+        IMAGE_BOTTOM_ARROW_OVER, IMAGE_SLIDER, IMAGE_FOREGROUND};
     bool moved = false;
     for (int which : order) {
         if (m_images[which])
@@ -233,8 +240,8 @@ void CScrollBar::RefreshLook() {
     for (int which = 0; which < IMAGE_COUNT; ++which)
         SetTexture(which);
     const bool visible = IsVisibleInHierarchy();
-    for (int which : {IMAGE_TOP_ARROW, IMAGE_BOTTOM_ARROW, IMAGE_SLIDER, IMAGE_BACKGROUND, IMAGE_BAR,
-                      IMAGE_FOREGROUND}) {
+    for (int which :
+         {IMAGE_TOP_ARROW, IMAGE_BOTTOM_ARROW, IMAGE_SLIDER, IMAGE_BACKGROUND, IMAGE_BAR, IMAGE_FOREGROUND}) {
         if (m_images[which])
             m_images[which]->SetVisible(visible);
     }
@@ -251,8 +258,7 @@ void CScrollBar::UpdateArrowHighlights() {
     if (m_images[IMAGE_TOP_ARROW_OVER])
         m_images[IMAGE_TOP_ARROW_OVER]->SetVisible(visible && m_overTopArrow && !m_topArrowOverSource.empty());
     if (m_images[IMAGE_BOTTOM_ARROW_OVER])
-        m_images[IMAGE_BOTTOM_ARROW_OVER]->SetVisible(visible && m_overBottomArrow &&
-                                                      !m_bottomArrowOverSource.empty());
+        m_images[IMAGE_BOTTOM_ARROW_OVER]->SetVisible(visible && m_overBottomArrow && !m_bottomArrowOverSource.empty());
 }
 
 void CScrollBar::UpdateOptionalImages() {

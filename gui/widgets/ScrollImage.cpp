@@ -40,8 +40,7 @@ void Translate(const std::shared_ptr<IGfxObject2D>& item, float x, float y) {
 
 // The part left..right of a page's texture (pixels of a page width wide)
 // drawn at x.
-void ShowPart(const std::shared_ptr<IGfxObject2D>& page, float left, float right, float x, float width,
-              float height) {
+void ShowPart(const std::shared_ptr<IGfxObject2D>& page, float left, float right, float x, float width, float height) {
     if (IGfxImage2D* image = DrawnImage(page)) {
         image->SetSize(right - left, height);
         image->SetTextureRect(left / width, 0.0f, right / width, 1.0f);

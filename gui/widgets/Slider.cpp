@@ -136,10 +136,17 @@ void CSlider::PlaceKnob(float fraction) {
     const float pi = std::numbers::pi_v<float>;
     vec2 place{0.0f, y};
     switch (m_sliderType) {
-    case SLIDER_STRAIGHT: break;
-    case SLIDER_HALF_SINE: place.x = std::sin(fraction * pi) * m_sliderRadius; break;
-    case SLIDER_FULL_SINE: place.x = std::sin(2.0f * fraction * pi) * m_sliderRadius; break;
-    default: place = vec2{}; break;
+    case SLIDER_STRAIGHT:
+        break;
+    case SLIDER_HALF_SINE:
+        place.x = std::sin(fraction * pi) * m_sliderRadius;
+        break;
+    case SLIDER_FULL_SINE:
+        place.x = std::sin(2.0f * fraction * pi) * m_sliderRadius;
+        break;
+    default:
+        place = vec2{};
+        break;
     }
     knob->SetPosition(place);
 }

@@ -23,9 +23,9 @@ namespace {
 // The per-text work arrays, kept between calls so that laying out many
 // labels allocates only when a text is longer than any before it.
 struct SLayoutScratch {
-    std::vector<char> bytes;       // status per byte
-    std::vector<uint32_t> starts;  // first byte of each character, then the text size
-    std::vector<char> statuses;    // status per character
+    std::vector<char> bytes;      // status per byte
+    std::vector<uint32_t> starts; // first byte of each character, then the text size
+    std::vector<char> statuses;   // status per character
     std::vector<float> lefts;
     std::vector<float> advances;
 };
@@ -334,8 +334,7 @@ void ComputeLineBreaks(const std::string& text, const std::string& language, std
     if (IsValidUtf8(text.data(), text.size())) {
         std::string letters;
         const std::string& breakable = TextLayoutFile::RegionalIndicatorsAsLetters(text, letters);
-        set_linebreaks_utf8(reinterpret_cast<const utf8_t*>(breakable.data()), breakable.size(), lang,
-                            statuses.data());
+        set_linebreaks_utf8(reinterpret_cast<const utf8_t*>(breakable.data()), breakable.size(), lang, statuses.data());
         return;
     }
     // The breaker reads well-formed text only: each ill-formed part is
@@ -365,8 +364,7 @@ std::string CurrentBreakLanguage() {
     return root ? root->GetCurrentLanguage() : std::string();
 }
 
-void WrapWellFormedText(const std::string& text, float maxWidth, IGfxFont* font,
-                        std::vector<STextLineRange>& lines) {
+void WrapWellFormedText(const std::string& text, float maxWidth, IGfxFont* font, std::vector<STextLineRange>& lines) {
     lines.clear();
     if (!font || text.empty())
         return;

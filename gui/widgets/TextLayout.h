@@ -65,8 +65,7 @@ struct STextLineRange {
 // WrapTextToLines for a text that is well-formed UTF-8 (BuildShownText's
 // for instance), each line given as the range of its bytes in the text
 // (one trailing line feed already off).
-void WrapWellFormedText(const std::string& text, float maxWidth, IGfxFont* font,
-                        std::vector<STextLineRange>& lines);
+void WrapWellFormedText(const std::string& text, float maxWidth, IGfxFont* font, std::vector<STextLineRange>& lines);
 
 // The text cut at its hard breaks only, one trailing line feed taken off
 // every piece; a text ending in a line feed gives no extra empty piece.

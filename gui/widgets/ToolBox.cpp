@@ -17,11 +17,8 @@ namespace {
 
 // The handle's triggers and the tool box's methods they are connected to.
 constexpr const char* kHandleConnections[][2] = {
-    {"OnClick", "OnWidgetClick"},
-    {"OnDragStart", "OnWidgetDragStart"},
-    {"OnDragUpdate", "OnWidgetDragUpdate"},
-    {"OnDragEnd", "OnWidgetDragEnd"},
-    {"OnDragCancel", "OnWidgetDragCancel"},
+    {"OnClick", "OnWidgetClick"},     {"OnDragStart", "OnWidgetDragStart"},   {"OnDragUpdate", "OnWidgetDragUpdate"},
+    {"OnDragEnd", "OnWidgetDragEnd"}, {"OnDragCancel", "OnWidgetDragCancel"},
 };
 
 vec2 Plus(const vec2& a, const vec2& b) { return vec2{a.x + b.x, a.y + b.y}; }

@@ -23,7 +23,7 @@ const char* GetBuildDateText();
 
 struct SBuildDate {
     int year = 0;
-    int month = 0;  // 1 to 12; 0 for an unknown month name
+    int month = 0; // 1 to 12; 0 for an unknown month name
     int day = 0;
 };
 // Reads a date in the form of GetBuildDateText; fields it cannot read stay 0.

@@ -24,9 +24,7 @@ ORVEX_REGISTER_CLASS(CWidePanel, 0) {
 
 CWidePanel::~CWidePanel() = default;
 
-std::shared_ptr<IGfxObject2D> CWidePanel::ImageItem() const {
-    return std::dynamic_pointer_cast<IGfxObject2D>(m_image);
-}
+std::shared_ptr<IGfxObject2D> CWidePanel::ImageItem() const { return std::dynamic_pointer_cast<IGfxObject2D>(m_image); }
 
 void CWidePanel::CreateImage() {
     if (m_textureName.empty())

@@ -120,15 +120,11 @@ vec2 Rotated(const vec2& point, float angle) {
 } // namespace
 } // namespace WidgetFile
 
-CWidget::CWidget() {
-    SetCustomWord((GetCustomWord() | kEnabledBit) & ~kFitWidescreenBit);
-}
+CWidget::CWidget() { SetCustomWord((GetCustomWord() | kEnabledBit) & ~kFitWidescreenBit); }
 
 CWidget::~CWidget() = default;
 
-std::shared_ptr<CWidget> CWidget::GetSelfWidget() const {
-    return std::static_pointer_cast<CWidget>(GetSelfObject());
-}
+std::shared_ptr<CWidget> CWidget::GetSelfWidget() const { return std::static_pointer_cast<CWidget>(GetSelfObject()); }
 
 bool CWidget::InEditor() const {
     std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
@@ -265,20 +261,34 @@ void CWidget::OnMouseMoveOver(const vec2&) { FireTrigger("OnMouseMoveOver"); }
 void CWidget::OnMouseButtonDown(int32_t button, const vec2&) {
     FireTrigger("OnMouseButtonDown");
     switch (button) {
-    case WIDGET_BUTTON_LEFT: FireTrigger("OnMouseLeftButtonDown"); break;
-    case WIDGET_BUTTON_RIGHT: FireTrigger("OnMouseRightButtonDown"); break;
-    case WIDGET_BUTTON_MIDDLE: FireTrigger("OnMouseMiddleButtonDown"); break;
-    default: break;
+    case WIDGET_BUTTON_LEFT:
+        FireTrigger("OnMouseLeftButtonDown");
+        break;
+    case WIDGET_BUTTON_RIGHT:
+        FireTrigger("OnMouseRightButtonDown");
+        break;
+    case WIDGET_BUTTON_MIDDLE:
+        FireTrigger("OnMouseMiddleButtonDown");
+        break;
+    default:
+        break;
     }
 }
 
 void CWidget::OnMouseButtonUp(int32_t button, const vec2&) {
     FireTrigger("OnMouseButtonUp");
     switch (button) {
-    case WIDGET_BUTTON_LEFT: FireTrigger("OnMouseLeftButtonUp"); break;
-    case WIDGET_BUTTON_RIGHT: FireTrigger("OnMouseRightButtonUp"); break;
-    case WIDGET_BUTTON_MIDDLE: FireTrigger("OnMouseMiddleButtonUp"); break;
-    default: break;
+    case WIDGET_BUTTON_LEFT:
+        FireTrigger("OnMouseLeftButtonUp");
+        break;
+    case WIDGET_BUTTON_RIGHT:
+        FireTrigger("OnMouseRightButtonUp");
+        break;
+    case WIDGET_BUTTON_MIDDLE:
+        FireTrigger("OnMouseMiddleButtonUp");
+        break;
+    default:
+        break;
     }
 }
 

@@ -64,8 +64,8 @@ std::string GenerateHitmapBeside(const std::string& base, int32_t quality, EHitm
     std::string output = root->ReplacePattern(png ? kPngExtension : kDdsExtension, tested, kHitmapSuffix);
     if (lower)
         ToLowerAscii(output);
-    const std::string folder = WidgetFiles::FolderOf(files->FileExists(output) ? files->GetFilePath(output)
-                                                                               : WidgetFiles::PhysicalPathOf(*files, base));
+    const std::string folder = WidgetFiles::FolderOf(
+        files->FileExists(output) ? files->GetFilePath(output) : WidgetFiles::PhysicalPathOf(*files, base));
     std::shared_ptr<IStreamWriter> writer = WidgetFiles::OpenWriterIn(*files, output, folder);
     if (!writer || !mask->WriteBmp(*writer)) {
         LogWarning("Hit map generation: cannot write %s", output.c_str());

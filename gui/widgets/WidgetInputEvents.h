@@ -7,12 +7,12 @@
 namespace Orvex {
 
 struct SKeyEventRecord {
-    int32_t key = 0;         // engine key code
-    uint32_t modifiers = 0;  // modifier-key bits
+    int32_t key = 0;        // engine key code
+    uint32_t modifiers = 0; // modifier-key bits
 };
 
 struct SCharEventRecord {
-    uint32_t character = 0;  // UTF-32 code point
+    uint32_t character = 0; // UTF-32 code point
 };
 
 } // namespace Orvex

@@ -231,10 +231,13 @@ float CBaseMinigame::GetSkipTime() const {
     if (!profile)
         return m_minigameTime;
     switch (profile->GetDifficulty()) {
-    case 1: return m_advancedTime;
+    case 1:
+        return m_advancedTime;
     case 2:
-    case 3: return m_expertTime;
-    default: return m_minigameTime;
+    case 3:
+        return m_expertTime;
+    default:
+        return m_minigameTime;
     }
 }
 
@@ -488,8 +491,8 @@ std::shared_ptr<CSimpleFader> CBaseMinigame::FadeObject(const std::shared_ptr<CH
     return Append(std::make_shared<CSimpleFader>(target, direction, duration), delay);
 }
 
-std::shared_ptr<CRotator> CBaseMinigame::RotateObject(const std::shared_ptr<CHierarchyObject2D>& target,
-                                                      float degrees, float time, float delay) {
+std::shared_ptr<CRotator> CBaseMinigame::RotateObject(const std::shared_ptr<CHierarchyObject2D>& target, float degrees,
+                                                      float time, float delay) {
     return Append(std::make_shared<CRotator>(target, degrees, time), delay);
 }
 

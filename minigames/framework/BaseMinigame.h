@@ -197,8 +197,8 @@ public:
     // --- delayed actions -------------------------------------------------------------------------
     std::shared_ptr<CSimpleFader> FadeObject(const std::shared_ptr<CHierarchyObject2D>& target, int32_t direction,
                                              float duration, float delay);
-    std::shared_ptr<CRotator> RotateObject(const std::shared_ptr<CHierarchyObject2D>& target, float degrees,
-                                           float time, float delay);
+    std::shared_ptr<CRotator> RotateObject(const std::shared_ptr<CHierarchyObject2D>& target, float degrees, float time,
+                                           float delay);
     std::shared_ptr<CPathWalker> WalkObjectAlongPath(const std::shared_ptr<CHierarchyObject2D>& target,
                                                      const CLinePath& segment, float delay);
     // To a point in the target's parent coordinates; a time of 0 or less
@@ -206,8 +206,8 @@ public:
     std::shared_ptr<CPathWalker> MoveObject(const std::shared_ptr<CHierarchyObject2D>& target, const vec2& point,
                                             float time);
     // To a world point, the way converted into the mini-game's frame.
-    std::shared_ptr<CPathWalker> MoveObjectLocal(const std::shared_ptr<CHierarchyObject2D>& target,
-                                                 const vec2& point, float time);
+    std::shared_ptr<CPathWalker> MoveObjectLocal(const std::shared_ptr<CHierarchyObject2D>& target, const vec2& point,
+                                                 float time);
     bool AreDelayedActionsDone() const { return m_delayedActions.empty(); }
     const std::vector<std::shared_ptr<CForwarder>>& GetDelayedActions() const { return m_delayedActions; }
 

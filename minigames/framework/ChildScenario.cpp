@@ -13,8 +13,7 @@ std::shared_ptr<CScenario> FindChildScenario(const std::shared_ptr<IHierarchyObj
     return nullptr;
 }
 
-std::shared_ptr<CScenario> FindChildScenario(const std::shared_ptr<IHierarchyObject>& object,
-                                             const std::string& name) {
+std::shared_ptr<CScenario> FindChildScenario(const std::shared_ptr<IHierarchyObject>& object, const std::string& name) {
     if (!object)
         return nullptr;
     for (int i = 0; i < object->GetChildCount(); ++i)
@@ -24,8 +23,8 @@ std::shared_ptr<CScenario> FindChildScenario(const std::shared_ptr<IHierarchyObj
     return nullptr;
 }
 
-std::shared_ptr<CScenario> PlayNamedScenario(const std::shared_ptr<IHierarchyObject>& object,
-                                             const std::string& name, bool backward) {
+std::shared_ptr<CScenario> PlayNamedScenario(const std::shared_ptr<IHierarchyObject>& object, const std::string& name,
+                                             bool backward) {
     std::shared_ptr<CScenario> scenario = FindChildScenario(object, name);
     if (!scenario)
         return nullptr;

@@ -85,8 +85,8 @@ public:
                 std::shared_ptr<Piece>& cell = m_pieces[static_cast<size_t>(row) * m_builtColumns + column];
                 if (cell)
                     continue;
-                cell = AsOwnPiece(CreateGridPiece(GetSelfObject(), PieceClassName(), PieceNamePrefix(), column, row,
-                                                  m_cellSize));
+                cell = AsOwnPiece(
+                    CreateGridPiece(GetSelfObject(), PieceClassName(), PieceNamePrefix(), column, row, m_cellSize));
                 if (cell)
                     LinkPiece(cell);
             }
@@ -176,8 +176,8 @@ protected:
     void RefuseOversizedGrid(size_t present) {
         if (GridSizeFits(m_boardRows, m_boardColumns, present))
             return;
-        LogWarning("%s: a saved board of %u x %u pieces is refused; its %zu pieces stand in one row",
-                   GetName().c_str(), m_boardColumns, m_boardRows, present);
+        LogWarning("%s: a saved board of %u x %u pieces is refused; its %zu pieces stand in one row", GetName().c_str(),
+                   m_boardColumns, m_boardRows, present);
         m_boardRows = 1;
         m_boardColumns = static_cast<uint32_t>(present);
     }

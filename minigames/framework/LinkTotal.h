@@ -53,10 +53,18 @@ SLinkTotal TotalLink(const List& pieces, ValueOf valueOf, bool missingCounts) {
     for (const auto& piece : pieces) {
         const SLinkValue v = valueOf(piece);
         switch (v.kind) {
-        case SLinkValue::Moving: total.moving = true; return total;
-        case SLinkValue::Empty: total.incomplete = true; break;
-        case SLinkValue::Missing: total.incomplete = total.incomplete || missingCounts; break;
-        case SLinkValue::Value: total.sum += v.value; break;
+        case SLinkValue::Moving:
+            total.moving = true;
+            return total;
+        case SLinkValue::Empty:
+            total.incomplete = true;
+            break;
+        case SLinkValue::Missing:
+            total.incomplete = total.incomplete || missingCounts;
+            break;
+        case SLinkValue::Value:
+            total.sum += v.value;
+            break;
         }
     }
     return total;

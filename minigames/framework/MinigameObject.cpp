@@ -213,7 +213,8 @@ void CMinigameObject::DoDragStart(SDragGestureEventInfo& record) {
 void CMinigameObject::DoDragUpdate(SDragGestureEventInfo& record) {
     m_lastPoint = record.position;
     if (m_moveWithDrag)
-        MoveToPointer(record.position, vec2{record.offset.x + m_extraDragOffset.x, record.offset.y + m_extraDragOffset.y});
+        MoveToPointer(record.position,
+                      vec2{record.offset.x + m_extraDragOffset.x, record.offset.y + m_extraDragOffset.y});
 }
 
 void CMinigameObject::DoDragEnd(SDragGestureEventInfo& record) {

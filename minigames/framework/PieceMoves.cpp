@@ -111,7 +111,7 @@ private:
 } // namespace
 
 std::shared_ptr<CHierarchyObject> CreateGeneratedGroup(const std::shared_ptr<CHierarchyObject>& parent,
-                                                      const std::string& className, const std::string& name) {
+                                                       const std::string& className, const std::string& name) {
     std::shared_ptr<IHierarchy> hierarchy = parent ? parent->GetHierarchy() : nullptr;
     if (!hierarchy)
         return nullptr;
@@ -120,7 +120,7 @@ std::shared_ptr<CHierarchyObject> CreateGeneratedGroup(const std::shared_ptr<CHi
 }
 
 std::shared_ptr<CHierarchyObject2D> CreateNamedChild(const std::shared_ptr<CHierarchyObject>& parent,
-                                                    const std::string& className, const std::string& name) {
+                                                     const std::string& className, const std::string& name) {
     return std::dynamic_pointer_cast<CHierarchyObject2D>(CreateGeneratedGroup(parent, className, name));
 }
 
@@ -159,8 +159,8 @@ void DeleteGeneratedGroups(const std::shared_ptr<CHierarchyObject>& parent, cons
 }
 
 std::shared_ptr<CHierarchyObject2D> CreateGeneratedPiece(const std::shared_ptr<CHierarchyObject>& parent,
-                                                        const std::string& className, const std::string& name,
-                                                        const vec2& size, const vec2& position) {
+                                                         const std::string& className, const std::string& name,
+                                                         const vec2& size, const vec2& position) {
     auto piece = CreateNamedChild(parent, className, name);
     if (piece) {
         piece->SetWidth(size.x);
@@ -199,8 +199,8 @@ void DrawPivotLoop(IGfxRenderer& renderer, CHierarchyObject2D& object, const vec
     } else {
         for (int32_t k = 0; k <= segments; ++k) {
             const double angle = 2.0 * std::numbers::pi * k / segments;
-            points.push_back(vec2{static_cast<float>(radii.x * std::cos(angle)),
-                                  static_cast<float>(radii.y * std::sin(angle))});
+            points.push_back(
+                vec2{static_cast<float>(radii.x * std::cos(angle)), static_cast<float>(radii.y * std::sin(angle))});
         }
     }
     vec2 previous = object.LocalToWorld(points.front(), false);

@@ -114,7 +114,7 @@ std::vector<T> ReshapeGrid(const std::vector<T>& cells, uint32_t builtRows, uint
 // engine root's state flag is set (its previous value is given back). Empty
 // when the parent is in no hierarchy or the class makes no 2-D object.
 std::shared_ptr<CHierarchyObject2D> CreateNamedChild(const std::shared_ptr<CHierarchyObject>& parent,
-                                                    const std::string& className, const std::string& name);
+                                                     const std::string& className, const std::string& name);
 // A new grid piece of the class under the board, made while the engine
 // root's state flag is set (its previous value is given back): named the
 // prefix followed by the column, a blank and the row, of the size, placed
@@ -136,10 +136,10 @@ void DeleteGeneratedGroups(const std::shared_ptr<CHierarchyObject>& parent, cons
 // A new object of the class (a group of generated pieces, 2-D or not),
 // named, under the parent, made under the state flag.
 std::shared_ptr<CHierarchyObject> CreateGeneratedGroup(const std::shared_ptr<CHierarchyObject>& parent,
-                                                      const std::string& className, const std::string& name);
+                                                       const std::string& className, const std::string& name);
 std::shared_ptr<CHierarchyObject2D> CreateGeneratedPiece(const std::shared_ptr<CHierarchyObject>& parent,
-                                                        const std::string& className, const std::string& name,
-                                                        const vec2& size, const vec2& position);
+                                                         const std::string& className, const std::string& name,
+                                                         const vec2& size, const vec2& position);
 
 // The piece keeps its grid cell, floor((position - pivot) / old size) per
 // axis, while it takes the new size: it is placed at cell x size + its new

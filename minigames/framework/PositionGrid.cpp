@@ -63,12 +63,11 @@ SPositionGridAxes BuildPositionGridAxes(const std::vector<vec2>& points, float t
 }
 
 bool PositionGridFits(const SPositionGridAxes& axes, const std::string& board) {
-    if (axes.columns.empty() || axes.rows.empty() || BoardSizeFits(static_cast<int64_t>(axes.columns.size()),
-                                                                     static_cast<int64_t>(axes.rows.size())))
+    if (axes.columns.empty() || axes.rows.empty() ||
+        BoardSizeFits(static_cast<int64_t>(axes.columns.size()), static_cast<int64_t>(axes.rows.size())))
         return true;
     LogWarning("Board \"%s\": its pieces lie in %zu columns and %zu rows, more than %llu cells; no grid is built",
-               board.c_str(), axes.columns.size(), axes.rows.size(),
-               static_cast<unsigned long long>(kMaxBoardCells));
+               board.c_str(), axes.columns.size(), axes.rows.size(), static_cast<unsigned long long>(kMaxBoardCells));
     return false;
 }
 

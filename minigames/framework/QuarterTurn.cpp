@@ -28,10 +28,14 @@ bool IsOpenToward(const SPieceOpenings& authored, int32_t state, EPieceSide side
     if (state < 0 || state > 3 || side < kSideUp || side > kSideRight)
         return false;
     switch (kShown[side][state]) {
-    case kSideUp: return authored.up;
-    case kSideDown: return authored.down;
-    case kSideLeft: return authored.left;
-    case kSideRight: return authored.right;
+    case kSideUp:
+        return authored.up;
+    case kSideDown:
+        return authored.down;
+    case kSideLeft:
+        return authored.left;
+    case kSideRight:
+        return authored.right;
     }
     return false;
 }

@@ -97,9 +97,7 @@ public:
     }
 
 private:
-    static uint64_t Key(const SCellOffset& at) {
-        return (uint64_t(uint32_t(at.y)) << 32) | uint64_t(uint32_t(at.x));
-    }
+    static uint64_t Key(const SCellOffset& at) { return (uint64_t(uint32_t(at.y)) << 32) | uint64_t(uint32_t(at.x)); }
     bool ContainsKey(uint64_t key) const;
     std::vector<uint64_t> m_keys;
     // The bounds of the offsets (empty: low above high).

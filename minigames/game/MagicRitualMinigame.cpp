@@ -220,8 +220,10 @@ bool CMagicRitualMinigame::CanPlace(const std::shared_ptr<CMagicRitualMGElement>
         const MRF::Piece& neighbour;
         const MRF::Piece& other;   // the piece that would stand beside it
         const MRF::Piece& partner; // a neighbour that is the partner is no neighbour
-    } checks[] = {{firstPrevious, second, second}, {firstNext, second, second},
-                  {secondPrevious, first, first}, {secondNext, first, first}};
+    } checks[] = {{firstPrevious, second, second},
+                  {firstNext, second, second},
+                  {secondPrevious, first, first},
+                  {secondNext, first, first}};
     for (const auto& check : checks) {
         if (check.neighbour && check.other && check.neighbour != check.partner &&
             check.neighbour->m_type == check.other->m_type) {

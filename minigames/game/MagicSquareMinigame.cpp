@@ -362,8 +362,8 @@ void CMagicSquareMinigame::OnElementDropped(const Tile& tile, bool grabMode) {
     const vec2 at = tile->GetPosition();
     const int32_t column = ColumnAt(at.x);
     const int32_t row = RowAt(at.y);
-    const bool onBoard = column >= 0 && row >= 0 && static_cast<uint32_t>(column) < m_size &&
-                         static_cast<uint32_t>(row) < m_size;
+    const bool onBoard =
+        column >= 0 && row >= 0 && static_cast<uint32_t>(column) < m_size && static_cast<uint32_t>(row) < m_size;
     const Tile target = onBoard ? GetElementAt(static_cast<uint32_t>(column), static_cast<uint32_t>(row)) : nullptr;
     if (!target || target == tile) {
         ReturnElement(tile);

@@ -114,7 +114,8 @@ void CSequenceBoard::StartGame() {
 }
 
 bool CSequenceBoard::ShowObject(size_t index) {
-    std::shared_ptr<CScenario> scenario = index < m_objects.size() ? FindChildScenario(m_objects[index].lock()) : nullptr;
+    std::shared_ptr<CScenario> scenario =
+        index < m_objects.size() ? FindChildScenario(m_objects[index].lock()) : nullptr;
     if (!scenario)
         return false;
     m_showIndex = index;
@@ -269,8 +270,7 @@ void CSequenceBoard::OnEnter() {
     // schedule the first show; only a game running before is shown again.
     const bool wasRunning = m_active && !IsFinished();
     CBaseMinigame::OnEnter();
-    if (!wasRunning || !m_active || m_sequenceStep != 0 || m_objects.empty() ||
-        m_objects.size() != m_scenarios.size())
+    if (!wasRunning || !m_active || m_sequenceStep != 0 || m_objects.empty() || m_objects.size() != m_scenarios.size())
         return;
     // A show already due (a loaded game's, or the first one's wait) is not
     // doubled.
@@ -306,8 +306,8 @@ void CSequenceBoard::OnLoaded() {
     // (like the countdown to the first show) lives only in memory. A
     // running game loaded at the first step shows its sequence once nothing
     // plays, as the player would otherwise repeat a sequence never shown.
-    if (RestartsHalfEnteredSequence() && m_active && !IsFinished() && m_sequenceStep == 0 &&
-        !m_objects.empty() && m_objects.size() == m_scenarios.size()) {
+    if (RestartsHalfEnteredSequence() && m_active && !IsFinished() && m_sequenceStep == 0 && !m_objects.empty() &&
+        m_objects.size() == m_scenarios.size()) {
         m_showWhenSettled = true;
         // That show is the first one: no second comes when the wait runs out.
         m_countdown = 0.0f;

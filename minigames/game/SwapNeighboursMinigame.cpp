@@ -49,8 +49,8 @@ ORVEX_REGISTER_CLASS(CSwapNeighboursMGElement2, 0) { RegisterSwapNeighboursPiece
 
 ORVEX_REGISTER_CLASS(CSwapNeighboursMinigame2, 0) { RegisterSwapNeighboursBoardFields(b); }
 
-std::shared_ptr<CSwapNeighboursPiece>
-CSwapNeighboursMinigame2::AsOwnPiece(const std::shared_ptr<IHierarchyObject>& object) const {
+std::shared_ptr<CSwapNeighboursPiece> CSwapNeighboursMinigame2::AsOwnPiece(
+    const std::shared_ptr<IHierarchyObject>& object) const {
     return SceneCast<CSwapNeighboursMGElement2>(object);
 }
 

@@ -46,8 +46,8 @@ ORVEX_REGISTER_CLASS(CZPSwapSimilarMGElement, 0) { RegisterSwapSimilarPieceField
 
 ORVEX_REGISTER_CLASS(CZPSwapSimilarMinigame, 0) { RegisterSwapSimilarBoardFields(b); }
 
-std::shared_ptr<CSwapSimilarPiece>
-CZPSwapSimilarMinigame::AsOwnPiece(const std::shared_ptr<IHierarchyObject>& object) const {
+std::shared_ptr<CSwapSimilarPiece> CZPSwapSimilarMinigame::AsOwnPiece(
+    const std::shared_ptr<IHierarchyObject>& object) const {
     return SceneCast<CZPSwapSimilarMGElement>(object);
 }
 

@@ -410,12 +410,13 @@ void CCirclesMinigameElement::DrawWireframe() {
         for (int k = 0; k < 10; ++k) {
             const float a0 = Angles::kTurn * static_cast<float>(k) / 10.0f;
             const float a1 = Angles::kTurn * static_cast<float>((k + 1) % 10) / 10.0f;
-            renderer->AddDebugLine(world(vec2{at.x + m_pieceRadius * std::sin(a0), at.y + m_pieceRadius * std::cos(a0)}),
-                                   world(vec2{at.x + m_pieceRadius * std::sin(a1), at.y + m_pieceRadius * std::cos(a1)}),
-                                   ICF::kBlue);
+            renderer->AddDebugLine(
+                world(vec2{at.x + m_pieceRadius * std::sin(a0), at.y + m_pieceRadius * std::cos(a0)}),
+                world(vec2{at.x + m_pieceRadius * std::sin(a1), at.y + m_pieceRadius * std::cos(a1)}), ICF::kBlue);
         }
         const vec2 label = world(at);
-        renderer->DrawDebugText(std::to_string(t), ICF::kRed, static_cast<uint16_t>(std::clamp(label.x, 0.0f, 65535.0f)),
+        renderer->DrawDebugText(std::to_string(t), ICF::kRed,
+                                static_cast<uint16_t>(std::clamp(label.x, 0.0f, 65535.0f)),
                                 static_cast<uint16_t>(std::clamp(label.y, 0.0f, 65535.0f)));
         for (const SCircleConnection& c : connections) {
             if (c.firstSlot != static_cast<int32_t>(t))
@@ -524,8 +525,8 @@ std::vector<SCircleConnection> CIntersectingCirclesMinigame::FindSharedSlots(con
         const vec2 pa = a->LocalToWorld(slotsA[i], false);
         for (size_t j = 0; j < slotsB.size(); ++j) {
             if (ICF::Distance(pa, b->LocalToWorld(slotsB[j], false)) < tolerance)
-                found.push_back(SCircleConnection{-1, static_cast<int32_t>(i), -1, static_cast<int32_t>(j),
-                                                  slotsB[j].x, slotsB[j].y});
+                found.push_back(SCircleConnection{-1, static_cast<int32_t>(i), -1, static_cast<int32_t>(j), slotsB[j].x,
+                                                  slotsB[j].y});
         }
     }
     return found;

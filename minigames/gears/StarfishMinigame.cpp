@@ -20,9 +20,9 @@ const char* const kOnRotationFinished = "OnRotationFinished";
 const char* const kFadeStart = "FadeStart";
 const char* const kGemNames[CStarfishObject::kArms] = {"First gem", "Second gem", "Third gem", "Fourth gem",
                                                        "Fifth gem"};
-const char* const kNotifierNames[CStarfishMinigame::kNotifiers] = {
-    "StarfishNotifier1a", "StarfishNotifier1b", "StarfishNotifier2a",
-    "StarfishNotifier2b", "StarfishNotifier3a", "StarfishNotifier3b"};
+const char* const kNotifierNames[CStarfishMinigame::kNotifiers] = {"StarfishNotifier1a", "StarfishNotifier1b",
+                                                                   "StarfishNotifier2a", "StarfishNotifier2b",
+                                                                   "StarfishNotifier3a", "StarfishNotifier3b"};
 // A fifth of a turn.
 constexpr float kArmAngle = Angles::kTurn / 5.0f;
 

@@ -87,8 +87,7 @@
 
 namespace Orvex {
 
-void OrvexMinigamesObjectsLibrary::Initialize()
-{
+void OrvexMinigamesObjectsLibrary::Initialize() {
     (void)CBookCaseMinigame::GetStaticTypeInfo();
     (void)CChapelMinigame::GetStaticTypeInfo();
     (void)CLadderMinigame::GetStaticTypeInfo();

@@ -52,10 +52,14 @@ ORVEX_REGISTER_CLASS(CAdderConnector, 0) {
 
 int32_t CAdderElement::GetShownNumber() const {
     switch (m_rotationState) {
-    case 1: return m_numberRight;
-    case 2: return m_numberDown;
-    case 3: return m_numberLeft;
-    default: return m_numberUp;
+    case 1:
+        return m_numberRight;
+    case 2:
+        return m_numberDown;
+    case 3:
+        return m_numberLeft;
+    default:
+        return m_numberUp;
     }
 }
 
@@ -74,8 +78,8 @@ void CAdderElement::OnMouseClick(int32_t kind, const vec2& position) {
     SetWorldRotation(static_cast<float>(m_rotationState) * kQuarterTurn);
     if (++m_rotationState > 3)
         m_rotationState = 0;
-    m_turn = game->RotateObject(std::static_pointer_cast<CHierarchyObject2D>(GetSelfObject()), 90.0f, kTurnSeconds,
-                                0.0f);
+    m_turn =
+        game->RotateObject(std::static_pointer_cast<CHierarchyObject2D>(GetSelfObject()), 90.0f, kTurnSeconds, 0.0f);
 }
 
 // --- connectors -------------------------------------------------------------------------------------
@@ -94,9 +98,14 @@ bool CAdderConnector::IsCorrect() {
         return false;
     const bool correct = total.Meets(m_solutionNumber);
     switch (SettleLink(m_combinationSet, correct)) {
-    case ELinkChange::TurnedOn: FireEventActions(AMF::kOnSet); break;
-    case ELinkChange::TurnedOff: FireEventActions(AMF::kOnFailed); break;
-    case ELinkChange::None: break;
+    case ELinkChange::TurnedOn:
+        FireEventActions(AMF::kOnSet);
+        break;
+    case ELinkChange::TurnedOff:
+        FireEventActions(AMF::kOnFailed);
+        break;
+    case ELinkChange::None:
+        break;
     }
     return correct;
 }

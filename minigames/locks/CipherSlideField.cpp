@@ -162,8 +162,8 @@ void CCipherSlideField::Update(float timeStep) {
     m_stepElapsed += timeStep;
     if (m_stepElapsed <= m_stepDuration) {
         const float t = m_stepDuration > 0.0f ? m_stepElapsed / m_stepDuration : 1.0f;
-        SetPosition(vec2{m_stepStart.x + (m_stepEnd.x - m_stepStart.x) * t,
-                         m_stepStart.y + (m_stepEnd.y - m_stepStart.y) * t});
+        SetPosition(
+            vec2{m_stepStart.x + (m_stepEnd.x - m_stepStart.x) * t, m_stepStart.y + (m_stepEnd.y - m_stepStart.y) * t});
         // Up: the top cell leaves at the middle of the step and the fourth
         // comes in; down the other way round.
         const bool secondHalf = t >= 0.5f;

@@ -187,8 +187,8 @@ void CCipherSlideField2::AssignCellTextures(int32_t first) {
     if (count <= 0)
         return;
     for (size_t i = 0; i < m_cells.size(); ++i) {
-        const int32_t symbol =
-            CW::Wrap(static_cast<int64_t>(first) - std::clamp(m_visibleBefore, 0, kMaxVisible) + static_cast<int64_t>(i), count);
+        const int32_t symbol = CW::Wrap(
+            static_cast<int64_t>(first) - std::clamp(m_visibleBefore, 0, kMaxVisible) + static_cast<int64_t>(i), count);
         if (IGfxImage2D* image = DrawableViewOf(m_cells[i].get(), &IGfxObject2D::AsImage2D))
             image->SetImage(m_symbolTextures[static_cast<size_t>(symbol)]);
     }

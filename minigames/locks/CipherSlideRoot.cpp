@@ -94,8 +94,8 @@ void CCipherSlideRoot::Solve() {
 
 void CCipherSlideRoot::Use(const std::shared_ptr<CHierarchyObject>&) { Solve(); }
 
-bool CCipherSlideRoot::CollectUsedFonts(const std::string& property, int contentType,
-                                        std::vector<std::string>& fonts, const std::string& extra) {
+bool CCipherSlideRoot::CollectUsedFonts(const std::string& property, int contentType, std::vector<std::string>& fonts,
+                                        const std::string& extra) {
     return HintTextFonts::Report(property, contentType, fonts) ||
            CGameObject::CollectUsedFonts(property, contentType, fonts, extra);
 }

@@ -46,8 +46,8 @@ int32_t KeepCount(int32_t count, int32_t max, const CHierarchyObject& wheel, con
     if (count >= 1 && count <= max)
         return count;
     const int32_t kept = count < 1 ? 1 : max;
-    LogWarning("Cipher wheel \"%s\": \"%s\" %d lies outside 1 to %d; %d is used", wheel.GetName().c_str(), field,
-               count, max, kept);
+    LogWarning("Cipher wheel \"%s\": \"%s\" %d lies outside 1 to %d; %d is used", wheel.GetName().c_str(), field, count,
+               max, kept);
     return kept;
 }
 

@@ -14,9 +14,9 @@ namespace {
 
 const char* const kPressMethod = "SicklePressed";
 const char* const kLostMethod = "SickleLostFocus";
-const char* const kFinalAngleNames[CLeverDrag::kLevers] = {
-    "Sickle Final Angle 1", "Sickle Final Angle 2", "Sickle Final Angle 3",
-    "Sickle Final Angle 4", "Sickle Final Angle 5", "Sickle Final Angle 6"};
+const char* const kFinalAngleNames[CLeverDrag::kLevers] = {"Sickle Final Angle 1", "Sickle Final Angle 2",
+                                                           "Sickle Final Angle 3", "Sickle Final Angle 4",
+                                                           "Sickle Final Angle 5", "Sickle Final Angle 6"};
 
 } // namespace
 } // namespace DoorLockMinigameFile

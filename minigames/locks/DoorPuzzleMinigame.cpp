@@ -64,9 +64,9 @@ void CDoorPuzzleMinigame::StartGame() {
         bool in;
         float seconds;
     } flicker[] = {
-        {p.topRight, true, 0.25f},     {p.bottomRight, true, 0.5f}, {p.bottomLeft, true, 0.75f},
-        {p.topRight, false, 0.75f},    {p.topLeft, true, 1.0f},     {p.bottomRight, false, 1.0f},
-        {p.topRight, true, 1.25f},     {p.bottomLeft, false, 1.25f}, {p.bottomRight, true, 1.5f},
+        {p.topRight, true, 0.25f},  {p.bottomRight, true, 0.5f},  {p.bottomLeft, true, 0.75f},
+        {p.topRight, false, 0.75f}, {p.topLeft, true, 1.0f},      {p.bottomRight, false, 1.0f},
+        {p.topRight, true, 1.25f},  {p.bottomLeft, false, 1.25f}, {p.bottomRight, true, 1.5f},
         {p.topLeft, false, 1.5f},
     };
     for (const auto& fade : flicker)

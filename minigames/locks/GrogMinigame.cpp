@@ -147,9 +147,8 @@ void CGrogMinigame::BuildSymbols() {
         CollectSubtreeOfClass<CGrogFocusObject>(parent->GetChild(i), found);
         if (found.empty())
             continue;
-        std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-            return a->m_orderNumber < b->m_orderNumber;
-        });
+        std::stable_sort(found.begin(), found.end(),
+                         [](const auto& a, const auto& b) { return a->m_orderNumber < b->m_orderNumber; });
         m_symbols.emplace_back(found.begin(), found.end());
     }
 }
@@ -389,7 +388,8 @@ void CGrogMinigame::Update(float timeStep) {
         if (m_phaseTimer > 2.0f * m_fadeTime + m_switchDelay)
             m_state = StateTracing;
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -547,9 +547,7 @@ void CGrogLadleObject::OnMouseLeave(const std::shared_ptr<CWidget>& next, const 
         cursor->SetNamedCursor(kCursorLevel, "");
 }
 
-void CGrogLadleObject::FlyHome() {
-    StartFlight(GetPosition(), m_homePosition, m_flightTime, false, 0);
-}
+void CGrogLadleObject::FlyHome() { StartFlight(GetPosition(), m_homePosition, m_flightTime, false, 0); }
 
 void CGrogLadleObject::DoDragStart(SDragGestureEventInfo& record) {
     CMinigameObject::DoDragStart(record);

@@ -121,7 +121,8 @@ void CMemoGem::SimplePhysicsStep(float dt) {
     m_sinceHitSound += dt;
     const vec2 position = GetWorldPosition();
     if (m_carried && dt != 0.0f && m_addMouseSpeed) {
-        m_pointerSpeed = MGF::Scaled(MGF::Plus(m_pointerSpeed, MGF::Scaled(MGF::Minus(position, m_lastPosition), 1.0f / dt)), 0.5f);
+        m_pointerSpeed =
+            MGF::Scaled(MGF::Plus(m_pointerSpeed, MGF::Scaled(MGF::Minus(position, m_lastPosition), 1.0f / dt)), 0.5f);
         m_lastPosition = position;
     }
     if (!m_free || m_carried)
@@ -180,8 +181,7 @@ void CMemoGem::SimplePhysicsStep(float dt) {
         const float rebound = MGF::Length(m_velocity);
         const float frameOfGravity = MGF::Length(fall);
         const bool offTheFloor = MGF::Dot(lastNormal, fall) > 0.7f * frameOfGravity;
-        const float sustained =
-            keep < 1.0f && offTheFloor ? (keep / (1.0f - keep) + 1.0f) * frameOfGravity : 0.0f;
+        const float sustained = keep < 1.0f && offTheFloor ? (keep / (1.0f - keep) + 1.0f) * frameOfGravity : 0.0f;
         const bool spent = MGF::Length(MGF::Plus(fall, m_velocity)) < 0.8f * frameOfGravity ||
                            rebound < kRestingFrames * frameOfGravity || rebound < sustained;
         if (spent && inside) {
@@ -649,8 +649,9 @@ void CMemoGateMinigame::OnLoaded() {
         if (gem->GetHomeSlot())
             continue;
         for (const std::shared_ptr<CWidget>& slot : GetSlots()) {
-            const bool taken = std::any_of(m_gems.begin(), m_gems.end(),
-                                           [&](const std::shared_ptr<CMemoGem>& other) { return other->GetHomeSlot() == slot; });
+            const bool taken = std::any_of(m_gems.begin(), m_gems.end(), [&](const std::shared_ptr<CMemoGem>& other) {
+                return other->GetHomeSlot() == slot;
+            });
             if (!taken) {
                 gem->SetHomeSlot(slot);
                 break;

@@ -162,7 +162,8 @@ void CMemoMinigame::CheckSelected() {
 
 void CMemoMinigame::DoCollectEffect(const SEventCallInfo& info) {
     auto scenario = std::dynamic_pointer_cast<CScenario>(info.sender);
-    std::shared_ptr<CHierarchyObject2D> start = scenario ? SceneCast<CHierarchyObject2D>(scenario->GetParent()) : nullptr;
+    std::shared_ptr<CHierarchyObject2D> start =
+        scenario ? SceneCast<CHierarchyObject2D>(scenario->GetParent()) : nullptr;
     std::shared_ptr<CHierarchyObject2D> effect = m_collectEffect.lock();
     std::shared_ptr<CHierarchyObject2D> destination = m_flightDestination.lock();
     auto hierarchy = std::dynamic_pointer_cast<CHierarchy>(GetHierarchy());

@@ -19,8 +19,8 @@ namespace {
 const char* const kScrollPosition = "Scroll Position";
 
 bool IsRectProperty(const std::string& name) {
-    return name == "Coords (Top)" || name == "Coords (Bottom)" || name == "Coords (Left)" ||
-           name == "Coords (Right)" || name == kScrollPosition;
+    return name == "Coords (Top)" || name == "Coords (Bottom)" || name == "Coords (Left)" || name == "Coords (Right)" ||
+           name == kScrollPosition;
 }
 
 } // namespace
@@ -30,7 +30,8 @@ namespace MTF = MeterFile;
 
 ORVEX_REGISTER_CLASS(CMeter, 0) {
     using C = CMeter;
-    b.Field(MTF::kScrollPosition, &C::m_scrollPosition).Desc("Use this field to check proper Start and End Scroll Position");
+    b.Field(MTF::kScrollPosition, &C::m_scrollPosition)
+        .Desc("Use this field to check proper Start and End Scroll Position");
     b.Field("Start Scroll Position", &C::m_startScrollPosition)
         .Desc("Position of the first element on your texture. Note: you can use Scroll Position field to easily "
               "determine proper start value.");
@@ -104,13 +105,13 @@ void CMeter::OnLoaded() {
         LogWarning("Meter \"%s\": %zu proper values but %zu scenarios; the first %zu count", name,
                    m_properValues.size(), m_properScenarios.size(), GetProperCount());
     if (m_currentStep > m_numberOfSteps) {
-        LogWarning("Meter \"%s\": \"Current Step\" %u is past its %u steps; it stands on the last", name,
-                   m_currentStep, m_numberOfSteps);
+        LogWarning("Meter \"%s\": \"Current Step\" %u is past its %u steps; it stands on the last", name, m_currentStep,
+                   m_numberOfSteps);
         m_currentStep = m_numberOfSteps;
     }
     if (m_nextStep > m_numberOfSteps) {
-        LogWarning("Meter \"%s\": \"Next Step\" %u is past its %u steps; the scroll ends on the last", name,
-                   m_nextStep, m_numberOfSteps);
+        LogWarning("Meter \"%s\": \"Next Step\" %u is past its %u steps; the scroll ends on the last", name, m_nextStep,
+                   m_numberOfSteps);
         m_nextStep = m_numberOfSteps;
     }
     const auto count = static_cast<int32_t>(GetProperCount());

@@ -51,9 +51,9 @@ ORVEX_REGISTER_CLASS(CPicklockMinigame, 0) {
     b.Field("Picklock state", &C::m_picklockState).Flags(FIELDFLAG_MARKED);
     b.Field("Picklock index", &C::m_picklockIndex).Flags(FIELDFLAG_MARKED);
     // Insertion events exist for a picklock and its own or a later lock.
-    static const std::array<std::string, 6> kInsertEvents = {
-        PLF::InsertEvent(0, 0), PLF::InsertEvent(0, 1), PLF::InsertEvent(0, 2),
-        PLF::InsertEvent(1, 1), PLF::InsertEvent(1, 2), PLF::InsertEvent(2, 2)};
+    static const std::array<std::string, 6> kInsertEvents = {PLF::InsertEvent(0, 0), PLF::InsertEvent(0, 1),
+                                                             PLF::InsertEvent(0, 2), PLF::InsertEvent(1, 1),
+                                                             PLF::InsertEvent(1, 2), PLF::InsertEvent(2, 2)};
     static const std::array<std::string, 3> kOpenEvents = {PLF::TryOpenEvent(0), PLF::TryOpenEvent(1),
                                                            PLF::TryOpenEvent(2)};
     for (const std::string& event : kInsertEvents)

@@ -20,9 +20,9 @@ const char* const kSolved = "OnSequenceSolved";
 const char* const kCorrect = "OnCorrectSymbolPressed";
 const char* const kReset = "OnSequenceReset";
 const char* const kHintTextField = "Hint text";
-const char* const kSymbolNames[CSequenceObject::kSymbolPlaces] = {
-    "Symbol 0", "Symbol 1", "Symbol 2", "Symbol 3", "Symbol 4",
-    "Symbol 5", "Symbol 6", "Symbol 7", "Symbol 8", "Symbol 9"};
+const char* const kSymbolNames[CSequenceObject::kSymbolPlaces] = {"Symbol 0", "Symbol 1", "Symbol 2", "Symbol 3",
+                                                                  "Symbol 4", "Symbol 5", "Symbol 6", "Symbol 7",
+                                                                  "Symbol 8", "Symbol 9"};
 
 template <class C>
 void RegisterEvents(ClassBuilder<C>& b) {
@@ -112,8 +112,8 @@ void CSymbolCodeObject::Use(const std::shared_ptr<CHierarchyObject>& item) {
         symbol->OnMouseClick(CLICK_LEFT, vec2{0.0f, 0.0f});
 }
 
-bool CSymbolCodeObject::CollectUsedFonts(const std::string& property, int contentType,
-                                         std::vector<std::string>& fonts, const std::string& extra) {
+bool CSymbolCodeObject::CollectUsedFonts(const std::string& property, int contentType, std::vector<std::string>& fonts,
+                                         const std::string& extra) {
     return HintTextFonts::Report(property, contentType, fonts) ||
            CGameObject::CollectUsedFonts(property, contentType, fonts, extra);
 }

@@ -32,7 +32,7 @@ constexpr int32_t kRightButton = 1;
 const struct {
     const char* event;
     const char* method;
-// clang-format off
+    // clang-format off
 } kSlotWiring[] = {
     {"OnGrabStart", "OnMGOGrabStart"},   {"OnGrabEnd", "OnMGOGrabEnd"},       {"OnGrabCancel", "OnMGOGrabCancel"},
     {"OnGrabUpdate", "OnMGOGrabUpdate"}, {"OnDragStart", "OnMGODragStart"},   {"OnDragEnd", "OnMGODragEnd"},
@@ -114,8 +114,7 @@ bool CSymbolsMinigame::IsPresent(const std::shared_ptr<CMinigameObject>& slot) {
     return slot && slot->IsVisibleInHierarchy() && !slot->HasEmptyTexture();
 }
 
-std::shared_ptr<CMinigameObject> CSymbolsMinigame::FindKeyByChar(const Slots& list, char character,
-                                                                 bool onlyMissing) {
+std::shared_ptr<CMinigameObject> CSymbolsMinigame::FindKeyByChar(const Slots& list, char character, bool onlyMissing) {
     if (character == 0)
         return nullptr;
     for (const auto& slot : list) {
@@ -327,9 +326,13 @@ void CSymbolsMinigame::KeyRowPressed(const SEventCallInfo& info, std::shared_ptr
     SyncHeldObject();
 }
 
-void CSymbolsMinigame::ButtonLetterPressed(const SEventCallInfo& info) { KeyRowPressed(info, m_heldLetter, m_heldNumber); }
+void CSymbolsMinigame::ButtonLetterPressed(const SEventCallInfo& info) {
+    KeyRowPressed(info, m_heldLetter, m_heldNumber);
+}
 
-void CSymbolsMinigame::ButtonNumberPressed(const SEventCallInfo& info) { KeyRowPressed(info, m_heldNumber, m_heldLetter); }
+void CSymbolsMinigame::ButtonNumberPressed(const SEventCallInfo& info) {
+    KeyRowPressed(info, m_heldNumber, m_heldLetter);
+}
 
 void CSymbolsMinigame::LooseKeyPressed(const SEventCallInfo& info) {
     if (!TakesClicks())
@@ -411,10 +414,17 @@ CSymbolsMinigame::EList CSymbolsMinigame::ListOf(const std::shared_ptr<CMinigame
 void CSymbolsMinigame::ClickSlot(const std::shared_ptr<CMinigameObject>& object) {
     const SEventCallInfo click{object};
     switch (ListOf(object)) {
-    case EList::Letters: ButtonLetterPressed(click); break;
-    case EList::Numbers: ButtonNumberPressed(click); break;
-    case EList::Tray: LooseKeyPressed(click); break;
-    case EList::None: break;
+    case EList::Letters:
+        ButtonLetterPressed(click);
+        break;
+    case EList::Numbers:
+        ButtonNumberPressed(click);
+        break;
+    case EList::Tray:
+        LooseKeyPressed(click);
+        break;
+    case EList::None:
+        break;
     }
 }
 
@@ -464,7 +474,8 @@ void CSymbolsMinigame::DropAt(const std::shared_ptr<CMinigameObject>& sender, co
 
 void CSymbolsMinigame::OnMGODragEnd(const SEventCallInfo& info, SDragGestureEventInfo* record) {
     if (record)
-        DropAt(std::dynamic_pointer_cast<CMinigameObject>(info.sender), record->dropTarget, record->position, kDragSelfDrop);
+        DropAt(std::dynamic_pointer_cast<CMinigameObject>(info.sender), record->dropTarget, record->position,
+               kDragSelfDrop);
     if (IsHoldingKey())
         DropHoldObject();
 }
@@ -486,7 +497,8 @@ void CSymbolsMinigame::OnMGOGrabUpdate(const SEventCallInfo&, SGrabGestureEventI
 void CSymbolsMinigame::OnMGOGrabEnd(const SEventCallInfo& info, SGrabGestureEventInfo* record) {
     if (!record)
         return;
-    DropAt(std::dynamic_pointer_cast<CMinigameObject>(info.sender), record->dropTarget, record->position, kGrabSelfDrop);
+    DropAt(std::dynamic_pointer_cast<CMinigameObject>(info.sender), record->dropTarget, record->position,
+           kGrabSelfDrop);
     if (record->source != GESTURESOURCE_MOUSE) {
         DropHoldObject();
         return;
@@ -502,7 +514,7 @@ void CSymbolsMinigame::OnMGOGrabEnd(const SEventCallInfo& info, SGrabGestureEven
 void CSymbolsMinigame::OnMGOGrabCancel(const SEventCallInfo&, SGrabGestureEventInfo*) { DropHoldObject(); }
 
 bool CSymbolsMinigame::ContinueGrab(const std::shared_ptr<CMinigameObject>& sender,
-                                   const std::shared_ptr<CWidget>& target) {
+                                    const std::shared_ptr<CWidget>& target) {
     CLorq* root = GetEngineRoot();
     std::shared_ptr<CNewInput> input = std::dynamic_pointer_cast<CNewInput>(root ? root->GetInput() : nullptr);
     std::shared_ptr<CWidgetsInputManager> manager = input ? input->GetWidgetsInputManager() : nullptr;
@@ -600,8 +612,8 @@ void CSymbolsMinigame::StartGame() {
     ArmSlots(true);
     std::shared_ptr<CPanel> panel = m_cursorPanel.lock();
     if (!panel)
-        panel = SceneCast<CPanel>(CreateNamedChild(SceneCast<CHierarchyObject>(GetSelfObject()), "CPanel",
-                                                   kCursorPanelName));
+        panel = SceneCast<CPanel>(
+            CreateNamedChild(SceneCast<CHierarchyObject>(GetSelfObject()), "CPanel", kCursorPanelName));
     if (!panel)
         return;
     panel->SetInputMode(INPUT_MODE_DRAGGED);

@@ -20,9 +20,9 @@ const char* const kFocusMethod = "SickleCheckFocus";
 const char* const kLostMethod = "SickleLostFocus";
 const char* const kOnDrop = "OnSickleDrop";
 const char* const kOnInserted = "OnSickleInserted";
-const char* const kFinalAngleNames[CTrapDoorMinigame::kSickles] = {
-    "Sickle Final Angle 1", "Sickle Final Angle 2", "Sickle Final Angle 3",
-    "Sickle Final Angle 4", "Sickle Final Angle 5", "Sickle Final Angle 6"};
+const char* const kFinalAngleNames[CTrapDoorMinigame::kSickles] = {"Sickle Final Angle 1", "Sickle Final Angle 2",
+                                                                   "Sickle Final Angle 3", "Sickle Final Angle 4",
+                                                                   "Sickle Final Angle 5", "Sickle Final Angle 6"};
 
 } // namespace
 } // namespace TrapDoorMinigameFile
@@ -58,7 +58,8 @@ int CTrapDoorMinigame::GetSickleIndex(const std::shared_ptr<IHierarchyObject>& o
     return -1;
 }
 
-std::shared_ptr<CMinigameObject> CTrapDoorMinigame::GetSickleImage(const std::shared_ptr<CMinigameObject>& piece) const {
+std::shared_ptr<CMinigameObject> CTrapDoorMinigame::GetSickleImage(
+    const std::shared_ptr<CMinigameObject>& piece) const {
     const int index = GetSickleIndex(piece);
     return index >= 0 && static_cast<size_t>(index) < m_images.size() ? m_images[static_cast<size_t>(index)] : nullptr;
 }
@@ -121,8 +122,9 @@ void CTrapDoorMinigame::SickleCheckFocus(const SEventCallInfo& info, SDragGestur
         return;
     }
     auto hierarchy = std::dynamic_pointer_cast<CHierarchy>(GetHierarchy());
-    auto under = hierarchy ? std::dynamic_pointer_cast<CMinigameObject>(hierarchy->Pick(held->GetLastDragPoint(), false))
-                           : nullptr;
+    auto under = hierarchy
+                     ? std::dynamic_pointer_cast<CMinigameObject>(hierarchy->Pick(held->GetLastDragPoint(), false))
+                     : nullptr;
     if (!under || under == held)
         return;
     // Only a later piece that has not docked stops the drag; any other

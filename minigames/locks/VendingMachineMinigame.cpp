@@ -65,7 +65,8 @@ void CVendingMachineShelf::OnLoaded() {
         if (!child)
             continue;
         const std::string& name = child->GetName();
-        if (name.compare(0, std::string(VMF::kSlotPrefix).size(), VMF::kSlotPrefix) == 0 && child->GetChildCount() >= 2) {
+        if (name.compare(0, std::string(VMF::kSlotPrefix).size(), VMF::kSlotPrefix) == 0 &&
+            child->GetChildCount() >= 2) {
             SSlot slot{SceneCast<CWidget>(child->GetChild(0)), SceneCast<CWidget>(child->GetChild(1))};
             if (slot.normal && slot.selected)
                 m_slots.push_back(slot);

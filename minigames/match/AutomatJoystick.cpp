@@ -23,7 +23,9 @@ constexpr float kPi = 3.14159265f;
 const color kGuideOn{0.0f, 1.0f, 0.0f, 1.0f};
 const color kGuideOff{1.0f, 0.0f, 0.0f, 1.0f};
 
-IGfxImage2D* ImageOf(const std::shared_ptr<IGfxObject2D>& item) { return DrawableViewOf(item.get(), &IGfxObject2D::AsImage2D); }
+IGfxImage2D* ImageOf(const std::shared_ptr<IGfxObject2D>& item) {
+    return DrawableViewOf(item.get(), &IGfxObject2D::AsImage2D);
+}
 
 } // namespace
 } // namespace AutomatJoystickFile
@@ -46,9 +48,7 @@ void CAutomatJoystick::GetDirection(vec2& direction) const {
     direction.y = m_up ? -1.0f : (m_down ? 1.0f : 0.0f);
 }
 
-float CAutomatJoystick::GetTravel() const {
-    return std::min(GetWidth() * 0.5f, GetHeight() * 0.5f) - m_knobRadius;
-}
+float CAutomatJoystick::GetTravel() const { return std::min(GetWidth() * 0.5f, GetHeight() * 0.5f) - m_knobRadius; }
 
 vec2 CAutomatJoystick::GetCentre() const { return vec2{GetWidth() * 0.5f, GetHeight() * 0.5f}; }
 
@@ -105,7 +105,8 @@ void CAutomatJoystick::PlaceImages() {
         turn.Rotation(angle);
         Matrix4 place;
         place.Translation(vec3{c.x, c.y, 0.0f});
-        const Matrix4 placement = shift * Matrix4::FromScale(vec3{1.0f, d.Length() / kStickImageHeight, 1.0f}) * turn * place;
+        const Matrix4 placement =
+            shift * Matrix4::FromScale(vec3{1.0f, d.Length() / kStickImageHeight, 1.0f}) * turn * place;
         m_stickImage->SetTransform(&placement);
     }
 }

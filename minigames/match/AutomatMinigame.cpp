@@ -188,7 +188,8 @@ void CAutomatMinigame::WireScenarios() {
 // --- life cycle ---------------------------------------------------------------------------------------
 
 void CAutomatMinigame::BoundGrid() {
-    for (auto [lines, field] : {std::pair{&m_horizontalLines, "Horizontal Lines"}, std::pair{&m_verticalLines, "Vertical Lines"}}) {
+    for (auto [lines, field] :
+         {std::pair{&m_horizontalLines, "Horizontal Lines"}, std::pair{&m_verticalLines, "Vertical Lines"}}) {
         const int32_t bounded = std::clamp(*lines, kMinLines, kMaxLines);
         if (bounded == *lines)
             continue;

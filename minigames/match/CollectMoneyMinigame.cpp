@@ -124,8 +124,8 @@ bool CCollectMoneyMinigame::IsInsideArea(const std::shared_ptr<CHierarchyObject2
     return RectContainsPoint(SFloatRect{0.0f, 0.0f, area->GetWidth(), area->GetHeight()}, local);
 }
 
-std::shared_ptr<CClassField> CCollectMoneyMinigame::FindExtraProperty(const std::string& name,
-                                                                      const std::string& group, bool& flag) {
+std::shared_ptr<CClassField> CCollectMoneyMinigame::FindExtraProperty(const std::string& name, const std::string& group,
+                                                                      bool& flag) {
     const std::string prefix = kIndexedAreaPrefix;
     if (group.empty() && name.size() >= prefix.size() && name.compare(0, prefix.size(), prefix) == 0) {
         flag = false;

@@ -322,8 +322,8 @@ void CMahjongPiece::StartMove() {
     m_time = 0.0f;
     m_duration = kMoveSeconds;
     m_moveStart = GetPosition();
-    m_moveTarget = game ? game->CellPosition(m_targetColumn, m_targetRow, m_targetLayer, GetWidth(), GetHeight())
-                        : m_moveStart;
+    m_moveTarget =
+        game ? game->CellPosition(m_targetColumn, m_targetRow, m_targetLayer, GetWidth(), GetHeight()) : m_moveStart;
     SetNoInput(true);
     m_layer = m_targetLayer;
     m_column = m_targetColumn;
@@ -513,8 +513,8 @@ bool CMahjongMinigame::CheckLevelDescription() {
     const int32_t columns = static_cast<int32_t>(firstNewline == std::string::npos ? bottom.size() : firstNewline);
     const int32_t rows = 1 + static_cast<int32_t>(std::count(bottom.begin(), bottom.end(), '\n'));
     // Bounded as every board is, before anything is sized or walked by it.
-    const uint64_t cells = static_cast<uint64_t>(m_levelDescription.size()) * static_cast<uint64_t>(rows) *
-                           static_cast<uint64_t>(columns);
+    const uint64_t cells =
+        static_cast<uint64_t>(m_levelDescription.size()) * static_cast<uint64_t>(rows) * static_cast<uint64_t>(columns);
     if (cells > kMaxBoardCells) {
         LogWarning("%s: a level of %zu layers x %d rows x %d columns is more than %llu cells; no board is built",
                    GetName().c_str(), m_levelDescription.size(), rows, columns,
@@ -542,7 +542,8 @@ bool CMahjongMinigame::CheckLevelDescription() {
         for (int32_t row = 0; row < rows; ++row)
             for (int32_t column = 0; column < columns; ++column) {
                 // A short last row: the cells past the end of the text are empty.
-                const size_t at = static_cast<size_t>(row) * static_cast<size_t>(columns + 1) + static_cast<size_t>(column);
+                const size_t at =
+                    static_cast<size_t>(row) * static_cast<size_t>(columns + 1) + static_cast<size_t>(column);
                 if (at < layer.size() && layer[at] == 'X')
                     ++count;
             }
@@ -605,8 +606,8 @@ vec2 CMahjongMinigame::CellPosition(int32_t column, int32_t row, int32_t layer, 
     const float pitchX = width - m_marginX;
     const float pitchY = height - m_marginY;
     const float l = static_cast<float>(layer);
-    return vec2{w / 2 - l * m_marginX - static_cast<float>(m_columns) * pitchX / 2 + static_cast<float>(column) * pitchX +
-                    l * m_layerOffsetX,
+    return vec2{w / 2 - l * m_marginX - static_cast<float>(m_columns) * pitchX / 2 +
+                    static_cast<float>(column) * pitchX + l * m_layerOffsetX,
                 h / 2 - l * m_marginY - static_cast<float>(m_rows) * pitchY / 2 + static_cast<float>(row) * pitchY +
                     l * m_layerOffsetY};
 }
@@ -1038,7 +1039,8 @@ void CMahjongMinigame::RebuildBoardFromChildren() {
     CollectSubtreeOfClass<CMahjongPiece>(GetSelfObject(), pieces);
     for (const std::shared_ptr<CMahjongPiece>& piece : pieces) {
         if (!InBoard(piece->m_layer, piece->m_row, piece->m_column)) {
-            LogWarning("%s: piece %s names a cell outside the board; left out", GetName().c_str(), piece->GetName().c_str());
+            LogWarning("%s: piece %s names a cell outside the board; left out", GetName().c_str(),
+                       piece->GetName().c_str());
             piece->SetVisible(false);
             continue;
         }
@@ -1099,7 +1101,8 @@ bool CMahjongMinigame::IsFree(const CMahjongPiece& piece, bool movingCounts) con
         return false;
     if (piece.m_column == 0 || piece.m_column == m_columns - 1)
         return true;
-    return empty(piece.m_layer, piece.m_row, piece.m_column - 1) || empty(piece.m_layer, piece.m_row, piece.m_column + 1);
+    return empty(piece.m_layer, piece.m_row, piece.m_column - 1) ||
+           empty(piece.m_layer, piece.m_row, piece.m_column + 1);
 }
 
 bool CMahjongMinigame::IsMatchingPair(const CMahjongPiece& a, const CMahjongPiece& b) const {
@@ -1127,7 +1130,8 @@ int32_t CMahjongMinigame::CountFreePairs() const {
         if (IsPieceFreeOrMoving(*piece))
             free.push_back(piece);
     const PairList pairs = PairUpPieces(free);
-    return static_cast<int32_t>(std::count_if(pairs.begin(), pairs.end(), [](const auto& e) { return e.second != nullptr; }));
+    return static_cast<int32_t>(
+        std::count_if(pairs.begin(), pairs.end(), [](const auto& e) { return e.second != nullptr; }));
 }
 
 void CMahjongMinigame::UpdateCounter() {
@@ -1197,8 +1201,8 @@ void CMahjongMinigame::OnPieceClicked(const std::shared_ptr<CMahjongPiece>& piec
     PlayMechanicsSound("Mahjong_Piece_Selection");
 }
 
-std::pair<std::shared_ptr<CScenario>, std::shared_ptr<CParticleEffect2D>>
-CMahjongMinigame::PrepareFlight(const std::shared_ptr<CMahjongPiece>& piece, const vec2& worldTarget) {
+std::pair<std::shared_ptr<CScenario>, std::shared_ptr<CParticleEffect2D>> CMahjongMinigame::PrepareFlight(
+    const std::shared_ptr<CMahjongPiece>& piece, const vec2& worldTarget) {
     std::shared_ptr<CScenario> flight;
     if (std::shared_ptr<CScenario> authored = m_collectionScenario.lock())
         flight = authored->CloneFor(piece, piece);

@@ -301,8 +301,8 @@ private:
     void TakePair(const std::shared_ptr<CMahjongPiece>& first, const std::shared_ptr<CMahjongPiece>& second);
     // The piece's copy of "Collection scenario" aimed from the piece to the
     // found item's point, on layer 12 with its copy of "Collection effect".
-    std::pair<std::shared_ptr<CScenario>, std::shared_ptr<CParticleEffect2D>>
-    PrepareFlight(const std::shared_ptr<CMahjongPiece>& piece, const vec2& worldTarget);
+    std::pair<std::shared_ptr<CScenario>, std::shared_ptr<CParticleEffect2D>> PrepareFlight(
+        const std::shared_ptr<CMahjongPiece>& piece, const vec2& worldTarget);
     void HideSelectionPanel();
 };
 

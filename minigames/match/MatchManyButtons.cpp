@@ -162,8 +162,9 @@ bool CMMIsTileInGroupCondition::Evaluate() {
         return false;
     std::vector<std::shared_ptr<CMMObject>> group;
     game->CollectGroup(gem, group);
-    const auto gems = std::count_if(group.begin(), group.end(),
-                                    [](const std::shared_ptr<CMMObject>& piece) { return piece->GetClassName() == "CMMGem"; });
+    const auto gems = std::count_if(group.begin(), group.end(), [](const std::shared_ptr<CMMObject>& piece) {
+        return piece->GetClassName() == "CMMGem";
+    });
     return gems >= 3;
 }
 

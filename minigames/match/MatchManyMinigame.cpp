@@ -66,7 +66,8 @@ CMatchManyMinigame::~CMatchManyMinigame() = default;
 bool CMatchManyMinigame::IsInHoMode() const {
     if (m_isPaused)
         return true;
-    for (const reference_ptr<CScenario>* scenario : {&m_activateScenarioHere, &m_deactivateScenarioHere, &m_winScenarioHere})
+    for (const reference_ptr<CScenario>* scenario :
+         {&m_activateScenarioHere, &m_deactivateScenarioHere, &m_winScenarioHere})
         if (std::shared_ptr<CScenario> playing = scenario->lock(); playing && playing->IsPlaying())
             return true;
     return false;
@@ -138,8 +139,9 @@ void CMatchManyMinigame::OnObjectDestroyed(const std::shared_ptr<CMMObject>& obj
         PlaySoundByName(object->m_destroySound);
         m_elapsed = 0.0f;
     }
-    const bool claimed = std::any_of(m_powerUps.begin(), m_powerUps.end(),
-                                     [&](const std::shared_ptr<CMMPowerExplosion>& powerUp) { return powerUp->AcceptsObject(object); });
+    const bool claimed =
+        std::any_of(m_powerUps.begin(), m_powerUps.end(),
+                    [&](const std::shared_ptr<CMMPowerExplosion>& powerUp) { return powerUp->AcceptsObject(object); });
     if (!claimed && m_itemGenerator)
         m_itemGenerator->AddOne(object);
     if (object->GetGhostTarget() && !IsWinScenarioPlaying())
@@ -370,7 +372,8 @@ bool Listed(const std::vector<std::shared_ptr<CMMObject>>& group, const std::sha
 } // namespace
 
 void CMatchManyMinigame::FloodGroup(const PositionGrid<CMMTile>& grid, std::vector<std::shared_ptr<CMMObject>>& group,
-                                    const std::shared_ptr<CMMObject>& piece, int row, int column, const LORQ_GUID& kind) {
+                                    const std::shared_ptr<CMMObject>& piece, int row, int column,
+                                    const LORQ_GUID& kind) {
     // Depth first in the order up, left, down, right, as a recursion would
     // visit, on a stack of its own (a board-sized group never runs deep on
     // the call stack). Each cell holds one piece, so a mark per cell tells
@@ -452,8 +455,9 @@ void CMatchManyMinigame::CollectGroup(const std::shared_ptr<CMMGem>& gem,
 void CMatchManyMinigame::OnGemClicked(const std::shared_ptr<CMMGem>& gem) {
     std::vector<std::shared_ptr<CMMObject>> group;
     CollectGroup(gem, group);
-    const auto gems = std::count_if(group.begin(), group.end(),
-                                    [](const std::shared_ptr<CMMObject>& piece) { return piece->GetClassName() == "CMMGem"; });
+    const auto gems = std::count_if(group.begin(), group.end(), [](const std::shared_ptr<CMMObject>& piece) {
+        return piece->GetClassName() == "CMMGem";
+    });
     if (gems < 3)
         return;
     const vec2 from = gem->GetWorldPosition();
@@ -524,10 +528,10 @@ std::shared_ptr<CMMObject> CMatchManyMinigame::SpawnGemForTile(const std::shared
 // --- pick items --------------------------------------------------------------------------------------
 
 int32_t CMatchManyMinigame::CountFreeOrPickItemTiles() const {
-    return static_cast<int32_t>(std::count_if(m_generationPoints.begin(), m_generationPoints.end(),
-                                              [](const std::shared_ptr<CMMTile>& point) {
-                                                  return !point->GetCurrentGem() || HoldsPickItem(*point);
-                                              }));
+    return static_cast<int32_t>(
+        std::count_if(m_generationPoints.begin(), m_generationPoints.end(), [](const std::shared_ptr<CMMTile>& point) {
+            return !point->GetCurrentGem() || HoldsPickItem(*point);
+        }));
 }
 
 int32_t CMatchManyMinigame::GetRemainingHOItemCount() const {
@@ -638,8 +642,8 @@ void CMatchManyMinigame::CreateInitialHOPickItems() {
         }
 }
 
-void CMatchManyMinigame::PlaceObjectInTile(const std::shared_ptr<CMMTile>& tile, const std::shared_ptr<CMMObject>& source,
-                                           bool barricades) {
+void CMatchManyMinigame::PlaceObjectInTile(const std::shared_ptr<CMMTile>& tile,
+                                           const std::shared_ptr<CMMObject>& source, bool barricades) {
     if (!tile || tile->GetCurrentGem() || !source)
         return;
     std::shared_ptr<CMMObject> copy = CloneTemplate<CMMObject>(tile, source);
@@ -801,9 +805,7 @@ void CMatchManyMinigame::OnPropertyChanged(const std::shared_ptr<IProperty>& pro
 
 // --- the board ---------------------------------------------------------------------------------------
 
-void CMatchManyMinigame::BuildGrid() {
-    m_grid = BuildPositionGrid<CMMTile>(*this, kPositionGridTolerance);
-}
+void CMatchManyMinigame::BuildGrid() { m_grid = BuildPositionGrid<CMMTile>(*this, kPositionGridTolerance); }
 
 void CMatchManyMinigame::GenerateTiles() {
     if (!BoardSizeFits(m_columnsCount, m_rowsCount)) {

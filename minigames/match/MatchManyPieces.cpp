@@ -72,25 +72,32 @@ ORVEX_REGISTER_CLASS(CMMTile, 0) {
 
 ORVEX_REGISTER_CLASS(CMMObject, 0) {
     using C = CMMObject;
-    b.EditorEvent("", "Texture Stages").Flags(FIELDFLAG_READ_ONLY).Extra(ObjectListHookWord(MatchPieces::kTextureStagesHook));
+    b.EditorEvent("", "Texture Stages")
+        .Flags(FIELDFLAG_READ_ONLY)
+        .Extra(ObjectListHookWord(MatchPieces::kTextureStagesHook));
     b.Field("current tex stage", &C::m_currentTexStage).Flags(FIELDFLAG_MARKED);
     b.Field("Destruction type", &C::m_destructionType).Flags(0x40).Extra(0);
     b.Field("Destroy scenario", &C::m_destroyScenario);
     b.Field("Idle scenario", &C::m_idleScenario);
-    b.Field("Destruction texture", &C::m_destructionTexture).Flags(FIELDFLAG_FILE_NAME).Filter("LORQ image (*.lorqimage)");
+    b.Field("Destruction texture", &C::m_destructionTexture)
+        .Flags(FIELDFLAG_FILE_NAME)
+        .Filter("LORQ image (*.lorqimage)");
     b.Field("Ghost target", &C::m_ghostTarget);
     b.Field("template_object", &C::m_template).Flags(FIELDFLAG_MARKED);
     b.Field("Ghost texture", &C::m_ghostTexture).Flags(FIELDFLAG_FILE_NAME).Filter(kMinigameImageFilter);
     b.Field("Destroy sound", &C::m_destroySound).Flags(FIELDFLAG_FILE_NAME).Filter(kMinigameSoundFilter);
     const char* const stages[4] = {"Texture stage 0", "Texture stage 1", "Texture stage 2", "Texture stage 3"};
     for (int i = 0; i < 4; ++i)
-        b.Add(FieldFactory<std::string>::Make("", stages[i], static_cast<uint16_t>(b.OffsetOf(&C::m_textureStage) + i * sizeof(std::string))))
+        b.Add(FieldFactory<std::string>::Make(
+                  "", stages[i], static_cast<uint16_t>(b.OffsetOf(&C::m_textureStage) + i * sizeof(std::string))))
             .Flags(FIELDFLAG_FILE_NAME)
             .Filter(kMinigameImageFilter);
     b.Field("state", &C::m_state).Flags(FIELDFLAG_MARKED);
 }
 
-ORVEX_REGISTER_CLASS(CMMTexture, 0) { b.Field("Texture", &CMMTexture::m_texture).Flags(FIELDFLAG_FILE_NAME).Filter(kMinigameImageFilter); }
+ORVEX_REGISTER_CLASS(CMMTexture, 0) {
+    b.Field("Texture", &CMMTexture::m_texture).Flags(FIELDFLAG_FILE_NAME).Filter(kMinigameImageFilter);
+}
 ORVEX_REGISTER_CLASS(CMMGem, 0) {
     using C = CMMGem;
     b.Field("Idle random interval", &C::m_idleInterval);
@@ -332,7 +339,8 @@ void CMMTile::OnObjectDestroyed(const std::shared_ptr<CMMObject>& object) {
         game->OnObjectDestroyed(object);
     if (std::shared_ptr<CMMObject> current = m_currentGem.lock(); current && current->GetId() == object->GetId()) {
         m_currentGem = reference_ptr<CMMObject>();
-    } else if (std::shared_ptr<CMMShield> shield = m_currentShield.lock(); shield && shield->GetId() == object->GetId()) {
+    } else if (std::shared_ptr<CMMShield> shield = m_currentShield.lock();
+               shield && shield->GetId() == object->GetId()) {
         m_currentShield = reference_ptr<CMMShield>();
         m_shieldTemplate = reference_ptr<CMMShield>();
     }
@@ -944,7 +952,9 @@ bool SameKind(const std::shared_ptr<CMMObject>& piece, const std::shared_ptr<CMM
     return source && kind && source->GetId() == kind->GetId();
 }
 
-float Distance(const vec2& a, const vec2& b) { return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y)); }
+float Distance(const vec2& a, const vec2& b) {
+    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y));
+}
 
 } // namespace
 } // namespace MatchPieces
@@ -955,7 +965,8 @@ CMMPowerExplosion::~CMMPowerExplosion() = default;
 std::shared_ptr<CMatchManyMinigame> CMMPowerExplosion::GetMinigame() { return m_minigame.Get(*this); }
 
 void CMMPowerExplosion::ShowCharge() {
-    const float share = m_activationCount > 0 ? static_cast<float>(m_charge) / static_cast<float>(m_activationCount) : 0.0f;
+    const float share =
+        m_activationCount > 0 ? static_cast<float>(m_charge) / static_cast<float>(m_activationCount) : 0.0f;
     SetValue(share);
     if (std::shared_ptr<CScenario> progress = m_progressScenario.lock())
         progress->SetTime(progress->GetDuration() * share);
@@ -1072,7 +1083,8 @@ bool CMMPowerExplosion::TryUseAt(const vec2& point) {
     std::shared_ptr<CMatchManyMinigame> game = GetMinigame();
     vec2 nearest;
     // A board without pieces has nothing to use it on.
-    if (!game || !game->FindNearestObjectPosition(point, nearest) || MatchPieces::Distance(nearest, point) >= kUseDistance) {
+    if (!game || !game->FindNearestObjectPosition(point, nearest) ||
+        MatchPieces::Distance(nearest, point) >= kUseDistance) {
         m_dragging = true;
         return false;
     }
@@ -1230,8 +1242,7 @@ void CMMHOPickItem::Destroy(float delay) {
     // starts it finds an item.
     const int32_t before = m_state;
     CMMObject::Destroy(delay);
-    if (before == Delayed || before == Detaching || before == Vanishing || before == Transforming ||
-        m_state != Delayed)
+    if (before == Delayed || before == Detaching || before == Vanishing || before == Transforming || m_state != Delayed)
         return;
     PickUpItem();
 }

@@ -84,8 +84,8 @@ void CMatchMinigame::ObjectSelected(const SEventCallInfo& info) {
     const auto same = [](const std::shared_ptr<CWidget>& a, const std::shared_ptr<CHierarchyObject2D>& b) {
         return b && static_cast<const void*>(a.get()) == static_cast<const void*>(b.get());
     };
-    const bool right = (same(selected, first) && same(clicked, second)) ||
-                       (same(selected, second) && same(clicked, first));
+    const bool right =
+        (same(selected, first) && same(clicked, second)) || (same(selected, second) && same(clicked, first));
     if (!right) {
         PlaySoundByName(m_wrongSelectSound);
         if (std::shared_ptr<CScenario> scenario = m_wrongMatchScenario.lock()) {

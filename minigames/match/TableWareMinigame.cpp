@@ -206,12 +206,14 @@ void CTableWareMinigame::BowlPilePressed() {
     UpdatePileButtons();
 }
 
-std::shared_ptr<CMinigameObject> CTableWareMinigame::GetPlateOfBowl(const std::shared_ptr<CMinigameObject>& bowl) const {
+std::shared_ptr<CMinigameObject> CTableWareMinigame::GetPlateOfBowl(
+    const std::shared_ptr<CMinigameObject>& bowl) const {
     const int index = TWF::IndexOf(m_bowlPlaces, bowl);
     return index >= 0 && static_cast<size_t>(index) < m_platePlaces.size() ? m_platePlaces[index] : nullptr;
 }
 
-std::shared_ptr<CMinigameObject> CTableWareMinigame::GetBowlOfPlate(const std::shared_ptr<CMinigameObject>& plate) const {
+std::shared_ptr<CMinigameObject> CTableWareMinigame::GetBowlOfPlate(
+    const std::shared_ptr<CMinigameObject>& plate) const {
     const int index = TWF::IndexOf(m_platePlaces, plate);
     return index >= 0 && static_cast<size_t>(index) < m_bowlPlaces.size() ? m_bowlPlaces[index] : nullptr;
 }
@@ -335,12 +337,10 @@ void CTableWareMinigame::SetUpGame() {
         PieceList* list;
         std::shared_ptr<IHierarchyObject> parent;
         const char* method;
-    } groups[] = {{&m_wrong, m_wrongCutlery.lock(), TWF::kCutleryPressed},
-                  {&m_good, m_goodCutlery.lock(), TWF::kCutleryPressed},
-                  {&m_platePlaces, m_plates.lock(), TWF::kPlatePressed},
-                  {&m_platePile, m_platesPile.lock(), nullptr},
-                  {&m_bowlPlaces, m_bowls.lock(), TWF::kBowlPressed},
-                  {&m_bowlPile, m_bowlsPile.lock(), nullptr}};
+    } groups[] = {
+        {&m_wrong, m_wrongCutlery.lock(), TWF::kCutleryPressed}, {&m_good, m_goodCutlery.lock(), TWF::kCutleryPressed},
+        {&m_platePlaces, m_plates.lock(), TWF::kPlatePressed},   {&m_platePile, m_platesPile.lock(), nullptr},
+        {&m_bowlPlaces, m_bowls.lock(), TWF::kBowlPressed},      {&m_bowlPile, m_bowlsPile.lock(), nullptr}};
     for (SGroup& group : groups) {
         group.list->clear();
         CollectObjects(group.parent, *group.list, group.method ? self : nullptr, group.method ? group.method : "");

@@ -69,8 +69,8 @@ ORVEX_REGISTER_CLASS(CTelescopeMinigame, 0) {
     using C = CTelescopeMinigame;
     using WidgetRef = reference_ptr<CWidget>;
     const auto element = [&b](const char* name, uint16_t arrayOffset, int index) {
-        return b.Add(FieldFactory<WidgetRef>::Make("", name,
-                                                   static_cast<uint16_t>(arrayOffset + index * sizeof(WidgetRef))));
+        return b.Add(
+            FieldFactory<WidgetRef>::Make("", name, static_cast<uint16_t>(arrayOffset + index * sizeof(WidgetRef))));
     };
     b.CurrentGroup("Logic");
     element("Close view group", b.OffsetOf(&C::m_viewGroups), 0).Desc("Close view group");

@@ -220,9 +220,9 @@ void CBallDropMinigame::BuildBoard() {
         m_rows.push_back(row);
         for (const bool left : {true, false}) {
             const vec2 at{left ? -bs : static_cast<float>(n) * bs, y};
-            const auto button = SceneCast<CBDControllButton>(
-                CreateGeneratedPiece(buttonGroup, "CBDControllButton",
-                                     (left ? "ControllButtonL" : "ControllButtonR") + std::to_string(r), vec2{bs, bs}, at));
+            const auto button = SceneCast<CBDControllButton>(CreateGeneratedPiece(
+                buttonGroup, "CBDControllButton", (left ? "ControllButtonL" : "ControllButtonR") + std::to_string(r),
+                vec2{bs, bs}, at));
             if (!button)
                 return;
             button->Connect(me, row, left);
@@ -351,7 +351,8 @@ void CBallDropMinigame::Solve() {
         for (; c < bottom->m_blocks.size(); ++c) {
             bool byBall = false;
             if (IsCellFree(bottomNumber, static_cast<int32_t>(c), byBall)) {
-                ball->SetPosition(vec2{static_cast<float>(c) * m_blockSize, static_cast<float>(bottomNumber) * m_blockSize});
+                ball->SetPosition(
+                    vec2{static_cast<float>(c) * m_blockSize, static_cast<float>(bottomNumber) * m_blockSize});
                 ++c;
                 break;
             }

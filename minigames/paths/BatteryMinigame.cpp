@@ -135,7 +135,8 @@ void CBatteryLink::Update(float timeStep) {
         if (std::shared_ptr<CScenario> scenario = m_offScenario.lock())
             scenario->Play();
         break;
-    case ELinkChange::None: break;
+    case ELinkChange::None:
+        break;
     }
 }
 

@@ -56,8 +56,7 @@ void CDebugShapes::Draw(const STextBoardGrid& grid) const {
     for (int32_t r = 0; r <= grid.rows; ++r) {
         const float y = grid.origin.y + grid.cellHeight * static_cast<float>(r);
         renderer->AddDebugLine(owner->LocalToWorld(vec2{grid.origin.x, y}, true),
-                               owner->LocalToWorld(vec2{grid.origin.x + width, y}, true),
-                               BoardPiecesFile::kGridColour);
+                               owner->LocalToWorld(vec2{grid.origin.x + width, y}, true), BoardPiecesFile::kGridColour);
     }
 }
 

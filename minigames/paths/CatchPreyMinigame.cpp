@@ -99,12 +99,18 @@ std::shared_ptr<CCatchPreyBlock> CCatchPreyMinigame::GetNeighbour(const std::sha
     const int64_t xl = odd ? x : x - 1;
     const int64_t xr = odd ? x + 1 : x;
     switch (direction) {
-    case 0: return GetBlock(xl, y - 1);
-    case 1: return GetBlock(xr, y - 1);
-    case 2: return GetBlock(x + 1, y);
-    case 3: return GetBlock(xr, y + 1);
-    case 4: return GetBlock(xl, y + 1);
-    default: return GetBlock(x - 1, y);
+    case 0:
+        return GetBlock(xl, y - 1);
+    case 1:
+        return GetBlock(xr, y - 1);
+    case 2:
+        return GetBlock(x + 1, y);
+    case 3:
+        return GetBlock(xr, y + 1);
+    case 4:
+        return GetBlock(xl, y + 1);
+    default:
+        return GetBlock(x - 1, y);
     }
 }
 
@@ -203,8 +209,8 @@ void CCatchPreyMinigame::BuildBoard() {
         for (uint32_t y = 0; y < m_boardHeight; ++y) {
             if (m_board[x][y].lock() || !group)
                 continue;
-            m_board[x][y] = SceneCast<CCatchPreyBlock>(CreateNamedChild(
-                group, "CCatchPreyBlock", "Element_" + std::to_string(x) + "_" + std::to_string(y)));
+            m_board[x][y] = SceneCast<CCatchPreyBlock>(
+                CreateNamedChild(group, "CCatchPreyBlock", "Element_" + std::to_string(x) + "_" + std::to_string(y)));
         }
     const float shift = std::fabs(m_rowHorizontalShift);
     for (uint32_t x = 0; x < m_boardWidth; ++x)

@@ -4,9 +4,7 @@
 
 namespace Orvex {
 
-ORVEX_REGISTER_CLASS(CCheckSolutionMinigame, 0) {
-    b.Field("Connectors", &CCheckSolutionMinigame::m_connectors);
-}
+ORVEX_REGISTER_CLASS(CCheckSolutionMinigame, 0) { b.Field("Connectors", &CCheckSolutionMinigame::m_connectors); }
 
 void CCheckSolutionMinigame::Update(float timeStep) {
     CBaseMinigame::Update(timeStep);

@@ -114,10 +114,14 @@ std::shared_ptr<CCircuitFragment> CCircuitConnector::LiveSide(EPieceSide side) c
     if (!IsOpen(side))
         return nullptr;
     switch (side) {
-    case kSideUp: return m_up.lock();
-    case kSideDown: return m_down.lock();
-    case kSideLeft: return m_left.lock();
-    case kSideRight: return m_right.lock();
+    case kSideUp:
+        return m_up.lock();
+    case kSideDown:
+        return m_down.lock();
+    case kSideLeft:
+        return m_left.lock();
+    case kSideRight:
+        return m_right.lock();
     }
     return nullptr;
 }

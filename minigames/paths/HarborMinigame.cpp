@@ -57,8 +57,8 @@ ORVEX_REGISTER_CLASS(CHarbor, 0) {
     b.Field("Cur Ship", &C::m_curShip);
     b.Field("Dest Ship", &C::m_destShip);
     b.Field("HarborLocked", &C::m_locked).Flags(FIELDFLAG_MARKED);
-    for (const char* event : {"OnShipDocked", "OnGoodShipDocked", "OnBadShipDocked", "OnShipLeave",
-                              "OnGoodShipLeave", "OnBadShipLeave"})
+    for (const char* event :
+         {"OnShipDocked", "OnGoodShipDocked", "OnBadShipDocked", "OnShipLeave", "OnGoodShipLeave", "OnBadShipLeave"})
         b.Event("Events", event);
 }
 

@@ -52,9 +52,7 @@ ORVEX_REGISTER_CLASS(CJumpingBlocksBoard, 0) {
     b.Field("Empty Field", &C::m_emptyField).Desc("Positions of excluded Fields");
     b.Field("Padding", &C::m_padding).Desc("Free space between blocks");
     b.Field("First Group Texture", &C::m_firstGroupTexture).Flags(FIELDFLAG_FILE_NAME).Filter(kMinigameImageFilter);
-    b.Field("Second Group Texture", &C::m_secondGroupTexture)
-        .Flags(FIELDFLAG_FILE_NAME)
-        .Filter(kMinigameImageFilter);
+    b.Field("Second Group Texture", &C::m_secondGroupTexture).Flags(FIELDFLAG_FILE_NAME).Filter(kMinigameImageFilter);
     b.Field("Generate Board", &C::m_generateBoard)
         .Desc("Change this value to regenerate board.")
         .Ref(JBF::s_generateBoardField);
@@ -111,7 +109,8 @@ void CJumpingBlocksBoard::ResetGrid() {
     }
     m_columns = columns > 0 && rows > 0 ? static_cast<int32_t>(columns) : 0;
     m_rows = columns > 0 && rows > 0 ? static_cast<int32_t>(rows) : 0;
-    m_grid.assign(static_cast<size_t>(m_columns), std::vector<std::weak_ptr<CJumpingBlock>>(static_cast<size_t>(m_rows)));
+    m_grid.assign(static_cast<size_t>(m_columns),
+                  std::vector<std::weak_ptr<CJumpingBlock>>(static_cast<size_t>(m_rows)));
     m_emptyBlock.reset();
 }
 
@@ -153,10 +152,9 @@ void CJumpingBlocksBoard::RebuildGrid() {
 std::shared_ptr<CJumpingBlock> CJumpingBlocksBoard::MakeBlock(uint32_t& counter, int32_t x, int32_t y, int32_t type,
                                                               const std::string& texture) {
     const std::shared_ptr<CHierarchyObject> self = GetSelfObject();
-    auto block = SceneCast<CJumpingBlock>(
-        CreateGeneratedPiece(self, JBF::kBlockClass, JBF::kBlockPrefix + std::to_string(counter),
-                             vec2{m_blockSize, m_blockSize},
-                             CellPosition(static_cast<float>(x), static_cast<float>(y))));
+    auto block = SceneCast<CJumpingBlock>(CreateGeneratedPiece(
+        self, JBF::kBlockClass, JBF::kBlockPrefix + std::to_string(counter), vec2{m_blockSize, m_blockSize},
+        CellPosition(static_cast<float>(x), static_cast<float>(y))));
     ++counter;
     if (!block)
         return nullptr;

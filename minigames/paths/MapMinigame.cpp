@@ -139,12 +139,12 @@ void CMapMinigame::CollectDestinations() {
         if (!destination)
             continue;
         if (m_fieldsX >= 1 && m_fieldsY >= 1 &&
-            !MapMinigameFile::IsGridField(vec2{static_cast<float>(destination->m_x),
-                                               static_cast<float>(destination->m_y)},
-                                          m_fieldsX, m_fieldsY)) {
+            !MapMinigameFile::IsGridField(
+                vec2{static_cast<float>(destination->m_x), static_cast<float>(destination->m_y)}, m_fieldsX,
+                m_fieldsY)) {
             LogWarning("Map walk '%s': destination '%s' at field %d:%d lies outside the %d x %d grid; left out",
-                       GetName().c_str(), destination->GetName().c_str(), destination->m_x, destination->m_y,
-                       m_fieldsX, m_fieldsY);
+                       GetName().c_str(), destination->GetName().c_str(), destination->m_x, destination->m_y, m_fieldsX,
+                       m_fieldsY);
             continue;
         }
         m_destinations.push_back(destination);
@@ -247,8 +247,7 @@ bool CMapMinigame::IsWalkStateValid() const {
     using MapMinigameFile::IsGridField;
     if (m_fieldsX < 1 || m_fieldsY < 1)
         return true;
-    if (m_footRot.size() > kFootprints || m_destNum < 0 ||
-        static_cast<size_t>(m_destNum) > m_destinations.size())
+    if (m_footRot.size() > kFootprints || m_destNum < 0 || static_cast<size_t>(m_destNum) > m_destinations.size())
         return false;
     if (!IsGridField(m_curPos, m_fieldsX, m_fieldsY) || !IsGridField(m_curDest, m_fieldsX, m_fieldsY))
         return false;
@@ -391,7 +390,8 @@ void CMapMinigame::Update(float timeStep) {
     for (int32_t i = 0; i <= m_fieldsX; ++i)
         line(vec2{m_cellWidth * static_cast<float>(i), 0.0f}, vec2{m_cellWidth * static_cast<float>(i), height}, green);
     for (int32_t j = 0; j <= m_fieldsY; ++j)
-        line(vec2{0.0f, m_cellHeight * static_cast<float>(j)}, vec2{width, m_cellHeight * static_cast<float>(j)}, green);
+        line(vec2{0.0f, m_cellHeight * static_cast<float>(j)}, vec2{width, m_cellHeight * static_cast<float>(j)},
+             green);
     auto cross = [&](int32_t x, int32_t y, const color& colour) {
         auto at = [&](float u, float v) {
             return vec2{(static_cast<float>(x) + u) * m_cellWidth, (static_cast<float>(y) + v) * m_cellHeight};

@@ -111,17 +111,27 @@ void CMazeMinigame::ParseBoard() {
         switch (c) {
         case '0':
         case ' ':
-        case '.': break;
+        case '.':
+            break;
         case '1':
         case 'x':
-        case 'X': cell->wall = true; break;
+        case 'X':
+            cell->wall = true;
+            break;
         case 'k':
-        case 'K': cell->key = true; break;
+        case 'K':
+            cell->key = true;
+            break;
         case 'c':
-        case 'C': start = cell; break;
+        case 'C':
+            start = cell;
+            break;
         case 'f':
-        case 'F': cell->exit = true; break;
-        default: continue;
+        case 'F':
+            cell->exit = true;
+            break;
+        default:
+            continue;
         }
         rows.back().push_back(cell);
         refused = ++cells > kMaxBoardCells;
@@ -191,8 +201,8 @@ std::string CMazeMinigame::GetTextureName(int32_t column, int32_t row) const {
         std::shared_ptr<CMazeBlock> cell = GetBlock(c, r);
         return cell && cell->wall ? 1u : 0u;
     };
-    const size_t index = 8 * wall(column, row) + 4 * wall(column + 1, row) + 2 * wall(column, row + 1) +
-                         wall(column + 1, row + 1);
+    const size_t index =
+        8 * wall(column, row) + 4 * wall(column + 1, row) + 2 * wall(column, row + 1) + wall(column + 1, row + 1);
     return index < m_textureFiles.size() ? m_textureFiles[index] : std::string();
 }
 
@@ -214,7 +224,8 @@ void CMazeMinigame::BuildBoardImages() {
             std::shared_ptr<IGfxObject2D> image = CreateGfxImage();
             if (!image)
                 continue;
-            const Matrix4 at = Matrix4::Translation(static_cast<float>(c) * width, static_cast<float>(r) * height, 0.0f);
+            const Matrix4 at =
+                Matrix4::Translation(static_cast<float>(c) * width, static_cast<float>(r) * height, 0.0f);
             image->SetTransform(&at);
             image->SetVisible(IsVisibleInHierarchy());
             image->SetOrder(order);
@@ -239,8 +250,7 @@ std::shared_ptr<CWidget> CMazeMinigame::CloneAtCell(const std::shared_ptr<CWidge
     auto copy = std::dynamic_pointer_cast<CWidget>(hierarchy->CloneObject(pattern, self));
     if (!copy)
         return nullptr;
-    copy->SetName(std::string(kCopyPrefix) + kind + "_" + std::to_string(cell.column) + "_" +
-                  std::to_string(cell.row));
+    copy->SetName(std::string(kCopyPrefix) + kind + "_" + std::to_string(cell.column) + "_" + std::to_string(cell.row));
     while (MoveChildUp(copy)) {
     }
     copy->SetPivotInCenter(true);
@@ -535,9 +545,7 @@ void CMazeMinigame::SetUpGame() {
     ConnectTriggerOnce(MZF::kOnClick, self, MZF::kBoardMethod);
 }
 
-void CMazeMinigame::Reset() {
-    ClearBoard();
-}
+void CMazeMinigame::Reset() { ClearBoard(); }
 
 void CMazeMinigame::ClearBoard() {
     if (std::shared_ptr<CForwarder> move = m_move.lock())

@@ -16,9 +16,7 @@ const char* const kAnimationFilter = "LORQ image (*.lorqimage)";
 const color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
 // trunc((rand() mod 10000) / 10000 x 4): a state from 0 to 3.
-int32_t RandomState() {
-    return static_cast<int32_t>(static_cast<float>(OrvexRand() % 10000) / 10000.0f * 4.0f);
-}
+int32_t RandomState() { return static_cast<int32_t>(static_cast<float>(OrvexRand() % 10000) / 10000.0f * 4.0f); }
 
 } // namespace
 } // namespace PipesMinigameFile
@@ -31,7 +29,9 @@ ORVEX_REGISTER_CLASS(CPipesElement, 0) {
     b.Field("Flow down", &C::m_flowDown);
     b.Field("Flow left", &C::m_flowLeft);
     b.Field("Flow right", &C::m_flowRight);
-    b.Field("Flood animation (from up)", &C::m_floodAnimation).Flags(FIELDFLAG_FILE_NAME).Filter(PMGF::kAnimationFilter);
+    b.Field("Flood animation (from up)", &C::m_floodAnimation)
+        .Flags(FIELDFLAG_FILE_NAME)
+        .Filter(PMGF::kAnimationFilter);
     b.Field("Origin", &C::m_origin);
     b.Field("Outflow", &C::m_outflow);
     b.Field("loaded_from_save", &C::m_loadedFromSave).Flags(FIELDFLAG_MARKED);

@@ -159,7 +159,10 @@ void CRollingBallsMinigame::BuildBoard() {
         for (size_t c = 0; c < row.size(); ++c) {
             ++k;
             const char cell = row[c];
-            const char* className = cell == '#' ? "CRBObstacle" : cell == '_' ? "CRBFinishPoint" : cell == '@' ? "CRBBall" : nullptr;
+            const char* className = cell == '#'   ? "CRBObstacle"
+                                    : cell == '_' ? "CRBFinishPoint"
+                                    : cell == '@' ? "CRBBall"
+                                                  : nullptr;
             if (!className)
                 continue;
             const std::string prefix = cell == '#' ? "Obstacle" : cell == '_' ? "FinishPoint" : "Ball";
@@ -209,11 +212,20 @@ void CRollingBallsMinigame::ShowMoveButtons(int32_t x, int32_t y) {
         int32_t nx = 0;
         int32_t ny = 0;
         switch (button->m_direction) {
-        case kUp: nx = x, ny = y - 1; break;
-        case kDown: nx = x, ny = y + 1; break;
-        case kLeft: nx = x - 1, ny = y; break;
-        case kRight: nx = x + 1, ny = y; break;
-        default: break;
+        case kUp:
+            nx = x, ny = y - 1;
+            break;
+        case kDown:
+            nx = x, ny = y + 1;
+            break;
+        case kLeft:
+            nx = x - 1, ny = y;
+            break;
+        case kRight:
+            nx = x + 1, ny = y;
+            break;
+        default:
+            break;
         }
         if (IsCellFree(nx, ny)) {
             button->SetPosition(CellPosition(nx, ny));
@@ -263,7 +275,8 @@ std::pair<int32_t, int32_t> CRollingBallsMinigame::ComputeRollTarget(int32_t x, 
             if (bx == x && by <= ty && by > y)
                 ty = by - 1;
         break;
-    default: break;
+    default:
+        break;
     }
     return {tx, ty};
 }

@@ -80,11 +80,17 @@ ORVEX_REGISTER_CLASS(CSliderBoard, 0) {
 ORVEX_REGISTER_CLASS(CSliderBlock, 0) {
     using C = CSliderBlock;
     namespace F = SliderBoardFile;
-    b.Field("Block Layout", &C::m_blockLayout).Desc("The block's pieces: O its pivot, X further pieces.").Ref(F::s_blockLayoutField);
+    b.Field("Block Layout", &C::m_blockLayout)
+        .Desc("The block's pieces: O its pivot, X further pieces.")
+        .Ref(F::s_blockLayoutField);
     b.Field("Initial grid position (X)", &C::m_initialX).Ref(F::s_initialXField);
     b.Field("Initial grid position (Y)", &C::m_initialY).Ref(F::s_initialYField);
-    b.Field("Target grid position (X)", &C::m_targetX).Desc("Column the pivot must reach; -1 for none.").Ref(F::s_targetXField);
-    b.Field("Target grid position (Y)", &C::m_targetY).Desc("Row the pivot must reach; -1 for none.").Ref(F::s_targetYField);
+    b.Field("Target grid position (X)", &C::m_targetX)
+        .Desc("Column the pivot must reach; -1 for none.")
+        .Ref(F::s_targetXField);
+    b.Field("Target grid position (Y)", &C::m_targetY)
+        .Desc("Row the pivot must reach; -1 for none.")
+        .Ref(F::s_targetYField);
     b.Field("Block Type", &C::m_blockType)
         .Desc("Axes the block may move on: 1 horizontal, 2 vertical, 3 both, 0 none.")
         .Ref(F::s_blockTypeField);
@@ -231,8 +237,9 @@ void CSliderBoard::ResumeSavedPlacement() {
         if (onGrid)
             block->SetGridPosition(at);
         else
-            LogWarning("%s: the saved position (%g, %g) does not lie on the board; the block starts on its initial cell",
-                       block->GetName().c_str(), static_cast<double>(point.x), static_cast<double>(point.y));
+            LogWarning(
+                "%s: the saved position (%g, %g) does not lie on the board; the block starts on its initial cell",
+                block->GetName().c_str(), static_cast<double>(point.x), static_cast<double>(point.y));
         ForEachPieceCell(*block, block->GetGridPosition(), [&](Cell& cell) { cell.occupant = block; });
     }
     PlaceBlocks();

@@ -45,9 +45,7 @@ ORVEX_REGISTER_CLASS(CSokobanBoard, 0) {
               "space floor; ; starts a comment line.")
         .Ref(F::s_layoutField);
     b.Field("Walk Speed", &C::m_walkSpeed).Desc("Cells per second walked by the player.").Ref(F::s_walkSpeedField);
-    b.Field("Rotation Speed", &C::m_rotationSpeed)
-        .Desc("Turns per second of the player.")
-        .Ref(F::s_rotationSpeedField);
+    b.Field("Rotation Speed", &C::m_rotationSpeed).Desc("Turns per second of the player.").Ref(F::s_rotationSpeedField);
     DeclareBoardEvents(b, {"OnReset", "OnSolved"});
     b.Method("Skip", &C::Skip);
     b.Method("Reset", &C::Reset);
@@ -153,7 +151,7 @@ void CSokobanBoard::ForgetCellIndex() {
 }
 
 std::shared_ptr<CSokobanCell> CSokobanBoard::GetNeighbourCell(const CSokobanObject& piece,
-                                                             const SCellOffset& offset) const {
+                                                              const SCellOffset& offset) const {
     return GetCell(piece.GetCoordinate().x + offset.x, piece.GetCoordinate().y + offset.y);
 }
 
@@ -196,16 +194,14 @@ void CSokobanBoard::MoveObjectToCell(const std::shared_ptr<CSokobanObject>& piec
         NotifyTrapsOfCell(cell);
 }
 
-void CSokobanBoard::MoveObjectToPosition(const std::shared_ptr<CSokobanObject>& piece, const vec2& point,
-                                         bool quiet) {
+void CSokobanBoard::MoveObjectToPosition(const std::shared_ptr<CSokobanObject>& piece, const vec2& point, bool quiet) {
     if (!piece)
         return;
     MoveObjectToCell(piece, GetCellAt(point), quiet);
     piece->Place(point);
 }
 
-void CSokobanBoard::MoveObjectToGrid(const std::shared_ptr<CSokobanObject>& piece, const SCellOffset& at,
-                                     bool quiet) {
+void CSokobanBoard::MoveObjectToGrid(const std::shared_ptr<CSokobanObject>& piece, const SCellOffset& at, bool quiet) {
     MoveObjectToCell(piece, GetCell(at), quiet);
 }
 

@@ -35,8 +35,12 @@ const char* const CSokobanTrap::kDefaultTrapLayout =
 ORVEX_REGISTER_CLASS(CSokobanObject, CLASSFLAG_NOT_LISTED) {
     using C = CSokobanObject;
     namespace F = SokobanPiecesFile;
-    b.Field("Initial coordinate (X)", &C::m_initialX).Desc("Column of the pivot cell after a reset.").Ref(F::s_initialXField);
-    b.Field("Initial coordinate (Y)", &C::m_initialY).Desc("Row of the pivot cell after a reset.").Ref(F::s_initialYField);
+    b.Field("Initial coordinate (X)", &C::m_initialX)
+        .Desc("Column of the pivot cell after a reset.")
+        .Ref(F::s_initialXField);
+    b.Field("Initial coordinate (Y)", &C::m_initialY)
+        .Desc("Row of the pivot cell after a reset.")
+        .Ref(F::s_initialYField);
     b.Field("Object Layout", &C::m_objectLayout)
         .Desc("Cells the piece covers: O its pivot, X further cells; ; starts a comment line.")
         .Ref(F::s_objectLayoutField);
@@ -306,9 +310,9 @@ void CSokobanTrap::Attack() {
         return;
     std::shared_ptr<CSokobanBoard> board = FindBoard();
     std::shared_ptr<CSokobanCell> trigger = m_triggerCell;
-    const SCellOffset d = trigger ? SCellOffset{trigger->GetCoordinate().x - m_current.x,
-                                                trigger->GetCoordinate().y - m_current.y}
-                                  : SCellOffset{};
+    const SCellOffset d =
+        trigger ? SCellOffset{trigger->GetCoordinate().x - m_current.x, trigger->GetCoordinate().y - m_current.y}
+                : SCellOffset{};
     const int32_t n = std::abs(d.x) + std::abs(d.y);
     const SCellOffset s = n != 0 ? SCellOffset{d.x / n, d.y / n} : SCellOffset{};
     std::shared_ptr<CSokobanObject> target;

@@ -290,7 +290,8 @@ void CSokobanBoard::UpdateWalk(float timeStep) {
         const float r = dt * m_rotationSpeed;
         if (!(r > 0.0f))
             return;
-        const float from = DirectionAngle(static_cast<float>(m_facingDirection.x), static_cast<float>(m_facingDirection.y));
+        const float from =
+            DirectionAngle(static_cast<float>(m_facingDirection.x), static_cast<float>(m_facingDirection.y));
         const float to = DirectionAngle(static_cast<float>(m_stepDirection.x), static_cast<float>(m_stepDirection.y));
         const float p = m_turnProgress + r;
         if (p < 1.0f) {
@@ -363,10 +364,10 @@ void CSokobanBoard::UpdateWalk(float timeStep) {
         m_facingAngle = DirectionAngle(point.tangent.x * m_grid.cellWidth, point.tangent.y * m_grid.cellHeight);
         MoveObjectToPosition(m_player, point.point, false);
         if (m_pushed)
-            MoveObjectToPosition(m_pushed,
-                                 Add(c->GetStoredPosition(),
-                                     Scale(Sub(f->GetStoredPosition(), c->GetStoredPosition()), s + 1.0f)),
-                                 false);
+            MoveObjectToPosition(
+                m_pushed,
+                Add(c->GetStoredPosition(), Scale(Sub(f->GetStoredPosition(), c->GetStoredPosition()), s + 1.0f)),
+                false);
         return;
     }
 }

@@ -216,8 +216,7 @@ void CUntangleMinigame::Update(float timeStep) {
     const float t = m_animationTime / kSolveSeconds;
     for (const std::shared_ptr<CUntangledKnot>& knot : m_knots) {
         const vec2 from = knot->m_animationStart;
-        knot->SetPosition(
-            vec2{from.x + t * (knot->m_solution.x - from.x), from.y + t * (knot->m_solution.y - from.y)});
+        knot->SetPosition(vec2{from.x + t * (knot->m_solution.x - from.x), from.y + t * (knot->m_solution.y - from.y)});
     }
     UpdateCrossings();
 }

@@ -223,7 +223,8 @@ void CBookCaseMinigame::StartGame() {
     else if (Block right = GetBlock(i, j + 1))
         target.y = right->GetPosition().y;
     const vec2 from = block->GetPosition();
-    block->SetWalker(WalkObjectAlongPath(key, CLinePath(kKeySlideSeconds, vec2{target.x - from.x, target.y - from.y}), 0.0f));
+    block->SetWalker(
+        WalkObjectAlongPath(key, CLinePath(kKeySlideSeconds, vec2{target.x - from.x, target.y - from.y}), 0.0f));
 }
 
 // --- moves ------------------------------------------------------------------------------------------
@@ -375,8 +376,8 @@ void CBookCaseMinigame::BlockDragged(const SEventCallInfo& info, SDragGestureEve
         return;
     int32_t dx = static_cast<int32_t>(std::trunc(record->position.x - m_dragStart.x));
     int32_t dy = static_cast<int32_t>(std::trunc(record->position.y - m_dragStart.y));
-    const float length = std::sqrt(static_cast<float>(dx) * static_cast<float>(dx) +
-                                   static_cast<float>(dy) * static_cast<float>(dy));
+    const float length =
+        std::sqrt(static_cast<float>(dx) * static_cast<float>(dx) + static_cast<float>(dy) * static_cast<float>(dy));
     if (length <= m_dragObject->GetWidth() / 3.0f)
         return;
     if (std::abs(dx) > std::abs(dy))

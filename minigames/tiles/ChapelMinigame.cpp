@@ -255,16 +255,14 @@ void CChapelMinigame::ShuffleHeads() {
 
 // --- moves and effects -------------------------------------------------------------------------------
 
-void CChapelMinigame::MoveElement(const std::shared_ptr<CHeadElement>& element, const vec2& position,
-                                  float seconds) {
+void CChapelMinigame::MoveElement(const std::shared_ptr<CHeadElement>& element, const vec2& position, float seconds) {
     std::shared_ptr<CMinigameObject> object = element ? element->GetOwner() : nullptr;
     if (!object)
         return;
     element->m_motion = MoveObject(object, position, seconds);
 }
 
-void CChapelMinigame::PlayEffectAt(const reference_ptr<CParticleEffect2D>& effect,
-                                   const CHeadElement& element) const {
+void CChapelMinigame::PlayEffectAt(const reference_ptr<CParticleEffect2D>& effect, const CHeadElement& element) const {
     std::shared_ptr<CParticleEffect2D> source = effect.lock();
     std::shared_ptr<CMinigameObject> object = element.GetOwner();
     if (source && object)

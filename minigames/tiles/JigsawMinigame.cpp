@@ -106,8 +106,8 @@ vec2 CJigsawMinigame::GetTrayPoint(size_t index) const {
     if (!m_blockHomeVec[strip])
         return JGF::kNoTray;
     CWidget& widget = *m_blockHomeVec[strip];
-    const vec2 local = widget.GetWidth() < widget.GetHeight() ? vec2{0.0f, f * widget.GetHeight()}
-                                                              : vec2{f * widget.GetWidth(), 0.0f};
+    const vec2 local =
+        widget.GetWidth() < widget.GetHeight() ? vec2{0.0f, f * widget.GetHeight()} : vec2{f * widget.GetWidth(), 0.0f};
     return widget.LocalToWorld(local, true);
 }
 
@@ -338,8 +338,8 @@ void CJigsawMinigame::RotateBlockLeft() { Turn(-kQuarterTurn); }
 
 float CJigsawMinigame::SnapToQuarterTurn(float rotation) {
     const float half = kQuarterTurn / 2.0f;
-    const int32_t k = static_cast<int32_t>(rotation > 0.0f ? (rotation + half) / kQuarterTurn
-                                                             : (rotation - half) / kQuarterTurn);
+    const int32_t k =
+        static_cast<int32_t>(rotation > 0.0f ? (rotation + half) / kQuarterTurn : (rotation - half) / kQuarterTurn);
     return static_cast<float>(k % 4) * kQuarterTurn;
 }
 
@@ -371,7 +371,8 @@ void CJigsawMinigame::Solve() {
             MoveObject(block, block->GetSavedPosition(), JGF::kSolveSeconds);
         } else if (inPlace) {
             const vec2 local = WorldToLocal(block->GetWorldPosition(), false);
-            MoveObjectLocal(block, LocalToWorld(vec2{local.x + JGF::kDecoyAside.x, local.y + JGF::kDecoyAside.y}, false),
+            MoveObjectLocal(block,
+                            LocalToWorld(vec2{local.x + JGF::kDecoyAside.x, local.y + JGF::kDecoyAside.y}, false),
                             JGF::kSolveSeconds);
         }
     }

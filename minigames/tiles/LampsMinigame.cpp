@@ -128,8 +128,7 @@ CLampsMinigame::CLampsMinigame() = default;
 CLampsMinigame::~CLampsMinigame() = default;
 
 bool CLampsMinigame::ContainersResolve() const {
-    return m_lanternCompartment.lock() && m_lanternsParent.lock() && m_tilesParent.lock() &&
-           m_lanternsTemplate.lock();
+    return m_lanternCompartment.lock() && m_lanternsParent.lock() && m_tilesParent.lock() && m_lanternsTemplate.lock();
 }
 
 void CLampsMinigame::BuildTileGrid() { m_tiles = CollectGridLines<CLampsTile>(m_tilesParent.lock()); }

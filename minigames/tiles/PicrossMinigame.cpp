@@ -177,8 +177,7 @@ std::shared_ptr<IHierarchyObject> CPicrossMinigame::GetBoardContainer() const {
 bool CPicrossMinigame::BuildTiles() {
     m_tiles.clear();
     if (m_boardWidth < 2 || m_boardHeight < 2 || !BoardSizeFits(m_boardWidth, m_boardHeight)) {
-        LogWarning("%s: a picross board of %u x %u tiles is refused", GetName().c_str(), m_boardWidth,
-                   m_boardHeight);
+        LogWarning("%s: a picross board of %u x %u tiles is refused", GetName().c_str(), m_boardWidth, m_boardHeight);
         return false;
     }
     GridLines<CMinigameObject> lines = CollectGridLines<CMinigameObject>(GetBoardContainer());

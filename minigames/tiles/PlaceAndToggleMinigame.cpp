@@ -284,8 +284,8 @@ void CPlaceAndToggleMinigame::ResetBoard() {
         for (int32_t r = 0; r < Rows(); ++r)
             SetCell(c, r, kInactive);
     // An authored field that is no number (or far off any board) is left out.
-    for (auto [fields, state, name] : {std::tuple{&m_excludedFields, kHole, "Excluded Fields"},
-                                       std::tuple{&m_startFields, kActive, "Start Fields"}})
+    for (auto [fields, state, name] :
+         {std::tuple{&m_excludedFields, kHole, "Excluded Fields"}, std::tuple{&m_startFields, kActive, "Start Fields"}})
         for (const vec2& cell : *fields)
             if (CellFloatFits(cell.x, GetName(), name) && CellFloatFits(cell.y, GetName(), name))
                 SetCell(static_cast<int32_t>(cell.x), static_cast<int32_t>(cell.y), state);
@@ -352,7 +352,8 @@ bool CPlaceAndToggleMinigame::IsSolved() const {
                         [](int32_t state) { return state == kInactive || state == kActive; });
 }
 
-void CPlaceAndToggleMinigame::CollectPlaceElements(std::vector<std::shared_ptr<CPlaceAndToggleMinigameElement>>& found) {
+void CPlaceAndToggleMinigame::CollectPlaceElements(
+    std::vector<std::shared_ptr<CPlaceAndToggleMinigameElement>>& found) {
     CollectSubtreeOfClass<CPlaceAndToggleMinigameElement>(GetSelfObject(), found);
 }
 

@@ -242,7 +242,7 @@ void CPositionsMinigameElement::DoDragStart(SDragGestureEventInfo&) {
 }
 
 CPositionsMinigameElement::SNeighbours CPositionsMinigameElement::MeasureNeighbours(int32_t c,
-                                                                                 const vec2& point) const {
+                                                                                    const vec2& point) const {
     using namespace PSF;
     SNeighbours n;
     n.tp = ProjectOnSlotPath(c, c - 1, point);
@@ -331,7 +331,8 @@ void CPositionsMinigameElement::OnPropertyChanged(const std::shared_ptr<IPropert
         return;
     const std::string& name = property->GetName();
     if (name == "Position") {
-        const vec2 offset = IsValidSlot(m_startingPosition) ? PSF::Sub(GetPosition(), GetSlot(m_startingPosition)) : vec2{};
+        const vec2 offset =
+            IsValidSlot(m_startingPosition) ? PSF::Sub(GetPosition(), GetSlot(m_startingPosition)) : vec2{};
         for (vec2& slot : m_slots)
             slot = PSF::Add(slot, offset);
     } else if (name == "Starting position" || name == "Slots") {
@@ -365,8 +366,8 @@ void CPositionsMinigameElement::RefreshGraphics() {
             std::max(1, static_cast<int32_t>(std::ceil(PSF::Length(PSF::Sub(screen.back(), screen.front())) / 10.0f)));
         vec2 from = screen.front();
         for (int32_t k = 1; k <= pieces; ++k) {
-            const vec2 to = k == pieces ? screen.back()
-                                        : ParentToWorld(PointOnPath(path, static_cast<float>(k) / pieces), false);
+            const vec2 to =
+                k == pieces ? screen.back() : ParentToWorld(PointOnPath(path, static_cast<float>(k) / pieces), false);
             renderer->AddDebugLine(from, to, PSF::kSegmentColour);
             from = to;
         }
@@ -457,8 +458,7 @@ void CPositionsMinigame::PerformCheck() {
             m_checking = false;
             return;
         }
-        std::shared_ptr<CPositionsMinigameElement> element =
-            m_elements[static_cast<size_t>(m_checkIndex)].lock();
+        std::shared_ptr<CPositionsMinigameElement> element = m_elements[static_cast<size_t>(m_checkIndex)].lock();
         ++m_checkIndex;
         // An entry that no longer names an element is passed over.
         if (!element)

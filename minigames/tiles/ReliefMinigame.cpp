@@ -40,8 +40,7 @@ ORVEX_REGISTER_CLASS(CReliefMinigame, 0) {
 
 CReliefPiece::CReliefPiece() : CHOReliefPiece(CReliefMinigame::MotionLimits()) {}
 
-CReliefMinigame::CReliefMinigame()
-    : m_board(*this, MotionLimits(), [] { return std::make_shared<CReliefPiece>(); }) {}
+CReliefMinigame::CReliefMinigame() : m_board(*this, MotionLimits(), [] { return std::make_shared<CReliefPiece>(); }) {}
 
 CReliefMinigame::~CReliefMinigame() = default;
 
@@ -98,8 +97,8 @@ bool CReliefMinigame::LoadState() { return m_board.Load(Settings(), m_saveString
 
 bool CReliefMinigame::IsSolved() const { return m_board.IsSolved(); }
 
-std::shared_ptr<CHOReliefPiece> CReliefMinigame::FindPieceAtCell(int32_t column, int32_t row,
-                                                                 const std::shared_ptr<CHOReliefPiece>& excluded) const {
+std::shared_ptr<CHOReliefPiece> CReliefMinigame::FindPieceAtCell(
+    int32_t column, int32_t row, const std::shared_ptr<CHOReliefPiece>& excluded) const {
     return m_board.FindPieceAt(Settings(), column, row, excluded);
 }
 

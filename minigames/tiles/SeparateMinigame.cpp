@@ -214,8 +214,8 @@ vec2 CSeparateMinigame::FindStrongestAttraction(const vec2& point) const {
         const float distance = DistanceBetween(point, at);
         const float strength = grouping->m_attractionStrength;
         // On the point itself a positive pull is the strongest there is.
-        const float pull = distance > 0.0f ? strength / distance
-                                           : (strength > 0.0f ? std::numeric_limits<float>::infinity() : 0.0f);
+        const float pull =
+            distance > 0.0f ? strength / distance : (strength > 0.0f ? std::numeric_limits<float>::infinity() : 0.0f);
         if (pull > best) {
             best = pull;
             result = SPF::Sub(at, point);

@@ -140,7 +140,7 @@ int32_t CShiftingBoard::RandomPieceType() const {
 std::string CShiftingBoard::GetPieceTexture(int32_t type) const {
     const std::vector<std::string>& textures = PieceTextures();
     return type >= 0 && static_cast<size_t>(type) < textures.size() ? textures[static_cast<size_t>(type)]
-                                                                   : std::string();
+                                                                    : std::string();
 }
 
 std::vector<int32_t> CShiftingBoard::DealTypes(size_t count) const {
@@ -264,8 +264,8 @@ void CShiftingBoard::ResetFaces() {
         piece->SetFace(0);
 }
 
-CShiftingBoard::Piece CShiftingBoard::CreateBoardPiece(const char* className, const char* name, int32_t c,
-                                                       int32_t r, const vec2& size, int32_t type, const vec2& at) {
+CShiftingBoard::Piece CShiftingBoard::CreateBoardPiece(const char* className, const char* name, int32_t c, int32_t r,
+                                                       const vec2& size, int32_t type, const vec2& at) {
     Piece piece = AsOwnPiece(CreateNamedChild(GetSelfObject(), className, name));
     if (!piece)
         return nullptr;

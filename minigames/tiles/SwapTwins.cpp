@@ -12,13 +12,13 @@ ORVEX_REGISTER_CLASS(CSwapSimilarMGElement, 0) { RegisterSwapSimilarPieceFields(
 
 ORVEX_REGISTER_CLASS(CSwapSimilarMinigame, 0) { RegisterSwapSimilarBoardFields(b, false); }
 
-std::shared_ptr<CSwapNeighboursPiece>
-CSwapNeighboursMinigame::AsOwnPiece(const std::shared_ptr<IHierarchyObject>& object) const {
+std::shared_ptr<CSwapNeighboursPiece> CSwapNeighboursMinigame::AsOwnPiece(
+    const std::shared_ptr<IHierarchyObject>& object) const {
     return SceneCast<CSwapNeighboursMGElement>(object);
 }
 
-std::shared_ptr<CSwapSimilarPiece>
-CSwapSimilarMinigame::AsOwnPiece(const std::shared_ptr<IHierarchyObject>& object) const {
+std::shared_ptr<CSwapSimilarPiece> CSwapSimilarMinigame::AsOwnPiece(
+    const std::shared_ptr<IHierarchyObject>& object) const {
     return SceneCast<CSwapSimilarMGElement>(object);
 }
 

@@ -173,9 +173,8 @@ void CSwitchableMosaicMinigame::ArrangeSolution() {
     for (const Piece& piece : m_pieces) {
         if (!active(piece) || piece->m_type == type)
             continue;
-        auto donor = std::find_if(m_pieces.begin(), m_pieces.end(), [&](const Piece& other) {
-            return other->m_type == type && !active(other);
-        });
+        auto donor = std::find_if(m_pieces.begin(), m_pieces.end(),
+                                  [&](const Piece& other) { return other->m_type == type && !active(other); });
         if (donor != m_pieces.end())
             (*donor)->m_type = piece->m_type;
         piece->m_type = type;
@@ -271,8 +270,12 @@ void CSwitchableMosaicMinigame::BeginShift(int32_t index, bool vertical) {
     const int32_t beforeFirst = (d + e - 1) % d;
     m_vertical = vertical;
     m_movingList = line;
-    const PieceList sources{line.back(),  line[static_cast<size_t>(e)], line[static_cast<size_t>(beforeFirst)],
-                            line[static_cast<size_t>(f)], line[static_cast<size_t>(lastActive)], line.front()};
+    const PieceList sources{line.back(),
+                            line[static_cast<size_t>(e)],
+                            line[static_cast<size_t>(beforeFirst)],
+                            line[static_cast<size_t>(f)],
+                            line[static_cast<size_t>(lastActive)],
+                            line.front()};
     if (m_ghosts.size() < kGhostCount)
         return;
     for (size_t ghost : {5u, 4u, 1u, 0u, 3u, 2u})
@@ -493,8 +496,8 @@ void CSwitchableMosaicMinigame::Reset() {
 
 void CSwitchableMosaicMinigame::OnLoaded() {
     // The active area lies within the grid: a larger one is cut to it.
-    for (auto [size, grid, field] : {std::tuple{&m_rows, m_piecesInColumn, "Rows"},
-                                     std::tuple{&m_columns, m_piecesInRow, "Columns"}}) {
+    for (auto [size, grid, field] :
+         {std::tuple{&m_rows, m_piecesInColumn, "Rows"}, std::tuple{&m_columns, m_piecesInRow, "Columns"}}) {
         const int32_t bounded = std::clamp(*size, 0, std::max(grid, 0));
         if (bounded == *size)
             continue;
@@ -513,11 +516,18 @@ void CSwitchableMosaicMinigame::OnPropertyChanged(const std::shared_ptr<IPropert
     SetNoInput(false);
     UpdateExtent();
     const std::string& name = property->GetName();
-    static const char* const kLayoutNames[] = {"Width",      "Height",        "Space",
-                                               "Margin Top", "Margin Left",   "Margin Bottom",
-                                               "Margin Right", "Size of big piece", "Size of small piece"};
-    static const char* const kRebuildNames[] = {"Pieces in row", "Pieces in column", "Rows", "Columns",
-                                                "First active cell", "Piece Textures", "Small Piece Textures"};
+    static const char* const kLayoutNames[] = {"Width",
+                                               "Height",
+                                               "Space",
+                                               "Margin Top",
+                                               "Margin Left",
+                                               "Margin Bottom",
+                                               "Margin Right",
+                                               "Size of big piece",
+                                               "Size of small piece"};
+    static const char* const kRebuildNames[] = {
+        "Pieces in row",  "Pieces in column",    "Rows", "Columns", "First active cell",
+        "Piece Textures", "Small Piece Textures"};
     for (const char* layout : kLayoutNames)
         if (name == layout)
             LayoutPieces();

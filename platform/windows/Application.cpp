@@ -31,8 +31,7 @@ namespace {
 // window's creation record, forgotten after the window's last message.
 Application* g_application = nullptr;
 
-HostInputSourceFactory& Factory()
-{
+HostInputSourceFactory& Factory() {
     static HostInputSourceFactory factory = GetDefaultHostInputSourceFactory();
     return factory;
 }
@@ -50,16 +49,14 @@ struct SGuardedMessage {
     int64_t result;
 };
 
-void HandleGuarded(void* context)
-{
+void HandleGuarded(void* context) {
     auto* call = static_cast<SGuardedMessage*>(context);
     call->result = call->application->HandleMessage(call->window, call->message, call->wParam, call->lParam);
 }
 
 // The text of a key in the current language; the key itself when there is
 // no text (or no localisation).
-std::string LookUpText(CLorq* root, const char* key)
-{
+std::string LookUpText(CLorq* root, const char* key) {
     std::string text = key;
     if (std::shared_ptr<ILocaleSystem> locale = root ? root->GetLocaleSystem() : nullptr)
         locale->Translate(key, text);
@@ -77,8 +74,7 @@ struct ApplicationAccess {
 namespace ApplicationCpp {
 namespace {
 
-int64_t WindowProc(Shim::ShimWindow* window, uint32_t message, uint64_t wParam, int64_t lParam)
-{
+int64_t WindowProc(Shim::ShimWindow* window, uint32_t message, uint64_t wParam, int64_t lParam) {
     if (message == Shim::WM_NCCREATE && !g_application) {
         auto* create = reinterpret_cast<Shim::SCreateStruct*>(static_cast<intptr_t>(lParam));
         g_application = create ? static_cast<Application*>(create->createParam) : nullptr;
@@ -104,8 +100,7 @@ int64_t WindowProc(Shim::ShimWindow* window, uint32_t message, uint64_t wParam, 
 } // namespace
 } // namespace ApplicationCpp
 
-HostInputSourceFactory SetHostInputSourceFactory(HostInputSourceFactory factory)
-{
+HostInputSourceFactory SetHostInputSourceFactory(HostInputSourceFactory factory) {
     std::swap(ApplicationCpp::Factory(), factory);
     return factory;
 }
@@ -117,8 +112,7 @@ const char16_t* Application::DefaultTitle() { return u"ExtApp"; }
 
 Application::Application() = default;
 
-Application::~Application()
-{
+Application::~Application() {
     if (m_project) {
         m_project->Shutdown(false);
         m_project.reset();
@@ -152,8 +146,7 @@ void* Application::GetWindowHandle() { return Shim::GetNativeWindowHandle(m_wind
 
 bool Application::IsFullScreen() const { return m_project && m_project->IsFullscreen(); }
 
-bool Application::Init(std::shared_ptr<Application> self)
-{
+bool Application::Init(std::shared_ptr<Application> self) {
     // The system offers no DPI or accessibility-shortcut settings to save
     // here, and its timers need no period.
     Shim::TimeBeginPeriod(1);
@@ -166,8 +159,8 @@ bool Application::Init(std::shared_ptr<Application> self)
     else if (error != Shim::ERROR_CLASS_ALREADY_EXISTS)
         return false;
 
-    m_window = Shim::CreateShimWindow(m_className, m_title, m_windowedStyle, Shim::CW_USEDEFAULT,
-                                      Shim::CW_USEDEFAULT, Shim::CW_USEDEFAULT, Shim::CW_USEDEFAULT, this);
+    m_window = Shim::CreateShimWindow(m_className, m_title, m_windowedStyle, Shim::CW_USEDEFAULT, Shim::CW_USEDEFAULT,
+                                      Shim::CW_USEDEFAULT, Shim::CW_USEDEFAULT, this);
     if (!m_window)
         return false;
     // The icon: the image named after the program file, beside it.
@@ -239,8 +232,7 @@ bool Application::Init(std::shared_ptr<Application> self)
     return true;
 }
 
-std::u16string Application::BuildWindowTitle()
-{
+std::u16string Application::BuildWindowTitle() {
     const char* key = m_project && m_project->IsCE() ? "GAME_TITLE" : "GAME_TITLE_SE";
     std::string title = ApplicationCpp::LookUpText(m_root, key);
     if (title == key) {
@@ -251,8 +243,7 @@ std::u16string Application::BuildWindowTitle()
     return Utf8ToWide(title);
 }
 
-bool Application::CheckSingleInstance()
-{
+bool Application::CheckSingleInstance() {
     const std::u16string title = BuildWindowTitle();
     bool alreadyRunning = false;
     m_instanceLock = Shim::ClaimInstanceLock(u"ORVEX|" + title, alreadyRunning);
@@ -277,16 +268,14 @@ bool Application::CheckSingleInstance()
     return false;
 }
 
-void Application::BringToFront()
-{
+void Application::BringToFront() {
     ++m_raiseCount;
     if (Shim::IsMinimized(m_window))
         Shim::ShowWindow(m_window, Shim::SW_RESTORE);
     Shim::SetFocus(m_window);
 }
 
-void Application::ShowMessage(const std::string& text)
-{
+void Application::ShowMessage(const std::string& text) {
     Shim::MessageBox(m_window, Utf8ToWide(text), m_title, Shim::MB_ICONWARNING);
     // The box took the focus, and a full-screen window that loses it is
     // minimised: once the messages of the change have come, it is shown
@@ -294,8 +283,7 @@ void Application::ShowMessage(const std::string& text)
     m_restoreAfterMessage = true;
 }
 
-void Application::RestoreAfterMessage()
-{
+void Application::RestoreAfterMessage() {
     m_restoreAfterMessage = false;
     if (!m_window || !Shim::IsMinimized(m_window))
         return;
@@ -307,8 +295,7 @@ void Application::AllowAccessibilityShortcutKeys(bool allow) { m_shortcutKeysAll
 
 void Application::TrackMouseLeave() { Shim::TrackMouseLeave(m_window); }
 
-void Application::CloseWindow()
-{
+void Application::CloseWindow() {
     Shim::ShimWindow* window = m_window;
     m_window = nullptr;
     Shim::DestroyShimWindow(window);
@@ -318,16 +305,14 @@ void Application::CloseWindow()
     }
 }
 
-void Application::DestroyWindowAfterCrash()
-{
+void Application::DestroyWindowAfterCrash() {
     m_crashExitCode = kCrashExitCode;
     Shim::ShimWindow* window = m_window;
     m_window = nullptr;
     Shim::DestroyShimWindow(window);
 }
 
-int32_t WinMainBody()
-{
+int32_t WinMainBody() {
     Shim::InstallCrashHandlers();
     auto application = std::make_shared<Application>();
     if (!application->Init(application)) {

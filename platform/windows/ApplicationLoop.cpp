@@ -21,8 +21,7 @@ bool AltFlag(int64_t lParam) { return (static_cast<uint64_t>(lParam) >> Shim::KE
 } // namespace
 } // namespace ApplicationLoopCpp
 
-int32_t Application::Run()
-{
+int32_t Application::Run() {
     Shim::ShowWindow(m_window, Shim::SW_SHOWNORMAL);
     m_frameTimer.Reset();
     Shim::SWinMessage message;
@@ -52,15 +51,13 @@ int32_t Application::Run()
     return static_cast<int32_t>(static_cast<uint32_t>(message.wParam));
 }
 
-bool Application::HasNothingToRun() const
-{
+bool Application::HasNothingToRun() const {
     // A paused game runs no frame (its timer stands, nothing is drawn) until
     // a message changes that: the loop waits for one instead of spinning.
     return m_pauseCount > 0 && !m_forceFrame && !m_restoreAfterMessage && !m_switchRequested;
 }
 
-void Application::RunIdleRequests()
-{
+void Application::RunIdleRequests() {
     if (m_restoreAfterMessage)
         RestoreAfterMessage();
     if (m_switchRequested) {
@@ -73,8 +70,7 @@ void Application::RunIdleRequests()
     }
 }
 
-void Application::Tick()
-{
+void Application::Tick() {
     const bool fastForward = m_project && m_project->IsFastForwarding();
     m_frameStep = m_frameTimer.Tick().step;
     if (m_frameStep > 0.0 || m_forceFrame || fastForward)
@@ -85,8 +81,7 @@ void Application::Tick()
     }
 }
 
-void Application::Update(float step)
-{
+void Application::Update(float step) {
     if (!m_project)
         return;
     if (step < 0.0f)
@@ -96,14 +91,12 @@ void Application::Update(float step)
     m_project->Update(static_cast<double>(step));
 }
 
-void Application::Render()
-{
+void Application::Render() {
     if (m_project)
         m_project->Render();
 }
 
-void Application::StopGame()
-{
+void Application::StopGame() {
     m_gameRunning = false;
     m_forceFrame = true;
     if (m_root && m_inputSource)
@@ -117,8 +110,7 @@ void Application::StopGame()
     }
 }
 
-void Application::StartGame()
-{
+void Application::StartGame() {
     m_gameRunning = true;
     if (m_inputSource)
         m_inputSource->OnActivate();
@@ -126,8 +118,7 @@ void Application::StartGame()
         m_project->SetActive(true);
 }
 
-void Application::SetPaused(bool pause)
-{
+void Application::SetPaused(bool pause) {
     const bool wasPaused = m_paused;
     m_pauseCount += pause ? 1 : -1;
     if (m_pauseCount < 0)
@@ -144,8 +135,7 @@ void Application::SetPaused(bool pause)
     m_paused = m_pauseCount > 0;
 }
 
-void Application::OnActivate(bool active)
-{
+void Application::OnActivate(bool active) {
     if (active) {
         if (m_appActive)
             return;
@@ -165,8 +155,7 @@ void Application::OnActivate(bool active)
         Shim::ShowWindow(m_window, Shim::SW_MINIMIZE);
 }
 
-bool Application::TakeHostKey(Shim::ShimWindow* window, uint32_t message, uint64_t wParam, int64_t lParam)
-{
+bool Application::TakeHostKey(Shim::ShimWindow* window, uint32_t message, uint64_t wParam, int64_t lParam) {
     using namespace Shim;
     const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
     const bool up = message == WM_KEYUP || message == WM_SYSKEYUP;
@@ -207,8 +196,7 @@ bool Application::TakeHostKey(Shim::ShimWindow* window, uint32_t message, uint64
     return true;
 }
 
-int64_t Application::HandleMessage(Shim::ShimWindow* window, uint32_t message, uint64_t wParam, int64_t lParam)
-{
+int64_t Application::HandleMessage(Shim::ShimWindow* window, uint32_t message, uint64_t wParam, int64_t lParam) {
     using namespace Shim;
     // The host's own key combinations never reach the input source: a
     // widget would take their key as a plain press (Enter accepting the

@@ -11,14 +11,12 @@
 
 namespace Orvex {
 
-bool Application::RequestWindowModeSwitch()
-{
+bool Application::RequestWindowModeSwitch() {
     m_switchRequested = true;
     return true;
 }
 
-Application::SResolution Application::PickWindowSize(float aspect) const
-{
+Application::SResolution Application::PickWindowSize(float aspect) const {
     SResolution picked;
     if (!m_deviceProfile)
         return picked;
@@ -39,8 +37,7 @@ Application::SResolution Application::PickWindowSize(float aspect) const
     return picked;
 }
 
-void Application::ResizeWindow(int32_t width, int32_t height, bool centre)
-{
+void Application::ResizeWindow(int32_t width, int32_t height, bool centre) {
     Shim::WinRect rect{0, 0, width, height};
     Shim::AdjustWindowRect(m_window, rect, IsFullScreen() ? m_fullScreenStyle : m_windowedStyle);
     const int32_t outerWidth = rect.right - rect.left;
@@ -58,15 +55,13 @@ void Application::ResizeWindow(int32_t width, int32_t height, bool centre)
     Shim::MoveWindow(m_window, left, top, outerWidth, outerHeight);
 }
 
-void Application::RecordWindowPlacement()
-{
+void Application::RecordWindowPlacement() {
     Shim::WinRect rect;
     if (Shim::GetWindowRect(m_window, rect))
         m_windowPlacement = rect;
 }
 
-void Application::SetWindowStyle(bool fullScreen)
-{
+void Application::SetWindowStyle(bool fullScreen) {
     if (fullScreen) {
         RecordWindowPlacement();
         Shim::SetWindowStyle(m_window, m_fullScreenStyle);
@@ -82,8 +77,7 @@ void Application::SetWindowStyle(bool fullScreen)
     Shim::ShowWindow(m_window, Shim::SW_SHOW);
 }
 
-void Application::ApplyWindowMode()
-{
+void Application::ApplyWindowMode() {
     if (!m_project)
         return;
     const bool previous = m_project->IsFullscreen();

@@ -16,8 +16,7 @@ namespace {
 
 // A texture coordinate times the image's side, rounded, kept within 0..side
 // (NaN counts as 0).
-int32_t ToPixel(float coordinate, int32_t side)
-{
+int32_t ToPixel(float coordinate, int32_t side) {
     const double value = static_cast<double>(coordinate) * side + 0.5;
     if (!(value > 0.0))
         return 0;
@@ -28,18 +27,13 @@ int32_t ToPixel(float coordinate, int32_t side)
 
 // A colour channel as 0..255 (channel x 255, truncated, kept in range; NaN
 // counts as 0).
-uint32_t ToByte(float channel)
-{
-    return static_cast<uint32_t>(ClampToInt32(channel * 255.0f, 0, 255));
-}
+uint32_t ToByte(float channel) { return static_cast<uint32_t>(ClampToInt32(channel * 255.0f, 0, 255)); }
 
-uint32_t PackTint(const color& tint)
-{
+uint32_t PackTint(const color& tint) {
     return ToByte(tint.a) << 24 | ToByte(tint.r) << 16 | ToByte(tint.g) << 8 | ToByte(tint.b);
 }
 
-std::string Extension(const std::string& name)
-{
+std::string Extension(const std::string& name) {
     const size_t dot = name.rfind('.');
     return dot == std::string::npos ? std::string() : name.substr(dot + 1);
 }
@@ -56,8 +50,7 @@ struct SFrame {
 ICursorImpl::ICursorImpl() = default;
 ICursorImpl::~ICursorImpl() = default;
 
-std::shared_ptr<IStreamReader> ICursorImpl::Open(const std::string& name)
-{
+std::shared_ptr<IStreamReader> ICursorImpl::Open(const std::string& name) {
     if (m_opener)
         return m_opener(name);
     ILorq* root = GetEngineInterface();
@@ -67,8 +60,7 @@ std::shared_ptr<IStreamReader> ICursorImpl::Open(const std::string& name)
     return files->OpenRead(name, false);
 }
 
-std::shared_ptr<SImageData> ICursorImpl::LoadFrameFile(const std::string& name)
-{
+std::shared_ptr<SImageData> ICursorImpl::LoadFrameFile(const std::string& name) {
     const std::string extension = CursorImplCpp::Extension(name);
     using Loader = std::shared_ptr<SImageData> (*)(std::shared_ptr<IStreamReader>);
     Loader loader = nullptr;
@@ -86,9 +78,8 @@ std::shared_ptr<SImageData> ICursorImpl::LoadFrameFile(const std::string& name)
     return stream ? loader(stream) : nullptr;
 }
 
-bool ICursorImpl::CutFrame(const SImageData& image, float left, float top, float right, float bottom,
-                           const color& tint, SCursorPixels& out)
-{
+bool ICursorImpl::CutFrame(const SImageData& image, float left, float top, float right, float bottom, const color& tint,
+                           SCursorPixels& out) {
     const int32_t width = image.width;
     const int32_t height = image.height;
     if (width <= 0 || height <= 0)
@@ -137,8 +128,7 @@ bool ICursorImpl::CutFrame(const SImageData& image, float left, float top, float
     return true;
 }
 
-bool ICursorImpl::SetImage(const SCursorState& state)
-{
+bool ICursorImpl::SetImage(const SCursorState& state) {
     const std::string file = !state.presetImage.empty() ? state.presetImage : state.name;
     if (file.empty())
         return false;
@@ -165,8 +155,8 @@ bool ICursorImpl::SetImage(const SCursorState& state)
             if (parser.ParseDocument(std::move(bytes))) {
                 files = parser.GetImageNames();
                 for (const SImageFrame& frame : parser.GetFrames())
-                    frames.push_back({frame.imageIndex, frame.left, frame.top, frame.right, frame.bottom,
-                                      frame.duration});
+                    frames.push_back(
+                        {frame.imageIndex, frame.left, frame.top, frame.right, frame.bottom, frame.duration});
                 if (frames.empty()) {
                     LogWarning("cursor: the descriptor %s lists no frames", file.c_str());
                     return false;
@@ -209,8 +199,7 @@ bool ICursorImpl::SetImage(const SCursorState& state)
     return true;
 }
 
-void ICursorImpl::Start(const CursorSet& set)
-{
+void ICursorImpl::Start(const CursorSet& set) {
     m_stopped = false;
     m_frameCount = set.frameCount;
     m_width = set.width;
@@ -222,8 +211,7 @@ void ICursorImpl::Start(const CursorSet& set)
     SetCursorHandle(m_frames.front());
 }
 
-void ICursorImpl::Update(float step)
-{
+void ICursorImpl::Update(float step) {
     if (m_stopped || m_frames.size() < 2)
         return;
     const int32_t before = m_currentFrame;
@@ -243,8 +231,7 @@ void ICursorImpl::Update(float step)
 
 void ICursorImpl::Stop() { m_stopped = true; }
 
-std::vector<ICursorImpl::Handle> ICursorImpl::CachedHandles() const
-{
+std::vector<ICursorImpl::Handle> ICursorImpl::CachedHandles() const {
     std::vector<Handle> handles;
     for (const auto& [key, set] : m_cache)
         handles.insert(handles.end(), set.frames.begin(), set.frames.end());

@@ -29,7 +29,7 @@ enum EGestureKind : int32_t {
 // Gesture states as records carry them.
 enum EGestureState : int32_t {
     GESTURESTATE_TOUCHED = 0,
-    GESTURESTATE_FIRED = 2,      // a one-shot gesture was recognised
+    GESTURESTATE_FIRED = 2, // a one-shot gesture was recognised
     GESTURESTATE_BEGAN = 3,
     GESTURESTATE_CHANGED = 4,
     GESTURESTATE_ENDED = 5,
@@ -46,7 +46,7 @@ struct SGestureEvent {
     int32_t source = 0;
     int32_t kind = 0;
     int32_t state = 0;
-    vec2 position;   // scene units
+    vec2 position; // scene units
     int32_t reserved = 0;
 };
 

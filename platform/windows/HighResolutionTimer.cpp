@@ -4,31 +4,27 @@
 
 namespace Orvex {
 
-CHighResolutionTimer::CHighResolutionTimer()
-{
+CHighResolutionTimer::CHighResolutionTimer() {
     Shim::QueryPerformanceFrequency(m_frequency);
     if (m_frequency <= 0)
         m_frequency = 1;
     m_start = m_stoppedAt = m_last = Now();
 }
 
-int64_t CHighResolutionTimer::Now()
-{
+int64_t CHighResolutionTimer::Now() {
     int64_t now = 0;
     Shim::QueryPerformanceCounter(now);
     return now;
 }
 
-void CHighResolutionTimer::Reset()
-{
+void CHighResolutionTimer::Reset() {
     const int64_t now = Now();
     m_start = now;
     m_stoppedAt = 0;
     m_last = now;
 }
 
-void CHighResolutionTimer::Stop()
-{
+void CHighResolutionTimer::Stop() {
     if (m_stoppedAt != 0)
         return;
     const int64_t now = Now();
@@ -36,8 +32,7 @@ void CHighResolutionTimer::Stop()
     m_last = now;
 }
 
-void CHighResolutionTimer::Resume()
-{
+void CHighResolutionTimer::Resume() {
     if (m_stoppedAt == 0)
         return;
     const int64_t now = Now();
@@ -46,8 +41,7 @@ void CHighResolutionTimer::Resume()
     m_stoppedAt = 0;
 }
 
-CHighResolutionTimer::STick CHighResolutionTimer::Tick()
-{
+CHighResolutionTimer::STick CHighResolutionTimer::Tick() {
     const int64_t now = m_stoppedAt != 0 ? m_stoppedAt : Now();
     STick tick;
     tick.step = static_cast<double>(now - m_last) / static_cast<double>(m_frequency);

@@ -10,9 +10,9 @@ namespace Orvex {
 class CHighResolutionTimer {
 public:
     struct STick {
-        double total = 0.0;     // seconds since Reset, less the stopped time
-        double absolute = 0.0;  // the counter in seconds
-        double step = 0.0;      // seconds since the previous tick, never below 0
+        double total = 0.0;    // seconds since Reset, less the stopped time
+        double absolute = 0.0; // the counter in seconds
+        double step = 0.0;     // seconds since the previous tick, never below 0
     };
 
     // Created stopped.

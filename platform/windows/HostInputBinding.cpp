@@ -13,28 +13,22 @@ namespace {
 class CWin32HostInputSource final : public IHostInputSource {
 public:
     CWin32HostInputSource(std::shared_ptr<Win32LowLevelInputSource> source, std::weak_ptr<CNewInput> input)
-        : m_source(std::move(source)), m_input(std::move(input))
-    {
-    }
-    bool HandleMessage(Shim::ShimWindow* window, uint32_t message, uint64_t wParam, int64_t lParam) override
-    {
+        : m_source(std::move(source)), m_input(std::move(input)) {}
+    bool HandleMessage(Shim::ShimWindow* window, uint32_t message, uint64_t wParam, int64_t lParam) override {
         return m_source->HandleMessage(window, message, wParam, lParam);
     }
     void SetClientSize(int32_t width, int32_t height) override { m_source->SetClientSize(width, height); }
-    void OnActivate() override
-    {
+    void OnActivate() override {
         if (std::shared_ptr<CLowLevelInput> queue = Queue())
             queue->OnActivate();
     }
-    void OnDeactivate() override
-    {
+    void OnDeactivate() override {
         if (std::shared_ptr<CLowLevelInput> queue = Queue())
             queue->OnDeactivate();
     }
 
 private:
-    std::shared_ptr<CLowLevelInput> Queue() const
-    {
+    std::shared_ptr<CLowLevelInput> Queue() const {
         std::shared_ptr<CNewInput> input = m_input.lock();
         return input ? input->GetQueue() : nullptr;
     }
@@ -46,8 +40,7 @@ private:
 } // namespace
 } // namespace HostInputBindingCpp
 
-HostInputSourceFactory GetDefaultHostInputSourceFactory()
-{
+HostInputSourceFactory GetDefaultHostInputSourceFactory() {
     return [](Shim::ShimWindow* window, CLorq& root) -> std::shared_ptr<IHostInputSource> {
         std::shared_ptr<Win32LowLevelInputSource> source = Win32LowLevelInputSource::Create(window);
         if (!source)

@@ -31,8 +31,7 @@ public:
 
 // Makes the source for the main window and hands it to the root's input
 // service; empty when no source can be made.
-using HostInputSourceFactory =
-    std::function<std::shared_ptr<IHostInputSource>(Shim::ShimWindow* window, CLorq& root)>;
+using HostInputSourceFactory = std::function<std::shared_ptr<IHostInputSource>(Shim::ShimWindow* window, CLorq& root)>;
 
 HostInputSourceFactory GetDefaultHostInputSourceFactory();
 // Answers the factory in place before.

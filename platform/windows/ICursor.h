@@ -15,17 +15,17 @@ class CCursorPreset;
 
 // One layer's cursor.
 struct SCursorState {
-    std::string name;            // a cursor type name, an image file name, or "system"
-    std::string presetImage;     // the active preset's image for the type named by name
-    vec2 hotspot{-1.0f, -1.0f};  // in image pixels; replaced by the computed hot spot
-    int32_t hotspotType = 0;     // how the hot spot is computed
+    std::string name;           // a cursor type name, an image file name, or "system"
+    std::string presetImage;    // the active preset's image for the type named by name
+    vec2 hotspot{-1.0f, -1.0f}; // in image pixels; replaced by the computed hot spot
+    int32_t hotspotType = 0;    // how the hot spot is computed
     vec2 hintContextOffset{0.0f, 0.0f};
     vec2 scale{1.0f, 1.0f};
     int32_t layer = -1;
     float rotation = 0.0f;
     color tint{1.0f, 1.0f, 1.0f, 1.0f};
-    uint8_t enabled = 1;         // a disabled state hides the cursor while current
-    uint32_t displayMode = 0;    // 0 nothing of its own, 1 platform cursor, 2 cursor object
+    uint8_t enabled = 1;      // a disabled state hides the cursor while current
+    uint32_t displayMode = 0; // 0 nothing of its own, 1 platform cursor, 2 cursor object
 };
 
 class ICursor {
@@ -42,7 +42,9 @@ public:
     // Puts a whole state on its layer; an empty name clears the layer.
     virtual bool SetLayerState(const SCursorState& state) { return false; }
     virtual bool SetCursor(int32_t layer, const std::string& name, const vec2& scale, const vec2& hotspot,
-                           float rotation) { return false; }
+                           float rotation) {
+        return false;
+    }
     virtual bool SetScaledCursor(int32_t layer, const std::string& name, const vec2& scale) { return false; }
     // Shows the named cursor on a layer (the highest layer wins); an empty
     // name clears the layer.

@@ -71,8 +71,8 @@ public:
     // Cuts one frame (a rectangle in texture coordinates, clamped to the
     // image) out of a decoded image of 3 or 4 bytes per pixel, tinted by the
     // colour; false for any other layout or an empty rectangle.
-    static bool CutFrame(const SImageData& image, float left, float top, float right, float bottom,
-                         const color& tint, SCursorPixels& out);
+    static bool CutFrame(const SImageData& image, float left, float top, float right, float bottom, const color& tint,
+                         SCursorPixels& out);
 
 protected:
     // Every native cursor made so far, in the order made.

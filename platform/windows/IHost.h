@@ -21,8 +21,7 @@ public:
     // each way). False when the host leaves that to the operating-system
     // layer's own measurement.
     virtual bool GetDisplayMetrics(int32_t& screenWidth, int32_t& screenHeight, int32_t& usableWidth,
-                                   int32_t& usableHeight)
-    {
+                                   int32_t& usableHeight) {
         return false;
     }
     // True while the host itself switches the window mode.

@@ -2,7 +2,4 @@
 // arguments.
 #include "platform/windows/Application.h"
 
-int main()
-{
-    return Orvex::WinMainBody();
-}
+int main() { return Orvex::WinMainBody(); }

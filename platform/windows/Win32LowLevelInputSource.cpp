@@ -78,48 +78,88 @@ int32_t Win32LowLevelInputSource::GetModifiers() {
         mask |= 1;
     if (Shim::IsKeyDown(Shim::VK_SHIFT) || Shim::IsKeyDown(Shim::VK_LSHIFT) || Shim::IsKeyDown(Shim::VK_RSHIFT))
         mask |= 2;
-    if (Shim::IsKeyDown(Shim::VK_CONTROL) || Shim::IsKeyDown(Shim::VK_LCONTROL) ||
-        Shim::IsKeyDown(Shim::VK_RCONTROL))
+    if (Shim::IsKeyDown(Shim::VK_CONTROL) || Shim::IsKeyDown(Shim::VK_LCONTROL) || Shim::IsKeyDown(Shim::VK_RCONTROL))
         mask |= 4;
     return mask;
 }
 
 int32_t Win32LowLevelInputSource::MapVirtualKey(int32_t vk) {
     switch (vk) {
-    case 1: return 1;
-    case 2: return 2;
-    case 4: return 3;
-    case 39: return 4;
-    case 37: return 5;
-    case 38: return 6;
-    case 40: return 7;
-    case 91: case 92: return 8;
-    case 8: return 10;
-    case 46: return 11;
-    case 18: case 164: case 165: return 12;
-    case 17: case 162: case 163: return 13;
-    case 16: case 160: case 161: return 14;
-    case 44: return 17;
-    case 32: return 18;
-    case 13: return 19;
-    case 9: return 20;
-    case 20: return 21;
-    case 45: return 22;
-    case 27: return 23;
-    case 33: return 24;
-    case 34: return 25;
-    case 36: return 26;
-    case 35: return 27;
-    case 106: return 28;
-    case 107: return 29;
-    case 108: return 30;
-    case 109: return 31;
-    case 110: return 32;
-    case 111: return 33;
-    case 188: return 34;
-    case 190: return 35;
-    case 192: return 107;
-    default: break;
+    case 1:
+        return 1;
+    case 2:
+        return 2;
+    case 4:
+        return 3;
+    case 39:
+        return 4;
+    case 37:
+        return 5;
+    case 38:
+        return 6;
+    case 40:
+        return 7;
+    case 91:
+    case 92:
+        return 8;
+    case 8:
+        return 10;
+    case 46:
+        return 11;
+    case 18:
+    case 164:
+    case 165:
+        return 12;
+    case 17:
+    case 162:
+    case 163:
+        return 13;
+    case 16:
+    case 160:
+    case 161:
+        return 14;
+    case 44:
+        return 17;
+    case 32:
+        return 18;
+    case 13:
+        return 19;
+    case 9:
+        return 20;
+    case 20:
+        return 21;
+    case 45:
+        return 22;
+    case 27:
+        return 23;
+    case 33:
+        return 24;
+    case 34:
+        return 25;
+    case 36:
+        return 26;
+    case 35:
+        return 27;
+    case 106:
+        return 28;
+    case 107:
+        return 29;
+    case 108:
+        return 30;
+    case 109:
+        return 31;
+    case 110:
+        return 32;
+    case 111:
+        return 33;
+    case 188:
+        return 34;
+    case 190:
+        return 35;
+    case 192:
+        return 107;
+    default:
+        break;
     }
     if (vk >= 65 && vk <= 90)
         return 36 + (vk - 65);

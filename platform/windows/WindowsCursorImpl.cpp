@@ -15,8 +15,7 @@ Shim::HCURSOR ToCursor(ICursorImpl::Handle handle) { return reinterpret_cast<Shi
 ICursorImpl::Handle ToHandle(Shim::HCURSOR cursor) { return reinterpret_cast<ICursorImpl::Handle>(cursor); }
 
 // The main window, as the engine's host hands it out.
-Shim::ShimWindow* HostWindow()
-{
+Shim::ShimWindow* HostWindow() {
     ILorq* root = GetEngineInterface();
     IHost* host = root ? root->GetHost() : nullptr;
     return host ? Shim::FindWindowByNativeHandle(host->GetWindowHandle()) : nullptr;
@@ -25,16 +24,14 @@ Shim::ShimWindow* HostWindow()
 } // namespace
 } // namespace WindowsCursorImplCpp
 
-WindowsCursorImpl::WindowsCursorImpl(Shim::ShimWindow* window) : m_window(window)
-{
+WindowsCursorImpl::WindowsCursorImpl(Shim::ShimWindow* window) : m_window(window) {
     // Almost transparent rather than fully: a cursor of nothing but zero
     // alpha is not shown at all by some systems.
     const std::vector<uint32_t> pixels(16, 0x01808080u);
     m_invisible = WindowsCursorImplCpp::ToHandle(Shim::CreateCursorFromPixels(pixels.data(), 4, 4, 0, 0));
 }
 
-WindowsCursorImpl::~WindowsCursorImpl()
-{
+WindowsCursorImpl::~WindowsCursorImpl() {
     Stop();
     Shim::SetClassCursor(Window(), Shim::LoadSystemCursor(Shim::IDC_ARROW));
     Shim::ShowCursor(true);
@@ -43,26 +40,20 @@ WindowsCursorImpl::~WindowsCursorImpl()
     Shim::DestroyCursor(WindowsCursorImplCpp::ToCursor(m_invisible));
 }
 
-Shim::ShimWindow* WindowsCursorImpl::Window() const
-{
-    return m_window ? m_window : WindowsCursorImplCpp::HostWindow();
-}
+Shim::ShimWindow* WindowsCursorImpl::Window() const { return m_window ? m_window : WindowsCursorImplCpp::HostWindow(); }
 
-void WindowsCursorImpl::SetWindowCursor(Handle handle)
-{
+void WindowsCursorImpl::SetWindowCursor(Handle handle) {
     Shim::SetClassCursor(Window(), WindowsCursorImplCpp::ToCursor(handle));
 }
 
 void WindowsCursorImpl::ApplyCursor() { SetWindowCursor(m_hidden ? m_invisible : m_current); }
 
-void WindowsCursorImpl::Show()
-{
+void WindowsCursorImpl::Show() {
     m_hidden = false;
     SetWindowCursor(m_current);
 }
 
-void WindowsCursorImpl::Hide()
-{
+void WindowsCursorImpl::Hide() {
     m_hidden = true;
     SetWindowCursor(m_invisible);
 }
@@ -70,35 +61,29 @@ void WindowsCursorImpl::Hide()
 int32_t WindowsCursorImpl::GetSystemCursorWidth() { return Shim::GetCursorMetric(Shim::SM_CXCURSOR); }
 int32_t WindowsCursorImpl::GetSystemCursorHeight() { return Shim::GetCursorMetric(Shim::SM_CYCURSOR); }
 
-void WindowsCursorImpl::ResetToArrow()
-{
+void WindowsCursorImpl::ResetToArrow() {
     m_current = WindowsCursorImplCpp::ToHandle(Shim::LoadSystemCursor(Shim::IDC_ARROW));
     if (!m_hidden)
         SetWindowCursor(m_current);
 }
 
-void WindowsCursorImpl::SetCursorHandle(Handle handle)
-{
+void WindowsCursorImpl::SetCursorHandle(Handle handle) {
     m_current = handle;
     SetWindowCursor(m_hidden ? m_invisible : m_current);
 }
 
-ICursorImpl::Handle WindowsCursorImpl::CreateCursorFromPixels(const SCursorPixels& pixels)
-{
+ICursorImpl::Handle WindowsCursorImpl::CreateCursorFromPixels(const SCursorPixels& pixels) {
     if (pixels.pixels.size() != static_cast<size_t>(pixels.width) * static_cast<size_t>(pixels.height))
         return 0;
     return WindowsCursorImplCpp::ToHandle(
         Shim::CreateCursorFromPixels(pixels.pixels.data(), pixels.width, pixels.height, pixels.hotX, pixels.hotY));
 }
 
-iPhoneSimulatorCursorImpl::iPhoneSimulatorCursorImpl(Shim::ShimWindow* window)
-{
-    Shim::SetClassCursor(window ? window : WindowsCursorImplCpp::HostWindow(),
-                         Shim::LoadSystemCursor(Shim::IDC_HAND));
+iPhoneSimulatorCursorImpl::iPhoneSimulatorCursorImpl(Shim::ShimWindow* window) {
+    Shim::SetClassCursor(window ? window : WindowsCursorImplCpp::HostWindow(), Shim::LoadSystemCursor(Shim::IDC_HAND));
 }
 
-std::shared_ptr<ICursorImpl> MakeCursorImpl(bool touchSimulation)
-{
+std::shared_ptr<ICursorImpl> MakeCursorImpl(bool touchSimulation) {
     if (touchSimulation)
         return std::make_shared<iPhoneSimulatorCursorImpl>();
     return std::make_shared<WindowsCursorImpl>();

@@ -344,13 +344,15 @@ std::shared_ptr<IHierarchyObject> CHierarchy::FindObjectImpl(const std::string& 
     const std::string& rootName = root->GetName();
     std::shared_ptr<IHierarchyObject> current =
         (noCase ? HierarchyFile::SameNoCase(rootName, pieces[0]) : rootName == pieces[0]) ? root
-                                                                                           : root->FindChild(pieces[0]);
+                                                                                          : root->FindChild(pieces[0]);
     for (size_t i = 1; current && i < pieces.size(); ++i)
         current = current->FindChild(pieces[i]);
     return current;
 }
 
-std::shared_ptr<IHierarchyObject> CHierarchy::FindObject(const std::string& path) { return FindObjectImpl(path, false); }
+std::shared_ptr<IHierarchyObject> CHierarchy::FindObject(const std::string& path) {
+    return FindObjectImpl(path, false);
+}
 
 std::shared_ptr<IHierarchyObject> CHierarchy::FindObjectNoCase(const std::string& path) {
     return FindObjectImpl(path, true);

@@ -190,8 +190,7 @@ public:
     // Empty (with the "Missing class" notice) when no class has the name.
     std::shared_ptr<IHierarchyObject> CreateObjectByClass(const LORQ_GUID& id, const std::string& name,
                                                           const std::string& className,
-                                                          const std::shared_ptr<IHierarchyObject>& parent,
-                                                          bool loaded);
+                                                          const std::shared_ptr<IHierarchyObject>& parent, bool loaded);
     std::shared_ptr<IHierarchyObject> CreateObject(const LORQ_GUID& id, const std::string& name,
                                                    const std::shared_ptr<CClassTypeInfo>& cls,
                                                    const std::shared_ptr<IHierarchyObject>& parent, bool loaded);
@@ -248,10 +247,12 @@ public:
     void BuildFromArchive(CChunkReader& reader, const std::shared_ptr<IHierarchyObject>& parent);
     void LoadBinaryStream(const std::shared_ptr<IStreamReader>& stream, bool clearFirst);
     void LoadBinaryInto(const std::string& path, const std::shared_ptr<IHierarchyObject>& parent);
-    void WriteObjectStream(const std::shared_ptr<IStreamWriter>& stream, const std::shared_ptr<IHierarchyObject>& object);
-    bool ReadObjectStreamEx(const std::shared_ptr<IStreamReader>& stream, const std::shared_ptr<IHierarchyObject>& parent,
-                            SHierarchyLoadOptions* options);
-    bool ReadObjectStream(const std::shared_ptr<IStreamReader>& stream, const std::shared_ptr<IHierarchyObject>& parent);
+    void WriteObjectStream(const std::shared_ptr<IStreamWriter>& stream,
+                           const std::shared_ptr<IHierarchyObject>& object);
+    bool ReadObjectStreamEx(const std::shared_ptr<IStreamReader>& stream,
+                            const std::shared_ptr<IHierarchyObject>& parent, SHierarchyLoadOptions* options);
+    bool ReadObjectStream(const std::shared_ptr<IStreamReader>& stream,
+                          const std::shared_ptr<IHierarchyObject>& parent);
     void ReadHierarchyStream(const std::shared_ptr<IStreamReader>& stream,
                              const std::shared_ptr<IHierarchyObject>& parent);
 

@@ -656,7 +656,7 @@ std::shared_ptr<IHierarchyObject> CHierarchy::ReadStreamObject(IStreamReader& st
     std::shared_ptr<CClassTypeInfo> cls = registry ? registry->FindClass(className) : nullptr;
     std::shared_ptr<IHierarchyObject> object =
         cls ? CreateObjectAmong(id, name, cls, parent, true, siblings)
-            : CreateObjectByClass(id, name, className, parent, true);  // the "Missing class" notice
+            : CreateObjectByClass(id, name, className, parent, true); // the "Missing class" notice
     if (!object) {
         SkipRecord(stream, start, length);
         return nullptr;

@@ -65,9 +65,7 @@ bool NamesEventOfParent(const ObjectPtr& object) {
     return false;
 }
 
-void DeleteObject(CHierarchy& hierarchy, const ObjectPtr& object) {
-    hierarchy.DeleteObjectById(object->GetId());
-}
+void DeleteObject(CHierarchy& hierarchy, const ObjectPtr& object) { hierarchy.DeleteObjectById(object->GetId()); }
 
 std::string PropertyText(const std::shared_ptr<IProperty>& property) {
     std::string value;
@@ -310,8 +308,7 @@ CHierarchyObjectCollection CollectNamedObjectsRecursive(const std::shared_ptr<IH
 }
 
 const std::string& GetEditionSuffix(int32_t contentType) {
-    static const std::string* const suffixes =
-        new std::string[4]{"_SE", "_CE", "_Extras", std::string()};
+    static const std::string* const suffixes = new std::string[4]{"_SE", "_CE", "_Extras", std::string()};
     return contentType >= 0 && contentType < 3 ? suffixes[contentType] : suffixes[3];
 }
 

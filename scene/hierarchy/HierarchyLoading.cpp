@@ -90,8 +90,7 @@ void CHierarchy::ReserveId(LORQ_GUID id, CGuidReplacer& table, SLoadReservations
     table.Add(id, NewReservedObjectId());
 }
 
-void CHierarchy::ReserveIds(const LORQ_GUID* ids, size_t stride, size_t count, CGuidReplacer& table,
-                            uint32_t* places) {
+void CHierarchy::ReserveIds(const LORQ_GUID* ids, size_t stride, size_t count, CGuidReplacer& table, uint32_t* places) {
     CObjectMap* map = GetObjectMap();
     if (!map || count == 0)
         return;
@@ -232,7 +231,7 @@ private:
     struct Slot {
         uint32_t hash = 0;
         uint32_t used = 0;
-        size_t offset = 0;  // of the name's length in the buffer; its bytes follow
+        size_t offset = 0; // of the name's length in the buffer; its bytes follow
     };
     static uint32_t Hash(std::string_view name) { return static_cast<uint32_t>(HashNameBytes(name)); }
     std::string_view NameAt(const Slot& slot) const {
@@ -375,7 +374,7 @@ void CHierarchy::SSiblingNames::Taken(const std::string& base, int64_t start, in
         return;
     auto run = m_names->runs.find(base);
     if (run != m_names->runs.end() && start >= run->second.first && start < run->second.second)
-        run->second.second = n;  // the run went on up to n
+        run->second.second = n; // the run went on up to n
     else
         m_names->runs[base] = {start, n};
 }
@@ -439,9 +438,10 @@ std::shared_ptr<IHierarchyObject> CHierarchy::CreateObjectByClass(const LORQ_GUI
     std::shared_ptr<CClassTypeInfo> cls = registry ? registry->FindClass(className) : nullptr;
     if (!cls) {
         if (CLorq* lorq = GetEngineRoot()) {
-            lorq->GetEditorModeListener().OnMessage(1, "Missing class",
-                                                    "Class: " + className + " doesn't exist.\nObject: " + name +
-                                                        " would be deleted from map.\nProbably you have old program build.");
+            lorq->GetEditorModeListener().OnMessage(
+                1, "Missing class",
+                "Class: " + className + " doesn't exist.\nObject: " + name +
+                    " would be deleted from map.\nProbably you have old program build.");
         }
         return nullptr;
     }
@@ -875,7 +875,7 @@ struct SObjectEntry {
     const char* name = "";
     const char* hidden = "";
     bool editorOnly = false;
-    uint32_t children = 0;  // child objects (entries whose parent this is)
+    uint32_t children = 0; // child objects (entries whose parent this is)
 };
 
 // The identifier text and the attributes above of an "OBJECT" element: the
@@ -953,7 +953,7 @@ struct CHierarchy::SDocumentLoad {
     struct SClassByName {
         std::string name;
         std::shared_ptr<CClassTypeInfo> cls;
-        SXmlNameHead head;  // for a short name
+        SXmlNameHead head; // for a short name
         bool headKnown = false;
     };
     std::vector<SClassByName> classes;
@@ -1002,8 +1002,8 @@ struct CHierarchy::SDocumentLoad {
     const std::shared_ptr<CClassTypeInfo>& FindClass(const char* name) {
         constexpr size_t kMostClasses = 64;
         SXmlNameHead head;
-        const bool byHead = parsedDocument && parsedDocument->DocumentBytesFrom(name) >= sizeof head.words &&
-                            XmlNameHeadAt(name, head);
+        const bool byHead =
+            parsedDocument && parsedDocument->DocumentBytesFrom(name) >= sizeof head.words && XmlNameHeadAt(name, head);
         auto same = [&](const SClassByName& known) {
             return byHead ? known.headKnown && known.head == head : SameClassName(known.name, name);
         };
@@ -1284,8 +1284,7 @@ void CHierarchy::ReleaseUnusedDocumentIds(const SDocumentLoad& load) {
     if (!map)
         return;
     if (load.table->IsEmpty()) {
-        map->ReleaseEach(&load.objects[0].id, sizeof(HierarchyLoadingFile::SObjectEntry), load.objects.size(),
-                         nullptr);
+        map->ReleaseEach(&load.objects[0].id, sizeof(HierarchyLoadingFile::SObjectEntry), load.objects.size(), nullptr);
         return;
     }
     std::vector<LORQ_GUID> reserved(load.objects.size());
@@ -1295,8 +1294,7 @@ void CHierarchy::ReleaseUnusedDocumentIds(const SDocumentLoad& load) {
 }
 
 void CHierarchy::ReadObjectDocumentEx(const std::shared_ptr<IXMLNode>& node,
-                                      const std::shared_ptr<IHierarchyObject>& parent,
-                                      SHierarchyLoadOptions* options) {
+                                      const std::shared_ptr<IHierarchyObject>& parent, SHierarchyLoadOptions* options) {
     ScopedLock lock(GetStructureLock());
     if (!node)
         return;
@@ -1390,9 +1388,9 @@ std::shared_ptr<IHierarchyObject> CHierarchy::ReadObjectElement(size_t entry,
     std::shared_ptr<IHierarchyObject> object;
     if (const std::shared_ptr<CClassTypeInfo>& cls = load.FindClass(found.className))
         object = CreateLoadedObject(id, found.name, cls, parent, siblings,
-                                    placed ? load.places[entry] : CObjectMap::kNoPlace);  // under the structure lock
+                                    placed ? load.places[entry] : CObjectMap::kNoPlace); // under the structure lock
     else
-        object = CreateObjectByClass(LoadedObjectId(id), found.name, found.className, parent, true);  // the notice
+        object = CreateObjectByClass(LoadedObjectId(id), found.name, found.className, parent, true); // the notice
     if (!object)
         return nullptr;
     ++load.made;

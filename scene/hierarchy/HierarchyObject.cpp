@@ -454,8 +454,7 @@ std::shared_ptr<CWidget> CHierarchyObject::Pick(const vec2& point, bool force, b
         if (!type || !type->IsInTreeOf(sceneClass))
             continue;
         auto* child = static_cast<CHierarchyObject*>(rtti);
-        const bool visible =
-            !type->IsInTreeOf(visibleClass) || static_cast<CVisibleObject*>(child)->IsVisibleFlagSet();
+        const bool visible = !type->IsInTreeOf(visibleClass) || static_cast<CVisibleObject*>(child)->IsVisibleFlagSet();
         if (force || (visible && child->IsEnabled())) {
             bool childFound = false;
             std::shared_ptr<CWidget> result = child->Pick(point, force, childFound);
@@ -535,9 +534,7 @@ CBaseScene2D* CHierarchyObject::FindScene2DInPlace() const {
     return FindAncestorOfClassInPlace<CBaseScene2D>();
 }
 
-std::shared_ptr<CBaseScene2D> CHierarchyObject::GetScene2D() const {
-    return FindAncestorHandle<CBaseScene2D>();
-}
+std::shared_ptr<CBaseScene2D> CHierarchyObject::GetScene2D() const { return FindAncestorHandle<CBaseScene2D>(); }
 
 bool CHierarchyObject::IsFirstEnter() const {
     std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();

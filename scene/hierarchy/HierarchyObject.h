@@ -242,8 +242,7 @@ public:
     // is the record's own; a negative one leaves the project's default.
     void PostProjectEvent(int32_t kind, int32_t value, float delay);
     void PostProjectEvent3(int32_t kind, int32_t extra, int32_t value, float delay);
-    void PostProjectEventTo(int32_t kind, int32_t value, const std::shared_ptr<IHierarchyObject>& target,
-                            float delay);
+    void PostProjectEventTo(int32_t kind, int32_t value, const std::shared_ptr<IHierarchyObject>& target, float delay);
     // The object itself as a scene object; empty for a prototype.
     std::shared_ptr<CHierarchyObject> GetSelfObject() const;
     // The hierarchy read in place, with no handle taken: null without one or
@@ -262,9 +261,8 @@ public:
     template <class T>
     T* FindAncestorOfClassInPlace() const {
         T* found = nullptr;
-        FindAncestorInPlace([&found](IHierarchyObject& ancestor) {
-            return (found = RttiPointerCast<T>(&ancestor)) != nullptr;
-        });
+        FindAncestorInPlace(
+            [&found](IHierarchyObject& ancestor) { return (found = RttiPointerCast<T>(&ancestor)) != nullptr; });
         return found;
     }
     // The nearest 2D scene ancestor, read in place (GetScene2D without the
@@ -276,12 +274,12 @@ public:
     std::shared_ptr<T> FindAncestorHandle() const {
         T* found = nullptr;
         const CHierarchyObject* child = FindAncestorStep([&found](IHierarchyObject& ancestor) {
-            if constexpr (std::is_same_v<typename T::ThisClass, T>)
-                found = RttiPointerCast<T>(&ancestor);
-            else
-                found = dynamic_cast<T*>(&ancestor);
-            return found != nullptr;
-        }).second;
+                                            if constexpr (std::is_same_v<typename T::ThisClass, T>)
+                                                found = RttiPointerCast<T>(&ancestor);
+                                            else
+                                                found = dynamic_cast<T*>(&ancestor);
+                                            return found != nullptr;
+                                        }).second;
         if (!child)
             return nullptr;
         std::shared_ptr<IHierarchyObject> owner = child->m_parent.lock();
@@ -300,7 +298,8 @@ protected:
     void PostProjectRecord(const SProjectEventRecord& record, float delay);
     // A list of children: its storage comes from the object pool (the lists
     // of an unloaded hierarchy serve the next load without the heap).
-    using ChildList = std::vector<std::shared_ptr<IHierarchyObject>, PooledAllocator<std::shared_ptr<IHierarchyObject>>>;
+    using ChildList =
+        std::vector<std::shared_ptr<IHierarchyObject>, PooledAllocator<std::shared_ptr<IHierarchyObject>>>;
     // The children's current list (for walks in subclasses).
     const ChildList& Children() const { return m_children; }
 

@@ -25,9 +25,7 @@ IGfxRenderer* Renderer() {
 }
 
 // The owner's hierarchy is read in place: the test changes nothing.
-bool IsTearingDown(IHierarchy* hierarchy) {
-    return hierarchy && hierarchy->IsTearingDown();
-}
+bool IsTearingDown(IHierarchy* hierarchy) { return hierarchy && hierarchy->IsTearingDown(); }
 
 } // namespace
 } // namespace HierarchyObject2DGraphicsFile
@@ -64,8 +62,7 @@ std::shared_ptr<IGfxObject2D> CHierarchyObject2D::AddGfxItem(Make make, bool att
 
 std::shared_ptr<IGfxObject2D> CHierarchyObject2D::CreateGfxImage() {
     // The image drawable is also a 2D drawable.
-    return AddGfxItem(
-        [](IGfxRenderer& renderer) { return renderer.CreateImageItem2D(); }, true);
+    return AddGfxItem([](IGfxRenderer& renderer) { return renderer.CreateImageItem2D(); }, true);
 }
 
 std::shared_ptr<IGfxObject2D> CHierarchyObject2D::CreateGfxText() {

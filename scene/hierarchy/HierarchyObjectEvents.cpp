@@ -68,8 +68,7 @@ bool CHierarchyObject::FireEventActions(const std::string& event) {
 }
 
 bool CHierarchyObject::EvaluateConditions(const std::string& listName, bool all) {
-    std::vector<std::shared_ptr<IHierarchyObject>> list =
-        CollectFieldList(*this, listName, std::string());
+    std::vector<std::shared_ptr<IHierarchyObject>> list = CollectFieldList(*this, listName, std::string());
     if (list.empty())
         return true;
     for (const auto& element : list) {

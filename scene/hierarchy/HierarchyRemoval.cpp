@@ -102,7 +102,8 @@ std::shared_ptr<IHierarchyObject> CHierarchy::ChangeObjectClass(const std::share
     const int index = parent ? parent->GetChildIndex(object) : 0;
     const std::string name = object->GetName();
 
-    std::shared_ptr<IHierarchyObject> replacement = CreateObjectByClass(object->GetId(), name, className, parent, false);
+    std::shared_ptr<IHierarchyObject> replacement =
+        CreateObjectByClass(object->GetId(), name, className, parent, false);
     if (!replacement) {
         // No class of that name: the object stays, registered as before.
         SetObjectEntry(object);

@@ -65,8 +65,7 @@ public:
     virtual std::shared_ptr<IHierarchyObject> FindObject(const std::string& path) { return nullptr; }
     // A new object of the named class, named and with a fresh identifier,
     // linked under the parent; empty when it cannot be made.
-    virtual std::shared_ptr<IHierarchyObject> CreateNamedObject(const std::string& name,
-                                                                const std::string& className,
+    virtual std::shared_ptr<IHierarchyObject> CreateNamedObject(const std::string& name, const std::string& className,
                                                                 const std::shared_ptr<IHierarchyObject>& parent) {
         return nullptr;
     }

@@ -39,9 +39,7 @@ Matrix4& Matrix4::Rotation(float radians) {
     return *this;
 }
 
-Matrix4& Matrix4::Translation(float x, float y, float z) {
-    return GetTempMatrix().Translation(vec3{x, y, z});
-}
+Matrix4& Matrix4::Translation(float x, float y, float z) { return GetTempMatrix().Translation(vec3{x, y, z}); }
 
 Matrix4& Matrix4::Scale(float sx, float sy, float sz) {
     Matrix4& result = GetTempMatrix().Identity();
@@ -122,8 +120,8 @@ void Adjugate(const float a[16], float inv[16]) {
              a[8] * a[2] * a[7] - a[8] * a[3] * a[6];
     inv[11] = -a[0] * a[5] * a[11] + a[0] * a[7] * a[9] + a[4] * a[1] * a[11] - a[4] * a[3] * a[9] -
               a[8] * a[1] * a[7] + a[8] * a[3] * a[5];
-    inv[15] = a[0] * a[5] * a[10] - a[0] * a[6] * a[9] - a[4] * a[1] * a[10] + a[4] * a[2] * a[9] +
-              a[8] * a[1] * a[6] - a[8] * a[2] * a[5];
+    inv[15] = a[0] * a[5] * a[10] - a[0] * a[6] * a[9] - a[4] * a[1] * a[10] + a[4] * a[2] * a[9] + a[8] * a[1] * a[6] -
+              a[8] * a[2] * a[5];
 }
 
 } // namespace

@@ -54,19 +54,19 @@ bool CPropertySelection::AnyFlagged() const {
 }
 
 // "First": the first handle answers; an empty selection answers the default.
-#define ORVEX_SEL_FIRST(expr, fallback)                                                                               \
-    do {                                                                                                              \
-        const IProperty* first = First();                                                                             \
-        return first ? first->expr : (fallback);                                                                      \
+#define ORVEX_SEL_FIRST(expr, fallback)                                                                                \
+    do {                                                                                                               \
+        const IProperty* first = First();                                                                              \
+        return first ? first->expr : (fallback);                                                                       \
     } while (false)
 
 // "All": every handle, in order.
-#define ORVEX_SEL_ALL(expr)                                                                                           \
-    do {                                                                                                              \
-        bool any = false;                                                                                             \
-        for (const auto& handle : m_handles)                                                                          \
-            any = handle->expr || any;                                                                                \
-        return any;                                                                                                   \
+#define ORVEX_SEL_ALL(expr)                                                                                            \
+    do {                                                                                                               \
+        bool any = false;                                                                                              \
+        for (const auto& handle : m_handles)                                                                           \
+            any = handle->expr || any;                                                                                 \
+        return any;                                                                                                    \
     } while (false)
 
 std::string CPropertySelection::GetName() const { ORVEX_SEL_FIRST(GetName(), std::string()); }
@@ -185,9 +185,7 @@ vec3 CPropertySelection::GetVec3Value() const { ORVEX_SEL_FIRST(GetVec3Value(), 
 quaternion CPropertySelection::GetQuaternionValue() const {
     ORVEX_SEL_FIRST(GetQuaternionValue(), (quaternion{0.0f, 0.0f, 0.0f, 1.0f}));
 }
-color CPropertySelection::GetColorValue() const {
-    ORVEX_SEL_FIRST(GetColorValue(), (color{0.0f, 0.0f, 0.0f, 1.0f}));
-}
+color CPropertySelection::GetColorValue() const { ORVEX_SEL_FIRST(GetColorValue(), (color{0.0f, 0.0f, 0.0f, 1.0f})); }
 
 bool CPropertySelection::IsFlagged() const { ORVEX_SEL_FIRST(IsFlagged(), false); }
 bool CPropertySelection::HasValueList() const { ORVEX_SEL_FIRST(HasValueList(), false); }

@@ -51,7 +51,8 @@ void MixInto(IProperty* property, bool& initialized, T& start, const T& target, 
 
 ORVEX_REGISTER_CLASS(CAction, 0) {
     b.Field("Duration", &CAction::m_duration).Desc("Duration of the action.");
-    b.Field("Time Offset", &CAction::m_timeOffset).Desc("Delay of the action in relation to the start of the scenario.");
+    b.Field("Time Offset", &CAction::m_timeOffset)
+        .Desc("Delay of the action in relation to the start of the scenario.");
     b.Field("Playing Time", &CAction::m_playingTime).Flags(FIELDFLAG_MARKED);
     b.Flag("Playing", &CAction::m_customWord, ActionFile::kPlayingBit).Flags(FIELDFLAG_MARKED);
     b.Trigger<void()>("OnFinished");

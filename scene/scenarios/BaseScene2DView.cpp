@@ -27,9 +27,7 @@ vec2 Add(const vec2& a, const vec2& b) { return vec2{a.x + b.x, a.y + b.y}; }
 vec2 Sub(const vec2& a, const vec2& b) { return vec2{a.x - b.x, a.y - b.y}; }
 vec2 Mul(const vec2& a, const vec2& b) { return vec2{a.x * b.x, a.y * b.y}; }
 // Component-wise quotient; a zero divisor gives 0 rather than infinity.
-vec2 Div(const vec2& a, const vec2& b) {
-    return vec2{b.x != 0.0f ? a.x / b.x : 0.0f, b.y != 0.0f ? a.y / b.y : 0.0f};
-}
+vec2 Div(const vec2& a, const vec2& b) { return vec2{b.x != 0.0f ? a.x / b.x : 0.0f, b.y != 0.0f ? a.y / b.y : 0.0f}; }
 
 // Shares a size change of one axis by the anchor.
 void ResizeAxis(float& low, float& high, float wanted, float anchor) {
@@ -414,7 +412,8 @@ void CBaseScene2D::PanByGesture(const std::shared_ptr<CWidget>& widget, const SG
         change = static_cast<const SGrabGestureEventInfo&>(gesture).change;
     const vec2 shift = SceneView::Mul(SceneView::Div(vec2{-change.x, -change.y}, GetScreenSize()), m_viewSize);
     SVisibleRect view;
-    view.SetCorners(SceneView::Add(m_viewOffset, shift), SceneView::Add(SceneView::Add(m_viewOffset, shift), m_viewSize));
+    view.SetCorners(SceneView::Add(m_viewOffset, shift),
+                    SceneView::Add(SceneView::Add(m_viewOffset, shift), m_viewSize));
     SetViewRect(view, 0.0f, true);
 }
 
@@ -463,7 +462,8 @@ void CBaseScene2D::UpdateEdgeScroll(float timeStep) {
     const float distance = kEdgeScrollSpeed * m_edgeIntensity * timeStep;
     const vec2 shift{direction.x * distance, direction.y * distance};
     SVisibleRect view;
-    view.SetCorners(SceneView::Add(m_viewOffset, shift), SceneView::Add(SceneView::Add(m_viewOffset, shift), m_viewSize));
+    view.SetCorners(SceneView::Add(m_viewOffset, shift),
+                    SceneView::Add(SceneView::Add(m_viewOffset, shift), m_viewSize));
     SetViewRect(view, 0.0f, true);
 }
 

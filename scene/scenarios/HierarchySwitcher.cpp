@@ -413,8 +413,8 @@ void CHierarchySwitcher::OnInputTap(std::shared_ptr<CWidget> widget, const vec2&
 
 // --- font reports -----------------------------------------------------------------------------
 
-bool CHierarchySwitcher::CollectUsedFonts(const std::string& property, int contentType,
-                                          std::vector<std::string>& fonts, const std::string& extra) {
+bool CHierarchySwitcher::CollectUsedFonts(const std::string& property, int contentType, std::vector<std::string>& fonts,
+                                          const std::string& extra) {
     if (property == kCursorContextProperty) {
         fonts.push_back(kCursorContextTextKey + GetEditionSuffix(contentType));
         return true;

@@ -40,11 +40,11 @@ struct SOffset {
     int32_t dx, dy;
 };
 constexpr SOffset kNeighbours[20] = {
-    {-1, -2}, {0, -2}, {1, -2},                       //
-    {-2, -1}, {-1, -1}, {0, -1}, {1, -1}, {2, -1},    //
-    {-2, 0}, {-1, 0}, {1, 0}, {2, 0},                 //
-    {-2, 1}, {-1, 1}, {0, 1}, {1, 1}, {2, 1},         //
-    {-1, 2}, {0, 2}, {1, 2},
+    {-1, -2}, {0, -2},  {1, -2},                   //
+    {-2, -1}, {-1, -1}, {0, -1}, {1, -1}, {2, -1}, //
+    {-2, 0},  {-1, 0},  {1, 0},  {2, 0},           //
+    {-2, 1},  {-1, 1},  {0, 1},  {1, 1},  {2, 1},  //
+    {-1, 2},  {0, 2},   {1, 2},
 };
 
 // The pruning patterns, 3 x 3 cells row by row. Each has its centre and its
@@ -206,9 +206,9 @@ bool CHitmapImage::ReadBmp(IStreamReader& stream) {
 
     int16_t magic = 0, reserved1 = 0, reserved2 = 0;
     uint32_t fileSize = 0, dataOffset = 0, infoSize = 0;
-    if (stream.ReadShort(magic) != 2 || stream.ReadUnsigned(fileSize) != 4 ||
-        stream.ReadShort(reserved1) != 2 || stream.ReadShort(reserved2) != 2 ||
-        stream.ReadUnsigned(dataOffset) != 4 || stream.ReadUnsigned(infoSize) != 4) {
+    if (stream.ReadShort(magic) != 2 || stream.ReadUnsigned(fileSize) != 4 || stream.ReadShort(reserved1) != 2 ||
+        stream.ReadShort(reserved2) != 2 || stream.ReadUnsigned(dataOffset) != 4 ||
+        stream.ReadUnsigned(infoSize) != 4) {
         LogWarning("Hit map %s: the file header is cut short", name.c_str());
         return false;
     }
@@ -219,8 +219,7 @@ bool CHitmapImage::ReadBmp(IStreamReader& stream) {
 
     int32_t width = 0, height = 0;
     int16_t planes = 0, bitsPerPixel = 0;
-    uint32_t compression = 0, imageSize = 0, xResolution = 0, yResolution = 0, coloursUsed = 0,
-             coloursImportant = 0;
+    uint32_t compression = 0, imageSize = 0, xResolution = 0, yResolution = 0, coloursUsed = 0, coloursImportant = 0;
     if (stream.ReadInt(width) != 4 || stream.ReadInt(height) != 4 || stream.ReadShort(planes) != 2 ||
         stream.ReadShort(bitsPerPixel) != 2 || stream.ReadUnsigned(compression) != 4 ||
         stream.ReadUnsigned(imageSize) != 4 || stream.ReadUnsigned(xResolution) != 4 ||
@@ -317,8 +316,9 @@ bool CHitmapImage::Build(const SImageData& image, int32_t step) {
         for (int32_t i = 0; i < w; ++i) {
             uint8_t alpha = 0;
             for (int32_t dy = 0; dy < step; ++dy) {
-                const uint8_t* source = image.pixels.data() +
-                                        (size_t(j * step + dy) * size_t(image.width) + size_t(i * step)) * bytesPerPixel;
+                const uint8_t* source =
+                    image.pixels.data() +
+                    (size_t(j * step + dy) * size_t(image.width) + size_t(i * step)) * bytesPerPixel;
                 for (int32_t dx = 0; dx < step; ++dx)
                     alpha = std::max(alpha, source[size_t(dx) * bytesPerPixel]);
             }

@@ -45,8 +45,7 @@ T SplineOf(const T& p0, const T& p1, const T& p2, const T& p3, float t) {
 }
 // The curve runs from this key's rotation (p1) to the next key's (p2); the
 // outer keys serve as the inner control rotations.
-quaternion SplineOf(const quaternion& p0, const quaternion& p1, const quaternion& p2, const quaternion& p3,
-                    float t) {
+quaternion SplineOf(const quaternion& p0, const quaternion& p1, const quaternion& p2, const quaternion& p3, float t) {
     return Squad(p1, p0, p3, p2, t);
 }
 
@@ -156,7 +155,9 @@ ORVEX_REGISTER_CLASS(CKeyAngle, 0) {
 }
 
 ORVEX_REGISTER_CLASS(CKeyBool, 0) {
-    b.Field("State", &CKeyBool::m_state).Desc("Target state to be set at this keyframe.").Ref(KeyFile::s_boolStateField);
+    b.Field("State", &CKeyBool::m_state)
+        .Desc("Target state to be set at this keyframe.")
+        .Ref(KeyFile::s_boolStateField);
 }
 
 ORVEX_REGISTER_CLASS(CKeyColor, 0) {
@@ -167,11 +168,15 @@ ORVEX_REGISTER_CLASS(CKeyColor, 0) {
 }
 
 ORVEX_REGISTER_CLASS(CKeyVec2, 0) {
-    b.Field("Position", &CKeyVec2::m_position).Desc("Target value to be set at this keyframe.").Ref(KeyFile::s_vec2Field);
+    b.Field("Position", &CKeyVec2::m_position)
+        .Desc("Target value to be set at this keyframe.")
+        .Ref(KeyFile::s_vec2Field);
 }
 
 ORVEX_REGISTER_CLASS(CKeyVec3, 0) {
-    b.Field("Position", &CKeyVec3::m_position).Desc("Target value to be set at this keyframe.").Ref(KeyFile::s_vec3Field);
+    b.Field("Position", &CKeyVec3::m_position)
+        .Desc("Target value to be set at this keyframe.")
+        .Ref(KeyFile::s_vec3Field);
 }
 
 ORVEX_REGISTER_CLASS(CKeyQuaternion, 0) {
@@ -184,15 +189,11 @@ ORVEX_REGISTER_CLASS(CKeyString, 0) {
     b.Field("State", &CKeyString::m_state).Desc("State to be set at this keyframe.").Ref(KeyFile::s_textField);
 }
 
-ORVEX_REGISTER_CLASS(CKeyFireAction, 0) {
-    b.Event("Events", "OnFire").Flags(KeyFile::kEventListFieldFlag);
-}
+ORVEX_REGISTER_CLASS(CKeyFireAction, 0) { b.Event("Events", "OnFire").Flags(KeyFile::kEventListFieldFlag); }
 
 // --- CActionKey, CKey ---------------------------------------------------------------------------
 
-std::shared_ptr<ITrack> CActionKey::GetParentTrack() const {
-    return std::dynamic_pointer_cast<ITrack>(GetParent());
-}
+std::shared_ptr<ITrack> CActionKey::GetParentTrack() const { return std::dynamic_pointer_cast<ITrack>(GetParent()); }
 
 void CKey::SetTime(float time) {
     if (SameValue(m_timeOffset, time))

@@ -41,8 +41,9 @@ ORVEX_REGISTER_CLASS(CScenario, 0) {
     b.Field("Time indicator", &C::m_timeIndicator)
         .Desc("Indicates time offset, at which new actions or keys will be added.");
     b.Field("Forced scenario time", &C::m_forcedTime)
-        .Desc("Set the Force Scenario Time flag to enable. This affects only the events and not the speed, but will cut "
-              "the animation short if set to a lower value, than the actual duration.");
+        .Desc(
+            "Set the Force Scenario Time flag to enable. This affects only the events and not the speed, but will cut "
+            "the animation short if set to a lower value, than the actual duration.");
     b.Flag("Auto delete", &C::m_customWord, C::kAutoDeleteBit)
         .Desc("When selected, the scenario will be automatically deleted after the playback is finished.");
     b.Flag("Auto loop", &C::m_customWord, C::kAutoLoopBit)
@@ -331,8 +332,7 @@ void CScenario::FinishMotion() {
     if (IsHeldByFinishGuard() || !GetRemainingTime(remaining))
         return;
     if (HasBit(kForceTimeBit)) {
-        ScenarioFile::ForEachTrack(*this,
-                                   [&](CTrack& track) { track.Finish(m_forcedTime, CTrack::FINISH_AT_TIME); });
+        ScenarioFile::ForEachTrack(*this, [&](CTrack& track) { track.Finish(m_forcedTime, CTrack::FINISH_AT_TIME); });
     } else {
         UpdateDuration();
         const int32_t mode = IsForward() ? CTrack::FINISH_LAST_KEY : CTrack::FINISH_FIRST_KEY;

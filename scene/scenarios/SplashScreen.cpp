@@ -37,9 +37,7 @@ CSplashScreen::CSplashScreen() = default;
 
 CSplashScreen::~CSplashScreen() = default;
 
-std::shared_ptr<IGfxImage2D> CSplashScreen::LogoImage() const {
-    return std::dynamic_pointer_cast<IGfxImage2D>(m_logo);
-}
+std::shared_ptr<IGfxImage2D> CSplashScreen::LogoImage() const { return std::dynamic_pointer_cast<IGfxImage2D>(m_logo); }
 
 std::shared_ptr<IGfxImage2D> CSplashScreen::BackdropImage() const {
     return std::dynamic_pointer_cast<IGfxImage2D>(m_backdrop);

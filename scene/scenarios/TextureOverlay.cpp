@@ -20,8 +20,7 @@ constexpr uint32_t kBlendModeFieldFlag = 64;
 float g_fadeTestPhase = 0.0f;
 
 bool IsCoordsProperty(const std::string& name) {
-    return name == "Coords (Top)" || name == "Coords (Bottom)" || name == "Coords (Left)" ||
-           name == "Coords (Right)";
+    return name == "Coords (Top)" || name == "Coords (Bottom)" || name == "Coords (Left)" || name == "Coords (Right)";
 }
 
 } // namespace

@@ -107,15 +107,11 @@ std::shared_ptr<CAction> CTrack::GetAction(unsigned index) const {
     return index < m_actions.size() ? m_actions[index].lock() : nullptr;
 }
 
-std::shared_ptr<CAction> CTrack::GetLastAction() const {
-    return m_actions.empty() ? nullptr : m_actions.back().lock();
-}
+std::shared_ptr<CAction> CTrack::GetLastAction() const { return m_actions.empty() ? nullptr : m_actions.back().lock(); }
 
 std::shared_ptr<CHierarchyObject> CTrack::GetTarget() const { return m_object.lock(); }
 
-unsigned CTrack::GetKeyCount() const {
-    return m_store ? m_store->GetKeyCount() : static_cast<unsigned>(m_keys.size());
-}
+unsigned CTrack::GetKeyCount() const { return m_store ? m_store->GetKeyCount() : static_cast<unsigned>(m_keys.size()); }
 
 std::shared_ptr<CKey> CTrack::KeyAt(unsigned index) const {
     return index < m_keys.size() ? m_keys[index].lock() : nullptr;
@@ -436,7 +432,9 @@ bool CTrack::GetKeyFloat(unsigned index, float& out) {
     return TrackFile::ReadKeyOf(*this, m_store, index, out, &CTrackData::GetFloat, &CKey::TryGetFloat);
 }
 
-bool CTrack::SetKeyString(unsigned index, const std::string& value) { return m_store && m_store->SetString(index, value); }
+bool CTrack::SetKeyString(unsigned index, const std::string& value) {
+    return m_store && m_store->SetString(index, value);
+}
 bool CTrack::SetKeyVec3(unsigned index, const vec3& value) { return m_store && m_store->SetVec3(index, value); }
 bool CTrack::SetKeyColor(unsigned index, const color& value) { return m_store && m_store->SetColor(index, value); }
 bool CTrack::SetKeyBool(unsigned index, bool value) { return m_store && m_store->SetBool(index, value); }
@@ -579,13 +577,29 @@ bool CTrack::WriteNodes(const std::shared_ptr<IXMLNode>& element) {
     const char* className = nullptr;
     const char* valueName = "Position";
     switch (m_store ? m_store->GetKind() : 0) {
-    case TRACKDATA_FLOAT: className = "CKeyFloat"; break;
-    case TRACKDATA_BOOL: className = "CKeyBool"; valueName = "State"; break;
-    case TRACKDATA_STRING: className = "CKeyString"; valueName = "State"; break;
-    case TRACKDATA_VEC2: className = "CKeyVec2"; break;
-    case TRACKDATA_VEC3: className = "CKeyVec3"; break;
-    case TRACKDATA_COLOR: className = "CKeyColor"; valueName = "Color"; break;
-    default: break;
+    case TRACKDATA_FLOAT:
+        className = "CKeyFloat";
+        break;
+    case TRACKDATA_BOOL:
+        className = "CKeyBool";
+        valueName = "State";
+        break;
+    case TRACKDATA_STRING:
+        className = "CKeyString";
+        valueName = "State";
+        break;
+    case TRACKDATA_VEC2:
+        className = "CKeyVec2";
+        break;
+    case TRACKDATA_VEC3:
+        className = "CKeyVec3";
+        break;
+    case TRACKDATA_COLOR:
+        className = "CKeyColor";
+        valueName = "Color";
+        break;
+    default:
+        break;
     }
     if (hierarchy && className) {
         const std::shared_ptr<CTrackData> store = std::move(m_store);

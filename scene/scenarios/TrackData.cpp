@@ -158,8 +158,7 @@ bool BlendRule(int mode, const std::vector<bool, Allocator>& values, unsigned in
 }
 
 template <class Allocator>
-bool BlendRule(int mode, const std::vector<std::string, Allocator>& values, unsigned index, float s,
-               std::string& out) {
+bool BlendRule(int mode, const std::vector<std::string, Allocator>& values, unsigned index, float s, std::string& out) {
     return SwitchRule(mode, values, index, s, out);
 }
 
@@ -265,10 +264,10 @@ bool track_data<T, N>::Read(IStreamReader& stream) {
         LogWarning("Track keys in %s: no key count", stream.GetName().c_str());
         return false;
     }
-    const uint64_t recordSize = TrackDataFile::ValueSize(static_cast<const T*>(nullptr)) + TrackDataFile::kKeyRecordSize;
+    const uint64_t recordSize =
+        TrackDataFile::ValueSize(static_cast<const T*>(nullptr)) + TrackDataFile::kKeyRecordSize;
     if (static_cast<uint64_t>(count) * recordSize > BytesLeft(stream)) {
-        LogWarning("Track keys in %s: %d keys announced, the data ends before them", stream.GetName().c_str(),
-                   count);
+        LogWarning("Track keys in %s: %d keys announced, the data ends before them", stream.GetName().c_str(), count);
         return false;
     }
     // The values and the key records in one read, then taken apart.
@@ -330,20 +329,20 @@ bool track_data<T, N>::SetValue(unsigned index, const T& value) {
     return true;
 }
 
-#define ORVEX_TRACK_DATA_ACCESSORS(Name, Type)                                                                        \
-    template <class T, int N>                                                                                         \
-    bool track_data<T, N>::Get##Name(unsigned index, Type& out) const {                                               \
-        if constexpr (std::is_same_v<T, Type>)                                                                        \
-            return GetValue(index, out);                                                                              \
-        else                                                                                                          \
-            return false;                                                                                             \
-    }                                                                                                                 \
-    template <class T, int N>                                                                                         \
-    bool track_data<T, N>::Set##Name(unsigned index, const Type& value) {                                             \
-        if constexpr (std::is_same_v<T, Type>)                                                                        \
-            return SetValue(index, value);                                                                            \
-        else                                                                                                          \
-            return false;                                                                                             \
+#define ORVEX_TRACK_DATA_ACCESSORS(Name, Type)                                                                         \
+    template <class T, int N>                                                                                          \
+    bool track_data<T, N>::Get##Name(unsigned index, Type& out) const {                                                \
+        if constexpr (std::is_same_v<T, Type>)                                                                         \
+            return GetValue(index, out);                                                                               \
+        else                                                                                                           \
+            return false;                                                                                              \
+    }                                                                                                                  \
+    template <class T, int N>                                                                                          \
+    bool track_data<T, N>::Set##Name(unsigned index, const Type& value) {                                              \
+        if constexpr (std::is_same_v<T, Type>)                                                                         \
+            return SetValue(index, value);                                                                             \
+        else                                                                                                           \
+            return false;                                                                                              \
     }
 
 ORVEX_TRACK_DATA_ACCESSORS(String, std::string)

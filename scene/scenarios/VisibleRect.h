@@ -38,15 +38,11 @@ struct SVisibleRect {
 
     // Sets the rectangle from two corners in any order (left is the smaller
     // x, and so on); the other fields stay.
-    void SetCorners(const vec2& a, const vec2& b)
-    {
+    void SetCorners(const vec2& a, const vec2& b) {
         topLeft = vec2{a.x < b.x ? a.x : b.x, a.y < b.y ? a.y : b.y};
         bottomRight = vec2{a.x < b.x ? b.x : a.x, a.y < b.y ? b.y : a.y};
     }
-    void SetRect(float left, float top, float right, float bottom)
-    {
-        SetCorners(vec2{left, top}, vec2{right, bottom});
-    }
+    void SetRect(float left, float top, float right, float bottom) { SetCorners(vec2{left, top}, vec2{right, bottom}); }
 };
 
 // Fits the rectangle of the record to an aspect (width / height), keeping

@@ -45,8 +45,7 @@ bool IsWidescreenProject() {
 // in the object.
 template <class T, class C>
 void RectField(ClassBuilder<C>& b, const char* name, uint16_t recordOffset, size_t memberOffset, const char* group) {
-    FieldDeclaration field =
-        b.Add(MakeClassField<T>("", name, static_cast<uint16_t>(recordOffset + memberOffset)));
+    FieldDeclaration field = b.Add(MakeClassField<T>("", name, static_cast<uint16_t>(recordOffset + memberOffset)));
     field.Group(group);
 }
 
@@ -54,8 +53,7 @@ void RectField(ClassBuilder<C>& b, const char* name, uint16_t recordOffset, size
 template <class T, class C>
 void IndirectRectField(ClassBuilder<C>& b, const char* name, uint16_t pointerOffset, size_t memberOffset,
                        const char* group) {
-    FieldDeclaration field =
-        b.Add(MakeIndirectField<T>("", name, pointerOffset, static_cast<uint16_t>(memberOffset)));
+    FieldDeclaration field = b.Add(MakeIndirectField<T>("", name, pointerOffset, static_cast<uint16_t>(memberOffset)));
     field.Group(group);
 }
 
@@ -67,9 +65,12 @@ ORVEX_REGISTER_CLASS(CWideScene2D, 0) {
     using C = CWideScene2D;
     const uint16_t rect = b.OffsetOf(&C::m_rectA);
     WideScene2DFile::RectField<int32_t>(b, "Max zoom", rect, offsetof(SVisibleRect, maxZoomMode), "Zooming options");
-    WideScene2DFile::RectField<float>(b, "Max zoom factor", rect, offsetof(SVisibleRect, maxZoomFactor), "Zooming options");
-    WideScene2DFile::RectField<bool>(b, "Allow user dragging", rect, offsetof(SVisibleRect, allowUserDragging), "Zooming options");
-    WideScene2DFile::RectField<bool>(b, "Allow user zooming", rect, offsetof(SVisibleRect, allowUserZooming), "Zooming options");
+    WideScene2DFile::RectField<float>(b, "Max zoom factor", rect, offsetof(SVisibleRect, maxZoomFactor),
+                                      "Zooming options");
+    WideScene2DFile::RectField<bool>(b, "Allow user dragging", rect, offsetof(SVisibleRect, allowUserDragging),
+                                     "Zooming options");
+    WideScene2DFile::RectField<bool>(b, "Allow user zooming", rect, offsetof(SVisibleRect, allowUserZooming),
+                                     "Zooming options");
     b.Field("Background Texture", &C::m_backgroundTexture)
         .Desc("A filename of the texture to use as the scene's background.")
         .Filter(WideScene2DFile::kImageFilter)
@@ -85,17 +86,20 @@ ORVEX_REGISTER_CLASS(CNonWideScene2D, 0) {
     using C = CNonWideScene2D;
     const uint16_t pointer = b.OffsetOf(&C::m_rectPointer);
     WideScene2DFile::IndirectRectField<vec2>(b, "Top left", pointer, offsetof(SVisibleRect, topLeft), "Visible rect");
-    WideScene2DFile::IndirectRectField<vec2>(b, "Bottom right", pointer, offsetof(SVisibleRect, bottomRight), "Visible rect");
+    WideScene2DFile::IndirectRectField<vec2>(b, "Bottom right", pointer, offsetof(SVisibleRect, bottomRight),
+                                             "Visible rect");
     WideScene2DFile::IndirectRectField<bool>(b, "Allow deformation", pointer, offsetof(SVisibleRect, allowDeformation),
-                            "Visible rect");
-    WideScene2DFile::IndirectRectField<vec2>(b, "Start position align", pointer, offsetof(SVisibleRect, startAlign), "Visible rect");
-    WideScene2DFile::IndirectRectField<int32_t>(b, "Max zoom", pointer, offsetof(SVisibleRect, maxZoomMode), "Zooming options");
+                                             "Visible rect");
+    WideScene2DFile::IndirectRectField<vec2>(b, "Start position align", pointer, offsetof(SVisibleRect, startAlign),
+                                             "Visible rect");
+    WideScene2DFile::IndirectRectField<int32_t>(b, "Max zoom", pointer, offsetof(SVisibleRect, maxZoomMode),
+                                                "Zooming options");
     WideScene2DFile::IndirectRectField<float>(b, "Max zoom factor", pointer, offsetof(SVisibleRect, maxZoomFactor),
-                             "Zooming options");
-    WideScene2DFile::IndirectRectField<bool>(b, "Allow user dragging", pointer, offsetof(SVisibleRect, allowUserDragging),
-                            "Zooming options");
+                                              "Zooming options");
+    WideScene2DFile::IndirectRectField<bool>(b, "Allow user dragging", pointer,
+                                             offsetof(SVisibleRect, allowUserDragging), "Zooming options");
     WideScene2DFile::IndirectRectField<bool>(b, "Allow user zooming", pointer, offsetof(SVisibleRect, allowUserZooming),
-                            "Zooming options");
+                                             "Zooming options");
 }
 
 // --- CWideScene2D --------------------------------------------------------------------------------------

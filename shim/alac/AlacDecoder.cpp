@@ -8,7 +8,8 @@
 
 namespace Orvex::Shim {
 
-namespace AlacLocal { namespace {
+namespace AlacLocal {
+namespace {
 
 enum EElement : uint32_t {
     kSingleChannel = 0,
@@ -42,8 +43,7 @@ public:
     CBits(const uint8_t* data, uint32_t size) : m_data(data), m_sizeBits(static_cast<uint64_t>(size) * 8) {}
 
     // The next 64 bits (at least 57 of them valid) without moving.
-    uint64_t Peek() const
-    {
+    uint64_t Peek() const {
         const uint64_t byte = m_position >> 3;
         const uint64_t size = m_sizeBits >> 3;
         uint64_t value = 0;
@@ -53,8 +53,7 @@ public:
     }
 
     // count ≤ 32 bits.
-    uint32_t Read(uint32_t count)
-    {
+    uint32_t Read(uint32_t count) {
         if (count == 0)
             return 0;
         const uint32_t value = static_cast<uint32_t>(Peek() >> (64 - count));
@@ -62,8 +61,7 @@ public:
         return value;
     }
 
-    void Skip(uint64_t count)
-    {
+    void Skip(uint64_t count) {
         m_position = count > m_sizeBits - std::min(m_position, m_sizeBits) ? m_sizeBits + 1 : m_position + count;
     }
 
@@ -76,38 +74,24 @@ private:
     uint64_t m_position = 0;
 };
 
-int32_t SignExtend(uint32_t value, uint32_t bits)
-{
+int32_t SignExtend(uint32_t value, uint32_t bits) {
     const uint32_t shift = 32 - bits;
     return static_cast<int32_t>(value << shift) >> shift;
 }
 
-int32_t Sign(int32_t value)
-{
-    return (value > 0) - (value < 0);
-}
+int32_t Sign(int32_t value) { return (value > 0) - (value < 0); }
 
 // Wrapping 32-bit arithmetic, as the format's reference arithmetic is.
-int32_t Add(int32_t a, int32_t b)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
+int32_t Add(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
 
-int32_t Sub(int32_t a, int32_t b)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
+int32_t Sub(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
 
-int32_t Mul(int32_t a, int32_t b)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
-}
+int32_t Mul(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b)); }
 
 // One Rice-coded value: a unary prefix of ones ended by a zero, then k bits
 // (k - 1 when their top k - 1 are zero). A prefix of kMaxPrefix ones
 // escapes to escapeBits bits stored as they are.
-uint32_t ReadRice(CBits& bits, uint32_t m, uint32_t k, uint32_t escapeBits)
-{
+uint32_t ReadRice(CBits& bits, uint32_t m, uint32_t k, uint32_t escapeBits) {
     const uint32_t prefix = std::min<uint32_t>(static_cast<uint32_t>(std::countl_one(bits.Peek())), kMaxPrefix);
     if (prefix >= kMaxPrefix) {
         bits.Skip(kMaxPrefix);
@@ -131,8 +115,7 @@ struct SRiceParams {
 // The residuals of one channel: signed values coded by an adaptive Rice
 // parameter that follows the running mean, with runs of zeros coded apart
 // when the mean is small.
-bool DecodeResiduals(CBits& bits, const SRiceParams& params, int32_t* out, uint32_t count, uint32_t sampleBits)
-{
+bool DecodeResiduals(CBits& bits, const SRiceParams& params, int32_t* out, uint32_t count, uint32_t sampleBits) {
     uint32_t mb = params.mb;
     uint32_t zmode = 0;
     uint32_t c = 0;
@@ -173,8 +156,7 @@ bool DecodeResiduals(CBits& bits, const SRiceParams& params, int32_t* out, uint3
 // before it, and the coefficients move by the sign of the error. Order 0
 // copies the residuals; order 31 sums them (first differences).
 void Unpredict(const int32_t* residuals, int32_t* out, uint32_t count, int16_t* coefs, uint32_t order,
-               uint32_t sampleBits, uint32_t denShift)
-{
+               uint32_t sampleBits, uint32_t denShift) {
     if (count == 0)
         return;
     out[0] = residuals[0];
@@ -232,8 +214,7 @@ struct SChannelHeader {
     int16_t coefs[32] = {};
 };
 
-void ReadChannelHeader(CBits& bits, SChannelHeader& header)
-{
+void ReadChannelHeader(CBits& bits, SChannelHeader& header) {
     header.mode = bits.Read(4);
     header.denShift = bits.Read(4);
     header.pbFactor = bits.Read(3);
@@ -242,8 +223,7 @@ void ReadChannelHeader(CBits& bits, SChannelHeader& header)
         header.coefs[i] = static_cast<int16_t>(bits.Read(16));
 }
 
-void WriteSample(uint8_t* out, int32_t value, uint32_t bitDepth)
-{
+void WriteSample(uint8_t* out, int32_t value, uint32_t bitDepth) {
     switch (bitDepth) {
     case 16:
         StoreUInt16LE(out, static_cast<uint16_t>(value));
@@ -262,17 +242,14 @@ void WriteSample(uint8_t* out, int32_t value, uint32_t bitDepth)
     }
 }
 
-}} // namespace AlacLocal::
+} // namespace
+} // namespace AlacLocal
 
 using namespace AlacLocal;
 
-uint32_t AlacSampleBytes(uint32_t bitDepth)
-{
-    return (bitDepth + 7) / 8;
-}
+uint32_t AlacSampleBytes(uint32_t bitDepth) { return (bitDepth + 7) / 8; }
 
-int32_t ReadAlacConfig(const uint8_t* cookie, uint32_t size, SAlacConfig& config)
-{
+int32_t ReadAlacConfig(const uint8_t* cookie, uint32_t size, SAlacConfig& config) {
     if (!cookie)
         return kAlacParamError;
     // Atoms of 12 bytes (size, type, and a 'frma' format or an 'alac'
@@ -307,20 +284,15 @@ int32_t ReadAlacConfig(const uint8_t* cookie, uint32_t size, SAlacConfig& config
     return kAlacNoError;
 }
 
-int32_t CAlacDecoder::Init(const void* cookie, uint32_t size)
-{
+int32_t CAlacDecoder::Init(const void* cookie, uint32_t size) {
     m_ready = ReadAlacConfig(static_cast<const uint8_t*>(cookie), size, m_config) == kAlacNoError;
     return m_ready ? kAlacNoError : kAlacParamError;
 }
 
-uint32_t CAlacDecoder::GetScratchSize() const
-{
-    return m_config.frameLength * 12;
-}
+uint32_t CAlacDecoder::GetScratchSize() const { return m_config.frameLength * 12; }
 
 int32_t CAlacDecoder::Decode(SAlacBitReader& reader, uint8_t* output, uint32_t frames, uint32_t channels,
-                             uint32_t& framesOut, void* scratch)
-{
+                             uint32_t& framesOut, void* scratch) {
     framesOut = 0;
     if (!m_ready || !output || !scratch || !reader.cur || channels == 0 || channels > kAlacMaxChannels)
         return kAlacParamError;

@@ -31,9 +31,9 @@ struct SAlacConfig {
     uint32_t frameLength = 0;
     uint8_t compatibleVersion = 0;
     uint8_t bitDepth = 0;
-    uint8_t pb = 0;  // history multiplier of the Rice coder
-    uint8_t mb = 0;  // its initial history
-    uint8_t kb = 0;  // its parameter limit
+    uint8_t pb = 0; // history multiplier of the Rice coder
+    uint8_t mb = 0; // its initial history
+    uint8_t kb = 0; // its parameter limit
     uint8_t numChannels = 0;
     uint16_t maxRun = 0;
     uint32_t maxFrameBytes = 0;

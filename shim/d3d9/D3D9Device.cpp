@@ -18,16 +18,14 @@ namespace Orvex::D3D9 {
 namespace D3D9DeviceCpp {
 namespace {
 
-bool IsKnownFormat(uint32_t f)
-{
+bool IsKnownFormat(uint32_t f) {
     return f == Format::A8R8G8B8 || f == Format::X8R8G8B8 || f == Format::A8 || f == Format::Dxt1 ||
            f == Format::Dxt3 || f == Format::Dxt5;
 }
 
 bool IsPow2(uint32_t v) { return v && (v & (v - 1)) == 0; }
 
-MachineConfig DefaultMachine()
-{
+MachineConfig DefaultMachine() {
     MachineConfig m;
     AdapterConfig a;
     a.identifier.driver = "orvexsoft";
@@ -42,15 +40,13 @@ MachineConfig DefaultMachine()
     return m;
 }
 
-uint64_t FloatBits(float f)
-{
+uint64_t FloatBits(float f) {
     uint32_t u;
     std::memcpy(&u, &f, 4);
     return u;
 }
 
-Matrix Multiply(const Matrix& a, const Matrix& b)
-{
+Matrix Multiply(const Matrix& a, const Matrix& b) {
     Matrix r{};
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j) {
@@ -62,8 +58,7 @@ Matrix Multiply(const Matrix& a, const Matrix& b)
     return r;
 }
 
-uint32_t PackLit(const ColorValue& ambientMat, uint32_t ambientRs, const ColorValue& emissive)
-{
+uint32_t PackLit(const ColorValue& ambientMat, uint32_t ambientRs, const ColorValue& emissive) {
     const float mat[3] = {ambientMat.b, ambientMat.g, ambientMat.r};
     const float emi[3] = {emissive.b, emissive.g, emissive.r};
     uint32_t out = 0;
@@ -77,8 +72,7 @@ uint32_t PackLit(const ColorValue& ambientMat, uint32_t ambientRs, const ColorVa
 
 // Whether two draw states were made from the same device states (what the
 // rasterizer derives from them then agrees as well).
-bool SameInputs(const DrawState& a, const DrawState& b)
-{
+bool SameInputs(const DrawState& a, const DrawState& b) {
     for (int i = 0; i < 8; ++i) {
         const StageState& x = a.stages[i];
         const StageState& y = b.stages[i];
@@ -97,8 +91,7 @@ bool SameInputs(const DrawState& a, const DrawState& b)
 
 // Whether a draw state samples the image (a render target drawn with its
 // own picture).
-bool Samples(const DrawState& state, const Image& img)
-{
+bool Samples(const DrawState& state, const Image& img) {
     for (const StageState& g : state.stages)
         if (g.texture)
             for (const std::shared_ptr<Image>& level : *g.texture)
@@ -112,16 +105,14 @@ bool Samples(const DrawState& state, const Image& img)
 
 using namespace D3D9DeviceCpp;
 
-Matrix IdentityMatrix()
-{
+Matrix IdentityMatrix() {
     Matrix m{};
     for (int i = 0; i < 4; ++i)
         m.m[i][i] = 1.0f;
     return m;
 }
 
-MachineConfig& Machine()
-{
+MachineConfig& Machine() {
     static MachineConfig machine = DefaultMachine();
     return machine;
 }
@@ -131,8 +122,7 @@ bool LibraryAvailable() { return Machine().libraryPresent; }
 // Object ---------------------------------------------------------------------
 
 uint32_t Object::AddRef() { return ++m_refs; }
-uint32_t Object::Release()
-{
+uint32_t Object::Release() {
     uint32_t left = --m_refs;
     if (left == 0)
         delete this;
@@ -142,26 +132,22 @@ uint32_t Object::Release()
 // Surface --------------------------------------------------------------------
 
 Surface::Surface(std::shared_ptr<DeviceCore> core, std::shared_ptr<Image> image)
-    : m_core(std::move(core)), m_image(std::move(image))
-{
+    : m_core(std::move(core)), m_image(std::move(image)) {
     if (m_image->pool == Pool::Default && !(m_image->usage & Usage::RenderTarget))
         ++m_core->defaultPoolResources;
 }
-Surface::~Surface()
-{
+Surface::~Surface() {
     if (m_image->pool == Pool::Default && !(m_image->usage & Usage::RenderTarget))
         --m_core->defaultPoolResources;
 }
-HResult Surface::GetDesc(SurfaceDesc* desc) const
-{
+HResult Surface::GetDesc(SurfaceDesc* desc) const {
     if (!desc)
         return kErrInvalidCall;
     *desc = SurfaceDesc{m_image->format, m_image->usage, m_image->pool, uint32_t(m_image->width),
                         uint32_t(m_image->height)};
     return kOk;
 }
-HResult Surface::LockRect(LockedRect* locked, const Rect* rect, uint32_t)
-{
+HResult Surface::LockRect(LockedRect* locked, const Rect* rect, uint32_t) {
     return LockImage(m_core.get(), *m_image, locked, rect);
 }
 HResult Surface::UnlockRect() { return UnlockImage(*m_image); }
@@ -169,40 +155,34 @@ HResult Surface::UnlockRect() { return UnlockImage(*m_image); }
 // Texture --------------------------------------------------------------------
 
 Texture::Texture(std::shared_ptr<DeviceCore> core, std::vector<std::shared_ptr<Image>> levels, uint32_t pool)
-    : m_core(std::move(core)),
-      m_levels(std::make_shared<const std::vector<std::shared_ptr<Image>>>(std::move(levels))), m_pool(pool)
-{
+    : m_core(std::move(core)), m_levels(std::make_shared<const std::vector<std::shared_ptr<Image>>>(std::move(levels))),
+      m_pool(pool) {
     if (m_pool == Pool::Default)
         ++m_core->defaultPoolResources;
 }
-Texture::~Texture()
-{
+Texture::~Texture() {
     if (m_pool == Pool::Default)
         --m_core->defaultPoolResources;
 }
-HResult Texture::GetLevelDesc(uint32_t level, SurfaceDesc* desc) const
-{
+HResult Texture::GetLevelDesc(uint32_t level, SurfaceDesc* desc) const {
     if (level >= m_levels->size() || !desc)
         return kErrInvalidCall;
     const Image& img = *(*m_levels)[level];
     *desc = SurfaceDesc{img.format, img.usage, img.pool, uint32_t(img.width), uint32_t(img.height)};
     return kOk;
 }
-HResult Texture::GetSurfaceLevel(uint32_t level, Surface** surface)
-{
+HResult Texture::GetSurfaceLevel(uint32_t level, Surface** surface) {
     if (level >= m_levels->size() || !surface)
         return kErrInvalidCall;
     *surface = new Surface(m_core, (*m_levels)[level]);
     return kOk;
 }
-HResult Texture::LockRect(uint32_t level, LockedRect* locked, const Rect* rect, uint32_t)
-{
+HResult Texture::LockRect(uint32_t level, LockedRect* locked, const Rect* rect, uint32_t) {
     if (level >= m_levels->size())
         return kErrInvalidCall;
     return LockImage(m_core.get(), *(*m_levels)[level], locked, rect);
 }
-HResult Texture::UnlockRect(uint32_t level)
-{
+HResult Texture::UnlockRect(uint32_t level) {
     if (level >= m_levels->size())
         return kErrInvalidCall;
     return UnlockImage(*(*m_levels)[level]);
@@ -210,16 +190,14 @@ HResult Texture::UnlockRect(uint32_t level)
 
 // Buffers --------------------------------------------------------------------
 
-HResult VertexBuffer::Lock(uint32_t offset, uint32_t size, void** data, uint32_t)
-{
+HResult VertexBuffer::Lock(uint32_t offset, uint32_t size, void** data, uint32_t) {
     if (!data || offset > m_data.size() || size > m_data.size() - offset)
         return kErrInvalidCall;
     *data = m_data.data() + offset;
     return kOk;
 }
 HResult VertexBuffer::Unlock() { return kOk; }
-HResult IndexBuffer::Lock(uint32_t offset, uint32_t size, void** data, uint32_t)
-{
+HResult IndexBuffer::Lock(uint32_t offset, uint32_t size, void** data, uint32_t) {
     if (!data || offset > m_data.size() || size > m_data.size() - offset)
         return kErrInvalidCall;
     *data = m_data.data() + offset;
@@ -229,14 +207,12 @@ HResult IndexBuffer::Unlock() { return kOk; }
 
 // Query ----------------------------------------------------------------------
 
-HResult Query::Issue(uint32_t)
-{
+HResult Query::Issue(uint32_t) {
     m_issued = true;
     m_polls = 0;
     return kOk;
 }
-HResult Query::GetData(void* data, uint32_t size, uint32_t)
-{
+HResult Query::GetData(void* data, uint32_t size, uint32_t) {
     if (!m_issued)
         return kErrInvalidCall;
     if (m_polls++ < pendingPolls)
@@ -310,8 +286,7 @@ struct Device::State {
 
 Device::Device(const PresentParameters& pp, const Caps& caps, uint32_t adapter)
     : m_core(std::make_shared<DeviceCore>()), m_pacer(std::make_shared<PresentPacer>()),
-      m_state(std::make_unique<State>())
-{
+      m_state(std::make_unique<State>()) {
     m_state->pp = pp;
     m_state->caps = caps;
     m_state->adapter = adapter;
@@ -321,8 +296,7 @@ Device::Device(const PresentParameters& pp, const Caps& caps, uint32_t adapter)
     ResetState();
 }
 
-Device::~Device()
-{
+Device::~Device() {
     m_core->Flush();
     State& s = *m_state;
     for (auto*& t : s.textures)
@@ -342,8 +316,7 @@ Device::~Device()
     m_core->alive = false;
 }
 
-void Device::ResetState()
-{
+void Device::ResetState() {
     State& s = *m_state;
     std::fill(std::begin(s.rs), std::end(s.rs), 0u);
     s.rs[RS::ZEnable] = s.pp.enableAutoDepthStencil ? 1 : 0;
@@ -402,8 +375,7 @@ void Device::ResetState()
     s.stageValid = false;
 }
 
-bool Device::Fails(const char* name)
-{
+bool Device::Fails(const char* name) {
     // Asked at every call: no failure asked for costs no look-up.
     if (m_state->failCalls.empty())
         return false;
@@ -414,8 +386,7 @@ bool Device::Fails(const char* name)
     return true;
 }
 
-void Device::Record(const char* name, std::initializer_list<uint64_t> args)
-{
+void Device::Record(const char* name, std::initializer_list<uint64_t> args) {
     if (m_state->recording)
         m_state->calls.push_back(DeviceCall{name, std::vector<uint64_t>(args)});
 }
@@ -430,14 +401,12 @@ void Device::FailNextCalls(const std::string& name, int count) { m_state->failCa
 void Device::Flush() { m_core->Flush(); }
 PresentParameters Device::PresentParams() const { return m_state->pp; }
 
-HResult Device::TestCooperativeLevel()
-{
+HResult Device::TestCooperativeLevel() {
     Record("TestCooperativeLevel", {});
     return m_state->lostState == 0 ? kOk : (m_state->lostState == 1 ? kErrDeviceLost : kErrDeviceNotReset);
 }
 
-HResult Device::Reset(PresentParameters* pp)
-{
+HResult Device::Reset(PresentParameters* pp) {
     State& s = *m_state;
     Record("Reset", {pp ? pp->backBufferWidth : 0, pp ? pp->backBufferHeight : 0});
     if (!pp)
@@ -475,8 +444,7 @@ HResult Device::Reset(PresentParameters* pp)
     return kOk;
 }
 
-HResult Device::Present(const Rect* source, const Rect* dest, void* overrideWindow, const void* dirty)
-{
+HResult Device::Present(const Rect* source, const Rect* dest, void* overrideWindow, const void* dirty) {
     Record("Present", {});
     if (Fails("Present"))
         return kErrInvalidCall;
@@ -485,8 +453,7 @@ HResult Device::Present(const Rect* source, const Rect* dest, void* overrideWind
     return m_state->implicitChain->Present(source, dest, overrideWindow, dirty, 0);
 }
 
-HResult Device::GetSwapChain(uint32_t index, SwapChain** chain)
-{
+HResult Device::GetSwapChain(uint32_t index, SwapChain** chain) {
     Record("GetSwapChain", {index});
     if (index != 0 || !chain || Fails("GetSwapChain"))
         return kErrInvalidCall;
@@ -495,8 +462,7 @@ HResult Device::GetSwapChain(uint32_t index, SwapChain** chain)
     return kOk;
 }
 
-HResult Device::CreateAdditionalSwapChain(PresentParameters* pp, SwapChain** chain)
-{
+HResult Device::CreateAdditionalSwapChain(PresentParameters* pp, SwapChain** chain) {
     Record("CreateAdditionalSwapChain", {pp ? pp->backBufferWidth : 0, pp ? pp->backBufferHeight : 0});
     if (!pp || !chain || Fails("CreateAdditionalSwapChain"))
         return kErrInvalidCall;
@@ -505,8 +471,7 @@ HResult Device::CreateAdditionalSwapChain(PresentParameters* pp, SwapChain** cha
     return kOk;
 }
 
-HResult Device::BeginScene()
-{
+HResult Device::BeginScene() {
     Record("BeginScene", {});
     if (m_state->inScene || Fails("BeginScene"))
         return kErrInvalidCall;
@@ -514,8 +479,7 @@ HResult Device::BeginScene()
     return kOk;
 }
 
-HResult Device::EndScene()
-{
+HResult Device::EndScene() {
     Record("EndScene", {});
     if (!m_state->inScene || Fails("EndScene"))
         return kErrInvalidCall;
@@ -523,8 +487,7 @@ HResult Device::EndScene()
     return kOk;
 }
 
-HResult Device::Clear(uint32_t count, const Rect* rects, uint32_t flags, uint32_t color, float, uint32_t)
-{
+HResult Device::Clear(uint32_t count, const Rect* rects, uint32_t flags, uint32_t color, float, uint32_t) {
     Record("Clear", {count, flags, color});
     State& s = *m_state;
     if (Fails("Clear") || !s.renderTarget)
@@ -554,16 +517,14 @@ HResult Device::Clear(uint32_t count, const Rect* rects, uint32_t flags, uint32_
     return kOk;
 }
 
-HResult Device::GetDeviceCaps(Caps* caps) const
-{
+HResult Device::GetDeviceCaps(Caps* caps) const {
     if (!caps)
         return kErrInvalidCall;
     *caps = m_state->caps;
     return kOk;
 }
 
-HResult Device::SetRenderState(uint32_t state, uint32_t value)
-{
+HResult Device::SetRenderState(uint32_t state, uint32_t value) {
     Record("SetRenderState", {state, value});
     if (state >= RS::Count || Fails("SetRenderState"))
         return kErrInvalidCall;
@@ -572,16 +533,14 @@ HResult Device::SetRenderState(uint32_t state, uint32_t value)
     return kOk;
 }
 
-HResult Device::GetRenderState(uint32_t state, uint32_t* value) const
-{
+HResult Device::GetRenderState(uint32_t state, uint32_t* value) const {
     if (state >= RS::Count || !value)
         return kErrInvalidCall;
     *value = m_state->rs[state];
     return kOk;
 }
 
-HResult Device::SetSamplerState(uint32_t sampler, uint32_t type, uint32_t value)
-{
+HResult Device::SetSamplerState(uint32_t sampler, uint32_t type, uint32_t value) {
     Record("SetSamplerState", {sampler, type, value});
     if (sampler >= 8 || type >= Samp::Count || Fails("SetSamplerState"))
         return kErrInvalidCall;
@@ -590,8 +549,7 @@ HResult Device::SetSamplerState(uint32_t sampler, uint32_t type, uint32_t value)
     return kOk;
 }
 
-HResult Device::SetTextureStageState(uint32_t stage, uint32_t type, uint32_t value)
-{
+HResult Device::SetTextureStageState(uint32_t stage, uint32_t type, uint32_t value) {
     Record("SetTextureStageState", {stage, type, value});
     if (stage >= 8 || type >= TSS::Count || Fails("SetTextureStageState"))
         return kErrInvalidCall;
@@ -600,8 +558,7 @@ HResult Device::SetTextureStageState(uint32_t stage, uint32_t type, uint32_t val
     return kOk;
 }
 
-HResult Device::SetTexture(uint32_t stage, Texture* texture)
-{
+HResult Device::SetTexture(uint32_t stage, Texture* texture) {
     Record("SetTexture", {stage, uint64_t(reinterpret_cast<uintptr_t>(texture))});
     if (stage >= 8 || Fails("SetTexture"))
         return kErrInvalidCall;
@@ -615,8 +572,7 @@ HResult Device::SetTexture(uint32_t stage, Texture* texture)
     return kOk;
 }
 
-HResult Device::SetTransform(uint32_t type, const Matrix* matrix)
-{
+HResult Device::SetTransform(uint32_t type, const Matrix* matrix) {
     if (m_state->recording) {
         std::vector<uint64_t> args{type};
         if (matrix)
@@ -642,8 +598,7 @@ HResult Device::SetTransform(uint32_t type, const Matrix* matrix)
     }
 }
 
-HResult Device::GetTransform(uint32_t type, Matrix* matrix) const
-{
+HResult Device::GetTransform(uint32_t type, Matrix* matrix) const {
     if (!matrix)
         return kErrInvalidCall;
     switch (type) {
@@ -661,8 +616,7 @@ HResult Device::GetTransform(uint32_t type, Matrix* matrix) const
     }
 }
 
-HResult Device::SetViewport(const Viewport* viewport)
-{
+HResult Device::SetViewport(const Viewport* viewport) {
     Record("SetViewport", {viewport ? viewport->x : 0, viewport ? viewport->y : 0, viewport ? viewport->width : 0,
                            viewport ? viewport->height : 0});
     if (!viewport || Fails("SetViewport"))
@@ -672,16 +626,14 @@ HResult Device::SetViewport(const Viewport* viewport)
     return kOk;
 }
 
-HResult Device::GetViewport(Viewport* viewport) const
-{
+HResult Device::GetViewport(Viewport* viewport) const {
     if (!viewport)
         return kErrInvalidCall;
     *viewport = m_state->viewport;
     return kOk;
 }
 
-HResult Device::SetMaterial(const Material* material)
-{
+HResult Device::SetMaterial(const Material* material) {
     Record("SetMaterial", {});
     if (!material || Fails("SetMaterial"))
         return kErrInvalidCall;
@@ -690,8 +642,7 @@ HResult Device::SetMaterial(const Material* material)
     return kOk;
 }
 
-HResult Device::SetFVF(uint32_t fvf)
-{
+HResult Device::SetFVF(uint32_t fvf) {
     Record("SetFVF", {fvf});
     if (Fails("SetFVF"))
         return kErrInvalidCall;
@@ -700,8 +651,7 @@ HResult Device::SetFVF(uint32_t fvf)
     return kOk;
 }
 
-HResult Device::SetStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t offset, uint32_t stride)
-{
+HResult Device::SetStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t offset, uint32_t stride) {
     Record("SetStreamSource", {stream, uint64_t(reinterpret_cast<uintptr_t>(buffer)), offset, stride});
     if (stream != 0 || Fails("SetStreamSource"))
         return kErrInvalidCall;
@@ -715,8 +665,7 @@ HResult Device::SetStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t 
     return kOk;
 }
 
-HResult Device::SetIndices(IndexBuffer* buffer)
-{
+HResult Device::SetIndices(IndexBuffer* buffer) {
     Record("SetIndices", {uint64_t(reinterpret_cast<uintptr_t>(buffer))});
     if (Fails("SetIndices"))
         return kErrInvalidCall;
@@ -728,8 +677,7 @@ HResult Device::SetIndices(IndexBuffer* buffer)
     return kOk;
 }
 
-HResult Device::SetRenderTarget(uint32_t index, Surface* surface)
-{
+HResult Device::SetRenderTarget(uint32_t index, Surface* surface) {
     Record("SetRenderTarget", {index, uint64_t(reinterpret_cast<uintptr_t>(surface))});
     if (index != 0 || !surface || Fails("SetRenderTarget"))
         return kErrInvalidCall;
@@ -750,8 +698,7 @@ HResult Device::SetRenderTarget(uint32_t index, Surface* surface)
     return kOk;
 }
 
-HResult Device::GetRenderTarget(uint32_t index, Surface** surface)
-{
+HResult Device::GetRenderTarget(uint32_t index, Surface** surface) {
     if (index != 0 || !surface || !m_state->renderTarget)
         return kErrInvalidCall;
     m_state->renderTarget->AddRef();
@@ -759,8 +706,7 @@ HResult Device::GetRenderTarget(uint32_t index, Surface** surface)
     return kOk;
 }
 
-HResult Device::SetDepthStencilSurface(Surface* surface)
-{
+HResult Device::SetDepthStencilSurface(Surface* surface) {
     Record("SetDepthStencilSurface", {uint64_t(reinterpret_cast<uintptr_t>(surface))});
     if (surface)
         surface->AddRef();
@@ -770,8 +716,7 @@ HResult Device::SetDepthStencilSurface(Surface* surface)
     return kOk;
 }
 
-HResult Device::DrawPrimitive(uint32_t type, uint32_t startVertex, uint32_t primitiveCount)
-{
+HResult Device::DrawPrimitive(uint32_t type, uint32_t startVertex, uint32_t primitiveCount) {
     Record("DrawPrimitive", {type, startVertex, primitiveCount});
     State& s = *m_state;
     if (!s.inScene || !s.stream || s.streamStride == 0 || Fails("DrawPrimitive"))
@@ -779,9 +724,8 @@ HResult Device::DrawPrimitive(uint32_t type, uint32_t startVertex, uint32_t prim
     uint64_t perPrim = type == PT::TriangleList ? 3 : (type == PT::LineList ? 2 : (type == PT::PointList ? 1 : 0));
     if (perPrim == 0)
         return kErrInvalidCall;
-    uint64_t available = s.streamOffset >= s.stream->GetLength()
-                             ? 0
-                             : (s.stream->GetLength() - s.streamOffset) / s.streamStride;
+    uint64_t available =
+        s.streamOffset >= s.stream->GetLength() ? 0 : (s.stream->GetLength() - s.streamOffset) / s.streamStride;
     uint64_t needed = uint64_t(startVertex) + perPrim * primitiveCount;
     if (needed > available)
         return kErrInvalidCall;
@@ -791,10 +735,9 @@ HResult Device::DrawPrimitive(uint32_t type, uint32_t startVertex, uint32_t prim
 }
 
 HResult Device::DrawIndexedPrimitive(uint32_t type, int32_t baseVertex, uint32_t minIndex, uint32_t numVertices,
-                                     uint32_t startIndex, uint32_t primitiveCount)
-{
-    Record("DrawIndexedPrimitive", {type, uint64_t(uint32_t(baseVertex)), minIndex, numVertices, startIndex,
-                                    primitiveCount});
+                                     uint32_t startIndex, uint32_t primitiveCount) {
+    Record("DrawIndexedPrimitive",
+           {type, uint64_t(uint32_t(baseVertex)), minIndex, numVertices, startIndex, primitiveCount});
     State& s = *m_state;
     if (!s.inScene || !s.stream || !s.indices || s.streamStride == 0 || Fails("DrawIndexedPrimitive"))
         return kErrInvalidCall;
@@ -805,9 +748,8 @@ HResult Device::DrawIndexedPrimitive(uint32_t type, int32_t baseVertex, uint32_t
     uint64_t count = perPrim * primitiveCount;
     if ((uint64_t(startIndex) + count) * indexSize > s.indices->GetLength())
         return kErrInvalidCall;
-    uint64_t available = s.streamOffset >= s.stream->GetLength()
-                             ? 0
-                             : (s.stream->GetLength() - s.streamOffset) / s.streamStride;
+    uint64_t available =
+        s.streamOffset >= s.stream->GetLength() ? 0 : (s.stream->GetLength() - s.streamOffset) / s.streamStride;
     std::vector<uint32_t>& indices = s.indexScratch;
     indices.resize(count);
     const uint8_t* ib = s.indices->Data() + size_t(startIndex) * indexSize;
@@ -830,8 +772,7 @@ HResult Device::DrawIndexedPrimitive(uint32_t type, int32_t baseVertex, uint32_t
 }
 
 void Device::EmitDraw(uint32_t type, const uint8_t* vertexBase, uint32_t vertexCount, const uint32_t* indices,
-                      uint32_t indexCount)
-{
+                      uint32_t indexCount) {
     State& s = *m_state;
     if (!s.renderTarget)
         return;
@@ -1009,8 +950,7 @@ void Device::EmitDraw(uint32_t type, const uint8_t* vertexBase, uint32_t vertexC
 }
 
 HResult Device::CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, uint32_t format,
-                              uint32_t pool, Texture** texture)
-{
+                              uint32_t pool, Texture** texture) {
     Record("CreateTexture", {width, height, levels, usage, format, pool});
     const Caps& caps = m_state->caps;
     if (!texture || width == 0 || height == 0 || width > caps.maxTextureWidth || height > caps.maxTextureHeight ||
@@ -1040,8 +980,7 @@ HResult Device::CreateTexture(uint32_t width, uint32_t height, uint32_t levels, 
     return kOk;
 }
 
-HResult Device::CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, uint32_t pool, VertexBuffer** vb)
-{
+HResult Device::CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, uint32_t pool, VertexBuffer** vb) {
     Record("CreateVertexBuffer", {length, usage, fvf, pool});
     if (!vb || length == 0 || Fails("CreateVertexBuffer"))
         return kErrInvalidCall;
@@ -1050,8 +989,7 @@ HResult Device::CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf
     return kOk;
 }
 
-HResult Device::CreateIndexBuffer(uint32_t length, uint32_t usage, uint32_t format, uint32_t pool, IndexBuffer** ib)
-{
+HResult Device::CreateIndexBuffer(uint32_t length, uint32_t usage, uint32_t format, uint32_t pool, IndexBuffer** ib) {
     Record("CreateIndexBuffer", {length, usage, format, pool});
     if (!ib || length == 0 || (format != Format::Index16 && format != Format::Index32) || Fails("CreateIndexBuffer"))
         return kErrInvalidCall;
@@ -1061,8 +999,7 @@ HResult Device::CreateIndexBuffer(uint32_t length, uint32_t usage, uint32_t form
 }
 
 HResult Device::CreateOffscreenPlainSurface(uint32_t width, uint32_t height, uint32_t format, uint32_t pool,
-                                            Surface** surface)
-{
+                                            Surface** surface) {
     Record("CreateOffscreenPlainSurface", {width, height, format, pool});
     if (!surface || width == 0 || height == 0 || !IsKnownFormat(format) || Fails("CreateOffscreenPlainSurface"))
         return kErrInvalidCall;
@@ -1070,10 +1007,9 @@ HResult Device::CreateOffscreenPlainSurface(uint32_t width, uint32_t height, uin
     return kOk;
 }
 
-HResult Device::GetRenderTargetData(Surface* renderTarget, Surface* destination)
-{
-    Record("GetRenderTargetData", {uint64_t(reinterpret_cast<uintptr_t>(renderTarget)),
-                                   uint64_t(reinterpret_cast<uintptr_t>(destination))});
+HResult Device::GetRenderTargetData(Surface* renderTarget, Surface* destination) {
+    Record("GetRenderTargetData",
+           {uint64_t(reinterpret_cast<uintptr_t>(renderTarget)), uint64_t(reinterpret_cast<uintptr_t>(destination))});
     if (!renderTarget || !destination || Fails("GetRenderTargetData"))
         return kErrInvalidCall;
     const Image& src = *renderTarget->GetImage();
@@ -1094,8 +1030,7 @@ HResult Device::GetRenderTargetData(Surface* renderTarget, Surface* destination)
     return kOk;
 }
 
-HResult Device::CreateQuery(uint32_t type, Query** query)
-{
+HResult Device::CreateQuery(uint32_t type, Query** query) {
     Record("CreateQuery", {type});
     if (!query || Fails("CreateQuery"))
         return kErrInvalidCall;
@@ -1109,45 +1044,39 @@ HResult Device::CreateQuery(uint32_t type, Query** query)
 
 uint32_t Direct3D::GetAdapterCount() const { return uint32_t(Machine().adapters.size()); }
 
-HResult Direct3D::GetAdapterIdentifier(uint32_t adapter, uint32_t, AdapterIdentifier* id) const
-{
+HResult Direct3D::GetAdapterIdentifier(uint32_t adapter, uint32_t, AdapterIdentifier* id) const {
     if (adapter >= GetAdapterCount() || !id)
         return kErrInvalidCall;
     *id = Machine().adapters[adapter].identifier;
     return kOk;
 }
 
-uint32_t Direct3D::GetAdapterModeCount(uint32_t adapter, uint32_t format) const
-{
+uint32_t Direct3D::GetAdapterModeCount(uint32_t adapter, uint32_t format) const {
     if (adapter >= GetAdapterCount() || format != Format::X8R8G8B8)
         return 0;
     return uint32_t(Machine().adapters[adapter].modes.size());
 }
 
-HResult Direct3D::EnumAdapterModes(uint32_t adapter, uint32_t format, uint32_t mode, DisplayMode* out) const
-{
+HResult Direct3D::EnumAdapterModes(uint32_t adapter, uint32_t format, uint32_t mode, DisplayMode* out) const {
     if (mode >= GetAdapterModeCount(adapter, format) || !out)
         return kErrInvalidCall;
     *out = Machine().adapters[adapter].modes[mode];
     return kOk;
 }
 
-HResult Direct3D::GetDeviceCaps(uint32_t adapter, uint32_t, Caps* caps) const
-{
+HResult Direct3D::GetDeviceCaps(uint32_t adapter, uint32_t, Caps* caps) const {
     if (adapter >= GetAdapterCount() || !caps)
         return kErrInvalidCall;
     *caps = Machine().adapters[adapter].caps;
     return kOk;
 }
 
-void* Direct3D::GetAdapterMonitor(uint32_t adapter) const
-{
+void* Direct3D::GetAdapterMonitor(uint32_t adapter) const {
     return adapter < GetAdapterCount() ? Machine().adapters[adapter].monitor : nullptr;
 }
 
 HResult Direct3D::CreateDevice(uint32_t adapter, uint32_t type, void* focusWindow, uint32_t, PresentParameters* pp,
-                               Device** device)
-{
+                               Device** device) {
     MachineConfig& m = Machine();
     if (!pp || !device || adapter >= m.adapters.size() || (type != DevType::Hal && type != DevType::Ref))
         return kErrInvalidCall;
@@ -1163,8 +1092,7 @@ HResult Direct3D::CreateDevice(uint32_t adapter, uint32_t type, void* focusWindo
     return kOk;
 }
 
-Direct3D* CreateDirect3D(uint32_t sdkVersion)
-{
+Direct3D* CreateDirect3D(uint32_t sdkVersion) {
     const MachineConfig& m = Machine();
     if (!m.libraryPresent || m.createFails || sdkVersion != kSdkVersion)
         return nullptr;

@@ -39,10 +39,8 @@ constexpr uint32_t kSdkVersion = 32;
 // Standard constants
 // ---------------------------------------------------------------------------
 
-constexpr uint32_t MakeFourCC(char a, char b, char c, char d)
-{
-    return uint32_t(uint8_t(a)) | uint32_t(uint8_t(b)) << 8 | uint32_t(uint8_t(c)) << 16 |
-           uint32_t(uint8_t(d)) << 24;
+constexpr uint32_t MakeFourCC(char a, char b, char c, char d) {
+    return uint32_t(uint8_t(a)) | uint32_t(uint8_t(b)) << 8 | uint32_t(uint8_t(c)) << 16 | uint32_t(uint8_t(d)) << 24;
 }
 
 namespace Format {
@@ -91,16 +89,16 @@ constexpr uint32_t Count = 256;
 } // namespace RS
 
 namespace Blend {
-constexpr uint32_t Zero = 1, One = 2, SrcColor = 3, InvSrcColor = 4, SrcAlpha = 5, InvSrcAlpha = 6,
-                   DestAlpha = 7, InvDestAlpha = 8, DestColor = 9, InvDestColor = 10, SrcAlphaSat = 11,
-                   BothSrcAlpha = 12, BothInvSrcAlpha = 13, BlendFactor = 14, InvBlendFactor = 15;
+constexpr uint32_t Zero = 1, One = 2, SrcColor = 3, InvSrcColor = 4, SrcAlpha = 5, InvSrcAlpha = 6, DestAlpha = 7,
+                   InvDestAlpha = 8, DestColor = 9, InvDestColor = 10, SrcAlphaSat = 11, BothSrcAlpha = 12,
+                   BothInvSrcAlpha = 13, BlendFactor = 14, InvBlendFactor = 15;
 }
 namespace BlendOp {
 constexpr uint32_t Add = 1, Subtract = 2, RevSubtract = 3, Min = 4, Max = 5;
 }
 namespace Cmp {
-constexpr uint32_t Never = 1, Less = 2, Equal = 3, LessEqual = 4, Greater = 5, NotEqual = 6,
-                   GreaterEqual = 7, Always = 8;
+constexpr uint32_t Never = 1, Less = 2, Equal = 3, LessEqual = 4, Greater = 5, NotEqual = 6, GreaterEqual = 7,
+                   Always = 8;
 }
 namespace Cull {
 constexpr uint32_t None = 1, CW = 2, CCW = 3;
@@ -114,12 +112,12 @@ constexpr uint32_t ColorOp = 1, ColorArg1 = 2, ColorArg2 = 3, AlphaOp = 4, Alpha
                    TexCoordIndex = 11, Constant = 32, Count = 33;
 }
 namespace TOP {
-constexpr uint32_t Disable = 1, SelectArg1 = 2, SelectArg2 = 3, Modulate = 4, Modulate2X = 5,
-                   Modulate4X = 6, Add = 7, AddSigned = 8, AddSigned2X = 9, Subtract = 10, AddSmooth = 11;
+constexpr uint32_t Disable = 1, SelectArg1 = 2, SelectArg2 = 3, Modulate = 4, Modulate2X = 5, Modulate4X = 6, Add = 7,
+                   AddSigned = 8, AddSigned2X = 9, Subtract = 10, AddSmooth = 11;
 }
 namespace TA {
-constexpr uint32_t Diffuse = 0, Current = 1, Texture = 2, TFactor = 3, Specular = 4, Temp = 5,
-                   Constant = 6, SelectMask = 0xF, Complement = 0x10, AlphaReplicate = 0x20;
+constexpr uint32_t Diffuse = 0, Current = 1, Texture = 2, TFactor = 3, Specular = 4, Temp = 5, Constant = 6,
+                   SelectMask = 0xF, Complement = 0x10, AlphaReplicate = 0x20;
 }
 
 namespace Samp {
@@ -238,9 +236,8 @@ struct SurfaceDesc {
 
 // 44 bytes each; the resource-manager query fills one per resource type.
 struct ResourceStats {
-    uint32_t thrashing = 0, approxBytesDownloaded = 0, numEvicts = 0, numVidCreates = 0, lastPri = 0,
-             numUsed = 0, numUsedInVidMem = 0, workingSet = 0, workingSetBytes = 0, totalManaged = 0,
-             totalBytes = 0;
+    uint32_t thrashing = 0, approxBytesDownloaded = 0, numEvicts = 0, numVidCreates = 0, lastPri = 0, numUsed = 0,
+             numUsedInVidMem = 0, workingSet = 0, workingSetBytes = 0, totalManaged = 0, totalBytes = 0;
 };
 struct ResourceManagerInfo {
     ResourceStats stats[RType::Count];
@@ -283,8 +280,7 @@ void ResetMachine();
 
 // Copies a presented back buffer into a window. The default presenter treats
 // the window handle as an SDL window; tests install their own.
-using PresentHook =
-    std::function<bool(void* window, const uint32_t* pixels, int width, int height, int pitchPixels)>;
+using PresentHook = std::function<bool(void* window, const uint32_t* pixels, int width, int height, int pitchPixels)>;
 void SetPresentHook(PresentHook hook);
 bool PresentToSdlWindow(void* window, const uint32_t* pixels, int width, int height, int pitchPixels);
 
@@ -403,8 +399,8 @@ void SetFrameHook(FrameHook hook);
 // to anything but "" or "0" turns it on.
 struct FrameMismatch {
     int width = 0, height = 0;
-    int differing = 0;           // pixels
-    int firstX = 0, firstY = 0;  // the first that differs, row by row
+    int differing = 0;               // pixels
+    int firstX = 0, firstY = 0;      // the first that differs, row by row
     uint32_t tracked = 0, whole = 0; // its pixel as drawn and as drawn whole
 };
 using FrameMismatchHook = std::function<void(const FrameMismatch&)>;

@@ -16,8 +16,7 @@ namespace {
 
 // A draw's primitives into the queue, set up for the rasterizer.
 void QueueDraw(RasterQueue& queue, uint32_t type, const DrawState* state, const Target& target, const ClipRect& clip,
-               const ScreenVertex* sv, uint32_t count, uint32_t texSets)
-{
+               const ScreenVertex* sv, uint32_t count, uint32_t texSets) {
     if (type == PT::TriangleList) {
         for (uint32_t i = 0; i + 3 <= count; i += 3) {
             if (state->fill == Fill::Solid) {
@@ -44,8 +43,7 @@ void QueueDraw(RasterQueue& queue, uint32_t type, const DrawState* state, const 
 
 using namespace DeviceCoreCpp;
 
-std::shared_ptr<Image> MakeImage(uint32_t format, int width, int height, uint32_t usage, uint32_t pool)
-{
+std::shared_ptr<Image> MakeImage(uint32_t format, int width, int height, uint32_t usage, uint32_t pool) {
     auto img = std::make_shared<Image>();
     img->format = format;
     img->usage = usage;
@@ -67,8 +65,7 @@ std::shared_ptr<Image> MakeImage(uint32_t format, int width, int height, uint32_
     return img;
 }
 
-HResult LockImage(DeviceCore* core, Image& img, LockedRect* locked, const Rect* rect)
-{
+HResult LockImage(DeviceCore* core, Image& img, LockedRect* locked, const Rect* rect) {
     if (!locked)
         return kErrInvalidCall;
     // Queued draws that write or read the image finish first.
@@ -104,8 +101,7 @@ HResult LockImage(DeviceCore* core, Image& img, LockedRect* locked, const Rect* 
     return kOk;
 }
 
-HResult UnlockImage(Image& img)
-{
+HResult UnlockImage(Image& img) {
     if (!img.locked)
         return kErrInvalidCall;
     img.locked = false;
@@ -119,15 +115,13 @@ HResult UnlockImage(Image& img)
     return kOk;
 }
 
-bool DeviceCore::InUse(const Image* img) const
-{
+bool DeviceCore::InUse(const Image* img) const {
     return std::any_of(targetsInUse.begin(), targetsInUse.end(),
                        [&](const std::shared_ptr<Image>& t) { return t.get() == img; }) ||
            std::find(sampledInUse.begin(), sampledInUse.end(), img) != sampledInUse.end();
 }
 
-uint32_t DeviceCore::QueuePending(const std::vector<ClipRect>& only, size_t layers, bool skipLayers)
-{
+uint32_t DeviceCore::QueuePending(const std::vector<ClipRect>& only, size_t layers, bool skipLayers) {
     const auto reaches = [&](const ClipRect& b) {
         return only.empty() || std::any_of(only.begin(), only.end(), [&](const ClipRect& r) { return Meets(b, r); });
     };
@@ -152,8 +146,7 @@ uint32_t DeviceCore::QueuePending(const std::vector<ClipRect>& only, size_t laye
     return split;
 }
 
-FrameLog* DeviceCore::LogOf(Image& target)
-{
+FrameLog* DeviceCore::LogOf(Image& target) {
     if (!(target.usage & Usage::RenderTarget))
         return nullptr;
     if (!target.frameLog)
@@ -161,8 +154,7 @@ FrameLog* DeviceCore::LogOf(Image& target)
     return target.frameLog.get();
 }
 
-FrameOutcome DeviceCore::FlushLocked()
-{
+FrameOutcome DeviceCore::FlushLocked() {
     FrameOutcome outcome = FrameOutcome::Drawn;
     if (pending.empty() && queue.Empty()) {
         // Draws that touch no pixel: the target is as it was.

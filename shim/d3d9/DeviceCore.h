@@ -28,17 +28,13 @@ template <class T>
 struct UninitialisedAllocator : std::allocator<T> {
     UninitialisedAllocator() = default;
     template <class U>
-    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept
-    {
-    }
+    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
     template <class U>
-    void construct(U* p) noexcept
-    {
+    void construct(U* p) noexcept {
         ::new (static_cast<void*>(p)) U;
     }
     template <class U, class... Args>
-    void construct(U* p, Args&&... args)
-    {
+    void construct(U* p, Args&&... args) {
         ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
     }
 };
@@ -64,7 +60,7 @@ struct DeviceCore {
     // Their vertices, after the vertex stage: each written whole but for the
     // texture coordinates of sets the draw does not have.
     std::vector<ScreenVertex, UninitialisedAllocator<ScreenVertex>> pendingVertices;
-    std::vector<ClipRect> pieces; // the parts of the draw being recorded
+    std::vector<ClipRect> pieces;                     // the parts of the draw being recorded
     std::vector<std::shared_ptr<Image>> targetsInUse; // kept alive until drawn
     std::vector<const Image*> sampledInUse;           // textures the queued draws read
     // The frame comparison's copies (SetFrameCompare): of pending, and of
@@ -79,8 +75,7 @@ struct DeviceCore {
     bool alive = true;
     int defaultPoolResources = 0;
     int managedTextures = 0, vertexBuffers = 0, indexBuffers = 0;
-    void Flush()
-    {
+    void Flush() {
         std::lock_guard<std::mutex> lock(mutex);
         FlushLocked();
     }

@@ -16,15 +16,13 @@ constexpr int kLowestRefreshRate = 20;
 constexpr int kHighestRefreshRate = 1000;
 constexpr int64_t kNsPerSecond = 1000000000LL;
 
-int64_t MonotonicNow()
-{
+int64_t MonotonicNow() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return int64_t(now.tv_sec) * kNsPerSecond + now.tv_nsec;
 }
 
-void SleepUntilMonotonic(int64_t until)
-{
+void SleepUntilMonotonic(int64_t until) {
     timespec at{};
     at.tv_sec = time_t(until / kNsPerSecond);
     at.tv_nsec = long(until % kNsPerSecond);
@@ -32,20 +30,17 @@ void SleepUntilMonotonic(int64_t until)
     }
 }
 
-PresentClock& Clock()
-{
+PresentClock& Clock() {
     static PresentClock clock;
     return clock;
 }
 
-int64_t Now()
-{
+int64_t Now() {
     const PresentClock& clock = Clock();
     return clock.now ? clock.now() : MonotonicNow();
 }
 
-void SleepUntil(int64_t until)
-{
+void SleepUntil(int64_t until) {
     const PresentClock& clock = Clock();
     if (clock.sleepUntil)
         clock.sleepUntil(until);
@@ -59,8 +54,7 @@ SettingSwitch g_paced{"ORVEX_UNPACED", SettingSwitch::Reading::SetTurnsOff};
 } // namespace
 } // namespace PresentPacerCpp
 
-void SetPresentClock(PresentClock clock)
-{
+void SetPresentClock(PresentClock clock) {
     if (!clock.now || !clock.sleepUntil)
         clock = PresentClock{};
     PresentPacerCpp::Clock() = std::move(clock);
@@ -69,8 +63,7 @@ void SetPresentClock(PresentClock clock)
 void SetPresentPacing(bool paced) { PresentPacerCpp::g_paced.Set(paced); }
 bool IsPresentPaced() { return PresentPacerCpp::g_paced.On(); }
 
-int64_t RefreshPeriodNs(void* window)
-{
+int64_t RefreshPeriodNs(void* window) {
     int hertz = 0;
     if (!window || !GetWindowRefreshRate(window, hertz) || hertz < PresentPacerCpp::kLowestRefreshRate ||
         hertz > PresentPacerCpp::kHighestRefreshRate)
@@ -78,8 +71,7 @@ int64_t RefreshPeriodNs(void* window)
     return PresentPacerCpp::kNsPerSecond / hertz;
 }
 
-void PresentPacer::WaitForRefresh(int64_t periodNs)
-{
+void PresentPacer::WaitForRefresh(int64_t periodNs) {
     if (periodNs <= 0)
         return;
     const int64_t now = PresentPacerCpp::Now();

@@ -22,8 +22,7 @@ thread_local const std::vector<ClipRect>* t_presentRects = nullptr;
 // Copies a back buffer of another size than the window into its surface,
 // scaled to fit, its aspect kept and the rest black (a window the user
 // resized).
-bool CopyScaled(SDL_Surface* surface, const uint32_t* pixels, int width, int height, int pitchPixels)
-{
+bool CopyScaled(SDL_Surface* surface, const uint32_t* pixels, int width, int height, int pitchPixels) {
     SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height, 32,
                                                              pitchPixels * 4, SDL_PIXELFORMAT_RGB888);
     if (!source)
@@ -52,8 +51,7 @@ void SetPresentRects(const std::vector<ClipRect>* rects) { SdlPresenterCpp::t_pr
 const std::vector<ClipRect>* PresentRects() { return SdlPresenterCpp::t_presentRects; }
 
 bool CopyToSdlWindowSurface(void* window, const uint32_t* pixels, int width, int height, int pitchPixels,
-                            SdlWindowPicture& picture)
-{
+                            SdlWindowPicture& picture) {
     // Reset, its rectangles' storage kept for the next frame.
     picture.window = nullptr;
     picture.copied = picture.part = false;
@@ -99,8 +97,7 @@ bool CopyToSdlWindowSurface(void* window, const uint32_t* pixels, int width, int
     return picture.copied = ok;
 }
 
-bool ShowSdlWindowSurface(const SdlWindowPicture& picture)
-{
+bool ShowSdlWindowSurface(const SdlWindowPicture& picture) {
     SDL_Window* sdlWindow = static_cast<SDL_Window*>(picture.window);
     if (!sdlWindow || !picture.copied)
         return false;
@@ -115,17 +112,14 @@ bool ShowSdlWindowSurface(const SdlWindowPicture& picture)
     return SDL_UpdateWindowSurfaceRects(sdlWindow, rects.data(), int(rects.size())) == 0;
 }
 
-bool PresentToSdlWindow(void* window, const uint32_t* pixels, int width, int height, int pitchPixels)
-{
+bool PresentToSdlWindow(void* window, const uint32_t* pixels, int width, int height, int pitchPixels) {
     SdlWindowPicture picture;
-    return CopyToSdlWindowSurface(window, pixels, width, height, pitchPixels, picture) &&
-           ShowSdlWindowSurface(picture);
+    return CopyToSdlWindowSurface(window, pixels, width, height, pitchPixels, picture) && ShowSdlWindowSurface(picture);
 }
 
 namespace SdlPresenterCpp {
 namespace {
-WindowHooks& Hooks()
-{
+WindowHooks& Hooks() {
     static WindowHooks hooks;
     return hooks;
 }
@@ -134,8 +128,7 @@ WindowHooks& Hooks()
 
 void SetWindowHooks(WindowHooks hooks) { SdlPresenterCpp::Hooks() = std::move(hooks); }
 
-bool GetWindowClientSize(void* window, int& width, int& height)
-{
+bool GetWindowClientSize(void* window, int& width, int& height) {
     if (SdlPresenterCpp::Hooks().clientSize)
         return SdlPresenterCpp::Hooks().clientSize(window, width, height);
     if (!window)
@@ -144,8 +137,7 @@ bool GetWindowClientSize(void* window, int& width, int& height)
     return true;
 }
 
-bool ResizeWindowClient(void* window, int width, int height)
-{
+bool ResizeWindowClient(void* window, int width, int height) {
     if (SdlPresenterCpp::Hooks().resizeClient)
         return SdlPresenterCpp::Hooks().resizeClient(window, width, height);
     if (!window)
@@ -154,8 +146,7 @@ bool ResizeWindowClient(void* window, int width, int height)
     return true;
 }
 
-bool GetWindowDesktopSize(void* window, int& width, int& height)
-{
+bool GetWindowDesktopSize(void* window, int& width, int& height) {
     const WindowHooks& hooks = SdlPresenterCpp::Hooks();
     if (hooks.desktopSize)
         return hooks.desktopSize(window, width, height);
@@ -170,8 +161,7 @@ bool GetWindowDesktopSize(void* window, int& width, int& height)
     return true;
 }
 
-bool SetWindowFullScreen(void* window, bool fullScreen)
-{
+bool SetWindowFullScreen(void* window, bool fullScreen) {
     const WindowHooks& hooks = SdlPresenterCpp::Hooks();
     if (hooks.fullScreen)
         return hooks.fullScreen(window, fullScreen);
@@ -180,8 +170,7 @@ bool SetWindowFullScreen(void* window, bool fullScreen)
     return Shim::SetSdlWindowFullScreen(window, fullScreen);
 }
 
-bool GetWindowRefreshRate(void* window, int& hertz)
-{
+bool GetWindowRefreshRate(void* window, int& hertz) {
     const WindowHooks& hooks = SdlPresenterCpp::Hooks();
     if (hooks.refreshRate)
         return hooks.refreshRate(window, hertz);

@@ -23,7 +23,7 @@ const std::vector<ClipRect>* PresentRects();
 struct SdlWindowPicture {
     void* window = nullptr;
     bool copied = false;
-    bool part = false;              // only rects changed (none: nothing to show)
+    bool part = false; // only rects changed (none: nothing to show)
     std::vector<ClipRect> rects;
 };
 bool CopyToSdlWindowSurface(void* window, const uint32_t* pixels, int width, int height, int pitchPixels,

@@ -23,15 +23,13 @@ public:
     constexpr SettingSwitch(const char* variable, Reading reading) : m_variable(variable), m_reading(reading) {}
 
     void Set(bool on) { m_state = on ? 1 : 0; }
-    bool On()
-    {
+    bool On() {
         const int state = m_state.load();
         return state < 0 ? Decide() : state != 0;
     }
 
 private:
-    bool Decide()
-    {
+    bool Decide() {
         const char* value = std::getenv(m_variable);
         const bool set = value && *value && std::strcmp(value, "0") != 0;
         const bool on = m_reading == Reading::SetTurnsOn    ? set

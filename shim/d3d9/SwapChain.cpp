@@ -16,8 +16,7 @@ namespace {
 
 // A presenter installed in place of the default one (the SDL window's
 // surface, in two steps); empty: the default.
-PresentHook& Presenter()
-{
+PresentHook& Presenter() {
     static PresentHook hook;
     return hook;
 }
@@ -31,8 +30,7 @@ void SetPresentHook(PresentHook hook) { Presenter() = std::move(hook); }
 
 SwapChain::SwapChain(std::shared_ptr<DeviceCore> core, const PresentParameters& pp, bool implicit,
                      std::shared_ptr<PresentPacer> pacer)
-    : m_core(std::move(core)), m_pacer(std::move(pacer)), m_pp(pp), m_implicit(implicit)
-{
+    : m_core(std::move(core)), m_pacer(std::move(pacer)), m_pp(pp), m_implicit(implicit) {
     if (m_pp.backBufferWidth == 0)
         m_pp.backBufferWidth = 640;
     if (m_pp.backBufferHeight == 0)
@@ -51,29 +49,25 @@ SwapChain::SwapChain(std::shared_ptr<DeviceCore> core, const PresentParameters& 
     if (!m_implicit)
         ++m_core->defaultPoolResources;
 }
-SwapChain::~SwapChain()
-{
+SwapChain::~SwapChain() {
     if (!m_implicit)
         --m_core->defaultPoolResources;
     m_backBuffer->Release();
 }
-HResult SwapChain::GetBackBuffer(uint32_t index, uint32_t, Surface** surface)
-{
+HResult SwapChain::GetBackBuffer(uint32_t index, uint32_t, Surface** surface) {
     if (index != 0 || !surface)
         return kErrInvalidCall;
     m_backBuffer->AddRef();
     *surface = m_backBuffer;
     return kOk;
 }
-HResult SwapChain::GetPresentParameters(PresentParameters* pp) const
-{
+HResult SwapChain::GetPresentParameters(PresentParameters* pp) const {
     if (!pp)
         return kErrInvalidCall;
     *pp = m_pp;
     return kOk;
 }
-HResult SwapChain::Present(const Rect*, const Rect*, void* overrideWindow, const void*, uint32_t)
-{
+HResult SwapChain::Present(const Rect*, const Rect*, void* overrideWindow, const void*, uint32_t) {
     Image& img = *m_backBuffer->GetImage();
     void* window = overrideWindow ? overrideWindow : m_pp.deviceWindow;
     FrameOutcome outcome = FrameOutcome::Drawn;

@@ -36,7 +36,7 @@ struct SoundSamples {
 
 struct DirectSoundBuffer::SVoice {
     uint32_t flags = 0;
-    uint64_t position = 0;   // frames, 32.32 fixed point
+    uint64_t position = 0; // frames, 32.32 fixed point
     uint32_t frequency = 0;
     int32_t volume = 0;
     int32_t pan = 0;
@@ -62,8 +62,7 @@ std::atomic<int32_t> g_outputKind{SOUND_OUTPUT_SDL};
 // loads it again and shares the same copy.
 void AlsaErrorsDropped(const char*, int, const char*, int, const char*, ...) {}
 
-void QuietSoundLibrary()
-{
+void QuietSoundLibrary() {
     static const bool quieted = [] {
         void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
         if (!library)
@@ -77,15 +76,14 @@ void QuietSoundLibrary()
 }
 
 // A volume in hundredths of a decibel as a gain (-10000 is silence).
-float VolumeGain(int32_t volume)
-{
+float VolumeGain(int32_t volume) {
     if (volume <= DSBVOLUME_MIN)
         return 0.0f;
     return std::exp(static_cast<float>(volume) / 1000.0f);
 }
 
-constexpr uint32_t kAllowedFlags = DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME |
-                                   DSBCAPS_GLOBALFOCUS | DSBCAPS_GETCURRENTPOSITION2;
+constexpr uint32_t kAllowedFlags =
+    DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME | DSBCAPS_GLOBALFOCUS | DSBCAPS_GETCURRENTPOSITION2;
 constexpr uint32_t kMaxBufferBytes = 0x10000000;
 // The silent output catches up at most this many frames in one step.
 constexpr uint64_t kCatchUpChunk = 1u << 24;
@@ -98,8 +96,7 @@ constexpr size_t kPrefetchSamples = 640;
 
 // The fraction of a 32.32 position as a float; the low bit is dropped so the
 // vector paths, which convert signed 32-bit lanes, give the same value.
-inline float PositionFraction(uint64_t position)
-{
+inline float PositionFraction(uint64_t position) {
     return static_cast<float>(static_cast<uint32_t>(position) >> 1) * (1.0f / 2147483648.0f);
 }
 
@@ -111,8 +108,7 @@ struct SVectorSets {
     bool avx512bw = false;
 };
 
-const SVectorSets& VectorSets()
-{
+const SVectorSets& VectorSets() {
     static const SVectorSets sets = [] {
         __builtin_cpu_init();
         SVectorSets found;
@@ -126,14 +122,12 @@ const SVectorSets& VectorSets()
 #endif
 
 // Rounded to the nearest (halves to even, as the vector path does).
-int16_t ClipSample(float value)
-{
+int16_t ClipSample(float value) {
     value = std::min(32767.0f, std::max(-32768.0f, value));
     return static_cast<int16_t>(std::lrint(value));
 }
 
-void ClipAll(const float* in, int16_t* out, size_t count)
-{
+void ClipAll(const float* in, int16_t* out, size_t count) {
     size_t i = 0;
 #if defined(__SSE2__)
     const __m128 low = _mm_set1_ps(-32768.0f);
@@ -165,8 +159,7 @@ struct SoundMixer {
     std::vector<DirectSoundBuffer*> heard; // the voices of one mix
     std::vector<int16_t> recording;
 
-    static void UpdateGains(SVoice& voice)
-    {
+    static void UpdateGains(SVoice& voice) {
         const float gain = DSoundCpp::VolumeGain(voice.volume);
         voice.gainLeft = gain * (voice.pan > 0 ? DSoundCpp::VolumeGain(-voice.pan) : 1.0f);
         voice.gainRight = gain * (voice.pan < 0 ? DSoundCpp::VolumeGain(voice.pan) : 1.0f);
@@ -174,8 +167,7 @@ struct SoundMixer {
 
     // One frame as left and right values on the 16-bit scale.
     template <int Bits, int Channels>
-    static void ReadFrame(const uint8_t* data, uint32_t index, float& left, float& right)
-    {
+    static void ReadFrame(const uint8_t* data, uint32_t index, float& left, float& right) {
         if constexpr (Bits == 16) {
             const int16_t* s = reinterpret_cast<const int16_t*>(data) + static_cast<size_t>(index) * Channels;
             left = s[0];
@@ -188,8 +180,7 @@ struct SoundMixer {
     }
 
     // Moves a voice that is not heard by frames output frames.
-    static void Skip(const SoundSamples& samples, SVoice& voice, uint64_t frames)
-    {
+    static void Skip(const SoundSamples& samples, SVoice& voice, uint64_t frames) {
         const uint64_t end = static_cast<uint64_t>(samples.frames) << 32;
         const uint64_t step = (static_cast<uint64_t>(voice.frequency) << 32) / kSoundOutputRate;
         const uint64_t advance = step * frames;
@@ -210,16 +201,15 @@ struct SoundMixer {
     // after the frames.
     template <int Channels>
     static uint64_t MixPairs16(const uint8_t* data, uint64_t pos, uint64_t step, float* out, uint32_t pairs,
-                               __m128 gains)
-    {
+                               __m128 gains) {
         const int16_t* s = reinterpret_cast<const int16_t*>(data);
         const __m128 halfFraction = _mm_set1_ps(1.0f / 2147483648.0f);
         // The fractions' 32 bits for the lanes a, a, b, b; they wrap as the
         // positions pass whole frames.
         const uint32_t lowA = static_cast<uint32_t>(pos);
         const uint32_t lowB = static_cast<uint32_t>(pos + step);
-        __m128i lows = _mm_set_epi32(static_cast<int32_t>(lowB), static_cast<int32_t>(lowB),
-                                     static_cast<int32_t>(lowA), static_cast<int32_t>(lowA));
+        __m128i lows = _mm_set_epi32(static_cast<int32_t>(lowB), static_cast<int32_t>(lowB), static_cast<int32_t>(lowA),
+                                     static_cast<int32_t>(lowA));
         const __m128i lowStep = _mm_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(2 * step)));
         for (uint32_t p = 0; p < pairs; ++p) {
             const uint64_t pb = pos + step;
@@ -265,12 +255,11 @@ struct SoundMixer {
     // fractions and offsets from its first frame, worked out once.
     template <int Channels, bool Periodic>
     __attribute__((target("avx2"))) static uint64_t MixQuads16(const uint8_t* data, uint64_t pos, uint64_t step,
-                                                                float* out, uint32_t quads, float gainLeft,
-                                                                float gainRight)
-    {
+                                                               float* out, uint32_t quads, float gainLeft,
+                                                               float gainRight) {
         const int16_t* s = reinterpret_cast<const int16_t*>(data);
-        const __m256 gains = _mm256_setr_ps(gainLeft, gainRight, gainLeft, gainRight, gainLeft, gainRight, gainLeft,
-                                            gainRight);
+        const __m256 gains =
+            _mm256_setr_ps(gainLeft, gainRight, gainLeft, gainRight, gainLeft, gainRight, gainLeft, gainRight);
         const __m256 halfFraction = _mm256_set1_ps(1.0f / 2147483648.0f);
         const __m256i laneSteps = _mm256_setr_epi64x(0, static_cast<int64_t>(step), static_cast<int64_t>(2 * step),
                                                      static_cast<int64_t>(3 * step));
@@ -283,17 +272,17 @@ struct SoundMixer {
             if (!Periodic || q == 0) {
                 // Each lane's position from the group's first frame: whole
                 // frames in the high half, the fraction in the low half.
-                rel = _mm256_add_epi64(
-                    _mm256_and_si256(_mm256_set1_epi64x(static_cast<int64_t>(pos)), fractionMask), laneSteps);
+                rel = _mm256_add_epi64(_mm256_and_si256(_mm256_set1_epi64x(static_cast<int64_t>(pos)), fractionMask),
+                                       laneSteps);
                 const __m256i fractions = _mm256_shuffle_epi32(rel, _MM_SHUFFLE(2, 2, 0, 0));
                 f = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(fractions, 1)), halfFraction);
             }
             __m256 first, second;
             if constexpr (Channels == 2) {
                 // A frame is one 32-bit lane: frames o0..o3 then o0+1..o3+1.
-                const __m256i offsets = _mm256_add_epi32(
-                    _mm256_permutevar8x32_epi32(rel, _mm256_setr_epi32(1, 3, 5, 7, 1, 3, 5, 7)),
-                    _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1));
+                const __m256i offsets =
+                    _mm256_add_epi32(_mm256_permutevar8x32_epi32(rel, _mm256_setr_epi32(1, 3, 5, 7, 1, 3, 5, 7)),
+                                     _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1));
                 const __m256i window = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 2 * base));
                 const __m256i picked = _mm256_permutevar8x32_epi32(window, offsets);
                 first = _mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(_mm256_castsi256_si128(picked)));
@@ -321,16 +310,14 @@ struct SoundMixer {
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
     // The left and right gains over the 16 lanes of interleaved frames.
-    __attribute__((target("avx512f"))) static __m512 StereoGains512(float gainLeft, float gainRight)
-    {
+    __attribute__((target("avx512f"))) static __m512 StereoGains512(float gainLeft, float gainRight) {
         return _mm512_setr_ps(gainLeft, gainRight, gainLeft, gainRight, gainLeft, gainRight, gainLeft, gainRight,
                               gainLeft, gainRight, gainLeft, gainRight, gainLeft, gainRight, gainLeft, gainRight);
     }
 
     // The distances of eight frames from frame first of a group on, in
     // 32.32 fixed point: first * step, (first + 1) * step ...
-    __attribute__((target("avx512f"))) static __m512i LaneSteps512(uint64_t step, uint64_t first)
-    {
+    __attribute__((target("avx512f"))) static __m512i LaneSteps512(uint64_t step, uint64_t first) {
         const auto q = [step, first](uint64_t k) { return static_cast<int64_t>((first + k) * step); };
         return _mm512_setr_epi64(q(0), q(1), q(2), q(3), q(4), q(5), q(6), q(7));
     }
@@ -340,9 +327,8 @@ struct SoundMixer {
     // inside the buffer.
     template <int Channels>
     __attribute__((target("avx512f"))) static uint64_t MixOcts16(const uint8_t* data, uint64_t pos, uint64_t step,
-                                                                  float* out, uint32_t octs, float gainLeft,
-                                                                  float gainRight)
-    {
+                                                                 float* out, uint32_t octs, float gainLeft,
+                                                                 float gainRight) {
         const int16_t* s = reinterpret_cast<const int16_t*>(data);
         const __m512 gains = StereoGains512(gainLeft, gainRight);
         const __m512 halfFraction = _mm512_set1_ps(1.0f / 2147483648.0f);
@@ -357,10 +343,10 @@ struct SoundMixer {
             const __m512 f = _mm512_mul_ps(_mm512_cvtepi32_ps(_mm512_srli_epi32(fractions, 1)), halfFraction);
             __m512 first, second;
             if constexpr (Channels == 2) {
-                const __m512i offsets = _mm512_add_epi32(
-                    _mm512_permutexvar_epi32(
-                        _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 1, 3, 5, 7, 9, 11, 13, 15), rel),
-                    _mm512_setr_epi32(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1));
+                const __m512i offsets =
+                    _mm512_add_epi32(_mm512_permutexvar_epi32(
+                                         _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 1, 3, 5, 7, 9, 11, 13, 15), rel),
+                                     _mm512_setr_epi32(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1));
                 const __m512i window = _mm512_loadu_si512(s + 2 * base);
                 const __m512i picked = _mm512_permutexvar_epi32(offsets, window);
                 first = _mm512_cvtepi32_ps(_mm512_cvtepi16_epi32(_mm512_castsi512_si256(picked)));
@@ -395,8 +381,7 @@ struct SoundMixer {
     __attribute__((target("avx512f,avx512bw"))) static uint64_t MixSixteens16(const uint8_t* data, uint64_t pos,
                                                                               uint64_t step, float* out,
                                                                               uint32_t groups, float gainLeft,
-                                                                              float gainRight)
-    {
+                                                                              float gainRight) {
         const int16_t* s = reinterpret_cast<const int16_t*>(data);
         const __m512 gains = StereoGains512(gainLeft, gainRight);
         const __m512 halfFraction = _mm512_set1_ps(1.0f / 2147483648.0f);
@@ -423,8 +408,7 @@ struct SoundMixer {
             // The samples a few groups on, into the first-level cache.
             __builtin_prefetch(s + Channels * base + DSoundCpp::kPrefetchSamples, 0, 3);
             if (!Periodic || g == 0) {
-                const __m512i from =
-                    _mm512_and_si512(_mm512_set1_epi64(static_cast<int64_t>(pos)), fractionMask);
+                const __m512i from = _mm512_and_si512(_mm512_set1_epi64(static_cast<int64_t>(pos)), fractionMask);
                 const __m512i relLow = _mm512_add_epi64(from, lowSteps);
                 const __m512i relHigh = _mm512_add_epi64(from, highSteps);
                 offsets = _mm512_permutex2var_epi32(relLow, wholePick, relHigh);
@@ -472,8 +456,7 @@ struct SoundMixer {
     // How many groups of width frames, at most frames in all, start from pos
     // with the 2 * width frames from each group's first frame inside a
     // buffer of count frames.
-    static uint32_t GroupsInside(uint64_t pos, uint64_t step, uint32_t count, uint32_t width, uint32_t frames)
-    {
+    static uint32_t GroupsInside(uint64_t pos, uint64_t step, uint32_t count, uint32_t width, uint32_t frames) {
         const uint32_t window = 2 * width;
         if (count < window)
             return 0;
@@ -486,8 +469,7 @@ struct SoundMixer {
 #endif
 
     template <int Bits, int Channels>
-    static void MixVoice(const SoundSamples& samples, SVoice& voice, float* out, uint32_t frames)
-    {
+    static void MixVoice(const SoundSamples& samples, SVoice& voice, float* out, uint32_t frames) {
         const uint8_t* data = samples.bytes.data();
         const uint32_t count = samples.frames;
         const uint64_t end = static_cast<uint64_t>(count) << 32;
@@ -588,8 +570,7 @@ struct SoundMixer {
 
     // Asks for the samples the next as many frames will read, so they are
     // near when the mixer comes back to this voice after the others.
-    static void PrefetchNext(const SoundSamples& samples, uint64_t pos, uint64_t step, uint32_t frames)
-    {
+    static void PrefetchNext(const SoundSamples& samples, uint64_t pos, uint64_t step, uint32_t frames) {
         const size_t align = samples.format.nBlockAlign;
         const size_t from = static_cast<size_t>(pos >> 32) * align;
         const size_t span = static_cast<size_t>(((step * frames) >> 32) + 2) * align;
@@ -600,8 +581,7 @@ struct SoundMixer {
     }
 
     // Mixes frames output frames into out (null: only the cursors move).
-    void MixLocked(int16_t* out, uint32_t frames)
-    {
+    void MixLocked(int16_t* out, uint32_t frames) {
         const bool windowActive = !window || IsWindowActive(window);
         heard.clear();
         for (DirectSoundBuffer* buffer : buffers) {
@@ -641,8 +621,7 @@ struct SoundMixer {
     }
 
     // The silent output: moves the cursors up to now.
-    void CatchUpLocked()
-    {
+    void CatchUpLocked() {
         if (!realTimeClock)
             return;
         const auto now = std::chrono::steady_clock::now();
@@ -657,8 +636,7 @@ struct SoundMixer {
         }
     }
 
-    static void SdlCallback(void* user, Uint8* stream, int bytes)
-    {
+    static void SdlCallback(void* user, Uint8* stream, int bytes) {
         auto* mixer = static_cast<SoundMixer*>(user);
         std::lock_guard<std::mutex> hold(mixer->lock);
         mixer->MixLocked(reinterpret_cast<int16_t*>(stream), static_cast<uint32_t>(bytes) / 4);
@@ -675,8 +653,7 @@ ESoundOutput GetSoundOutputKind() { return static_cast<ESoundOutput>(DSoundCpp::
 
 // --- buffers -----------------------------------------------------------------------
 
-DirectSoundBuffer::~DirectSoundBuffer()
-{
+DirectSoundBuffer::~DirectSoundBuffer() {
     if (!m_mixer)
         return;
     std::lock_guard<std::mutex> hold(m_mixer->lock);
@@ -688,8 +665,7 @@ uint32_t DirectSoundBuffer::GetSize() const { return static_cast<uint32_t>(m_sam
 const WAVEFORMATEX& DirectSoundBuffer::GetFormat() const { return m_samples->format; }
 
 HRESULT DirectSoundBuffer::Lock(uint32_t offset, uint32_t bytes, void** first, uint32_t* firstBytes, void** second,
-                                uint32_t* secondBytes, uint32_t flags)
-{
+                                uint32_t* secondBytes, uint32_t flags) {
     if (!first || !firstBytes || flags != 0)
         return DSERR_INVALIDPARAM;
     std::lock_guard<std::mutex> hold(m_mixer->lock);
@@ -709,20 +685,17 @@ HRESULT DirectSoundBuffer::Lock(uint32_t offset, uint32_t bytes, void** first, u
     return DS_OK;
 }
 
-HRESULT DirectSoundBuffer::Unlock(void* first, uint32_t firstBytes, void* second, uint32_t secondBytes)
-{
+HRESULT DirectSoundBuffer::Unlock(void* first, uint32_t firstBytes, void* second, uint32_t secondBytes) {
     std::lock_guard<std::mutex> hold(m_mixer->lock);
     SVoice& voice = *m_voice;
-    if (!voice.locked || first != voice.staging.data() || firstBytes > voice.staging.size() || second ||
-        secondBytes)
+    if (!voice.locked || first != voice.staging.data() || firstBytes > voice.staging.size() || second || secondBytes)
         return DSERR_INVALIDPARAM;
     std::memcpy(m_samples->bytes.data() + voice.lockOffset, voice.staging.data(), firstBytes);
     voice.locked = false;
     return DS_OK;
 }
 
-HRESULT DirectSoundBuffer::Play(uint32_t reserved, uint32_t priority, uint32_t flags)
-{
+HRESULT DirectSoundBuffer::Play(uint32_t reserved, uint32_t priority, uint32_t flags) {
     if (reserved != 0 || (flags & ~DSBPLAY_LOOPING))
         return DSERR_INVALIDPARAM;
     std::lock_guard<std::mutex> hold(m_mixer->lock);
@@ -732,16 +705,14 @@ HRESULT DirectSoundBuffer::Play(uint32_t reserved, uint32_t priority, uint32_t f
     return DS_OK;
 }
 
-HRESULT DirectSoundBuffer::Stop()
-{
+HRESULT DirectSoundBuffer::Stop() {
     std::lock_guard<std::mutex> hold(m_mixer->lock);
     m_mixer->CatchUpLocked();
     m_voice->playing = false;
     return DS_OK;
 }
 
-HRESULT DirectSoundBuffer::GetStatus(uint32_t* status)
-{
+HRESULT DirectSoundBuffer::GetStatus(uint32_t* status) {
     if (!status)
         return DSERR_INVALIDPARAM;
     std::lock_guard<std::mutex> hold(m_mixer->lock);
@@ -750,8 +721,7 @@ HRESULT DirectSoundBuffer::GetStatus(uint32_t* status)
     return DS_OK;
 }
 
-HRESULT DirectSoundBuffer::GetCurrentPosition(uint32_t* playCursor, uint32_t* writeCursor)
-{
+HRESULT DirectSoundBuffer::GetCurrentPosition(uint32_t* playCursor, uint32_t* writeCursor) {
     std::lock_guard<std::mutex> hold(m_mixer->lock);
     m_mixer->CatchUpLocked();
     const uint32_t align = m_samples->format.nBlockAlign;
@@ -767,8 +737,7 @@ HRESULT DirectSoundBuffer::GetCurrentPosition(uint32_t* playCursor, uint32_t* wr
     return DS_OK;
 }
 
-HRESULT DirectSoundBuffer::SetCurrentPosition(uint32_t offset)
-{
+HRESULT DirectSoundBuffer::SetCurrentPosition(uint32_t offset) {
     std::lock_guard<std::mutex> hold(m_mixer->lock);
     if (offset >= GetSize())
         return DSERR_INVALIDPARAM;
@@ -778,8 +747,7 @@ HRESULT DirectSoundBuffer::SetCurrentPosition(uint32_t offset)
     return DS_OK;
 }
 
-HRESULT DirectSoundBuffer::SetVolume(int32_t volume)
-{
+HRESULT DirectSoundBuffer::SetVolume(int32_t volume) {
     if (volume < DSBVOLUME_MIN || volume > DSBVOLUME_MAX)
         return DSERR_INVALIDPARAM;
     std::lock_guard<std::mutex> hold(m_mixer->lock);
@@ -789,8 +757,7 @@ HRESULT DirectSoundBuffer::SetVolume(int32_t volume)
     return DS_OK;
 }
 
-HRESULT DirectSoundBuffer::GetVolume(int32_t* volume)
-{
+HRESULT DirectSoundBuffer::GetVolume(int32_t* volume) {
     if (!volume)
         return DSERR_INVALIDPARAM;
     std::lock_guard<std::mutex> hold(m_mixer->lock);
@@ -798,8 +765,7 @@ HRESULT DirectSoundBuffer::GetVolume(int32_t* volume)
     return DS_OK;
 }
 
-HRESULT DirectSoundBuffer::SetPan(int32_t pan)
-{
+HRESULT DirectSoundBuffer::SetPan(int32_t pan) {
     if (pan < DSBPAN_LEFT || pan > DSBPAN_RIGHT)
         return DSERR_INVALIDPARAM;
     std::lock_guard<std::mutex> hold(m_mixer->lock);
@@ -809,8 +775,7 @@ HRESULT DirectSoundBuffer::SetPan(int32_t pan)
     return DS_OK;
 }
 
-HRESULT DirectSoundBuffer::GetPan(int32_t* pan)
-{
+HRESULT DirectSoundBuffer::GetPan(int32_t* pan) {
     if (!pan)
         return DSERR_INVALIDPARAM;
     std::lock_guard<std::mutex> hold(m_mixer->lock);
@@ -818,8 +783,7 @@ HRESULT DirectSoundBuffer::GetPan(int32_t* pan)
     return DS_OK;
 }
 
-HRESULT DirectSoundBuffer::SetFrequency(uint32_t frequency)
-{
+HRESULT DirectSoundBuffer::SetFrequency(uint32_t frequency) {
     if (frequency < DSBFREQUENCY_MIN || frequency > DSBFREQUENCY_MAX)
         return DSERR_INVALIDPARAM;
     std::lock_guard<std::mutex> hold(m_mixer->lock);
@@ -828,8 +792,7 @@ HRESULT DirectSoundBuffer::SetFrequency(uint32_t frequency)
     return DS_OK;
 }
 
-HRESULT DirectSoundBuffer::GetFrequency(uint32_t* frequency)
-{
+HRESULT DirectSoundBuffer::GetFrequency(uint32_t* frequency) {
     if (!frequency)
         return DSERR_INVALIDPARAM;
     std::lock_guard<std::mutex> hold(m_mixer->lock);
@@ -839,8 +802,7 @@ HRESULT DirectSoundBuffer::GetFrequency(uint32_t* frequency)
 
 // --- the device --------------------------------------------------------------------
 
-HRESULT DirectSoundCreate(const void* device, std::shared_ptr<DirectSound>* out, void* outer)
-{
+HRESULT DirectSoundCreate(const void* device, std::shared_ptr<DirectSound>* out, void* outer) {
     if (!out || device || outer)
         return DSERR_INVALIDPARAM;
     std::shared_ptr<DirectSound> made(new DirectSound);
@@ -880,8 +842,7 @@ HRESULT DirectSoundCreate(const void* device, std::shared_ptr<DirectSound>* out,
     return DS_OK;
 }
 
-DirectSound::~DirectSound()
-{
+DirectSound::~DirectSound() {
     if (m_output && m_output->device != 0) {
         // Waits for a callback that runs; none comes after.
         SDL_CloseAudioDevice(m_output->device);
@@ -891,8 +852,7 @@ DirectSound::~DirectSound()
 
 ESoundOutput DirectSound::GetOutputKind() const { return m_output->kind; }
 
-HRESULT DirectSound::SetCooperativeLevel(void* window, uint32_t level)
-{
+HRESULT DirectSound::SetCooperativeLevel(void* window, uint32_t level) {
     if (level < DSSCL_NORMAL || level > DSSCL_WRITEPRIMARY)
         return DSERR_INVALIDPARAM;
     ShimWindow* found = FindWindowByNativeHandle(window);
@@ -904,8 +864,7 @@ HRESULT DirectSound::SetCooperativeLevel(void* window, uint32_t level)
 }
 
 HRESULT DirectSound::CreateSoundBuffer(const DSBUFFERDESC* description, std::shared_ptr<DirectSoundBuffer>* buffer,
-                                       void* outer)
-{
+                                       void* outer) {
     if (!description || !buffer || outer || description->dwSize != DSBUFFERDESC::kDescriptionSize)
         return DSERR_INVALIDPARAM;
     if (description->dwFlags & ~DSoundCpp::kAllowedFlags)
@@ -914,8 +873,8 @@ HRESULT DirectSound::CreateSoundBuffer(const DSBUFFERDESC* description, std::sha
     if (!format)
         return DSERR_INVALIDPARAM;
     if (format->wFormatTag != WAVE_FORMAT_PCM || format->nChannels < 1 || format->nChannels > 2 ||
-        (format->wBitsPerSample != 8 && format->wBitsPerSample != 16) ||
-        format->nSamplesPerSec < DSBFREQUENCY_MIN || format->nSamplesPerSec > DSBFREQUENCY_MAX ||
+        (format->wBitsPerSample != 8 && format->wBitsPerSample != 16) || format->nSamplesPerSec < DSBFREQUENCY_MIN ||
+        format->nSamplesPerSec > DSBFREQUENCY_MAX ||
         format->nBlockAlign != format->nChannels * format->wBitsPerSample / 8)
         return DSERR_BADFORMAT;
     const uint32_t bytes = description->dwBufferBytes;
@@ -946,8 +905,7 @@ HRESULT DirectSound::CreateSoundBuffer(const DSBUFFERDESC* description, std::sha
 }
 
 HRESULT DirectSound::DuplicateSoundBuffer(const std::shared_ptr<DirectSoundBuffer>& original,
-                                          std::shared_ptr<DirectSoundBuffer>* duplicate)
-{
+                                          std::shared_ptr<DirectSoundBuffer>* duplicate) {
     if (!original || !duplicate || original->m_mixer != m_mixer)
         return DSERR_INVALIDPARAM;
     std::shared_ptr<DirectSoundBuffer> made(new DirectSoundBuffer);
@@ -967,8 +925,7 @@ HRESULT DirectSound::DuplicateSoundBuffer(const std::shared_ptr<DirectSoundBuffe
     return DS_OK;
 }
 
-bool DirectSound::AdvanceVirtualOutput(uint32_t frames)
-{
+bool DirectSound::AdvanceVirtualOutput(uint32_t frames) {
     if (m_output->kind != SOUND_OUTPUT_VIRTUAL)
         return false;
     std::lock_guard<std::mutex> hold(m_mixer->lock);
@@ -979,14 +936,12 @@ bool DirectSound::AdvanceVirtualOutput(uint32_t frames)
     return true;
 }
 
-std::vector<int16_t> DirectSound::TakeRecording()
-{
+std::vector<int16_t> DirectSound::TakeRecording() {
     std::lock_guard<std::mutex> hold(m_mixer->lock);
     return std::exchange(m_mixer->recording, {});
 }
 
-bool DirectSound::PullVirtualOutput(int16_t* out, uint32_t frames)
-{
+bool DirectSound::PullVirtualOutput(int16_t* out, uint32_t frames) {
     if (m_output->kind != SOUND_OUTPUT_VIRTUAL || !out)
         return false;
     std::lock_guard<std::mutex> hold(m_mixer->lock);
@@ -994,8 +949,7 @@ bool DirectSound::PullVirtualOutput(int16_t* out, uint32_t frames)
     return true;
 }
 
-void* GetSoundProcAddress(const char* name)
-{
+void* GetSoundProcAddress(const char* name) {
     if (name && std::strcmp(name, "DirectSoundCreate") == 0)
         return reinterpret_cast<void*>(&DirectSoundCreate);
     return nullptr;

@@ -78,7 +78,7 @@ struct WAVEFORMATEX {
 };
 
 struct DSBUFFERDESC {
-    uint32_t dwSize = 0;         // must be kDescriptionSize
+    uint32_t dwSize = 0; // must be kDescriptionSize
     uint32_t dwFlags = 0;
     uint32_t dwBufferBytes = 0;
     uint32_t dwReserved = 0;
@@ -155,8 +155,7 @@ public:
     // DSBCAPS_GLOBALFOCUS; a PCM format of 8 or 16 bits, 1 or 2 channels and
     // 100..200,000 samples a second; at least one frame of bytes, at most
     // 256 MB. The samples start silent.
-    HRESULT CreateSoundBuffer(const DSBUFFERDESC* description, std::shared_ptr<DirectSoundBuffer>* buffer,
-                              void* outer);
+    HRESULT CreateSoundBuffer(const DSBUFFERDESC* description, std::shared_ptr<DirectSoundBuffer>* buffer, void* outer);
     // A buffer of this device sharing the original's samples, with its own
     // cursor (at the start, stopped) and the original's settings.
     HRESULT DuplicateSoundBuffer(const std::shared_ptr<DirectSoundBuffer>& original,

@@ -13,16 +13,14 @@ namespace ClipRectCpp {
 namespace {
 
 // Whether the four pixels at a and b are the same.
-inline bool SameFour(const uint32_t* a, const uint32_t* b)
-{
+inline bool SameFour(const uint32_t* a, const uint32_t* b) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
     const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
     return _mm_movemask_epi8(_mm_cmpeq_epi32(x, y)) == 0xFFFF;
 }
 
 // The first column from x0 on (to x1) where the rows differ, x1 when none.
-int FirstDiffering(const uint32_t* a, const uint32_t* b, int x0, int x1)
-{
+int FirstDiffering(const uint32_t* a, const uint32_t* b, int x0, int x1) {
     int x = x0;
     for (; x + 4 <= x1 && SameFour(a + x, b + x); x += 4) {
     }
@@ -32,8 +30,7 @@ int FirstDiffering(const uint32_t* a, const uint32_t* b, int x0, int x1)
 }
 
 // One past the last column before x1 (from x0) where the rows differ.
-int LastDiffering(const uint32_t* a, const uint32_t* b, int x0, int x1)
-{
+int LastDiffering(const uint32_t* a, const uint32_t* b, int x0, int x1) {
     int x = x1;
     for (; x - 4 >= x0 && SameFour(a + x - 4, b + x - 4); x -= 4) {
     }
@@ -45,8 +42,7 @@ int LastDiffering(const uint32_t* a, const uint32_t* b, int x0, int x1)
 } // namespace
 } // namespace ClipRectCpp
 
-void AddOutside(const ClipRect& r, const ClipRect& e, std::vector<ClipRect>& out)
-{
+void AddOutside(const ClipRect& r, const ClipRect& e, std::vector<ClipRect>& out) {
     const ClipRect parts[4] = {{r.x0, r.y0, r.x1, std::min(r.y1, e.y0)},
                                {r.x0, std::max(r.y0, e.y1), r.x1, r.y1},
                                {r.x0, std::max(r.y0, e.y0), std::min(r.x1, e.x0), std::min(r.y1, e.y1)},
@@ -56,8 +52,7 @@ void AddOutside(const ClipRect& r, const ClipRect& e, std::vector<ClipRect>& out
             out.push_back(part);
 }
 
-void TakeCover(std::vector<ClipRect>& parts, const ClipRect& cover)
-{
+void TakeCover(std::vector<ClipRect>& parts, const ClipRect& cover) {
     for (size_t k = parts.size(); k-- > 0;) {
         const ClipRect part = parts[k];
         if (!Meets(part, cover))
@@ -68,9 +63,8 @@ void TakeCover(std::vector<ClipRect>& parts, const ClipRect& cover)
     }
 }
 
-void AddDifferingRows(const uint32_t* before, int beforePitch, const uint32_t* after, int afterPitch,
-                      const ClipRect& r, std::vector<ClipRect>& out)
-{
+void AddDifferingRows(const uint32_t* before, int beforePitch, const uint32_t* after, int afterPitch, const ClipRect& r,
+                      std::vector<ClipRect>& out) {
     using namespace ClipRectCpp;
     ClipRect run{r.x1, 0, r.x0, 0}; // the run of differing rows so far (none while x0 >= x1)
     for (int y = r.y0; y < r.y1; ++y) {

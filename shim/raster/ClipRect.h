@@ -23,14 +23,12 @@ inline bool IsEmpty(const ClipRect& r) { return r.x0 >= r.x1 || r.y0 >= r.y1; }
 inline int64_t Area(const ClipRect& r) { return IsEmpty(r) ? 0 : int64_t(r.x1 - r.x0) * int64_t(r.y1 - r.y0); }
 
 // The smallest rectangle holding both (of their corners, empty or not).
-inline ClipRect Union(const ClipRect& a, const ClipRect& b)
-{
+inline ClipRect Union(const ClipRect& a, const ClipRect& b) {
     return ClipRect{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
 
 // The pixels both hold (empty when none).
-inline ClipRect Intersection(const ClipRect& a, const ClipRect& b)
-{
+inline ClipRect Intersection(const ClipRect& a, const ClipRect& b) {
     return ClipRect{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
 }
 
@@ -38,8 +36,7 @@ inline ClipRect Intersection(const ClipRect& a, const ClipRect& b)
 inline bool Meets(const ClipRect& a, const ClipRect& b) { return !IsEmpty(Intersection(a, b)); }
 
 // Whether outer holds every corner of inner (inner's pixels, when it has any).
-inline bool Contains(const ClipRect& outer, const ClipRect& inner)
-{
+inline bool Contains(const ClipRect& outer, const ClipRect& inner) {
     return inner.x0 >= outer.x0 && inner.y0 >= outer.y0 && inner.x1 <= outer.x1 && inner.y1 <= outer.y1;
 }
 
@@ -54,7 +51,7 @@ void TakeCover(std::vector<ClipRect>& parts, const ClipRect& cover);
 // difference, from the leftmost differing column of those rows to the
 // rightmost. before and after point at the pixel (r.x0, r.y0) of their
 // pictures, whose rows lie pitch pixels apart.
-void AddDifferingRows(const uint32_t* before, int beforePitch, const uint32_t* after, int afterPitch,
-                      const ClipRect& r, std::vector<ClipRect>& out);
+void AddDifferingRows(const uint32_t* before, int beforePitch, const uint32_t* after, int afterPitch, const ClipRect& r,
+                      std::vector<ClipRect>& out);
 
 } // namespace Orvex::D3D9

@@ -18,20 +18,17 @@ namespace {
 
 SettingSwitch g_compare{"ORVEX_FRAME_COMPARE", SettingSwitch::Reading::SetTurnsOn};
 std::atomic<uint64_t> g_compareMismatches{0};
-std::mutex& MismatchHookMutex()
-{
+std::mutex& MismatchHookMutex() {
     static std::mutex mutex;
     return mutex;
 }
-FrameMismatchHook& MismatchHook()
-{
+FrameMismatchHook& MismatchHook() {
     static FrameMismatchHook hook;
     return hook;
 }
 
 // Counts a target that differs from its copy drawn whole and tells the hook.
-void ReportFrameMismatch(const Image& target, const std::vector<uint32_t>& whole)
-{
+void ReportFrameMismatch(const Image& target, const std::vector<uint32_t>& whole) {
     g_compareMismatches.fetch_add(1);
     FrameMismatch m;
     m.width = target.width;
@@ -63,8 +60,7 @@ using namespace FrameCompareCpp;
 void SetFrameCompare(bool on) { g_compare.Set(on); }
 bool IsFrameCompareOn() { return g_compare.On(); }
 
-FrameMismatchHook SetFrameMismatchHook(FrameMismatchHook hook)
-{
+FrameMismatchHook SetFrameMismatchHook(FrameMismatchHook hook) {
     std::lock_guard<std::mutex> lock(MismatchHookMutex());
     std::swap(MismatchHook(), hook);
     return hook;
@@ -72,8 +68,7 @@ FrameMismatchHook SetFrameMismatchHook(FrameMismatchHook hook)
 
 uint64_t FrameCompareMismatches() { return g_compareMismatches.load(); }
 
-void DrawWhole(RasterQueue& queue, Image& img, FrameLog& log, std::vector<uint32_t>& pixels)
-{
+void DrawWhole(RasterQueue& queue, Image& img, FrameLog& log, std::vector<uint32_t>& pixels) {
     // The copy is taken again from the target when something other than a
     // drawing changed it since (a lock, a copy into it).
     pixels.assign(img.pixels.begin(), img.pixels.end());
@@ -85,8 +80,7 @@ void DrawWhole(RasterQueue& queue, Image& img, FrameLog& log, std::vector<uint32
     std::copy(pixels.begin(), pixels.end(), img.pixels.begin());
 }
 
-void CompareWhole(Image& img, FrameLog& log)
-{
+void CompareWhole(Image& img, FrameLog& log) {
     if (img.pixels != log.whole) {
         ReportFrameMismatch(img, log.whole);
         log.whole.assign(img.pixels.begin(), img.pixels.end());

@@ -59,24 +59,20 @@ SettingSwitch g_baseLayers{"ORVEX_BASE_CACHE", SettingSwitch::Reading::ZeroTurns
 std::atomic<uint64_t> g_epoch{0};
 std::atomic<uint64_t> g_drawn{0}, g_partial{0}, g_skipped{0}, g_fromKeptLayers{0};
 
-std::mutex& HookMutex()
-{
+std::mutex& HookMutex() {
     static std::mutex mutex;
     return mutex;
 }
-FrameHook& Hook()
-{
+FrameHook& Hook() {
     static FrameHook hook;
     return hook;
 }
 
-bool Same(const FrameDraw& a, const FrameDraw& b)
-{
+bool Same(const FrameDraw& a, const FrameDraw& b) {
     return a.digest == b.digest && a.fill == b.fill && a.bounds == b.bounds;
 }
 
-bool Near(const ClipRect& a, const ClipRect& b, int gap)
-{
+bool Near(const ClipRect& a, const ClipRect& b, int gap) {
     return a.x0 < b.x1 + gap && b.x0 < a.x1 + gap && a.y0 < b.y1 + gap && b.y0 < a.y1 + gap;
 }
 
@@ -85,8 +81,7 @@ bool Near(const ClipRect& a, const ClipRect& b, int gap)
 // the rectangles are tested four at a time, each as one vector of its four
 // sides: a side compared the other way round is inverted first (~a < ~b
 // when b < a, without overflow), so one compare tests all four.
-size_t NextNear(const std::vector<ClipRect>& rects, size_t i, const ClipRect& r, int gap)
-{
+size_t NextNear(const std::vector<ClipRect>& rects, size_t i, const ClipRect& r, int gap) {
     static_assert(sizeof(ClipRect) == 4 * sizeof(int32_t), "a rectangle is one vector");
     const int x0 = r.x0 - gap, y0 = r.y0 - gap, x1 = r.x1 + gap, y1 = r.y1 + gap;
     const ClipRect* data = rects.data();
@@ -113,8 +108,7 @@ size_t NextNear(const std::vector<ClipRect>& rects, size_t i, const ClipRect& r,
 }
 
 // Adds r, absorbing every rectangle near it, so the list stays disjoint.
-void AddMerged(std::vector<ClipRect>& rects, ClipRect r, int gap)
-{
+void AddMerged(std::vector<ClipRect>& rects, ClipRect r, int gap) {
     for (size_t i = NextNear(rects, 0, r, gap); i < rects.size(); i = NextNear(rects, 0, r, gap)) {
         r = Union(r, rects[i]);
         rects[i] = rects.back();
@@ -126,8 +120,7 @@ void AddMerged(std::vector<ClipRect>& rects, ClipRect r, int gap)
 // Whether two rectangles near each other are drawn as their union: it
 // covers at most a little more than the two, and not much more than the
 // smaller one again.
-bool WorthJoining(const ClipRect& a, const ClipRect& b)
-{
+bool WorthJoining(const ClipRect& a, const ClipRect& b) {
     const int64_t joined = Area(Union(a, b)), apart = Area(a) + Area(b) - Area(Intersection(a, b));
     const int64_t added = (joined - apart) * kJoinEighthsDenominator;
     return added <= apart * (kJoinEighths - kJoinEighthsDenominator) + kJoinSlack &&
@@ -138,12 +131,10 @@ bool WorthJoining(const ClipRect& a, const ClipRect& b)
 // most a little more than the two (a sprite's place before and after a
 // step, the glyphs of a line): sparks scattered over a wide area stay many
 // small rectangles, not one growing union of them all. The list may overlap.
-void AddJoined(std::vector<ClipRect>& rects, ClipRect r)
-{
+void AddJoined(std::vector<ClipRect>& rects, ClipRect r) {
     for (bool grown = true; grown;) {
         grown = false;
-        for (size_t i = NextNear(rects, 0, r, kMergeGap); i < rects.size();
-             i = NextNear(rects, i + 1, r, kMergeGap)) {
+        for (size_t i = NextNear(rects, 0, r, kMergeGap); i < rects.size(); i = NextNear(rects, i + 1, r, kMergeGap)) {
             const ClipRect& e = rects[i];
             if (WorthJoining(e, r)) {
                 r = Union(r, e);
@@ -159,8 +150,7 @@ void AddJoined(std::vector<ClipRect>& rects, ClipRect r)
 
 // The same pixels as rects, in disjoint rectangles: where two overlap, the
 // later one keeps only its parts outside the earlier.
-void MakeDisjoint(std::vector<ClipRect>& rects)
-{
+void MakeDisjoint(std::vector<ClipRect>& rects) {
     // Kept from call to call: a frame allocates nothing here.
     thread_local std::vector<ClipRect> left, disjoint;
     left.assign(rects.rbegin(), rects.rend());
@@ -182,9 +172,8 @@ void MakeDisjoint(std::vector<ClipRect>& rects)
 // Takes from damage[from...] the pixels that the occluders after draw
 // `index` cover: those draws overwrite them whatever lay under, and stayed,
 // so the pixels stayed. A rectangle cut into too many parts is kept whole.
-void HideUnder(std::vector<ClipRect>& damage, size_t from, const std::vector<FrameOccluder>& occluders,
-               size_t index, std::vector<ClipRect>& parts)
-{
+void HideUnder(std::vector<ClipRect>& damage, size_t from, const std::vector<FrameOccluder>& occluders, size_t index,
+               std::vector<ClipRect>& parts) {
     const auto first = std::upper_bound(occluders.begin(), occluders.end(), index,
                                         [](size_t i, const FrameOccluder& o) { return i < o.index; });
     if (first == occluders.end() || from >= damage.size())
@@ -205,8 +194,7 @@ void HideUnder(std::vector<ClipRect>& damage, size_t from, const std::vector<Fra
 }
 
 // A drawing found to be drawn whole: no damage.
-FrameOutcome WholeDrawing(std::vector<ClipRect>& damage)
-{
+FrameOutcome WholeDrawing(std::vector<ClipRect>& damage) {
     damage.clear();
     return FrameOutcome::Drawn;
 }
@@ -216,8 +204,7 @@ FrameOutcome WholeDrawing(std::vector<ClipRect>& damage)
 // touches (before and after) only pixels that a later draw of the run,
 // the same in both, overwrites whatever lay under it.
 size_t SamePixelsPrefix(const std::vector<FrameDraw>& a, const std::vector<FrameDraw>& b, size_t limit,
-                        std::vector<ClipRect>& pending)
-{
+                        std::vector<ClipRect>& pending) {
     pending.clear();
     size_t prefix = 0;
     for (size_t i = 0; i < limit; ++i) {
@@ -240,8 +227,7 @@ size_t SamePixelsPrefix(const std::vector<FrameDraw>& a, const std::vector<Frame
 // The draws that stayed (stayed[i]) and overwrite pixels whatever lay
 // under them, in drawing order.
 void Occluders(const std::vector<FrameDraw>& draws, const std::vector<char>& stayed,
-               std::vector<FrameOccluder>& occluders)
-{
+               std::vector<FrameOccluder>& occluders) {
     occluders.clear();
     for (size_t i = 0; i < draws.size(); ++i)
         if (stayed[i] && !IsEmpty(draws[i].cover))
@@ -251,8 +237,7 @@ void Occluders(const std::vector<FrameDraw>& draws, const std::vector<char>& sta
 // Two draws of a render target's contents that differ only in those
 // contents, changed in known rectangles since the older draw: where the
 // changed texels land (with the texels filtering reads around them).
-bool AddSourceChange(const FrameDraw& was, const FrameDraw& now, std::vector<ClipRect>& damage)
-{
+bool AddSourceChange(const FrameDraw& was, const FrameDraw& now, std::vector<ClipRect>& damage) {
     if (!now.source || was.source != now.source || was.shape != now.shape || !(was.bounds == now.bounds) ||
         !std::equal(std::begin(was.texelToTarget), std::end(was.texelToTarget), std::begin(now.texelToTarget)))
         return false;
@@ -315,8 +300,7 @@ bool AddSourceChange(const FrameDraw& was, const FrameDraw& now, std::vector<Cli
 // the fewest draws left over (Myers' walk of the edit graph), and answers
 // the indices left over on each side; false when more than kMostEdits are.
 bool MatchRuns(const FrameDraw* a, size_t n, const FrameDraw* b, size_t m, std::vector<size_t>& leftA,
-               std::vector<size_t>& leftB)
-{
+               std::vector<size_t>& leftB) {
     leftA.clear();
     leftB.clear();
     const int most = int(std::min<size_t>(n + m, kMostEdits));
@@ -343,8 +327,8 @@ bool MatchRuns(const FrameDraw* a, size_t n, const FrameDraw* b, size_t m, std::
             for (int back = d; back > 0; --back) {
                 const std::vector<int>& before = trace[size_t(back)];
                 const int kk = x - y;
-                const bool down = kk == -back ||
-                                  (kk != back && before[size_t(offset + kk - 1)] < before[size_t(offset + kk + 1)]);
+                const bool down =
+                    kk == -back || (kk != back && before[size_t(offset + kk - 1)] < before[size_t(offset + kk + 1)]);
                 const int px = before[size_t(offset + (down ? kk + 1 : kk - 1))];
                 const int py = px - (down ? kk + 1 : kk - 1);
                 if (down)
@@ -365,8 +349,7 @@ bool MatchRuns(const FrameDraw* a, size_t n, const FrameDraw* b, size_t m, std::
 
 using namespace FrameLogCpp;
 
-void CoverageFloor::Reset(int width, int height)
-{
+void CoverageFloor::Reset(int width, int height) {
     m_columns = std::max(width, 0) / kCell;
     m_rows = std::max(height, 0) / kCell;
     m_words = (m_columns + 63) / 64;
@@ -375,8 +358,7 @@ void CoverageFloor::Reset(int width, int height)
 }
 
 template <class Change>
-void CoverageFloor::EachWord(int cx0, int cx1, int cy0, int cy1, Change change)
-{
+void CoverageFloor::EachWord(int cx0, int cx1, int cy0, int cy1, Change change) {
     for (int w = cx0 / 64; w <= (cx1 - 1) / 64; ++w) {
         const int lo = std::max(cx0 - w * 64, 0), hi = std::min(cx1 - w * 64, 64);
         const uint64_t mask = (hi == 64 ? ~uint64_t(0) : (uint64_t(1) << hi) - 1) & ~((uint64_t(1) << lo) - 1);
@@ -385,8 +367,7 @@ void CoverageFloor::EachWord(int cx0, int cx1, int cy0, int cy1, Change change)
     }
 }
 
-void CoverageFloor::Mark(const std::vector<ClipRect>& rects, size_t from)
-{
+void CoverageFloor::Mark(const std::vector<ClipRect>& rects, size_t from) {
     for (size_t i = from; i < rects.size(); ++i) {
         const ClipRect& r = rects[i];
         if (r.x0 < 0 || r.y0 < 0)
@@ -401,8 +382,7 @@ void CoverageFloor::Mark(const std::vector<ClipRect>& rects, size_t from)
     }
 }
 
-void CoverageFloor::Unmark(const ClipRect& r)
-{
+void CoverageFloor::Unmark(const ClipRect& r) {
     const int cx0 = std::max(r.x0, 0) / kCell, cx1 = std::min(m_columns, (r.x1 + kCell - 1) / kCell);
     const int cy0 = std::max(r.y0, 0) / kCell, cy1 = std::min(m_rows, (r.y1 + kCell - 1) / kCell);
     if (cx0 < cx1 && cy0 < cy1 && m_cells > 0)
@@ -420,8 +400,7 @@ bool IsBaseLayerCacheOn() { return g_baseLayers.On(); }
 void RedrawPresentedFrames() { g_epoch.fetch_add(1); }
 uint64_t RedrawEpoch() { return g_epoch.load(); }
 
-FrameCounts GetFrameCounts()
-{
+FrameCounts GetFrameCounts() {
     FrameCounts counts;
     counts.drawn = g_drawn.load();
     counts.partial = g_partial.load();
@@ -430,8 +409,7 @@ FrameCounts GetFrameCounts()
     return counts;
 }
 
-void CountFrame(FrameOutcome outcome)
-{
+void CountFrame(FrameOutcome outcome) {
     switch (outcome) {
     case FrameOutcome::Drawn:
         g_drawn.fetch_add(1, std::memory_order_relaxed);
@@ -445,14 +423,12 @@ void CountFrame(FrameOutcome outcome)
     }
 }
 
-void SetFrameHook(FrameHook hook)
-{
+void SetFrameHook(FrameHook hook) {
     std::lock_guard<std::mutex> lock(HookMutex());
     Hook() = std::move(hook);
 }
 
-void ReportFrame(FrameOutcome outcome)
-{
+void ReportFrame(FrameOutcome outcome) {
     FrameHook hook;
     {
         std::lock_guard<std::mutex> lock(HookMutex());
@@ -462,8 +438,7 @@ void ReportFrame(FrameOutcome outcome)
         hook(outcome);
 }
 
-int64_t MergeDamage(std::vector<ClipRect>& rects, int width, int height)
-{
+int64_t MergeDamage(std::vector<ClipRect>& rects, int width, int height) {
     thread_local std::vector<ClipRect> merged;
     merged.clear();
     for (ClipRect r : rects) {
@@ -488,19 +463,18 @@ int64_t MergeDamage(std::vector<ClipRect>& rects, int width, int height)
     return area;
 }
 
-ClipRect PixelsReached(double x0, double y0, double x1, double y1, bool filled, const ClipRect& within)
-{
+ClipRect PixelsReached(double x0, double y0, double x1, double y1, bool filled, const ClipRect& within) {
     // A triangle's corners snap to 1/256 of a pixel, never past the whole
     // pixels around them: it covers the centres from floor(x0) to ceil(x1).
     // Lines and points round their pixels and take one more each way.
     const int before = filled ? 0 : 1, after = filled ? 1 : 2;
-    return ClipRect{std::max(within.x0, int(std::floor(x0)) - before), std::max(within.y0, int(std::floor(y0)) - before),
-                    std::min(within.x1, int(std::ceil(x1)) + after), std::min(within.y1, int(std::ceil(y1)) + after)};
+    return ClipRect{std::max(within.x0, int(std::floor(x0)) - before),
+                    std::max(within.y0, int(std::floor(y0)) - before), std::min(within.x1, int(std::ceil(x1)) + after),
+                    std::min(within.y1, int(std::ceil(y1)) + after)};
 }
 
 void DrawPieces(const ScreenVertex* v, uint32_t count, bool filled, const ClipRect& bounds,
-                std::vector<ClipRect>& pieces)
-{
+                std::vector<ClipRect>& pieces) {
     pieces.clear();
     // A quad or two: its bounds are its pieces.
     constexpr uint32_t kQuad = 6;
@@ -543,8 +517,7 @@ void DrawPieces(const ScreenVertex* v, uint32_t count, bool filled, const ClipRe
         pieces.clear();
 }
 
-void FrameLog::Add(const FrameDraw& draw, const std::vector<ClipRect>* pieces)
-{
+void FrameLog::Add(const FrameDraw& draw, const std::vector<ClipRect>* pieces) {
     if (m_gaveUp)
         return;
     if (m_drawing.size() >= kMostRecords) {
@@ -576,8 +549,7 @@ void FrameLog::Add(const FrameDraw& draw, const std::vector<ClipRect>* pieces)
         m_selfContained = false;
 }
 
-bool FrameLog::GaugeChange(const FrameDraw& draw, const std::vector<ClipRect>* pieces)
-{
+bool FrameLog::GaugeChange(const FrameDraw& draw, const std::vector<ClipRect>* pieces) {
     const size_t at = m_drawing.size();
     if (at == 0) {
         m_shownOffset = 0;
@@ -631,8 +603,7 @@ bool FrameLog::GaugeChange(const FrameDraw& draw, const std::vector<ClipRect>* p
     return draw.fill || !m_changed.Exceeds(area, kPartialShareNumerator, kPartialShareDenominator);
 }
 
-FrameOutcome FrameLog::Plan(uint64_t targetVersion, std::vector<ClipRect>& damage) const
-{
+FrameOutcome FrameLog::Plan(uint64_t targetVersion, std::vector<ClipRect>& damage) const {
     damage.clear();
     m_samePrefix = 0;
     if (!IsFrameReuseOn() || !m_shownValid || !m_selfContained || targetVersion != m_shownVersion)
@@ -663,9 +634,9 @@ FrameOutcome FrameLog::Plan(uint64_t targetVersion, std::vector<ClipRect>& damag
     const size_t end = std::max(n, o) - suffix;
     m_stayedShown.assign(o, 1);
     m_stayedDrawing.assign(n, 1);
-    const bool matched = n != o && MatchRuns(m_shownDraws.data() + prefix, o - prefix - suffix,
-                                             m_drawing.data() + prefix, n - prefix - suffix, m_unmatchedShown,
-                                             m_unmatchedDrawing);
+    const bool matched =
+        n != o && MatchRuns(m_shownDraws.data() + prefix, o - prefix - suffix, m_drawing.data() + prefix,
+                            n - prefix - suffix, m_unmatchedShown, m_unmatchedDrawing);
     if (matched) {
         for (size_t i : m_unmatchedShown)
             m_stayedShown[prefix + i] = 0;
@@ -733,8 +704,7 @@ FrameOutcome FrameLog::Plan(uint64_t targetVersion, std::vector<ClipRect>& damag
     return FrameOutcome::Partial;
 }
 
-bool FrameLog::AddMovedPieces(const FrameDraw& was, const FrameDraw& now, std::vector<ClipRect>& damage) const
-{
+bool FrameLog::AddMovedPieces(const FrameDraw& was, const FrameDraw& now, std::vector<ClipRect>& damage) const {
     if (was.pieceCount == 0 || now.pieceCount == 0)
         return false;
     // The parts in their order, each where it stood and where it stands (a
@@ -757,16 +727,14 @@ bool FrameLog::AddMovedPieces(const FrameDraw& was, const FrameDraw& now, std::v
     return true;
 }
 
-bool FrameLog::BaseHolds() const
-{
+bool FrameLog::BaseHolds() const {
     const size_t k = m_baseDraws.size();
     if (k == 0 || k > m_drawing.size() || m_base.size() != size_t(m_target->width) * size_t(m_target->height))
         return false;
     return SamePixelsPrefix(m_drawing, m_baseDraws, k, m_hideScratch) == k;
 }
 
-bool FrameLog::WorthABase(size_t layers) const
-{
+bool FrameLog::WorthABase(size_t layers) const {
     const ClipRect whole{0, 0, m_target->width, m_target->height};
     bool filled = false;
     int64_t drawn = 0;
@@ -782,8 +750,7 @@ bool FrameLog::WorthABase(size_t layers) const
     return filled && drawn >= Area(whole);
 }
 
-FrameLog::BasePlan FrameLog::PlanBase(FrameOutcome& outcome, std::vector<ClipRect>& damage)
-{
+FrameLog::BasePlan FrameLog::PlanBase(FrameOutcome& outcome, std::vector<ClipRect>& damage) {
     BasePlan plan;
     if (outcome == FrameOutcome::Skipped)
         return plan;
@@ -799,8 +766,8 @@ FrameLog::BasePlan FrameLog::PlanBase(FrameOutcome& outcome, std::vector<ClipRec
     const size_t layers = std::min(m_layers, m_drawing.size());
     // A drawing drawn whole anyway makes a base of more layers than the one
     // kept, when the last base was used.
-    const bool remake = outcome == FrameOutcome::Drawn && m_baseUsed && layers > m_baseDraws.size() &&
-                        WorthABase(layers);
+    const bool remake =
+        outcome == FrameOutcome::Drawn && m_baseUsed && layers > m_baseDraws.size() && WorthABase(layers);
     if (holds && !remake) {
         plan.draws = m_baseDraws.size();
         plan.pixels = m_base.data();
@@ -828,8 +795,8 @@ FrameLog::BasePlan FrameLog::PlanBase(FrameOutcome& outcome, std::vector<ClipRec
         // made so went unused, the longer the wait.
         if (++m_baseMisses < m_missesBeforeBase)
             return plan;
-        m_missesBeforeBase = m_baseMade && !m_baseUsed ? std::min(2 * m_missesBeforeBase, kMostMissesBeforeBase)
-                                                       : kMissesBeforeBase;
+        m_missesBeforeBase =
+            m_baseMade && !m_baseUsed ? std::min(2 * m_missesBeforeBase, kMostMissesBeforeBase) : kMissesBeforeBase;
         outcome = FrameOutcome::Drawn;
         damage.clear();
     }
@@ -846,8 +813,7 @@ FrameLog::BasePlan FrameLog::PlanBase(FrameOutcome& outcome, std::vector<ClipRec
 }
 
 void FrameLog::AddDamage(const FrameDraw& draw, size_t index, const std::vector<ClipRect>& pieces,
-                         const std::vector<FrameOccluder>& occluders, std::vector<ClipRect>& damage) const
-{
+                         const std::vector<FrameOccluder>& occluders, std::vector<ClipRect>& damage) const {
     const size_t from = damage.size();
     if (draw.pieceCount == 0)
         damage.push_back(draw.bounds);
@@ -857,8 +823,7 @@ void FrameLog::AddDamage(const FrameDraw& draw, size_t index, const std::vector<
     HideUnder(damage, from, occluders, index, m_hideScratch);
 }
 
-void FrameLog::Drawn(uint64_t targetVersion)
-{
+void FrameLog::Drawn(uint64_t targetVersion) {
     m_shownDraws.swap(m_drawing);
     m_drawing.clear();
     m_shownPieces.swap(m_drawingPieces);

@@ -53,24 +53,20 @@ enum class FrameOutcome : uint8_t;
 // A 64-bit digest of a stream of words.
 class FrameDigest {
 public:
-    void Add(uint64_t word)
-    {
+    void Add(uint64_t word) {
         m_hash ^= word * kMulA;
         m_hash = ((m_hash << 31) | (m_hash >> 33)) * kMulB;
     }
-    void Add(double value)
-    {
+    void Add(double value) {
         uint64_t bits;
         std::memcpy(&bits, &value, sizeof bits);
         Add(bits);
     }
-    void Add(const ClipRect& r)
-    {
+    void Add(const ClipRect& r) {
         Add((uint64_t(uint32_t(r.x0)) << 32) | uint32_t(r.y0));
         Add((uint64_t(uint32_t(r.x1)) << 32) | uint32_t(r.y1));
     }
-    uint64_t Value() const
-    {
+    uint64_t Value() const {
         uint64_t h = m_hash;
         h ^= h >> 33;
         h *= kMulA;
@@ -85,7 +81,7 @@ private:
 
 struct FrameDraw {
     uint64_t digest = 0;
-    ClipRect bounds; // the pixels the draw may change, inside its target
+    ClipRect bounds;   // the pixels the draw may change, inside its target
     bool fill = false; // every pixel of bounds overwritten with one colour
     // Pixels the draw overwrites whatever the target held (a fill's bounds,
     // an opaque quad's interior): a change of the draws before it there
@@ -143,8 +139,7 @@ public:
     void Unmark(const ClipRect& r);
     // Whether the cells marked cover more than numerator / denominator of
     // area.
-    bool Exceeds(int64_t area, int64_t numerator, int64_t denominator) const
-    {
+    bool Exceeds(int64_t area, int64_t numerator, int64_t denominator) const {
         return m_cells * kCell * kCell * denominator > area * numerator;
     }
 
@@ -184,8 +179,7 @@ public:
     // contents' version is now targetVersion.
     void Drawn(uint64_t targetVersion);
     // The next drawing is drawn whole (and the base is made again).
-    void Invalidate()
-    {
+    void Invalidate() {
         m_shownValid = false;
         m_baseDraws.clear();
     }
@@ -253,9 +247,9 @@ private:
     size_t m_layers = 0;             // the leading draws that stayed in the last drawing in part
     std::vector<uint32_t> m_base;    // the target after m_baseDraws
     std::vector<FrameDraw> m_baseDraws;
-    int m_baseMisses = 0;            // drawings in part since the base last held (or was made)
-    int m_missesBeforeBase = 8;      // such drawings before one is drawn whole to make a base
-    int m_baseIdle = 0;              // drawings since the base was last used
+    int m_baseMisses = 0;                        // drawings in part since the base last held (or was made)
+    int m_missesBeforeBase = 8;                  // such drawings before one is drawn whole to make a base
+    int m_baseIdle = 0;                          // drawings since the base was last used
     bool m_baseMade = false, m_baseUsed = false; // the last base made was used since
 };
 

@@ -15,13 +15,11 @@ namespace Orvex::D3D9 {
 namespace FrameRecordsCpp {
 namespace {
 
-ClipRect InsideTarget(const Target& target, const ClipRect& r)
-{
+ClipRect InsideTarget(const Target& target, const ClipRect& r) {
     return Intersection(r, ClipRect{0, 0, target.width, target.height});
 }
 
-void AddTarget(FrameDigest& digest, const Target& target)
-{
+void AddTarget(FrameDigest& digest, const Target& target) {
     digest.Add(uint64_t(reinterpret_cast<uintptr_t>(target.pixels)));
     digest.Add((uint64_t(uint32_t(target.width)) << 32) | uint32_t(target.height));
     digest.Add((uint64_t(uint32_t(target.pitch)) << 32) | target.alphaOr);
@@ -30,8 +28,7 @@ void AddTarget(FrameDigest& digest, const Target& target)
 // A triangle list drawing stage 0's render-target texture (and no other),
 // clamped, with one affine map from its texels to the target for all its
 // vertices: the texture and the map.
-void MapSource(const DrawState& state, const ScreenVertex* v, uint32_t count, uint32_t texSets, FrameDraw& draw)
-{
+void MapSource(const DrawState& state, const ScreenVertex* v, uint32_t count, uint32_t texSets, FrameDraw& draw) {
     const StageState& stage = state.stages[0];
     if (state.stageCount < 1 || !stage.texture || stage.texture->size() != 1 || count < 3 ||
         stage.addressU != TAddress::Clamp || stage.addressV != TAddress::Clamp)
@@ -84,8 +81,7 @@ void MapSource(const DrawState& state, const ScreenVertex* v, uint32_t count, ui
 
 using namespace FrameRecordsCpp;
 
-void StateDigests(const DrawState& st, uint64_t& full, uint64_t& shape)
-{
+void StateDigests(const DrawState& st, uint64_t& full, uint64_t& shape) {
     FrameDigest d, e;
     auto add = [&](uint64_t v) {
         d.Add(v);
@@ -108,17 +104,16 @@ void StateDigests(const DrawState& st, uint64_t& full, uint64_t& shape)
     // The blending and the alpha test states count only while those are on
     // (the same pixels whatever they hold otherwise).
     const bool blend = st.alphaBlend, test = st.alphaTest;
-    for (uint32_t v : {blend ? st.srcBlend : 0u, blend ? st.dstBlend : 0u, blend ? st.blendOp : 0u,
-                       test ? st.alphaFunc : 0u, test ? st.alphaRef : 0u, blend ? st.blendFactor : 0u,
-                       st.textureFactor, st.cull, st.fill, st.litColor})
+    for (uint32_t v :
+         {blend ? st.srcBlend : 0u, blend ? st.dstBlend : 0u, blend ? st.blendOp : 0u, test ? st.alphaFunc : 0u,
+          test ? st.alphaRef : 0u, blend ? st.blendFactor : 0u, st.textureFactor, st.cull, st.fill, st.litColor})
         add(uint64_t(v));
     full = d.Value();
     shape = e.Value();
 }
 
 uint64_t VertexBytesDigest(const uint8_t* base, uint32_t stride, uint32_t used, const uint32_t* indices,
-                           uint32_t count)
-{
+                           uint32_t count) {
     FrameDigest lanes[4];
     const uint32_t words = used / 8, tail = used % 8;
     for (uint32_t i = 0; i < count; ++i) {
@@ -149,8 +144,7 @@ uint64_t VertexBytesDigest(const uint8_t* base, uint32_t stride, uint32_t used, 
 
 FrameDraw DrawRecord(uint32_t type, const DrawState& state, uint64_t stateDigest, uint64_t stateShape,
                      uint64_t vertexDigest, const Target& target, const ClipRect& clip, const ScreenVertex* v,
-                     uint32_t count, uint32_t texSets, std::vector<ClipRect>& pieces)
-{
+                     uint32_t count, uint32_t texSets, std::vector<ClipRect>& pieces) {
     FrameDigest d;
     d.Add(uint64_t(type));
     AddTarget(d, target);
@@ -196,8 +190,7 @@ FrameDraw DrawRecord(uint32_t type, const DrawState& state, uint64_t stateDigest
     return draw;
 }
 
-FrameDraw FillRecord(const Target& target, const ClipRect& rect, uint32_t color)
-{
+FrameDraw FillRecord(const Target& target, const ClipRect& rect, uint32_t color) {
     FrameDigest d;
     d.Add(~uint64_t(0));
     AddTarget(d, target);

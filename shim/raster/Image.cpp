@@ -15,8 +15,7 @@ namespace {
 
 std::atomic<uint64_t> g_version{0};
 
-uint32_t Expand565(uint32_t c)
-{
+uint32_t Expand565(uint32_t c) {
     uint32_t r = (c >> 11) & 31, g = (c >> 5) & 63, b = c & 31;
     r = (r << 3) | (r >> 2);
     g = (g << 2) | (g >> 4);
@@ -24,8 +23,7 @@ uint32_t Expand565(uint32_t c)
     return b | g << 8 | r << 16;
 }
 
-uint32_t Mix(uint32_t a, uint32_t b, uint32_t wa, uint32_t wb, uint32_t div)
-{
+uint32_t Mix(uint32_t a, uint32_t b, uint32_t wa, uint32_t wb, uint32_t div) {
     uint32_t out = 0;
     for (int i = 0; i < 3; ++i) {
         uint32_t ca = (a >> (8 * i)) & 0xFF, cb = (b >> (8 * i)) & 0xFF;
@@ -35,8 +33,7 @@ uint32_t Mix(uint32_t a, uint32_t b, uint32_t wa, uint32_t wb, uint32_t div)
 }
 
 // The sixteen colours (alpha 255, or 0 for the transparent DXT1 entry) of a colour block.
-void ColorBlock(const uint8_t* p, bool dxt1, uint32_t* out)
-{
+void ColorBlock(const uint8_t* p, bool dxt1, uint32_t* out) {
     uint32_t c0 = p[0] | p[1] << 8, c1 = p[2] | p[3] << 8;
     uint32_t pal[4];
     pal[0] = Expand565(c0) | 0xFF000000u;
@@ -53,8 +50,7 @@ void ColorBlock(const uint8_t* p, bool dxt1, uint32_t* out)
         out[i] = pal[(bits >> (2 * i)) & 3];
 }
 
-void AlphaBlock5(const uint8_t* p, uint32_t* alpha)
-{
+void AlphaBlock5(const uint8_t* p, uint32_t* alpha) {
     uint32_t a0 = p[0], a1 = p[1], pal[8];
     pal[0] = a0;
     pal[1] = a1;
@@ -79,8 +75,7 @@ void AlphaBlock5(const uint8_t* p, uint32_t* alpha)
 
 using namespace ImageCpp;
 
-void DecodeDxt(uint32_t format, const uint8_t* blocks, int blockPitch, int width, int height, uint32_t* out)
-{
+void DecodeDxt(uint32_t format, const uint8_t* blocks, int blockPitch, int width, int height, uint32_t* out) {
     const bool dxt1 = format == Format::Dxt1;
     const int blockSize = dxt1 ? 8 : 16;
     const int across = (width + 3) / 4, down = (height + 3) / 4;
@@ -114,13 +109,11 @@ void DecodeDxt(uint32_t format, const uint8_t* blocks, int blockPitch, int width
 
 uint64_t NextImageVersion() { return g_version.fetch_add(1, std::memory_order_relaxed) + 1; }
 
-bool Image::IsRaw() const
-{
+bool Image::IsRaw() const {
     return format == Format::A8 || format == Format::Dxt1 || format == Format::Dxt3 || format == Format::Dxt5;
 }
 
-void Image::Decode()
-{
+void Image::Decode() {
     if (format == Format::A8) {
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
@@ -130,8 +123,7 @@ void Image::Decode()
     }
 }
 
-bool Image::AllOpaque() const
-{
+bool Image::AllOpaque() const {
     if (locked)
         return false;
     if (opaqueAlpha)

@@ -21,8 +21,7 @@ namespace {
 using namespace RasterMath;
 using namespace PixelRules;
 
-int64_t AddressCoord(int64_t i, int64_t n, uint32_t mode)
-{
+int64_t AddressCoord(int64_t i, int64_t n, uint32_t mode) {
     switch (mode) {
     case TAddress::Clamp:
         return i < 0 ? 0 : (i >= n ? n - 1 : i);
@@ -44,15 +43,13 @@ int64_t AddressCoord(int64_t i, int64_t n, uint32_t mode)
     }
 }
 
-uint32_t Fetch(const Image& img, int64_t x, int64_t y)
-{
+uint32_t Fetch(const Image& img, int64_t x, int64_t y) {
     if (x < 0 || y < 0)
         return 0; // border colour
     return img.pixels[size_t(y) * size_t(img.width) + size_t(x)];
 }
 
-uint32_t BlendFactorValue(uint32_t factor, int c, const uint32_t* s, const uint32_t* d, uint32_t blendFactor)
-{
+uint32_t BlendFactorValue(uint32_t factor, int c, const uint32_t* s, const uint32_t* d, uint32_t blendFactor) {
     switch (factor) {
     case Blend::Zero:
         return 0;
@@ -85,8 +82,7 @@ uint32_t BlendFactorValue(uint32_t factor, int c, const uint32_t* s, const uint3
     }
 }
 
-bool AlphaPasses(uint32_t func, uint32_t a, uint32_t ref)
-{
+bool AlphaPasses(uint32_t func, uint32_t a, uint32_t ref) {
     switch (func) {
     case Cmp::Never:
         return false;
@@ -107,8 +103,7 @@ bool AlphaPasses(uint32_t func, uint32_t a, uint32_t ref)
     }
 }
 
-void SpanGeneric(const Triangle& t, uint32_t* row, int x0, int x1, int py)
-{
+void SpanGeneric(const Triangle& t, uint32_t* row, int x0, int x1, int py) {
     PixelInputs in;
     const DrawState& st = *t.state;
     for (int px = x0; px < x1; ++px) {
@@ -129,8 +124,7 @@ using namespace PixelRulesCpp;
 
 void SetRasterReferenceOnly(bool on) { g_referenceOnly = on; }
 
-uint32_t SampleTexel(const Image& img, uint32_t au, uint32_t av, uint32_t filter, int64_t u, int64_t v)
-{
+uint32_t SampleTexel(const Image& img, uint32_t au, uint32_t av, uint32_t filter, int64_t u, int64_t v) {
     const int64_t w = img.width, h = img.height;
     if (filter != TexFilter::Linear) {
         int64_t x = AddressCoord(u >> kPlaneBits, w, au);
@@ -144,8 +138,7 @@ uint32_t SampleTexel(const Image& img, uint32_t au, uint32_t av, uint32_t filter
     return BilinearMix(quad[0], quad[1], quad[2], quad[3], fu, fv);
 }
 
-void TexelQuad(const Image& img, uint32_t au, uint32_t av, int64_t tx, int64_t ty, uint32_t* quad)
-{
+void TexelQuad(const Image& img, uint32_t au, uint32_t av, int64_t tx, int64_t ty, uint32_t* quad) {
     const int64_t w = img.width, h = img.height;
     int64_t x0 = AddressCoord(tx, w, au), x1 = AddressCoord(tx + 1, w, au);
     int64_t y0 = AddressCoord(ty, h, av), y1 = AddressCoord(ty + 1, h, av);
@@ -156,8 +149,7 @@ void TexelQuad(const Image& img, uint32_t au, uint32_t av, int64_t tx, int64_t t
 }
 
 bool ShadePixel(const DrawState& state, const StageSampling* sampling, const PixelInputs& in, uint32_t& dst,
-                uint32_t alphaOr)
-{
+                uint32_t alphaOr) {
     uint32_t diffuse[4];
     for (int i = 0; i < 4; ++i)
         diffuse[i] = uint32_t(std::clamp(in.color[i], 0, 255));

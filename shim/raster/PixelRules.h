@@ -17,8 +17,7 @@ namespace Orvex::D3D9::PixelRules {
 
 inline uint32_t Channel(uint32_t c, int i) { return (c >> (8 * i)) & 0xFF; }
 
-inline uint32_t StageOp(uint32_t op, uint32_t a, uint32_t b)
-{
+inline uint32_t StageOp(uint32_t op, uint32_t a, uint32_t b) {
     switch (op) {
     case TOP::SelectArg1:
         return a;
@@ -46,9 +45,8 @@ inline uint32_t StageOp(uint32_t op, uint32_t a, uint32_t b)
 }
 
 // An argument's four channels (b, g, r, a).
-inline void Argument(uint32_t arg, int stage, const DrawState& state, const uint32_t* diffuse,
-                     const uint32_t* current, uint32_t texel, uint32_t* out)
-{
+inline void Argument(uint32_t arg, int stage, const DrawState& state, const uint32_t* diffuse, const uint32_t* current,
+                     uint32_t texel, uint32_t* out) {
     uint32_t word = 0;
     const uint32_t* direct = nullptr;
     switch (arg & TA::SelectMask) {

@@ -29,8 +29,7 @@ struct Point2 {
 // Where the segment from an inside point to an outside one crosses the
 // guard band's side coordinate(axis) = side x kGuardBand; interpolated from
 // the inside end, where the precision is.
-Point2 CrossBand(const Point2& from, const Point2& to, int axis, double side)
-{
+Point2 CrossBand(const Point2& from, const Point2& to, int axis, double side) {
     const double f = axis == 0 ? from.x : from.y, g = axis == 0 ? to.x : to.y;
     const double t = (side * kGuardBand - f) / (g - f);
     Point2 p{from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t};
@@ -41,8 +40,7 @@ Point2 CrossBand(const Point2& from, const Point2& to, int axis, double side)
 bool InBand(const Point2& p, int axis, double side) { return (axis == 0 ? p.x : p.y) * side <= kGuardBand; }
 
 // Clips a convex polygon to one side of the guard band.
-int ClipToBand(const Point2* in, int n, Point2* out, int axis, double side)
-{
+int ClipToBand(const Point2* in, int n, Point2* out, int axis, double side) {
     int count = 0;
     for (int i = 0; i < n; ++i) {
         const Point2& a = in[i];
@@ -59,8 +57,7 @@ int ClipToBand(const Point2* in, int n, Point2* out, int axis, double side)
 bool SamePlane(const Plane& a, const Plane& b) { return a.a == b.a && a.dx == b.dx && a.dy == b.dy; }
 
 // Whether two set-up triangles shade every pixel alike.
-bool SameShading(const Triangle& a, const Triangle& b)
-{
+bool SameShading(const Triangle& a, const Triangle& b) {
     if (a.state != b.state || a.span != b.span || a.flat != b.flat || a.flatColor != b.flatColor ||
         a.srcColor != b.srcColor || a.target.pixels != b.target.pixels || a.target.pitch != b.target.pitch ||
         a.target.alphaOr != b.target.alphaOr)
@@ -77,8 +74,7 @@ bool SameShading(const Triangle& a, const Triangle& b)
 }
 
 PixelInputs InputsAt(const ScreenVertex& a, const ScreenVertex& b, double t, const DrawState& state,
-                     const StageSampling* sampling, uint32_t texCoordSets)
-{
+                     const StageSampling* sampling, uint32_t texCoordSets) {
     PixelInputs in{};
     for (int c = 0; c < 4; ++c)
         in.color[c] = int32_t(std::clamp(std::floor(a.color[c] + (b.color[c] - a.color[c]) * t + 0.5), 0.0, 255.0));
@@ -101,9 +97,8 @@ PixelInputs InputsAt(const ScreenVertex& a, const ScreenVertex& b, double t, con
 
 using namespace PrimitiveSetUpCpp;
 
-void RasterQueue::SetUpSampling(const DrawState& state, const ScreenVertex* const* v, int count,
-                                uint32_t texCoordSets, const double* pos, StageSampling* out) const
-{
+void RasterQueue::SetUpSampling(const DrawState& state, const ScreenVertex* const* v, int count, uint32_t texCoordSets,
+                                const double* pos, StageSampling* out) const {
     // pos: x0, y0, x1, y1, x2, y2 of a triangle (count 3), else unused
     PlaneSolver solver{};
     bool solved = count == 3 && solver.Init(std::array<double, 3>{pos[0], pos[2], pos[4]}.data(),
@@ -147,8 +142,7 @@ void RasterQueue::SetUpSampling(const DrawState& state, const ScreenVertex* cons
 }
 
 void RasterQueue::AddTriangle(const DrawState* state, const Target& target, const ClipRect& clip,
-                              const ScreenVertex* vin, uint32_t texCoordSets)
-{
+                              const ScreenVertex* vin, uint32_t texCoordSets) {
     const ScreenVertex* v[3] = {&vin[0], &vin[1], &vin[2]};
     bool inBand = true;
     for (int i = 0; i < 3; ++i) {
@@ -203,10 +197,9 @@ void RasterQueue::AddTriangle(const DrawState* state, const Target& target, cons
 
 // X, Y: the covered triangle in 1/256 pixels; attrV and attrPos: the vertices
 // its colours and texture coordinates are interpolated between.
-void RasterQueue::SetUpTriangle(const DrawState* state, const Target& target, const ClipRect& clip,
-                                const int64_t* Xin, const int64_t* Yin, const ScreenVertex* const* attrV,
-                                const double* attrPos, uint32_t texCoordSets)
-{
+void RasterQueue::SetUpTriangle(const DrawState* state, const Target& target, const ClipRect& clip, const int64_t* Xin,
+                                const int64_t* Yin, const ScreenVertex* const* attrV, const double* attrPos,
+                                uint32_t texCoordSets) {
     int64_t X[3] = {Xin[0], Xin[1], Xin[2]}, Y[3] = {Yin[0], Yin[1], Yin[2]};
     const ScreenVertex* v[3] = {attrV[0], attrV[1], attrV[2]};
     double pos[6];
@@ -294,8 +287,7 @@ void RasterQueue::SetUpTriangle(const DrawState* state, const Target& target, co
 // to one of them, so together they cover the rectangle's pixels (left and
 // top edges in, right and bottom out): drawn as one, each row is one span
 // and no edges are stepped. t is the newest triangle, X and Y its corners.
-bool RasterQueue::MergeHalves(Triangle& t, const int64_t* X, const int64_t* Y, const ClipRect& clip)
-{
+bool RasterQueue::MergeHalves(Triangle& t, const int64_t* X, const int64_t* Y, const ClipRect& clip) {
     const int64_t x0 = std::min({X[0], X[1], X[2]}), x1 = std::max({X[0], X[1], X[2]});
     const int64_t y0 = std::min({Y[0], Y[1], Y[2]}), y1 = std::max({Y[0], Y[1], Y[2]});
     int corners = 0; // bit (x == x1) + 2 (y == y1) for each corner present
@@ -308,10 +300,10 @@ bool RasterQueue::MergeHalves(Triangle& t, const int64_t* X, const int64_t* Y, c
     const int missing = corners == 7 ? 3 : corners == 11 ? 2 : corners == 13 ? 1 : corners == 14 ? 0 : -1;
     const uint32_t index = uint32_t(m_triangles.size() - 1);
     HalfQuad& h = m_half;
-    if (missing >= 0 && h.triangle + 1 == index && h.missing + missing == 3 && h.x0 == x0 && h.x1 == x1 &&
-        h.y0 == y0 && h.y1 == y1 && h.clip.x0 == clip.x0 && h.clip.y0 == clip.y0 && h.clip.x1 == clip.x1 &&
-        h.clip.y1 == clip.y1 && !m_commands.empty() && m_commands.back().kind == Command::Tri &&
-        m_commands.back().index == h.triangle && SameShading(m_triangles[h.triangle], t)) {
+    if (missing >= 0 && h.triangle + 1 == index && h.missing + missing == 3 && h.x0 == x0 && h.x1 == x1 && h.y0 == y0 &&
+        h.y1 == y1 && h.clip.x0 == clip.x0 && h.clip.y0 == clip.y0 && h.clip.x1 == clip.x1 && h.clip.y1 == clip.y1 &&
+        !m_commands.empty() && m_commands.back().kind == Command::Tri && m_commands.back().index == h.triangle &&
+        SameShading(m_triangles[h.triangle], t)) {
         Triangle& whole = m_triangles[h.triangle];
         whole.rect = true;
         whole.box.x0 = int(std::max<int64_t>(clip.x0, CeilDiv(x0, kSubPixel)));
@@ -332,8 +324,7 @@ bool RasterQueue::MergeHalves(Triangle& t, const int64_t* X, const int64_t* Y, c
 }
 
 void RasterQueue::AddLine(const DrawState* state, const Target& target, const ClipRect& clip, const ScreenVertex& a,
-                          const ScreenVertex& b, uint32_t texCoordSets)
-{
+                          const ScreenVertex& b, uint32_t texCoordSets) {
     if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y))
         return;
     // The part inside the guard band gives the pixels; the whole line the colours.
@@ -361,8 +352,7 @@ void RasterQueue::AddLine(const DrawState* state, const Target& target, const Cl
 // ends: x0, y0, x1, y1 of the covered part (inside the guard band) of the line a b.
 void RasterQueue::AddLineSnapped(const DrawState* state, const Target& target, const ClipRect& clip,
                                  const ScreenVertex& a, const ScreenVertex& b, const double* ends,
-                                 uint32_t texCoordSets)
-{
+                                 uint32_t texCoordSets) {
     const int64_t X0 = Snap(ends[0]), Y0 = Snap(ends[1]), X1 = Snap(ends[2]), Y1 = Snap(ends[3]);
     const bool xMajor = std::abs(X1 - X0) >= std::abs(Y1 - Y0);
     const int64_t M0 = xMajor ? X0 : Y0, M1 = xMajor ? X1 : Y1, N0 = xMajor ? Y0 : X0, N1 = xMajor ? Y1 : X1;
@@ -419,8 +409,7 @@ void RasterQueue::AddLineSnapped(const DrawState* state, const Target& target, c
 }
 
 void RasterQueue::AddPoint(const DrawState* state, const Target& target, const ClipRect& clip, const ScreenVertex& a,
-                           uint32_t texCoordSets)
-{
+                           uint32_t texCoordSets) {
     // Far points (and positions that are not numbers) lie outside every target.
     if (!(std::fabs(a.x) < kGuardBand && std::fabs(a.y) < kGuardBand))
         return;
@@ -442,8 +431,7 @@ void RasterQueue::AddPoint(const DrawState* state, const Target& target, const C
     m_commands.push_back(cmd);
 }
 
-void RasterQueue::AddFill(const Target& target, const ClipRect& rect, uint32_t color)
-{
+void RasterQueue::AddFill(const Target& target, const ClipRect& rect, uint32_t color) {
     ClipRect r = rect;
     r.x0 = std::max(r.x0, 0);
     r.y0 = std::max(r.y0, 0);

@@ -49,8 +49,7 @@ struct EdgeStep {
     enum Kind : uint8_t { Left, Right, Flat } kind = Flat;
     T q = 0;
     int64_t r = 0, a = 1, dq = 0, dr = 0;
-    void Start(T e0, int64_t ex, int64_t ey)
-    {
+    void Start(T e0, int64_t ex, int64_t ey) {
         T m;
         int64_t d;
         if (ex > 0) {
@@ -76,8 +75,7 @@ struct EdgeStep {
     }
     // Without a branch on the remainder: a triangle's rows carry or not at
     // random. A flat edge keeps r = dr = 0 < a and never carries.
-    void Next()
-    {
+    void Next() {
         r += dr;
         const int64_t carry = r >= a;
         r -= carry * a;
@@ -86,15 +84,13 @@ struct EdgeStep {
 };
 
 // floor(value x 2^24 + 0.5), without a library call.
-inline int64_t Quantize(double value)
-{
+inline int64_t Quantize(double value) {
     const double y = std::clamp(value, -kPlaneLimit, kPlaneLimit) * kPlaneScale + 0.5;
     const int64_t t = int64_t(y);
     return t - (double(t) > y ? 1 : 0);
 }
 
-inline uint32_t ColorAt(const Plane& p, int px, int py)
-{
+inline uint32_t ColorAt(const Plane& p, int px, int py) {
     int64_t v = (p.At(px, py) + kHalf) >> kPlaneBits;
     return uint32_t(std::clamp<int64_t>(v, 0, 255));
 }
@@ -102,8 +98,7 @@ inline uint32_t ColorAt(const Plane& p, int px, int py)
 // The plane through three values at three positions.
 struct PlaneSolver {
     double x0, y0, e1x, e1y, e2x, e2y, inv;
-    bool Init(const double* x, const double* y)
-    {
+    bool Init(const double* x, const double* y) {
         x0 = x[0];
         y0 = y[0];
         e1x = x[1] - x[0];
@@ -116,13 +111,11 @@ struct PlaneSolver {
         inv = 1.0 / det;
         return true;
     }
-    void Gradient(double a0, double a1, double a2, double& b, double& c) const
-    {
+    void Gradient(double a0, double a1, double a2, double& b, double& c) const {
         b = ((a1 - a0) * e2y - (a2 - a0) * e1y) * inv;
         c = ((a2 - a0) * e1x - (a1 - a0) * e2x) * inv;
     }
-    Plane Make(double a0, double a1, double a2) const
-    {
+    Plane Make(double a0, double a1, double a2) const {
         double b, c;
         Gradient(a0, a1, a2, b, c);
         Plane p;

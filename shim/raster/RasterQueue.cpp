@@ -21,8 +21,7 @@ using namespace PixelRules;
 // Each edge bounds a row's span by a quotient (left edges from below, right
 // edges from above), stepped exactly from row to row; T holds the quotient.
 template <typename T>
-void DrawRows(const Triangle& t, int y0, int y1, int cx0, int cx1)
-{
+void DrawRows(const Triangle& t, int y0, int y1, int cx0, int cx1) {
     EdgeStep<T> steps[3];
     for (int i = 0; i < 3; ++i)
         steps[i].Start(T(t.ec[i] + Wide(y0) * t.ey[i] + t.bias[i]), t.ex[i], t.ey[i]);
@@ -80,15 +79,13 @@ using namespace RasterQueueCpp;
 RasterQueue::RasterQueue() = default;
 RasterQueue::~RasterQueue() = default;
 
-const DrawState* RasterQueue::Keep(std::unique_ptr<DrawState> state)
-{
+const DrawState* RasterQueue::Keep(std::unique_ptr<DrawState> state) {
     ClassifyState(*state);
     m_states.push_back(std::move(state));
     return m_states.back().get();
 }
 
-void RasterQueue::PickMeeting(const Bin& bin, const ClipRect& r, std::vector<uint32_t>& picked)
-{
+void RasterQueue::PickMeeting(const Bin& bin, const ClipRect& r, std::vector<uint32_t>& picked) {
     picked.clear();
     const size_t n = bin.commands.size();
     const int* x0 = bin.x0.data();
@@ -101,8 +98,7 @@ void RasterQueue::PickMeeting(const Bin& bin, const ClipRect& r, std::vector<uin
     for (; i + kBlock <= n; i += kBlock) {
         unsigned meets = 0;
         for (size_t k = 0; k < kBlock; ++k)
-            meets |= unsigned((x0[i + k] < r.x1) & (r.x0 < x1[i + k]) & (y0[i + k] < r.y1) & (r.y0 < y1[i + k]))
-                     << k;
+            meets |= unsigned((x0[i + k] < r.x1) & (r.x0 < x1[i + k]) & (y0[i + k] < r.y1) & (r.y0 < y1[i + k])) << k;
         for (; meets; meets &= meets - 1)
             picked.push_back(bin.commands[i + size_t(__builtin_ctz(meets))]);
     }
@@ -111,8 +107,7 @@ void RasterQueue::PickMeeting(const Bin& bin, const ClipRect& r, std::vector<uin
             picked.push_back(bin.commands[i]);
 }
 
-const uint32_t* RasterQueue::TargetPixels(const Command& cmd) const
-{
+const uint32_t* RasterQueue::TargetPixels(const Command& cmd) const {
     switch (cmd.kind) {
     case Command::Fill:
         return m_fills[cmd.index].target.pixels;
@@ -123,8 +118,7 @@ const uint32_t* RasterQueue::TargetPixels(const Command& cmd) const
     }
 }
 
-const Target* RasterQueue::Overwrites(const Command& cmd, ClipRect& covered) const
-{
+const Target* RasterQueue::Overwrites(const Command& cmd, ClipRect& covered) const {
     const Target* target = nullptr;
     ClipRect box;
     if (cmd.kind == Command::Fill) {
@@ -143,8 +137,7 @@ const Target* RasterQueue::Overwrites(const Command& cmd, ClipRect& covered) con
     return target;
 }
 
-const uint32_t* RasterQueue::Hides(const Command& cmd, int y0, int y1, const ClipRect& clip) const
-{
+const uint32_t* RasterQueue::Hides(const Command& cmd, int y0, int y1, const ClipRect& clip) const {
     ClipRect covered;
     const Target* target = Overwrites(cmd, covered);
     if (!target)
@@ -166,8 +159,7 @@ const uint32_t* RasterQueue::Hides(const Command& cmd, int y0, int y1, const Cli
 // With a base layer the band's commands are drawn in two runs, those the
 // base holds and those after them, and a command hides only others of its
 // own run: the base keeps the pixels a whole flush leaves after its run.
-void RasterQueue::RunBand(int band, const ClipRect& clip, std::vector<ClipRect>* changed)
-{
+void RasterQueue::RunBand(int band, const ClipRect& clip, std::vector<ClipRect>* changed) {
     if (!changed) {
         DrawBand(band, clip);
         return;
@@ -192,8 +184,7 @@ void RasterQueue::RunBand(int band, const ClipRect& clip, std::vector<ClipRect>*
     AddDifferingRows(before.data(), w, first, t.pitch, r, *changed);
 }
 
-void RasterQueue::DrawBand(int band, const ClipRect& clip)
-{
+void RasterQueue::DrawBand(int band, const ClipRect& clip) {
     const int bandTop = band * m_bandHeight;
     const int by0 = std::max(bandTop, clip.y0), by1 = std::min(bandTop + m_bandHeight, clip.y1);
     const Bin& whole = m_bins[size_t(band)];
@@ -247,8 +238,7 @@ void RasterQueue::DrawBand(int band, const ClipRect& clip)
     RunCommands(bin + split, count - split, by0, by1, clip);
 }
 
-void RasterQueue::RunCommands(const uint32_t* bin, size_t count, int by0, int by1, const ClipRect& clip)
-{
+void RasterQueue::RunCommands(const uint32_t* bin, size_t count, int by0, int by1, const ClipRect& clip) {
     size_t firstShown = 0;
     const uint32_t* hidden = nullptr;
     if (!g_referenceOnly)
@@ -306,8 +296,7 @@ void RasterQueue::RunCommands(const uint32_t* bin, size_t count, int by0, int by
     }
 }
 
-void RasterQueue::Flush(const std::vector<ClipRect>& only, bool keep, const BaseLayer* base, Changes* changes)
-{
+void RasterQueue::Flush(const std::vector<ClipRect>& only, bool keep, const BaseLayer* base, Changes* changes) {
     if (changes) {
         changes->rects.clear();
         // The reference: every rectangle drawn may have changed.
@@ -407,14 +396,12 @@ void RasterQueue::Flush(const std::vector<ClipRect>& only, bool keep, const Base
         Clear();
 }
 
-void RasterQueue::Discard()
-{
+void RasterQueue::Discard() {
     if (!m_commands.empty() || !m_states.empty())
         Clear();
 }
 
-void RasterQueue::DropCommands()
-{
+void RasterQueue::DropCommands() {
     m_commands.clear();
     m_triangles.clear();
     m_fills.clear();
@@ -423,8 +410,7 @@ void RasterQueue::DropCommands()
     m_half = HalfQuad{};
 }
 
-void RasterQueue::Clear()
-{
+void RasterQueue::Clear() {
     DropCommands();
     m_states.clear();
     ++generation;

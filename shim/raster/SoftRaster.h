@@ -148,15 +148,15 @@ struct Triangle {
     uint32_t srcColor = 0;  // the constant source colour of untextured fast loops
     bool flat = false;
     SpanFn span = nullptr;
-    RectFn rows = nullptr; // draws a rectangle's rows where that beats a span per row
+    RectFn rows = nullptr;   // draws a rectangle's rows where that beats a span per row
     SpansFn spans = nullptr; // draws a small triangle's spans where that beats a span at a time
     Target target;
 };
 
 // Everything a pixel needs, for the general loop and for lines and points.
 struct PixelInputs {
-    int32_t color[4];     // b, g, r, a
-    int64_t u[8], v[8];   // per stage, texel units with 24 fraction bits
+    int32_t color[4];   // b, g, r, a
+    int64_t u[8], v[8]; // per stage, texel units with 24 fraction bits
 };
 
 // General per-pixel path: the reference every specialised loop must match.
@@ -165,15 +165,13 @@ bool ShadePixel(const DrawState& state, const StageSampling* sampling, const Pix
                 uint32_t alphaOr);
 
 // Exact round(a * b / 255) for bytes.
-inline uint32_t Mul255(uint32_t a, uint32_t b)
-{
+inline uint32_t Mul255(uint32_t a, uint32_t b) {
     uint32_t t = a * b + 128;
     return (t + (t >> 8)) >> 8;
 }
 
 // Bilinear mix of four texels with 8-bit weights, exact in integers.
-inline uint32_t BilinearMix(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c11, uint32_t fu, uint32_t fv)
-{
+inline uint32_t BilinearMix(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c11, uint32_t fu, uint32_t fv) {
     uint32_t out = 0;
     for (int i = 0; i < 32; i += 8) {
         uint32_t top = ((c00 >> i) & 0xFF) * (256 - fu) + ((c10 >> i) & 0xFF) * fu;
@@ -340,9 +338,9 @@ private:
     };
     std::vector<Task> m_tasks;
     std::vector<std::vector<ClipRect>> m_taskChanges; // a task's changed rectangles, when drawn on the pool
-    const BaseLayer* m_base = nullptr; // during a flush
-    const Target* m_watched = nullptr; // during a flush that gives its changes
-    struct HalfQuad { // the newest triangle, when it is half an axis-aligned rectangle
+    const BaseLayer* m_base = nullptr;                // during a flush
+    const Target* m_watched = nullptr;                // during a flush that gives its changes
+    struct HalfQuad {                                 // the newest triangle, when it is half an axis-aligned rectangle
         uint32_t triangle = ~0u;
         int missing = -1; // its rectangle's corner it lacks: (x is right) + 2 (y is bottom)
         int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;

@@ -33,8 +33,7 @@ struct AlphaRange {
     bool Passes(uint32_t a) const { return ((a - lo) <= span) != invert; }
 };
 
-inline AlphaRange AlphaRangeOf(const DrawState& st)
-{
+inline AlphaRange AlphaRangeOf(const DrawState& st) {
     const uint32_t ref = st.alphaRef & 0xFF;
     const AlphaRange none{0, 255, true};
     switch (st.alphaFunc) {
@@ -57,15 +56,13 @@ inline AlphaRange AlphaRangeOf(const DrawState& st)
     }
 }
 
-inline uint32_t ModulateWord(uint32_t t, uint32_t c)
-{
+inline uint32_t ModulateWord(uint32_t t, uint32_t c) {
     return Mul255(Ch(t, 0), Ch(c, 0)) | Mul255(Ch(t, 1), Ch(c, 1)) << 8 | Mul255(Ch(t, 2), Ch(c, 2)) << 16 |
            Mul255(Ch(t, 3), Ch(c, 3)) << 24;
 }
 
 template <BlendMode BM>
-inline uint32_t Combine(uint32_t s, uint32_t d, uint32_t alphaOr)
-{
+inline uint32_t Combine(uint32_t s, uint32_t d, uint32_t alphaOr) {
     if constexpr (BM == BlendMode::Opaque) {
         return s | alphaOr;
     } else {
@@ -90,15 +87,13 @@ inline uint32_t Combine(uint32_t s, uint32_t d, uint32_t alphaOr)
 // Mul255 lane by lane: (t + (t >> 8)) >> 8 equals (t x 257) >> 16 for every
 // 16-bit t (t = 256 h + l: both are h plus whether h + l reaches 256), one
 // high multiply in place of two shifts and an add.
-inline __m128i Mul255x(__m128i a, __m128i b)
-{
+inline __m128i Mul255x(__m128i a, __m128i b) {
     const __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(128));
     return _mm_mulhi_epu16(t, _mm_set1_epi16(257));
 }
 
 template <BlendMode BM>
-inline __m128i Blend16(__m128i s, __m128i d)
-{
+inline __m128i Blend16(__m128i s, __m128i d) {
     const __m128i c255 = _mm_set1_epi16(255);
     if constexpr (BM == BlendMode::Opaque || BM == BlendMode::AddOne) {
         return BM == BlendMode::Opaque ? s : _mm_add_epi16(s, d);
@@ -114,8 +109,7 @@ inline __m128i Blend16(__m128i s, __m128i d)
 }
 
 // BilinearMix of the texel pairs at p and p + w, in 16-bit lanes (low half).
-inline __m128i Bilinear16(const uint32_t* p, int64_t w, uint32_t fu, uint32_t fv)
-{
+inline __m128i Bilinear16(const uint32_t* p, int64_t w, uint32_t fu, uint32_t fv) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i wu = _mm_unpacklo_epi64(_mm_set1_epi16(int16_t(256 - fu)), _mm_set1_epi16(int16_t(fu)));
     __m128i r0 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
@@ -133,9 +127,8 @@ inline __m128i Bilinear16(const uint32_t* p, int64_t w, uint32_t fu, uint32_t fv
 
 // Two BilinearMix results at once: the pair at p for the first pixel (low
 // half), at q for the second (high half).
-inline __m128i Bilinear16x2(const uint32_t* p, const uint32_t* q, int64_t w, uint32_t fu0, uint32_t fv0,
-                            uint32_t fu1, uint32_t fv1)
-{
+inline __m128i Bilinear16x2(const uint32_t* p, const uint32_t* q, int64_t w, uint32_t fu0, uint32_t fv0, uint32_t fu1,
+                            uint32_t fv1) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i wu0 = _mm_unpacklo_epi64(_mm_set1_epi16(int16_t(256 - fu0)), _mm_set1_epi16(int16_t(fu0)));
     const __m128i wu1 = _mm_unpacklo_epi64(_mm_set1_epi16(int16_t(256 - fu1)), _mm_set1_epi16(int16_t(fu1)));
@@ -160,8 +153,7 @@ inline __m128i Bilinear16x2(const uint32_t* p, const uint32_t* q, int64_t w, uin
 
 // n texels read in order from src, combined into dst.
 template <TexMode TM, BlendMode BM>
-void UnitRun(const uint32_t* src, uint32_t* dst, int n, uint32_t flat, uint32_t alphaOr)
-{
+void UnitRun(const uint32_t* src, uint32_t* dst, int n, uint32_t flat, uint32_t alphaOr) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i flat16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(flat)), zero);
     const __m128i orv = _mm_set1_epi32(int(alphaOr));
@@ -208,15 +200,13 @@ void UnitRun(const uint32_t* src, uint32_t* dst, int n, uint32_t flat, uint32_t 
 // 256-bit unpacks and packs work per 128-bit half, so pixel order holds).
 #define ORVEX_AVX2 __attribute__((target("avx2")))
 
-ORVEX_AVX2 inline __m256i Mul255y(__m256i a, __m256i b)
-{
+ORVEX_AVX2 inline __m256i Mul255y(__m256i a, __m256i b) {
     const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(128));
     return _mm256_mulhi_epu16(t, _mm256_set1_epi16(257));
 }
 
 template <BlendMode BM>
-ORVEX_AVX2 inline __m256i Blend16y(__m256i s, __m256i d)
-{
+ORVEX_AVX2 inline __m256i Blend16y(__m256i s, __m256i d) {
     const __m256i c255 = _mm256_set1_epi16(255);
     if constexpr (BM == BlendMode::Opaque || BM == BlendMode::AddOne) {
         return BM == BlendMode::Opaque ? s : _mm256_add_epi16(s, d);
@@ -232,8 +222,7 @@ ORVEX_AVX2 inline __m256i Blend16y(__m256i s, __m256i d)
 }
 
 template <TexMode TM, BlendMode BM>
-ORVEX_AVX2 void UnitRunAvx2(const uint32_t* src, uint32_t* dst, int n, uint32_t flat, uint32_t alphaOr)
-{
+ORVEX_AVX2 void UnitRunAvx2(const uint32_t* src, uint32_t* dst, int n, uint32_t flat, uint32_t alphaOr) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i flat16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(flat)), zero);
     const __m256i orv = _mm256_set1_epi32(int(alphaOr));
@@ -275,8 +264,7 @@ ORVEX_AVX2 void UnitRunAvx2(const uint32_t* src, uint32_t* dst, int n, uint32_t 
 // Four source pixels in 16-bit lanes (pixels 0 and 1 in the low half, 2 and
 // 3 in the high half) modulated, alpha-tested and blended onto dst.
 template <TexMode TM, BlendMode BM, bool AT>
-ORVEX_AVX2 inline void FinishFour(__m256i s16, uint32_t* dst, uint32_t flat, uint32_t alphaOr, AlphaRange test)
-{
+ORVEX_AVX2 inline void FinishFour(__m256i s16, uint32_t* dst, uint32_t flat, uint32_t alphaOr, AlphaRange test) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i orv = _mm256_set1_epi32(int(alphaOr));
     if constexpr (TM == TexMode::Modulate)
@@ -294,9 +282,9 @@ ORVEX_AVX2 inline void FinishFour(__m256i s16, uint32_t* dst, uint32_t flat, uin
     __m256i out = s16;
     // Four opaque pixels blended by their alpha are themselves (a picture
     // drawn onto the back buffer): the target is not read.
-    const bool opaque = BM == BlendMode::Alpha &&
-                        (uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi16(s16, _mm256_set1_epi16(255)))) &
-                         0xC0C0C0C0u) == 0xC0C0C0C0u;
+    const bool opaque =
+        BM == BlendMode::Alpha &&
+        (uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi16(s16, _mm256_set1_epi16(255)))) & 0xC0C0C0C0u) == 0xC0C0C0C0u;
     if (BM != BlendMode::Opaque && !opaque) {
         const __m128i d =
             _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(dst)), _mm256_castsi256_si128(orv));
@@ -317,15 +305,13 @@ ORVEX_AVX2 inline void FinishFour(__m256i s16, uint32_t* dst, uint32_t flat, uin
 
 // a x wa + b x wb in 16-bit lanes (a texel pair's horizontal mix: at most
 // 255 x 256).
-ORVEX_AVX2 inline __m256i MixLanes(__m256i a, __m256i b, __m256i wa, __m256i wb)
-{
+ORVEX_AVX2 inline __m256i MixLanes(__m256i a, __m256i b, __m256i wa, __m256i wb) {
     return _mm256_add_epi16(_mm256_mullo_epi16(a, wa), _mm256_mullo_epi16(b, wb));
 }
 
 // (top x wTop + bottom x wBottom + 32768) >> 16 lane by lane, the products
 // taken whole in 32 bits: BilinearMix's vertical step and rounding.
-ORVEX_AVX2 inline __m256i MixRowsRounded(__m256i top, __m256i bottom, __m256i wTop, __m256i wBottom)
-{
+ORVEX_AVX2 inline __m256i MixRowsRounded(__m256i top, __m256i bottom, __m256i wTop, __m256i wBottom) {
     const __m256i round = _mm256_set1_epi32(32768);
     const __m256i tl = _mm256_mullo_epi16(top, wTop), th = _mm256_mulhi_epu16(top, wTop);
     const __m256i bl = _mm256_mullo_epi16(bottom, wBottom), bh = _mm256_mulhi_epu16(bottom, wBottom);
@@ -337,8 +323,7 @@ ORVEX_AVX2 inline __m256i MixRowsRounded(__m256i top, __m256i bottom, __m256i wT
 }
 
 // The texel pair at a (low half) and at b (high half) in 16-bit lanes.
-ORVEX_AVX2 inline __m256i TexelPairs(const uint32_t* a, const uint32_t* b)
-{
+ORVEX_AVX2 inline __m256i TexelPairs(const uint32_t* a, const uint32_t* b) {
     return _mm256_cvtepu8_epi16(_mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
                                                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b))));
 }
@@ -348,8 +333,7 @@ ORVEX_AVX2 inline __m256i TexelPairs(const uint32_t* a, const uint32_t* b)
 // pixel's four texels lie inside the texture. Answers the pixels done.
 template <TexMode TM, BlendMode BM, bool AT>
 ORVEX_AVX2 int BilinearRunAvx2(const uint32_t* texels, int64_t w, uint32_t* row, int n, int64_t u, int64_t v,
-                               int64_t du, int64_t dv, uint32_t flat, uint32_t alphaOr, AlphaRange test)
-{
+                               int64_t du, int64_t dv, uint32_t flat, uint32_t alphaOr, AlphaRange test) {
     constexpr uint64_t kSpread = 0x0001000100010001ull; // a 16-bit value in four lanes
     int i = 0;
     for (; i + 4 <= n; i += 4) {
@@ -391,15 +375,13 @@ ORVEX_AVX2 int BilinearRunAvx2(const uint32_t* texels, int64_t w, uint32_t* row,
 
 // Whether BilinearRun8Avx2 can address a texture: texel indices, and the
 // coordinates less half a texel shifted down by 16 bits, in 31 bits.
-inline bool Run8Addresses(int64_t w, int64_t h)
-{
+inline bool Run8Addresses(int64_t w, int64_t h) {
     return w > 1 && h > 1 && w <= (int64_t(1) << 22) && h <= (int64_t(1) << 22) && w * h < (int64_t(1) << 30);
 }
 
 // start + k x step for k = 0 to 3 (first) and 4 to 7 (second) in 64-bit
 // lanes, k x step made of the 32-bit halves of step, modulo 2^64.
-ORVEX_AVX2 inline void Lanes64(int64_t start, int64_t step, __m256i& first, __m256i& second)
-{
+ORVEX_AVX2 inline void Lanes64(int64_t start, int64_t step, __m256i& first, __m256i& second) {
     const __m256i k = _mm256_setr_epi64x(0, 1, 2, 3), s = _mm256_set1_epi64x(step);
     const __m256i lo = _mm256_mul_epu32(s, k);
     const __m256i hi = _mm256_slli_epi64(_mm256_mul_epu32(_mm256_srli_epi64(s, 32), k), 32);
@@ -408,15 +390,13 @@ ORVEX_AVX2 inline void Lanes64(int64_t start, int64_t step, __m256i& first, __m2
 }
 
 // The low 32 bits of the eight 64-bit lanes of a and b, in order.
-ORVEX_AVX2 inline __m256i Low32(__m256i a, __m256i b)
-{
+ORVEX_AVX2 inline __m256i Low32(__m256i a, __m256i b) {
     const __m256 mixed = _mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), 0x88);
     return _mm256_permute4x64_epi64(_mm256_castps_si256(mixed), 0xD8);
 }
 
 // Lane a of x four times in the low half, lane b four times in the high half.
-ORVEX_AVX2 inline __m256i Spread(__m256i x, int a, int b)
-{
+ORVEX_AVX2 inline __m256i Spread(__m256i x, int a, int b) {
     return _mm256_permutevar8x32_epi32(x, _mm256_setr_epi32(a, a, a, a, b, b, b, b));
 }
 
@@ -424,11 +404,10 @@ ORVEX_AVX2 inline __m256i Spread(__m256i x, int a, int b)
 // gathered texel pairs (a 64-bit word each): pixels 0 and 2 of them in
 // first (weights wA), pixels 1 and 3 in second (weights wB), each weight
 // (256 - fu) | fu << 16.
-ORVEX_AVX2 inline void PairMixes(__m256i pairs, __m256i wA, __m256i wB, __m256i& first, __m256i& second)
-{
+ORVEX_AVX2 inline void PairMixes(__m256i pairs, __m256i wA, __m256i wB, __m256i& first, __m256i& second) {
     // Within each 64-bit word, each channel's two texels side by side.
-    const __m256i pairUp = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1, 5, 2, 6,
-                                            3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+    const __m256i pairUp = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1, 5, 2, 6, 3,
+                                            7, 8, 12, 9, 13, 10, 14, 11, 15);
     const __m256i zero = _mm256_setzero_si256();
     const __m256i p = _mm256_shuffle_epi8(pairs, pairUp);
     first = _mm256_madd_epi16(_mm256_unpacklo_epi8(p, zero), wA);
@@ -436,8 +415,7 @@ ORVEX_AVX2 inline void PairMixes(__m256i pairs, __m256i wA, __m256i wB, __m256i&
 }
 
 // (top x (256 - fv) + bottom x fv + 32768) >> 16 in 32-bit lanes.
-ORVEX_AVX2 inline __m256i VerticalMix(__m256i top, __m256i bottom, __m256i fv, __m256i iv)
-{
+ORVEX_AVX2 inline __m256i VerticalMix(__m256i top, __m256i bottom, __m256i fv, __m256i iv) {
     const __m256i sum = _mm256_add_epi32(_mm256_mullo_epi32(top, iv), _mm256_mullo_epi32(bottom, fv));
     return _mm256_srli_epi32(_mm256_add_epi32(sum, _mm256_set1_epi32(32768)), 16);
 }
@@ -453,8 +431,7 @@ ORVEX_AVX2 inline __m256i VerticalMix(__m256i top, __m256i bottom, __m256i fv, _
 // holds). Answers the pixels done.
 template <TexMode TM, BlendMode BM, bool AT>
 ORVEX_AVX2 int BilinearRun8Avx2(const uint32_t* texels, int64_t w, uint32_t* row, int n, int64_t u, int64_t v,
-                                int64_t du, int64_t dv, uint32_t flat, uint32_t alphaOr, AlphaRange test)
-{
+                                int64_t du, int64_t dv, uint32_t flat, uint32_t alphaOr, AlphaRange test) {
     const long long* base = reinterpret_cast<const long long*>(texels);
     __m256i u0, u1, v0, v1;
     Lanes64(u - kHalfTexel, du, u0, u1);
@@ -516,16 +493,14 @@ struct GatherAxis {
 // Whether a coordinate (or its step) fits the gathering loop's 32-bit lanes.
 inline bool FitsIn32(int64_t x) { return x >= INT32_MIN && x <= INT32_MAX; }
 
-inline bool GathersAxis(uint32_t mode, int64_t size, GatherAxis& axis)
-{
+inline bool GathersAxis(uint32_t mode, int64_t size, GatherAxis& axis) {
     axis.last = int32_t(size - 1);
     axis.wrap = mode == TAddress::Wrap;
     return size > 0 && size <= (int64_t(1) << 15) &&
            (mode == TAddress::Clamp || (axis.wrap && (size & (size - 1)) == 0));
 }
 
-ORVEX_AVX2 inline __m256i AddressLanes(__m256i i, const GatherAxis& axis)
-{
+ORVEX_AVX2 inline __m256i AddressLanes(__m256i i, const GatherAxis& axis) {
     if (axis.wrap)
         return _mm256_and_si256(i, _mm256_set1_epi32(axis.last));
     return _mm256_min_epi32(_mm256_max_epi32(i, _mm256_setzero_si256()), _mm256_set1_epi32(axis.last));
@@ -533,8 +508,7 @@ ORVEX_AVX2 inline __m256i AddressLanes(__m256i i, const GatherAxis& axis)
 
 // The 16-bit weights (256 - f, f) of four pixels' 8-bit fractions (32-bit
 // lanes) laid out as _mm256_unpacklo_epi8 / _hi_epi8 lay out their texels.
-ORVEX_AVX2 inline void WeightLanes(__m256i f, __m256i& lo, __m256i& hi)
-{
+ORVEX_AVX2 inline void WeightLanes(__m256i f, __m256i& lo, __m256i& hi) {
     const __m256i twice = _mm256_or_si256(f, _mm256_slli_epi32(f, 16));
     lo = _mm256_unpacklo_epi32(twice, twice);
     hi = _mm256_unpackhi_epi32(twice, twice);
@@ -548,10 +522,9 @@ ORVEX_AVX2 inline void WeightLanes(__m256i f, __m256i& lo, __m256i& hi)
 // bits.
 template <TexMode TM, BlendMode BM, bool AT>
 ORVEX_AVX2 inline __attribute__((always_inline)) void GatherBody(const Image& img, GatherAxis ax, GatherAxis ay,
-                                                                  uint32_t* row, int n, int32_t ul, int32_t vl,
-                                                                  int32_t du, int32_t dv, uint32_t flat,
-                                                                  uint32_t alphaOr, AlphaRange test)
-{
+                                                                 uint32_t* row, int n, int32_t ul, int32_t vl,
+                                                                 int32_t du, int32_t dv, uint32_t flat,
+                                                                 uint32_t alphaOr, AlphaRange test) {
     const int* texels = reinterpret_cast<const int*>(img.pixels.data());
     const __m256i zero = _mm256_setzero_si256();
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
@@ -566,8 +539,10 @@ ORVEX_AVX2 inline __attribute__((always_inline)) void GatherBody(const Image& im
         // Lanes past the span's end compute harmless addresses (they are
         // addressed like any other) and are neither read nor written.
         const __m256i valid = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lanes);
-        const __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(int32_t(uint32_t(ul) + uint32_t(i) * uint32_t(du))), stepU);
-        const __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(int32_t(uint32_t(vl) + uint32_t(i) * uint32_t(dv))), stepV);
+        const __m256i uu =
+            _mm256_add_epi32(_mm256_set1_epi32(int32_t(uint32_t(ul) + uint32_t(i) * uint32_t(du))), stepU);
+        const __m256i vv =
+            _mm256_add_epi32(_mm256_set1_epi32(int32_t(uint32_t(vl) + uint32_t(i) * uint32_t(dv))), stepV);
         const __m256i tx = _mm256_srai_epi32(uu, kPlaneBits), ty = _mm256_srai_epi32(vv, kPlaneBits);
         const __m256i x0 = AddressLanes(tx, ax), x1 = AddressLanes(_mm256_add_epi32(tx, one), ax);
         const __m256i y0 = _mm256_mullo_epi32(AddressLanes(ty, ay), width);
@@ -620,10 +595,9 @@ ORVEX_AVX2 inline __attribute__((always_inline)) void GatherBody(const Image& im
 
 // The gathering loop on its own, for SpanFast's short spans.
 template <TexMode TM, BlendMode BM, bool AT>
-ORVEX_AVX2 void BilinearGatherAvx2(const Image& img, GatherAxis ax, GatherAxis ay, uint32_t* row, int n,
-                                   int32_t ul, int32_t vl, int32_t du, int32_t dv, uint32_t flat,
-                                   uint32_t alphaOr, AlphaRange test)
-{
+ORVEX_AVX2 void BilinearGatherAvx2(const Image& img, GatherAxis ax, GatherAxis ay, uint32_t* row, int n, int32_t ul,
+                                   int32_t vl, int32_t du, int32_t dv, uint32_t flat, uint32_t alphaOr,
+                                   AlphaRange test) {
     GatherBody<TM, BM, AT>(img, ax, ay, row, n, ul, vl, du, dv, flat, alphaOr, test);
 }
 
@@ -631,8 +605,7 @@ ORVEX_AVX2 void BilinearGatherAvx2(const Image& img, GatherAxis ax, GatherAxis a
 // that its texture is gathered on both axes and that its coordinates fit in
 // 32 bits over its box): what SpanFast draws for each, without its checks.
 template <TexMode TM, BlendMode BM, bool AT>
-ORVEX_AVX2 void GatherSpansAvx2(const Triangle& t, const RowSpan* spans, int count)
-{
+ORVEX_AVX2 void GatherSpansAvx2(const Triangle& t, const RowSpan* spans, int count) {
     const StageSampling& smp = t.sampling[0];
     const StageState& st = t.state->stages[0];
     const Image& img = *smp.level;
@@ -645,16 +618,14 @@ ORVEX_AVX2 void GatherSpansAvx2(const Triangle& t, const RowSpan* spans, int cou
         const RowSpan& s = spans[k];
         uint32_t* row = t.target.pixels + size_t(s.py) * t.target.pitch;
         GatherBody<TM, BM, AT>(img, ax, ay, row + s.x0, s.x1 - s.x0, int32_t(smp.u.At(s.x0, s.py) - kHalfTexel),
-                               int32_t(smp.v.At(s.x0, s.py) - kHalfTexel), du, dv, t.flatColor, t.target.alphaOr,
-                               test);
+                               int32_t(smp.v.At(s.x0, s.py) - kHalfTexel), du, dv, t.flatColor, t.target.alphaOr, test);
     }
 }
 
 // Two pixels of a row mixed from the texels' vertical mixes (four 16-bit
 // channels each, the first at texel first): at0's in the low half, at2's in
 // the high half, as 32-bit lanes: left * 256 + (right - left) * fu, rounded.
-ORVEX_AVX2 inline __m256i MixedPair(const uint16_t* mixed, int64_t first, int64_t at0, int64_t at2)
-{
+ORVEX_AVX2 inline __m256i MixedPair(const uint16_t* mixed, int64_t first, int64_t at0, int64_t at2) {
     const __m256i p0 = _mm256_cvtepu16_epi32(
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(mixed + 4 * ((at0 >> kPlaneBits) - first))));
     const __m256i p2 = _mm256_cvtepu16_epi32(
@@ -676,8 +647,7 @@ ORVEX_AVX2 inline __m256i MixedPair(const uint16_t* mixed, int64_t first, int64_
 // Answers the pixels done.
 template <TexMode TM, BlendMode BM, bool AT>
 ORVEX_AVX2 int BilinearRowAvx2(const uint32_t* texels, int64_t w, uint32_t* row, int n, int64_t u, int64_t v,
-                               int64_t du, uint32_t flat, uint32_t alphaOr, AlphaRange test)
-{
+                               int64_t du, uint32_t flat, uint32_t alphaOr, AlphaRange test) {
     constexpr int kChunk = 256;
     const int64_t vl = v - kHalfTexel;
     const uint32_t fv = uint32_t(vl >> 16) & 0xFF;
@@ -694,8 +664,10 @@ ORVEX_AVX2 int BilinearRowAvx2(const uint32_t* texels, int64_t w, uint32_t* row,
         const int texelCount = int(last - first + 1);
         int j = 0;
         for (; j + 4 <= texelCount; j += 4) {
-            const __m256i a = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(above + first + j)));
-            const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(below + first + j)));
+            const __m256i a =
+                _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(above + first + j)));
+            const __m256i b =
+                _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(below + first + j)));
             _mm256_store_si256(reinterpret_cast<__m256i*>(mixed + 4 * j),
                                _mm256_add_epi16(_mm256_mullo_epi16(a, wAbove), _mm256_mullo_epi16(b, wBelow)));
         }
@@ -705,8 +677,9 @@ ORVEX_AVX2 int BilinearRowAvx2(const uint32_t* texels, int64_t w, uint32_t* row,
         for (int k = 0; k < count; k += 4) {
             const int64_t at = ul + k * du;
             const int64_t at1 = at + du, at2 = at + 2 * du, at3 = at + 3 * du;
-            FinishFour<TM, BM, AT>(_mm256_packs_epi32(MixedPair(mixed, first, at, at2), MixedPair(mixed, first, at1, at3)),
-                                   row + i + k, flat, alphaOr, test);
+            FinishFour<TM, BM, AT>(
+                _mm256_packs_epi32(MixedPair(mixed, first, at, at2), MixedPair(mixed, first, at1, at3)), row + i + k,
+                flat, alphaOr, test);
         }
         i += count;
     }
@@ -717,8 +690,7 @@ ORVEX_AVX2 int BilinearRowAvx2(const uint32_t* texels, int64_t w, uint32_t* row,
 // four) reading texels at[k] and at[k] + 1 with BilinearRectAvx2's weights:
 // four 16-bit channels a column, exact (at most 255 x 256).
 ORVEX_AVX2 void MixTexelRow(const uint32_t* texRow, const int32_t* at, const uint16_t* weightsA,
-                            const uint16_t* weightsB, int m, uint16_t* out)
-{
+                            const uint16_t* weightsB, int m, uint16_t* out) {
     auto pair = [texRow](int32_t i) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(texRow + i)); };
     for (int g = 0; g < m; g += 4) {
         __m256i a = _mm256_cvtepu8_epi16(_mm_unpacklo_epi64(pair(at[g]), pair(at[g + 2])));
@@ -739,8 +711,7 @@ ORVEX_AVX2 void MixTexelRow(const uint32_t* texRow, const int32_t* at, const uin
 // the end), so the pixels are the span loop's; the pixels whose texels reach
 // past the texture's edges take the span loop.
 template <TexMode TM, BlendMode BM>
-ORVEX_AVX2 void BilinearRectAvx2(const Triangle& t, int x0, int x1, int y0, int y1)
-{
+ORVEX_AVX2 void BilinearRectAvx2(const Triangle& t, int x0, int x1, int y0, int y1) {
     constexpr int kChunk = 256; // columns mixed at a time
     constexpr int kFewest = 8;  // narrower inner runs take the span loop
     const StageSampling& smp = t.sampling[0];
@@ -778,7 +749,7 @@ ORVEX_AVX2 void BilinearRectAvx2(const Triangle& t, int x0, int x1, int y0, int 
     }
     const uint32_t flat = t.flatColor, alphaOr = t.target.alphaOr;
     const __m256i flip = _mm256_set1_epi16(int16_t(0x8000));
-    const __m256i round = _mm256_set1_epi32((1 << 23) + (1 << 15)); // the flip's 32768 * 256, then a half
+    const __m256i round = _mm256_set1_epi32((1 << 23) + (1 << 15));  // the flip's 32768 * 256, then a half
     alignas(32) uint16_t weightsA[4 * kChunk], weightsB[4 * kChunk]; // per group of four: pixels 0, 2 and 1, 3
     alignas(32) uint16_t mixes[2][4 * kChunk];                       // a texture row's mixes, 4 channels a pixel
     int32_t at[kChunk];
@@ -843,8 +814,7 @@ ORVEX_AVX2 void BilinearRectAvx2(const Triangle& t, int x0, int x1, int y0, int 
 // The loop make(blend mode as a type) gives for one of the specialised
 // blend modes, null for the others.
 template <class Make>
-auto PickByBlend(BlendMode bm, Make make) -> decltype(make(std::integral_constant<BlendMode, BlendMode::Opaque>{}))
-{
+auto PickByBlend(BlendMode bm, Make make) -> decltype(make(std::integral_constant<BlendMode, BlendMode::Opaque>{})) {
     switch (bm) {
     case BlendMode::Opaque:
         return make(std::integral_constant<BlendMode, BlendMode::Opaque>{});
@@ -862,20 +832,17 @@ auto PickByBlend(BlendMode bm, Make make) -> decltype(make(std::integral_constan
 }
 
 template <TexMode TM>
-RectFn PickRectBlend(BlendMode bm)
-{
+RectFn PickRectBlend(BlendMode bm) {
     return PickByBlend(bm, [](auto b) -> RectFn { return &BilinearRectAvx2<TM, decltype(b)::value>; });
 }
 
 template <TexMode TM, bool AT>
-SpansFn PickGatherSpans(BlendMode bm)
-{
+SpansFn PickGatherSpans(BlendMode bm) {
     return PickByBlend(bm, [](auto b) -> SpansFn { return &GatherSpansAvx2<TM, decltype(b)::value, AT>; });
 }
 
 
-bool HasAvx2()
-{
+bool HasAvx2() {
     static const bool has = [] {
         __builtin_cpu_init();
         return __builtin_cpu_supports("avx2") != 0;
@@ -884,8 +851,7 @@ bool HasAvx2()
 }
 
 template <TexMode TM, BlendMode BM>
-inline void RunUnit(const uint32_t* src, uint32_t* dst, int n, uint32_t flat, uint32_t alphaOr)
-{
+inline void RunUnit(const uint32_t* src, uint32_t* dst, int n, uint32_t flat, uint32_t alphaOr) {
     if (n >= 8 && HasAvx2())
         UnitRunAvx2<TM, BM>(src, dst, n, flat, alphaOr);
     else
@@ -895,8 +861,7 @@ inline void RunUnit(const uint32_t* src, uint32_t* dst, int n, uint32_t flat, ui
 // ConstantRun's blend eight pixels at a time (the source's part of the
 // blend, the same for every pixel, made once). Answers the pixels done.
 template <BlendMode BM>
-ORVEX_AVX2 int ConstantRunAvx2(uint32_t s, uint32_t* dst, int n, uint32_t alphaOr)
-{
+ORVEX_AVX2 int ConstantRunAvx2(uint32_t s, uint32_t* dst, int n, uint32_t alphaOr) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i s16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(s)), zero);
     const __m256i orv = _mm256_set1_epi32(int(alphaOr));
@@ -911,8 +876,7 @@ ORVEX_AVX2 int ConstantRunAvx2(uint32_t s, uint32_t* dst, int n, uint32_t alphaO
 }
 
 template <TexMode TM, BlendMode BM>
-void ConstantRun(uint32_t s, uint32_t* dst, int n, uint32_t alphaOr)
-{
+void ConstantRun(uint32_t s, uint32_t* dst, int n, uint32_t alphaOr) {
     if constexpr (BM == BlendMode::Opaque) {
         std::fill_n(dst, n, s | alphaOr);
     } else {
@@ -931,8 +895,7 @@ void ConstantRun(uint32_t s, uint32_t* dst, int n, uint32_t alphaOr)
     }
 }
 
-inline int64_t Wrapped(int64_t i, int64_t n, uint32_t mode)
-{
+inline int64_t Wrapped(int64_t i, int64_t n, uint32_t mode) {
     if (uint64_t(i) < uint64_t(n))
         return i;
     switch (mode) {
@@ -950,8 +913,7 @@ inline int64_t Wrapped(int64_t i, int64_t n, uint32_t mode)
 // AT: with the alpha test, which the pixels' source alpha must pass to be
 // drawn (the unit loops are not used then).
 template <TexMode TM, BlendMode BM, bool Unit, bool AT>
-void SpanFast(const Triangle& t, uint32_t* row, int x0, int x1, int py)
-{
+void SpanFast(const Triangle& t, uint32_t* row, int x0, int x1, int py) {
     static_assert(!(Unit && AT), "alpha-tested draws take the stepping loops");
     const uint32_t alphaOr = t.target.alphaOr;
     const AlphaRange test = AT ? AlphaRangeOf(*t.state) : AlphaRange{};
@@ -1021,8 +983,7 @@ void SpanFast(const Triangle& t, uint32_t* row, int x0, int x1, int py)
                 if constexpr (BM == BlendMode::Alpha || BM == BlendMode::Additive)
                     if (((p[0] | p[1] | p[pw] | p[pw + 1]) >> 24) == 0)
                         return; // four transparent texels mix to a transparent one
-                __m128i s16 = Bilinear16(p, pw, uint32_t(ul >> 16) & 0xFF,
-                                         uint32_t(vl >> 16) & 0xFF);
+                __m128i s16 = Bilinear16(p, pw, uint32_t(ul >> 16) & 0xFF, uint32_t(vl >> 16) & 0xFF);
                 if constexpr (BM == BlendMode::Alpha || BM == BlendMode::Additive)
                     if (_mm_extract_epi16(s16, 3) == 0)
                         return;
@@ -1070,8 +1031,8 @@ void SpanFast(const Triangle& t, uint32_t* row, int x0, int x1, int py)
                 const bool rowWise = dv == 0 && du >= -(int64_t(1) << kPlaneBits) && du <= (int64_t(1) << kPlaneBits);
                 int done = 0;
                 if (rowWise) {
-                    done = BilinearRowAvx2<TM, BM, AT>(texels, w, row + lo, hi - lo, u, v, du, t.flatColor, alphaOr,
-                                                       test);
+                    done =
+                        BilinearRowAvx2<TM, BM, AT>(texels, w, row + lo, hi - lo, u, v, du, t.flatColor, alphaOr, test);
                 } else {
                     if (hi - lo >= 8 && Run8Addresses(w, h))
                         done = BilinearRun8Avx2<TM, BM, AT>(texels, w, row + lo, hi - lo, u, v, du, dv, t.flatColor,
@@ -1142,8 +1103,7 @@ void SpanFast(const Triangle& t, uint32_t* row, int x0, int x1, int py)
 // the next texture row from the same column and goes straight to the unit
 // run, as SpanFast's unit path does it row by row; otherwise row by row.
 template <TexMode TM, BlendMode BM>
-void UnitRect(const Triangle& t, int x0, int x1, int y0, int y1)
-{
+void UnitRect(const Triangle& t, int x0, int x1, int y0, int y1) {
     constexpr int64_t kOne = int64_t(1) << kPlaneBits;
     const StageSampling& smp = t.sampling[0];
     const Image& img = *smp.level;
@@ -1169,21 +1129,18 @@ void UnitRect(const Triangle& t, int x0, int x1, int y0, int y1)
 }
 
 template <TexMode TM>
-RectFn PickUnitRect(BlendMode bm)
-{
+RectFn PickUnitRect(BlendMode bm) {
     return PickByBlend(bm, [](auto b) -> RectFn { return &UnitRect<TM, decltype(b)::value>; });
 }
 
 template <TexMode TM, bool Unit, bool AT>
-SpanFn PickBlendOf(BlendMode bm)
-{
+SpanFn PickBlendOf(BlendMode bm) {
     return PickByBlend(bm, [](auto b) -> SpanFn { return &SpanFast<TM, decltype(b)::value, Unit, AT>; });
 }
 
 // Alpha-tested draws step their texels (the unit loops have no test).
 template <TexMode TM, bool Unit>
-SpanFn PickBlend(BlendMode bm, bool alphaTest)
-{
+SpanFn PickBlend(BlendMode bm, bool alphaTest) {
     if (alphaTest)
         return PickBlendOf<TM, false, true>(bm);
     return PickBlendOf<TM, Unit, false>(bm);
@@ -1192,8 +1149,7 @@ SpanFn PickBlend(BlendMode bm, bool alphaTest)
 // A small texture level of one texel repeated (a plain rectangle's white
 // texture): whatever the filter, every sample inside it is that texel, and
 // every address mode but the border keeps samples inside.
-bool UniformTexel(const Triangle& tri, uint32_t& texel)
-{
+bool UniformTexel(const Triangle& tri, uint32_t& texel) {
     constexpr size_t kMostTexels = 256;
     const StageState& st = tri.state->stages[0];
     const Image& img = *tri.sampling[0].level;
@@ -1210,8 +1166,7 @@ bool UniformTexel(const Triangle& tri, uint32_t& texel)
 // Whether every span of a small triangle's box goes through the gathering
 // loop: its texture clamped or wrapped on a power-of-two size on both axes,
 // and its coordinates, less half a texel, and their steps in 32 bits.
-bool GathersSmallTriangle(const Triangle& tri)
-{
+bool GathersSmallTriangle(const Triangle& tri) {
     const StageSampling& smp = tri.sampling[0];
     const StageState& st = tri.state->stages[0];
     GatherAxis ax, ay;
@@ -1233,8 +1188,7 @@ bool GathersSmallTriangle(const Triangle& tri)
 
 using namespace SpanLoopsCpp;
 
-SpanFn ChooseSpan(Triangle& tri, bool referenceOnly)
-{
+SpanFn ChooseSpan(Triangle& tri, bool referenceOnly) {
     const DrawState& st = *tri.state;
     tri.rows = nullptr;
     tri.spans = nullptr;

@@ -24,8 +24,7 @@ using namespace PixelRules;
 // alpha diffuseAlpha, as ShadePixel works it out (the alpha channel reads
 // no colour channel); -1 when it may vary: a stage's alpha reads a texture
 // with a texel of another alpha, or one whose border it may sample.
-int StagesAlpha(const DrawState& state, uint32_t diffuseAlpha)
-{
+int StagesAlpha(const DrawState& state, uint32_t diffuseAlpha) {
     const uint32_t diffuse[4] = {0, 0, 0, diffuseAlpha};
     uint32_t current[4] = {0, 0, 0, diffuseAlpha};
     auto readsTexture = [](uint32_t arg) { return (arg & TA::SelectMask) == TA::Texture; };
@@ -56,8 +55,7 @@ int StagesAlpha(const DrawState& state, uint32_t diffuseAlpha)
 
 // Whether a pixel drawn with state is the source colour alone when the
 // source alpha is alpha (-1: not known).
-bool WritesSourceAlone(const DrawState& state, int alpha)
-{
+bool WritesSourceAlone(const DrawState& state, int alpha) {
     if (state.alphaTest || state.fill != Fill::Solid)
         return false;
     if (!state.alphaBlend)
@@ -73,8 +71,7 @@ bool WritesSourceAlone(const DrawState& state, int alpha)
 }
 
 // Whether a blended state's weights depend on the source alpha.
-bool WeighsByAlpha(const DrawState& state)
-{
+bool WeighsByAlpha(const DrawState& state) {
     return state.alphaBlend && !(state.srcBlend == Blend::One && state.dstBlend == Blend::Zero);
 }
 
@@ -83,8 +80,7 @@ bool WeighsByAlpha(const DrawState& state)
 
 using namespace StateClassificationCpp;
 
-ClipRect OverwrittenRect(const DrawState& state, const ScreenVertex* v, uint32_t count, const ClipRect& clip)
-{
+ClipRect OverwrittenRect(const DrawState& state, const ScreenVertex* v, uint32_t count, const ClipRect& clip) {
     constexpr uint32_t kQuad = 6;
     if (count < kQuad || !WritesSourceAlone(state, 255))
         return ClipRect{};
@@ -171,8 +167,7 @@ ClipRect OverwrittenRect(const DrawState& state, const ScreenVertex* v, uint32_t
     return largest;
 }
 
-void ClassifyState(DrawState& state)
-{
+void ClassifyState(DrawState& state) {
     state.stageCount = 0;
     while (state.stageCount < 8 && state.stages[state.stageCount].colorOp != TOP::Disable)
         ++state.stageCount;

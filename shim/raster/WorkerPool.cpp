@@ -26,16 +26,14 @@ class WorkerPool {
 public:
     ~WorkerPool() { Stop(); }
 
-    void Configure(int workers)
-    {
+    void Configure(int workers) {
         std::lock_guard<std::mutex> runLock(m_runMutex);
         Stop();
         m_requested = workers;
         m_started = false;
     }
 
-    void Run(int count, void (*job)(void*, int), void* context, int helpers)
-    {
+    void Run(int count, void (*job)(void*, int), void* context, int helpers) {
         std::lock_guard<std::mutex> runLock(m_runMutex);
         if (!m_started)
             Start();
@@ -70,8 +68,7 @@ public:
     }
 
 private:
-    void Start()
-    {
+    void Start() {
         int workers = m_requested;
         if (workers == 0)
             workers = std::clamp(int(std::thread::hardware_concurrency()) - 1, 0, 7);
@@ -80,8 +77,7 @@ private:
             m_threads.emplace_back([this] { Loop(); });
         m_started = true;
     }
-    void Stop()
-    {
+    void Stop() {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_stop = true;
@@ -91,8 +87,7 @@ private:
             t.join();
         m_threads.clear();
     }
-    void Work(uint32_t generation, void (*job)(void*, int), void* context, int count)
-    {
+    void Work(uint32_t generation, void (*job)(void*, int), void* context, int count) {
         for (;;) {
             uint64_t v = m_next.load();
             do {
@@ -104,8 +99,7 @@ private:
                 m_done.notify_all();
         }
     }
-    void Loop()
-    {
+    void Loop() {
         uint32_t seen = 0;
         for (;;) {
             void (*job)(void*, int);
@@ -140,8 +134,7 @@ private:
     int m_requested = 0;
 };
 
-WorkerPool& TheWorkerPool()
-{
+WorkerPool& TheWorkerPool() {
     static WorkerPool pool;
     return pool;
 }
@@ -152,8 +145,7 @@ WorkerPool& TheWorkerPool()
 using namespace WorkerPoolCpp;
 
 void SetRasterThreads(int workers) { TheWorkerPool().Configure(workers); }
-void RunParallel(int count, void (*job)(void*, int), void* context, int helpers)
-{
+void RunParallel(int count, void (*job)(void*, int), void* context, int helpers) {
     TheWorkerPool().Run(count, job, context, helpers);
 }
 

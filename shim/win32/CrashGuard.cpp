@@ -23,8 +23,7 @@ bool g_installed = false;
 
 void WriteText(const char* text) { (void)!write(STDERR_FILENO, text, std::strlen(text)); }
 
-void WriteTrace(const char* reason)
-{
+void WriteTrace(const char* reason) {
     void* frames[SCrashTrace::kMaxFrames];
     const int count = backtrace(frames, SCrashTrace::kMaxFrames);
     WriteText("Crash: ");
@@ -38,8 +37,7 @@ void WriteTrace(const char* reason)
     }
 }
 
-void OnFatalSignal(int signal)
-{
+void OnFatalSignal(int signal) {
     WriteTrace(strsignal(signal));
     if (sigjmp_buf* guard = t_guard) {
         t_guard = nullptr;
@@ -53,8 +51,7 @@ void OnFatalSignal(int signal)
 } // namespace
 } // namespace CrashGuardCpp
 
-void InstallCrashHandlers()
-{
+void InstallCrashHandlers() {
     if (CrashGuardCpp::g_installed)
         return;
     CrashGuardCpp::g_installed = true;
@@ -73,8 +70,7 @@ void WriteStackTrace(const char* reason) { CrashGuardCpp::WriteTrace(reason); }
 
 bool RunGuarded(void (*routine)(void* context), void* context) { return RunGuarded(routine, context, nullptr); }
 
-bool RunGuarded(void (*routine)(void* context), void* context, SCrashTrace* trace)
-{
+bool RunGuarded(void (*routine)(void* context), void* context, SCrashTrace* trace) {
     sigjmp_buf guard;
     sigjmp_buf* const outer = CrashGuardCpp::t_guard;
     SCrashTrace* const outerTrace = CrashGuardCpp::t_trace;
@@ -99,8 +95,7 @@ bool RunGuarded(void (*routine)(void* context), void* context, SCrashTrace* trac
     return ok;
 }
 
-void WriteCrashTraceLines(const SCrashTrace& trace, std::FILE* file)
-{
+void WriteCrashTraceLines(const SCrashTrace& trace, std::FILE* file) {
     if (!file || trace.count <= 0)
         return;
     char** lines = backtrace_symbols(trace.frames, trace.count);

@@ -25,8 +25,7 @@ int g_pipe[2] = {-1, -1};
 bool g_installed = false;
 struct sigaction g_previous[2];
 
-void OnEndSignal(int)
-{
+void OnEndSignal(int) {
     const int saved = errno;
     g_requests.fetch_add(1);
     if (g_pipe[1] >= 0) {
@@ -36,16 +35,14 @@ void OnEndSignal(int)
     errno = saved;
 }
 
-void MakePipe()
-{
+void MakePipe() {
     if (g_pipe[0] >= 0)
         return;
     if (pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         g_pipe[0] = g_pipe[1] = -1;
 }
 
-void DrainPipe()
-{
+void DrainPipe() {
     char bytes[64];
     while (g_pipe[0] >= 0 && read(g_pipe[0], bytes, sizeof bytes) > 0) {
     }
@@ -56,8 +53,7 @@ void DrainPipe()
 
 namespace ERq = EndRequestCpp;
 
-void InstallEndRequestHandlers()
-{
+void InstallEndRequestHandlers() {
     // The library's own handlers would turn the signals into its quit
     // event, which nothing sees while a box blocks the queue.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -73,8 +69,7 @@ void InstallEndRequestHandlers()
     ERq::g_installed = true;
 }
 
-void RemoveEndRequestHandlers()
-{
+void RemoveEndRequestHandlers() {
     if (!ERq::g_installed)
         return;
     for (size_t i = 0; i < std::size(ERq::kSignals); ++i)
@@ -86,8 +81,7 @@ bool AreEndRequestHandlersInstalled() { return ERq::g_installed; }
 
 bool IsEndRequested() { return ERq::g_requests.load() != 0; }
 
-bool TakeEndRequest()
-{
+bool TakeEndRequest() {
     uint32_t taken = ERq::g_taken.load();
     while (taken != ERq::g_requests.load()) {
         if (ERq::g_taken.compare_exchange_weak(taken, taken + 1))
@@ -98,8 +92,7 @@ bool TakeEndRequest()
 
 int GetEndRequestDescriptor() { return ERq::g_pipe[0]; }
 
-void ResetEndRequestForTesting()
-{
+void ResetEndRequestForTesting() {
     ERq::DrainPipe();
     ERq::g_requests = 0;
     ERq::g_taken = 0;

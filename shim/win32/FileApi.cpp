@@ -19,8 +19,7 @@ namespace FileApi {
 namespace {
 
 // A setting from the environment, used only when it is an absolute path.
-std::string AbsoluteEnv(const char* name)
-{
+std::string AbsoluteEnv(const char* name) {
     const char* value = std::getenv(name);
     if (!value || value[0] != '/')
         return {};
@@ -28,8 +27,7 @@ std::string AbsoluteEnv(const char* name)
 }
 
 // Removes trailing "/" except from the root itself.
-std::string WithoutTrailingSlash(std::string path)
-{
+std::string WithoutTrailingSlash(std::string path) {
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
     return path;
@@ -37,8 +35,7 @@ std::string WithoutTrailingSlash(std::string path)
 
 // The value of one "KEY=..." line of user-dirs.dirs: a double-quoted text
 // that starts with "$HOME" or "/". Empty when the line does not qualify.
-std::string ParseUserDirValue(const std::string& raw, const std::string& home)
-{
+std::string ParseUserDirValue(const std::string& raw, const std::string& home) {
     if (raw.size() < 2 || raw.front() != '"')
         return {};
     std::string value;
@@ -67,8 +64,7 @@ std::string ParseUserDirValue(const std::string& raw, const std::string& home)
     return {};
 }
 
-std::string UserDirFromFile(const char* key, const std::string& home)
-{
+std::string UserDirFromFile(const char* key, const std::string& home) {
     std::string config = AbsoluteEnv("XDG_CONFIG_HOME");
     if (config.empty()) {
         if (home.empty())
@@ -106,8 +102,7 @@ std::string UserDirFromFile(const char* key, const std::string& home)
     return found;
 }
 
-std::string UserFolderPath(UserFolder folder)
-{
+std::string UserFolderPath(UserFolder folder) {
     std::string home = WithoutTrailingSlash(AbsoluteEnv("HOME"));
     switch (folder) {
     case UserFolder::AppData: {
@@ -138,8 +133,7 @@ std::string UserFolderPath(UserFolder folder)
 // Text
 // ---------------------------------------------------------------------------
 
-std::u16string Utf8ToUtf16(std::string_view text)
-{
+std::u16string Utf8ToUtf16(std::string_view text) {
     std::u16string out;
     out.reserve(text.size());
     const char* cursor = text.data();
@@ -159,8 +153,7 @@ std::u16string Utf8ToUtf16(std::string_view text)
     return out;
 }
 
-std::string Utf16ToUtf8(std::u16string_view text)
-{
+std::string Utf16ToUtf8(std::u16string_view text) {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
@@ -176,8 +169,7 @@ std::string Utf16ToUtf8(std::u16string_view text)
     return out;
 }
 
-std::string ToSystemPath(std::u16string_view path)
-{
+std::string ToSystemPath(std::u16string_view path) {
     std::string out = Utf16ToUtf8(path);
     for (char& c : out)
         if (c == '\\')
@@ -189,16 +181,14 @@ std::string ToSystemPath(std::u16string_view path)
 // Per-user folders and the program file
 // ---------------------------------------------------------------------------
 
-std::u16string GetUserFolder(UserFolder folder)
-{
+std::u16string GetUserFolder(UserFolder folder) {
     std::string path = FileApi::UserFolderPath(folder);
     if (path.empty())
         return {};
     return Utf8ToUtf16(FileApi::WithoutTrailingSlash(path));
 }
 
-std::u16string GetModuleFileName()
-{
+std::u16string GetModuleFileName() {
     std::string buffer(256, '\0');
     for (;;) {
         ssize_t got = readlink("/proc/self/exe", buffer.data(), buffer.size());
@@ -218,8 +208,7 @@ std::u16string GetModuleFileName()
 // Folders and files
 // ---------------------------------------------------------------------------
 
-FolderResult CreateFolder(std::u16string_view path)
-{
+FolderResult CreateFolder(std::u16string_view path) {
     std::string system = ToSystemPath(path);
     if (system.empty())
         return FolderResult::PathNotFound;
@@ -235,18 +224,11 @@ FolderResult CreateFolder(std::u16string_view path)
     }
 }
 
-bool RemoveFolder(std::u16string_view path)
-{
-    return rmdir(ToSystemPath(path).c_str()) == 0;
-}
+bool RemoveFolder(std::u16string_view path) { return rmdir(ToSystemPath(path).c_str()) == 0; }
 
-bool DeleteFile(std::u16string_view path)
-{
-    return unlink(ToSystemPath(path).c_str()) == 0;
-}
+bool DeleteFile(std::u16string_view path) { return unlink(ToSystemPath(path).c_str()) == 0; }
 
-bool MoveFile(std::u16string_view from, std::u16string_view to)
-{
+bool MoveFile(std::u16string_view from, std::u16string_view to) {
     std::string source = ToSystemPath(from);
     std::string target = ToSystemPath(to);
     if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
@@ -260,8 +242,7 @@ bool MoveFile(std::u16string_view from, std::u16string_view to)
     return rename(source.c_str(), target.c_str()) == 0;
 }
 
-bool MoveFileReplacing(std::u16string_view from, std::u16string_view to)
-{
+bool MoveFileReplacing(std::u16string_view from, std::u16string_view to) {
     std::string source = ToSystemPath(from);
     std::string target = ToSystemPath(to);
     int file = open(source.c_str(), O_RDONLY | O_CLOEXEC);
@@ -272,7 +253,9 @@ bool MoveFileReplacing(std::u16string_view from, std::u16string_view to)
     if (!synced || rename(source.c_str(), target.c_str()) != 0)
         return false;
     const size_t cut = target.find_last_of('/');
-    const std::string folder = cut == std::string::npos ? std::string(".") : cut == 0 ? std::string("/") : target.substr(0, cut);
+    const std::string folder = cut == std::string::npos ? std::string(".")
+                               : cut == 0               ? std::string("/")
+                                                        : target.substr(0, cut);
     int directory = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (directory >= 0) {
         fsync(directory);
@@ -281,8 +264,7 @@ bool MoveFileReplacing(std::u16string_view from, std::u16string_view to)
     return true;
 }
 
-bool ListFolder(std::u16string_view path, std::vector<FolderEntry>& entries)
-{
+bool ListFolder(std::u16string_view path, std::vector<FolderEntry>& entries) {
     entries.clear();
     DIR* dir = opendir(ToSystemPath(path).c_str());
     if (!dir)
@@ -303,8 +285,7 @@ bool ListFolder(std::u16string_view path, std::vector<FolderEntry>& entries)
     return true;
 }
 
-std::FILE* OpenFileStream(std::u16string_view path, const char* mode)
-{
+std::FILE* OpenFileStream(std::u16string_view path, const char* mode) {
     if (!mode || path.empty())
         return nullptr;
     std::string flags = mode;
@@ -312,8 +293,7 @@ std::FILE* OpenFileStream(std::u16string_view path, const char* mode)
     return std::fopen(ToSystemPath(path).c_str(), flags.c_str());
 }
 
-int OpenDescriptor(std::u16string_view path, DescriptorMode mode)
-{
+int OpenDescriptor(std::u16string_view path, DescriptorMode mode) {
     if (path.empty())
         return -1;
     int flags = O_CLOEXEC;
@@ -336,13 +316,9 @@ int OpenDescriptor(std::u16string_view path, DescriptorMode mode)
     return fd;
 }
 
-int CloseDescriptor(int fd)
-{
-    return fd < 0 ? -1 : close(fd);
-}
+int CloseDescriptor(int fd) { return fd < 0 ? -1 : close(fd); }
 
-int64_t SeekDescriptor(int fd, int64_t offset, int origin)
-{
+int64_t SeekDescriptor(int fd, int64_t offset, int origin) {
     int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : -1;
     if (fd < 0 || whence < 0)
         return -1;
@@ -350,8 +326,7 @@ int64_t SeekDescriptor(int fd, int64_t offset, int origin)
     return result < 0 ? -1 : static_cast<int64_t>(result);
 }
 
-int32_t ReadDescriptor(int fd, void* buffer, uint32_t count)
-{
+int32_t ReadDescriptor(int fd, void* buffer, uint32_t count) {
     if (fd < 0 || (!buffer && count != 0))
         return -1;
     if (count > 0x7FFFFFFFu)
@@ -363,8 +338,7 @@ int32_t ReadDescriptor(int fd, void* buffer, uint32_t count)
     return got < 0 ? -1 : static_cast<int32_t>(got);
 }
 
-int32_t WriteDescriptor(int fd, const void* buffer, uint32_t count)
-{
+int32_t WriteDescriptor(int fd, const void* buffer, uint32_t count) {
     if (fd < 0 || (!buffer && count != 0))
         return -1;
     if (count > 0x7FFFFFFFu)
@@ -376,8 +350,7 @@ int32_t WriteDescriptor(int fd, const void* buffer, uint32_t count)
     return put < 0 ? -1 : static_cast<int32_t>(put);
 }
 
-int DescriptorAtEnd(int fd)
-{
+int DescriptorAtEnd(int fd) {
     if (fd < 0)
         return -1;
     off_t position = lseek(fd, 0, SEEK_CUR);

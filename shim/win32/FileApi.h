@@ -80,9 +80,9 @@ std::FILE* OpenFileStream(std::u16string_view path, const char* mode);
 
 // Low-level descriptors.
 enum class DescriptorMode {
-    Read,         // read-only
-    Write,        // write-only; the file must exist; neither created nor emptied
-    WriteAppend,  // write-only, every write at the end; the file must exist
+    Read,        // read-only
+    Write,       // write-only; the file must exist; neither created nor emptied
+    WriteAppend, // write-only, every write at the end; the file must exist
 };
 int OpenDescriptor(std::u16string_view path, DescriptorMode mode); // -1 on failure
 int CloseDescriptor(int fd);

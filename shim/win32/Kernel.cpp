@@ -52,8 +52,7 @@ constexpr size_t kSanitizerThreadState = 0;
 std::atomic<uint32_t> g_nextThreadId{1};
 thread_local uint32_t t_threadId = 0;
 
-uint32_t NewThreadId()
-{
+uint32_t NewThreadId() {
     uint32_t id = g_nextThreadId.fetch_add(1, std::memory_order_relaxed);
     if (id == 0) // wrapped: 0 means "no thread"
         id = g_nextThreadId.fetch_add(1, std::memory_order_relaxed);
@@ -61,8 +60,7 @@ uint32_t NewThreadId()
 }
 
 // Deadline on the monotonic clock, milliseconds from now.
-timespec DeadlineAfter(uint32_t milliseconds)
-{
+timespec DeadlineAfter(uint32_t milliseconds) {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     int64_t nsec = static_cast<int64_t>(now.tv_nsec) + static_cast<int64_t>(milliseconds % 1000u) * 1000000;
@@ -72,8 +70,7 @@ timespec DeadlineAfter(uint32_t milliseconds)
     return deadline;
 }
 
-bool InitMonotonicCondition(pthread_cond_t& cond)
-{
+bool InitMonotonicCondition(pthread_cond_t& cond) {
     pthread_condattr_t attr;
     if (pthread_condattr_init(&attr) != 0)
         return false;
@@ -94,8 +91,7 @@ struct KernelLock {
     pthread_mutex_t mutex;
 };
 
-KernelLock* CreateRecursiveLock()
-{
+KernelLock* CreateRecursiveLock() {
     auto* lock = new (std::nothrow) KernelLock;
     if (!lock)
         return nullptr;
@@ -113,22 +109,19 @@ KernelLock* CreateRecursiveLock()
     return lock;
 }
 
-void DestroyLock(KernelLock* lock)
-{
+void DestroyLock(KernelLock* lock) {
     if (!lock)
         return;
     pthread_mutex_destroy(&lock->mutex);
     delete lock;
 }
 
-void EnterLock(KernelLock* lock)
-{
+void EnterLock(KernelLock* lock) {
     if (lock)
         pthread_mutex_lock(&lock->mutex);
 }
 
-void LeaveLock(KernelLock* lock)
-{
+void LeaveLock(KernelLock* lock) {
     if (lock)
         pthread_mutex_unlock(&lock->mutex);
 }
@@ -152,8 +145,7 @@ struct KernelThread {
 namespace Kernel {
 namespace {
 
-void ReleaseThreadState(KernelThread* thread)
-{
+void ReleaseThreadState(KernelThread* thread) {
     if (thread->owners.fetch_sub(1, std::memory_order_acq_rel) == 1) {
         pthread_cond_destroy(&thread->gate);
         pthread_mutex_destroy(&thread->gateLock);
@@ -161,8 +153,7 @@ void ReleaseThreadState(KernelThread* thread)
     }
 }
 
-void* ThreadEntry(void* raw)
-{
+void* ThreadEntry(void* raw) {
     auto* thread = static_cast<KernelThread*>(raw);
     t_threadId = thread->id;
     pthread_mutex_lock(&thread->gateLock);
@@ -179,13 +170,9 @@ void* ThreadEntry(void* raw)
 } // namespace
 } // namespace Kernel
 
-size_t MinimumThreadStack()
-{
-    return Kernel::kMinimumStack;
-}
+size_t MinimumThreadStack() { return Kernel::kMinimumStack; }
 
-size_t EffectiveThreadStack(size_t requested)
-{
+size_t EffectiveThreadStack(size_t requested) {
     if (requested == 0)
         return 0;
     size_t size = requested + Kernel::kSanitizerThreadState;
@@ -198,9 +185,7 @@ size_t EffectiveThreadStack(size_t requested)
     return (size + pageSize - 1) / pageSize * pageSize;
 }
 
-KernelThread* CreateSuspendedThread(KernelThreadRoutine routine, void* argument, size_t stackSize,
-                                    uint32_t* threadId)
-{
+KernelThread* CreateSuspendedThread(KernelThreadRoutine routine, void* argument, size_t stackSize, uint32_t* threadId) {
     if (!routine)
         return nullptr;
     auto* thread = new (std::nothrow) KernelThread;
@@ -241,8 +226,7 @@ KernelThread* CreateSuspendedThread(KernelThreadRoutine routine, void* argument,
     return thread;
 }
 
-bool ResumeThread(KernelThread* thread)
-{
+bool ResumeThread(KernelThread* thread) {
     if (!thread)
         return false;
     pthread_mutex_lock(&thread->gateLock);
@@ -253,8 +237,7 @@ bool ResumeThread(KernelThread* thread)
     return wasSuspended;
 }
 
-void CloseThread(KernelThread* thread)
-{
+void CloseThread(KernelThread* thread) {
     if (!thread)
         return;
     pthread_mutex_lock(&thread->gateLock);
@@ -266,8 +249,7 @@ void CloseThread(KernelThread* thread)
     Kernel::ReleaseThreadState(thread);
 }
 
-uint32_t CurrentThreadId()
-{
+uint32_t CurrentThreadId() {
     if (Kernel::t_threadId == 0)
         Kernel::t_threadId = Kernel::NewThreadId();
     return Kernel::t_threadId;
@@ -289,8 +271,7 @@ struct KernelEvent {
 namespace Kernel {
 namespace {
 
-void ReleaseEventState(KernelEvent* event)
-{
+void ReleaseEventState(KernelEvent* event) {
     if (event->owners.fetch_sub(1, std::memory_order_acq_rel) == 1) {
         pthread_cond_destroy(&event->cond);
         pthread_mutex_destroy(&event->mutex);
@@ -301,8 +282,7 @@ void ReleaseEventState(KernelEvent* event)
 } // namespace
 } // namespace Kernel
 
-KernelEvent* CreateEvent(bool manualReset, bool initialState)
-{
+KernelEvent* CreateEvent(bool manualReset, bool initialState) {
     auto* event = new (std::nothrow) KernelEvent;
     if (!event)
         return nullptr;
@@ -320,8 +300,7 @@ KernelEvent* CreateEvent(bool manualReset, bool initialState)
     return event;
 }
 
-bool SetEvent(KernelEvent* event)
-{
+bool SetEvent(KernelEvent* event) {
     if (!event)
         return false;
     pthread_mutex_lock(&event->mutex);
@@ -333,8 +312,7 @@ bool SetEvent(KernelEvent* event)
     return true;
 }
 
-bool ResetEvent(KernelEvent* event)
-{
+bool ResetEvent(KernelEvent* event) {
     if (!event)
         return false;
     pthread_mutex_lock(&event->mutex);
@@ -343,8 +321,7 @@ bool ResetEvent(KernelEvent* event)
     return true;
 }
 
-WaitResult WaitForEvent(KernelEvent* event, uint32_t milliseconds)
-{
+WaitResult WaitForEvent(KernelEvent* event, uint32_t milliseconds) {
     if (!event)
         return WaitResult::Failed;
     event->owners.fetch_add(1, std::memory_order_relaxed);
@@ -375,8 +352,7 @@ WaitResult WaitForEvent(KernelEvent* event, uint32_t milliseconds)
     return result;
 }
 
-void CloseEvent(KernelEvent* event)
-{
+void CloseEvent(KernelEvent* event) {
     if (event)
         Kernel::ReleaseEventState(event);
 }
@@ -385,8 +361,7 @@ void CloseEvent(KernelEvent* event)
 // Other services
 // ---------------------------------------------------------------------------
 
-void SleepMilliseconds(uint32_t milliseconds)
-{
+void SleepMilliseconds(uint32_t milliseconds) {
     timespec rest{};
     rest.tv_sec = static_cast<time_t>(milliseconds / 1000u);
     rest.tv_nsec = static_cast<long>(milliseconds % 1000u) * 1000000L;
@@ -394,8 +369,7 @@ void SleepMilliseconds(uint32_t milliseconds)
     }
 }
 
-bool FillRandomBytes(void* buffer, size_t count)
-{
+bool FillRandomBytes(void* buffer, size_t count) {
     auto* bytes = static_cast<unsigned char*>(buffer);
     size_t done = 0;
     while (done < count) {
@@ -424,8 +398,7 @@ bool FillRandomBytes(void* buffer, size_t count)
     return done == count;
 }
 
-void ReleaseLibrary(void* library)
-{
+void ReleaseLibrary(void* library) {
     if (library)
         dlclose(library);
 }

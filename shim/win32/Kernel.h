@@ -45,8 +45,7 @@ size_t EffectiveThreadStack(size_t requested);
 // The thread is never joined: it ends by returning from the routine.
 // threadId (optional) receives a process-unique non-zero id.
 // Null when the system refuses the thread.
-KernelThread* CreateSuspendedThread(KernelThreadRoutine routine, void* argument, size_t stackSize,
-                                    uint32_t* threadId);
+KernelThread* CreateSuspendedThread(KernelThreadRoutine routine, void* argument, size_t stackSize, uint32_t* threadId);
 // Lets a suspended thread run; false when it was already resumed.
 bool ResumeThread(KernelThread* thread);
 // Releases the handle; a running thread runs on. A thread that was never

@@ -17,16 +17,14 @@ namespace Orvex::Shim {
 namespace MessageBoxCpp {
 namespace {
 
-MessageBoxWatcher& Watcher()
-{
+MessageBoxWatcher& Watcher() {
     static MessageBoxWatcher watcher;
     return watcher;
 }
 
 // A box can be shown when video runs on a display, or, before video runs,
 // when the environment names one.
-bool CanShowBox()
-{
+bool CanShowBox() {
     if (SDL_WasInit(SDL_INIT_VIDEO))
         return !IsHeadless();
     const char* driver = std::getenv("SDL_VIDEODRIVER");
@@ -35,8 +33,7 @@ bool CanShowBox()
     return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
 
-Uint32 BoxKind(uint32_t flags)
-{
+Uint32 BoxKind(uint32_t flags) {
     if ((flags & 0xF0) == MB_ICONERROR)
         return SDL_MESSAGEBOX_ERROR;
     if ((flags & 0xF0) == MB_ICONWARNING)
@@ -50,8 +47,7 @@ struct SDialogTemplates {
     int32_t scriptedAnswer = 0;
 };
 
-SDialogTemplates& Templates()
-{
+SDialogTemplates& Templates() {
     static SDialogTemplates templates;
     return templates;
 }
@@ -74,8 +70,7 @@ namespace {
 // Shows the dialog's box and answers the chosen button's id; IDCANCEL for
 // the Escape key and the close box; the unattended answer when no box
 // could be shown or a request to end the program closed it.
-int32_t AskOnScreen(const ShimDialog& dialog)
-{
+int32_t AskOnScreen(const ShimDialog& dialog) {
     SBoxRequest request;
     request.kind = SDL_MESSAGEBOX_INFORMATION;
     request.title = Utf16ToUtf8(dialog.shape.caption);
@@ -94,9 +89,12 @@ int32_t AskOnScreen(const ShimDialog& dialog)
     }
     const SBoxAnswer answer = ShowBoxInHelper(request);
     switch (answer.outcome) {
-    case EBoxOutcome::ANSWERED: return answer.id;
-    case EBoxOutcome::CLOSED: return IDCANCEL;
-    default: return dialog.shape.unattendedAnswer;
+    case EBoxOutcome::ANSWERED:
+        return answer.id;
+    case EBoxOutcome::CLOSED:
+        return IDCANCEL;
+    default:
+        return dialog.shape.unattendedAnswer;
     }
 }
 
@@ -106,8 +104,7 @@ bool ShowsBox() { return IsBoxStandInForTesting() || (CanShowBox() && !IsEndRequ
 } // namespace
 } // namespace MessageBoxCpp
 
-int32_t MessageBox(ShimWindow* owner, const std::u16string& text, const std::u16string& caption, uint32_t flags)
-{
+int32_t MessageBox(ShimWindow* owner, const std::u16string& text, const std::u16string& caption, uint32_t flags) {
     const std::string body = Utf16ToUtf8(text);
     const std::string title = Utf16ToUtf8(caption);
     if (MessageBoxWatcher& watcher = MessageBoxCpp::Watcher()) {
@@ -138,29 +135,25 @@ int32_t MessageBox(ShimWindow* owner, const std::u16string& text, const std::u16
     return IDOK;
 }
 
-MessageBoxWatcher SetMessageBoxWatcher(MessageBoxWatcher watcher)
-{
+MessageBoxWatcher SetMessageBoxWatcher(MessageBoxWatcher watcher) {
     std::swap(MessageBoxCpp::Watcher(), watcher);
     return watcher;
 }
 
-void RegisterDialogTemplate(int32_t resourceId, SDialogTemplate dialogTemplate)
-{
+void RegisterDialogTemplate(int32_t resourceId, SDialogTemplate dialogTemplate) {
     MessageBoxCpp::SDialogTemplates& templates = MessageBoxCpp::Templates();
     std::lock_guard<std::mutex> guard(templates.lock);
     templates.byId[resourceId] = std::move(dialogTemplate);
 }
 
-int32_t SetScriptedDialogAnswer(int32_t id)
-{
+int32_t SetScriptedDialogAnswer(int32_t id) {
     MessageBoxCpp::SDialogTemplates& templates = MessageBoxCpp::Templates();
     std::lock_guard<std::mutex> guard(templates.lock);
     std::swap(templates.scriptedAnswer, id);
     return id;
 }
 
-intptr_t DialogBoxParam(int32_t resourceId, ShimWindow* owner, DialogProc proc, int64_t param)
-{
+intptr_t DialogBoxParam(int32_t resourceId, ShimWindow* owner, DialogProc proc, int64_t param) {
     ShimDialog dialog;
     int32_t scripted = 0;
     {
@@ -202,8 +195,7 @@ intptr_t DialogBoxParam(int32_t resourceId, ShimWindow* owner, DialogProc proc, 
     return dialog.result;
 }
 
-bool EndDialog(ShimDialog* dialog, intptr_t result)
-{
+bool EndDialog(ShimDialog* dialog, intptr_t result) {
     if (!dialog)
         return false;
     dialog->ended = true;
@@ -211,16 +203,14 @@ bool EndDialog(ShimDialog* dialog, intptr_t result)
     return true;
 }
 
-bool SetWindowText(ShimDialog* dialog, const std::u16string& text)
-{
+bool SetWindowText(ShimDialog* dialog, const std::u16string& text) {
     if (!dialog)
         return false;
     dialog->shape.caption = text;
     return true;
 }
 
-bool SetDlgItemText(ShimDialog* dialog, int32_t id, const std::u16string& text)
-{
+bool SetDlgItemText(ShimDialog* dialog, int32_t id, const std::u16string& text) {
     if (!dialog || id != dialog->shape.textId)
         return false;
     dialog->shape.text = text;

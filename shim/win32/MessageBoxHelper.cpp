@@ -55,14 +55,12 @@ std::atomic<int32_t> g_lastBox{0};
 
 // --- the request on the wire -----------------------------------------------------------------
 
-void PutWord(std::string& out, uint32_t value)
-{
+void PutWord(std::string& out, uint32_t value) {
     for (int i = 0; i < 4; ++i)
         out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
-void PutText(std::string& out, const std::string& text)
-{
+void PutText(std::string& out, const std::string& text) {
     PutWord(out, static_cast<uint32_t>(text.size()));
     out += text;
 }
@@ -72,8 +70,7 @@ struct SReader {
     size_t at = 0;
     bool ok = true;
 
-    uint32_t Word()
-    {
+    uint32_t Word() {
         if (bytes.size() - at < 4) {
             ok = false;
             return 0;
@@ -84,8 +81,7 @@ struct SReader {
         at += 4;
         return value;
     }
-    std::string Text()
-    {
+    std::string Text() {
         const uint32_t size = Word();
         if (!ok || bytes.size() - at < size) {
             ok = false;
@@ -97,8 +93,7 @@ struct SReader {
     }
 };
 
-std::string Encode(const SBoxRequest& request, bool standIn)
-{
+std::string Encode(const SBoxRequest& request, bool standIn) {
     std::string out;
     PutWord(out, kRequestMark);
     PutWord(out, standIn ? 1 : 0);
@@ -114,8 +109,7 @@ std::string Encode(const SBoxRequest& request, bool standIn)
     return out;
 }
 
-bool Decode(const std::string& bytes, SBoxRequest& request, bool& standIn)
-{
+bool Decode(const std::string& bytes, SBoxRequest& request, bool& standIn) {
     SReader in{bytes};
     if (in.Word() != kRequestMark)
         return false;
@@ -137,8 +131,7 @@ bool Decode(const std::string& bytes, SBoxRequest& request, bool& standIn)
     return in.ok && in.at == bytes.size();
 }
 
-bool SendRecord(int fd, char kind, int32_t value)
-{
+bool SendRecord(int fd, char kind, int32_t value) {
     char record[5];
     record[0] = kind;
     std::memcpy(record + 1, &value, 4);
@@ -148,8 +141,7 @@ bool SendRecord(int fd, char kind, int32_t value)
 // --- the helper --------------------------------------------------------------------------------
 
 // The library's box, in this process: only the player ends the wait.
-SBoxAnswer ShowBoxHere(const SBoxRequest& request)
-{
+SBoxAnswer ShowBoxHere(const SBoxRequest& request) {
     std::vector<SDL_MessageBoxButtonData> buttons;
     for (const SBoxButton& button : request.buttons)
         buttons.push_back(SDL_MessageBoxButtonData{button.flags, button.id, button.text.c_str()});
@@ -174,8 +166,7 @@ SBoxAnswer ShowBoxHere(const SBoxRequest& request)
 // Ends the helper and everything it started: they are one process group.
 void EndGroup(int) { kill(0, SIGKILL); }
 
-int RunHelper(pid_t parent)
-{
+int RunHelper(pid_t parent) {
     struct sigaction action {};
     action.sa_handler = &EndGroup;
     sigemptyset(&action.sa_mask);
@@ -226,16 +217,21 @@ int RunHelper(pid_t parent)
     SendRecord(kChannel, 'S', static_cast<int32_t>(getpid()));
     const SBoxAnswer answer = ShowBoxHere(request);
     switch (answer.outcome) {
-    case EBoxOutcome::ANSWERED: SendRecord(kChannel, 'A', answer.id); return 0;
-    case EBoxOutcome::CLOSED: SendRecord(kChannel, 'C', 0); return 0;
-    default: SendRecord(kChannel, 'F', 0); return 1;
+    case EBoxOutcome::ANSWERED:
+        SendRecord(kChannel, 'A', answer.id);
+        return 0;
+    case EBoxOutcome::CLOSED:
+        SendRecord(kChannel, 'C', 0);
+        return 0;
+    default:
+        SendRecord(kChannel, 'F', 0);
+        return 1;
     }
 }
 
 // Runs before the program's own start-up: a helper shows its box and
 // leaves without running anything of the program.
-__attribute__((constructor(101))) void RunAsHelperWhenAsked()
-{
+__attribute__((constructor(101))) void RunAsHelperWhenAsked() {
     const char* parent = std::getenv(kHelperVariable);
     if (!parent || !*parent)
         return;
@@ -252,8 +248,7 @@ struct SStarted {
 
 // Starts the helper; pid -1 when it cannot be started. Everything the child
 // does between fork and exec is safe in a child of a program with threads.
-SStarted StartHelper()
-{
+SStarted StartHelper() {
     int pair[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
         return {};
@@ -304,8 +299,7 @@ SStarted StartHelper()
     return {pid, pair[0]};
 }
 
-void Reap(pid_t pid)
-{
+void Reap(pid_t pid) {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
@@ -316,8 +310,7 @@ void Reap(pid_t pid)
 
 namespace MBH = MessageBoxHelperCpp;
 
-SBoxAnswer ShowBoxInHelper(const SBoxRequest& request)
-{
+SBoxAnswer ShowBoxInHelper(const SBoxRequest& request) {
     SBoxAnswer answer;
     if (IsEndRequested()) {
         answer.outcome = EBoxOutcome::ENDED;

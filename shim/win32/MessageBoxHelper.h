@@ -34,11 +34,11 @@ struct SBoxRequest {
 };
 
 enum class EBoxOutcome {
-    ANSWERED,   // a button was chosen: its id
-    CLOSED,     // the box was closed without a button
-    NOT_SHOWN,  // the helper could not show a box
-    NO_HELPER,  // no helper could be started (or it ended before a word)
-    ENDED,      // a request to end the program closed it
+    ANSWERED,  // a button was chosen: its id
+    CLOSED,    // the box was closed without a button
+    NOT_SHOWN, // the helper could not show a box
+    NO_HELPER, // no helper could be started (or it ended before a word)
+    ENDED,     // a request to end the program closed it
 };
 struct SBoxAnswer {
     EBoxOutcome outcome = EBoxOutcome::NOT_SHOWN;

@@ -15,8 +15,7 @@ extern char** environ;
 
 namespace Orvex::Shim {
 
-bool OpenWithDesktop(const std::string& target)
-{
+bool OpenWithDesktop(const std::string& target) {
     std::string program = "xdg-open";
     std::string argument = target;
     char* argv[] = {program.data(), argument.data(), nullptr};
@@ -37,8 +36,7 @@ bool OpenWithDesktop(const std::string& target)
     return true;
 }
 
-void PostWindowClose(void* window)
-{
+void PostWindowClose(void* window) {
     if (!window)
         return;
     Uint32 id = SDL_GetWindowID(static_cast<SDL_Window*>(window));
@@ -51,14 +49,12 @@ void PostWindowClose(void* window)
     SDL_PushEvent(&event);
 }
 
-void MinimizeWindow(void* window)
-{
+void MinimizeWindow(void* window) {
     if (window)
         SDL_MinimizeWindow(static_cast<SDL_Window*>(window));
 }
 
-bool GetWindowFrameMetrics(void* window, WindowFrameMetrics& metrics)
-{
+bool GetWindowFrameMetrics(void* window, WindowFrameMetrics& metrics) {
     metrics = WindowFrameMetrics{};
     SDL_DisplayMode mode{};
     SDL_Rect usable{};

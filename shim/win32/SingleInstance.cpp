@@ -25,8 +25,7 @@ struct InstanceLock {
 
 namespace {
 
-std::string LockFolder()
-{
+std::string LockFolder() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     struct stat info {};
     if (runtime && runtime[0] == '/' && stat(runtime, &info) == 0 && S_ISDIR(info.st_mode))
@@ -34,8 +33,7 @@ std::string LockFolder()
     return "/tmp";
 }
 
-uint64_t NameHash(const std::string& utf8)
-{
+uint64_t NameHash(const std::string& utf8) {
     uint64_t hash = 1469598103934665603ULL;
     for (unsigned char c : utf8)
         hash = (hash ^ c) * 1099511628211ULL;
@@ -43,8 +41,7 @@ uint64_t NameHash(const std::string& utf8)
 }
 
 // False when the path does not fit a socket address.
-bool SocketAddress(const std::string& path, sockaddr_un& address)
-{
+bool SocketAddress(const std::string& path, sockaddr_un& address) {
     address = sockaddr_un{};
     address.sun_family = AF_UNIX;
     if (path.size() >= sizeof(address.sun_path))
@@ -54,8 +51,7 @@ bool SocketAddress(const std::string& path, sockaddr_un& address)
 }
 
 // Listens on the name's socket, owner only; -1 when it cannot.
-int Listen(const std::string& path)
-{
+int Listen(const std::string& path) {
     sockaddr_un address;
     if (!SocketAddress(path, address))
         return -1;
@@ -76,16 +72,14 @@ int Listen(const std::string& path)
 
 } // namespace
 
-std::string InstanceSocketPath(const std::u16string& name)
-{
+std::string InstanceSocketPath(const std::u16string& name) {
     char file[48];
     std::snprintf(file, sizeof file, "/orvex-%016llx.sock",
                   static_cast<unsigned long long>(NameHash(Utf16ToUtf8(name))));
     return LockFolder() + file;
 }
 
-std::string InstanceLockPath(const std::u16string& name)
-{
+std::string InstanceLockPath(const std::u16string& name) {
     const std::string folder = LockFolder();
     const std::string utf8 = Utf16ToUtf8(name);
     const uint64_t hash = NameHash(utf8);
@@ -101,8 +95,7 @@ std::string InstanceLockPath(const std::u16string& name)
     return folder + "/" + kept + suffix + ".lock";
 }
 
-InstanceLock* ClaimInstanceLock(const std::u16string& name, bool& alreadyRunning)
-{
+InstanceLock* ClaimInstanceLock(const std::u16string& name, bool& alreadyRunning) {
     alreadyRunning = false;
     const std::string path = InstanceLockPath(name);
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -122,8 +115,7 @@ InstanceLock* ClaimInstanceLock(const std::u16string& name, bool& alreadyRunning
     return lock;
 }
 
-void ReleaseInstanceLock(InstanceLock* lock)
-{
+void ReleaseInstanceLock(InstanceLock* lock) {
     if (!lock)
         return;
     if (lock->listener >= 0) {
@@ -135,8 +127,7 @@ void ReleaseInstanceLock(InstanceLock* lock)
     delete lock;
 }
 
-bool NotifyInstanceHolder(const std::u16string& name)
-{
+bool NotifyInstanceHolder(const std::u16string& name) {
     sockaddr_un address;
     if (!SocketAddress(InstanceSocketPath(name), address))
         return false;
@@ -148,8 +139,7 @@ bool NotifyInstanceHolder(const std::u16string& name)
     return connected;
 }
 
-bool TakeRaiseRequest(InstanceLock* lock)
-{
+bool TakeRaiseRequest(InstanceLock* lock) {
     if (!lock || lock->listener < 0)
         return false;
     // The queue asks at every idle pass: a poll tells cheaply that nobody

@@ -13,8 +13,7 @@ PerformanceCounterSource g_source = nullptr;
 } // namespace
 } // namespace TimerCpp
 
-bool QueryPerformanceCounter(int64_t& count)
-{
+bool QueryPerformanceCounter(int64_t& count) {
     if (TimerCpp::g_source) {
         count = TimerCpp::g_source();
         return true;
@@ -25,16 +24,14 @@ bool QueryPerformanceCounter(int64_t& count)
     return true;
 }
 
-bool QueryPerformanceFrequency(int64_t& frequency)
-{
+bool QueryPerformanceFrequency(int64_t& frequency) {
     frequency = 1000000000LL;
     return true;
 }
 
 uint32_t TimeBeginPeriod(uint32_t) { return 0; }
 
-PerformanceCounterSource SetPerformanceCounterSource(PerformanceCounterSource source)
-{
+PerformanceCounterSource SetPerformanceCounterSource(PerformanceCounterSource source) {
     std::swap(TimerCpp::g_source, source);
     return source;
 }

@@ -19,23 +19,21 @@ namespace WinCursorCpp {
 namespace {
 
 struct CursorState {
-    std::set<ShimCursor*> made;                 // live cursors from pixels
+    std::set<ShimCursor*> made;                            // live cursors from pixels
     std::map<int32_t, std::unique_ptr<ShimCursor>> system; // one per shape, kept
-    std::map<ShimWindow*, ShimCursor*> classes; // class cursor per window
+    std::map<ShimWindow*, ShimCursor*> classes;            // class cursor per window
     ShimCursor* shown = nullptr;
     int32_t displayCount = 0;
 };
 
-CursorState& State()
-{
+CursorState& State() {
     static CursorState state;
     return state;
 }
 
 bool VideoRunning() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 
-bool Live(ShimCursor* cursor)
-{
+bool Live(ShimCursor* cursor) {
     if (!cursor)
         return false;
     CursorState& state = State();
@@ -50,14 +48,13 @@ bool Live(ShimCursor* cursor)
 
 // Makes the SDL cursor behind a record when video runs and the driver can
 // make one; later calls try again while none exists.
-SDL_Cursor* SdlCursor(ShimCursor* cursor)
-{
+SDL_Cursor* SdlCursor(ShimCursor* cursor) {
     if (cursor->sdl || !VideoRunning())
         return cursor->sdl;
     const SCursorImage& image = cursor->image;
     if (image.systemShape != 0) {
-        cursor->sdl = SDL_CreateSystemCursor(image.systemShape == IDC_HAND ? SDL_SYSTEM_CURSOR_HAND
-                                                                           : SDL_SYSTEM_CURSOR_ARROW);
+        cursor->sdl =
+            SDL_CreateSystemCursor(image.systemShape == IDC_HAND ? SDL_SYSTEM_CURSOR_HAND : SDL_SYSTEM_CURSOR_ARROW);
         return cursor->sdl;
     }
     // SDL reads the surface while making the cursor and keeps no reference.
@@ -71,8 +68,7 @@ SDL_Cursor* SdlCursor(ShimCursor* cursor)
     return cursor->sdl;
 }
 
-void Show(ShimCursor* cursor)
-{
+void Show(ShimCursor* cursor) {
     State().shown = cursor;
     if (SDL_Cursor* sdl = cursor ? SdlCursor(cursor) : nullptr)
         SDL_SetCursor(sdl);
@@ -81,8 +77,7 @@ void Show(ShimCursor* cursor)
 } // namespace
 } // namespace WinCursorCpp
 
-HCURSOR CreateCursorFromPixels(const uint32_t* pixels, int32_t width, int32_t height, int32_t hotX, int32_t hotY)
-{
+HCURSOR CreateCursorFromPixels(const uint32_t* pixels, int32_t width, int32_t height, int32_t hotX, int32_t hotY) {
     if (!pixels || width <= 0 || height <= 0)
         return nullptr;
     auto* cursor = new ShimCursor;
@@ -95,8 +90,7 @@ HCURSOR CreateCursorFromPixels(const uint32_t* pixels, int32_t width, int32_t he
     return cursor;
 }
 
-HCURSOR LoadSystemCursor(int32_t shape)
-{
+HCURSOR LoadSystemCursor(int32_t shape) {
     if (shape != IDC_ARROW && shape != IDC_HAND)
         return nullptr;
     std::unique_ptr<ShimCursor>& held = WinCursorCpp::State().system[shape];
@@ -109,8 +103,7 @@ HCURSOR LoadSystemCursor(int32_t shape)
     return held.get();
 }
 
-bool DestroyCursor(HCURSOR cursor)
-{
+bool DestroyCursor(HCURSOR cursor) {
     WinCursorCpp::CursorState& state = WinCursorCpp::State();
     if (!cursor || !state.made.erase(cursor))
         return false;
@@ -127,16 +120,14 @@ bool DestroyCursor(HCURSOR cursor)
     return true;
 }
 
-bool GetCursorImage(HCURSOR cursor, SCursorImage& image)
-{
+bool GetCursorImage(HCURSOR cursor, SCursorImage& image) {
     if (!WinCursorCpp::Live(cursor))
         return false;
     image = cursor->image;
     return true;
 }
 
-HCURSOR SetClassCursor(ShimWindow* window, HCURSOR cursor)
-{
+HCURSOR SetClassCursor(ShimWindow* window, HCURSOR cursor) {
     if (!window || !IsWindow(window))
         return nullptr;
     WinCursorCpp::CursorState& state = WinCursorCpp::State();
@@ -148,8 +139,7 @@ HCURSOR SetClassCursor(ShimWindow* window, HCURSOR cursor)
     return previous;
 }
 
-HCURSOR GetClassCursor(ShimWindow* window)
-{
+HCURSOR GetClassCursor(ShimWindow* window) {
     if (!window || !IsWindow(window))
         return nullptr;
     WinCursorCpp::CursorState& state = WinCursorCpp::State();
@@ -159,8 +149,7 @@ HCURSOR GetClassCursor(ShimWindow* window)
 
 HCURSOR GetShownCursor() { return WinCursorCpp::State().shown; }
 
-int32_t ShowCursor(bool show)
-{
+int32_t ShowCursor(bool show) {
     WinCursorCpp::CursorState& state = WinCursorCpp::State();
     state.displayCount += show ? 1 : -1;
     if (WinCursorCpp::VideoRunning())
@@ -168,8 +157,7 @@ int32_t ShowCursor(bool show)
     return state.displayCount;
 }
 
-void ReleaseNativeCursors()
-{
+void ReleaseNativeCursors() {
     WinCursorCpp::CursorState& state = WinCursorCpp::State();
     const auto release = [](ShimCursor* cursor) {
         if (cursor->sdl)
@@ -186,9 +174,6 @@ void ReleaseNativeCursors()
 
 void ForgetClassCursor(ShimWindow* window) { WinCursorCpp::State().classes.erase(window); }
 
-int32_t GetCursorMetric(int32_t index)
-{
-    return index == SM_CXCURSOR || index == SM_CYCURSOR ? 32 : 0;
-}
+int32_t GetCursorMetric(int32_t index) { return index == SM_CXCURSOR || index == SM_CYCURSOR ? 32 : 0; }
 
 } // namespace Orvex::Shim

@@ -15,8 +15,7 @@ struct State {
     std::map<ShimWindow*, uint32_t> windows;
 };
 
-State& TouchState()
-{
+State& TouchState() {
     static State state;
     return state;
 }
@@ -30,8 +29,7 @@ int32_t GetDigitizerCapabilities() { return TouchState().digitizer; }
 
 void SetDigitizerCapabilities(int32_t capabilities) { TouchState().digitizer = capabilities; }
 
-bool LookUpTouchFunctions(STouchFunctions& functions)
-{
+bool LookUpTouchFunctions(STouchFunctions& functions) {
     if ((TouchState().digitizer & NID_READY) == 0)
         return false;
     functions.closeTouchInputHandle = &CloseTouchInputHandle;
@@ -42,8 +40,7 @@ bool LookUpTouchFunctions(STouchFunctions& functions)
     return true;
 }
 
-bool GetTouchInputInfo(TouchInputHandle handle, uint32_t count, STouchInput* points, int32_t recordSize)
-{
+bool GetTouchInputInfo(TouchInputHandle handle, uint32_t count, STouchInput* points, int32_t recordSize) {
     if (!points || recordSize != static_cast<int32_t>(sizeof(STouchInput)))
         return false;
     auto it = TouchState().batches.find(handle);
@@ -56,8 +53,7 @@ bool GetTouchInputInfo(TouchInputHandle handle, uint32_t count, STouchInput* poi
 
 bool CloseTouchInputHandle(TouchInputHandle handle) { return TouchState().batches.erase(handle) != 0; }
 
-bool RegisterTouchWindow(ShimWindow* window, uint32_t flags)
-{
+bool RegisterTouchWindow(ShimWindow* window, uint32_t flags) {
     if (!window)
         return false;
     TouchState().windows[window] = flags;
@@ -66,8 +62,7 @@ bool RegisterTouchWindow(ShimWindow* window, uint32_t flags)
 
 bool UnregisterTouchWindow(ShimWindow* window) { return TouchState().windows.erase(window) != 0; }
 
-bool IsTouchWindow(ShimWindow* window, uint32_t* flags)
-{
+bool IsTouchWindow(ShimWindow* window, uint32_t* flags) {
     auto it = TouchState().windows.find(window);
     if (it == TouchState().windows.end())
         return false;
@@ -76,8 +71,7 @@ bool IsTouchWindow(ShimWindow* window, uint32_t* flags)
     return true;
 }
 
-TouchInputHandle PostTouchBatch(const std::vector<STouchInput>& points)
-{
+TouchInputHandle PostTouchBatch(const std::vector<STouchInput>& points) {
     const TouchInputHandle handle = TouchState().nextHandle++;
     TouchState().batches[handle] = points;
     return handle;

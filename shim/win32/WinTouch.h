@@ -29,7 +29,7 @@ struct STouchInput {
     int32_t y = 0;
     uint64_t source = 0;
     uint32_t id = 0;
-    uint32_t flags = 0;   // TOUCHEVENTF_* (WinUser.h)
+    uint32_t flags = 0; // TOUCHEVENTF_* (WinUser.h)
     uint32_t mask = 0;
     uint32_t time = 0;
     uint32_t extraInfo = 0;
@@ -47,7 +47,8 @@ void SetDigitizerCapabilities(int32_t capabilities);
 // The touch functions as a window's input code looks them up.
 struct STouchFunctions {
     bool (*closeTouchInputHandle)(TouchInputHandle handle) = nullptr;
-    bool (*getTouchInputInfo)(TouchInputHandle handle, uint32_t count, STouchInput* points, int32_t recordSize) = nullptr;
+    bool (*getTouchInputInfo)(TouchInputHandle handle, uint32_t count, STouchInput* points,
+                              int32_t recordSize) = nullptr;
     bool (*isTouchWindow)(ShimWindow* window, uint32_t* flags) = nullptr;
     bool (*registerTouchWindow)(ShimWindow* window, uint32_t flags) = nullptr;
     bool (*unregisterTouchWindow)(ShimWindow* window) = nullptr;

@@ -26,14 +26,12 @@ struct State {
     uint32_t extraInfo = 0;
 };
 
-State& Get()
-{
+State& Get() {
     static State state;
     return state;
 }
 
-const Geometry* Find(ShimWindow* window)
-{
+const Geometry* Find(ShimWindow* window) {
     auto& w = Get().windows;
     auto it = w.find(window);
     return it == w.end() ? nullptr : &it->second;
@@ -44,27 +42,23 @@ const Geometry* Find(ShimWindow* window)
 
 using WinUserState::Get;
 
-bool IsKeyDown(int32_t virtualKey)
-{
+bool IsKeyDown(int32_t virtualKey) {
     return virtualKey >= 0 && virtualKey < 256 && Get().keys[static_cast<size_t>(virtualKey)];
 }
 
-void SetKeyDown(int32_t virtualKey, bool down)
-{
+void SetKeyDown(int32_t virtualKey, bool down) {
     if (virtualKey >= 0 && virtualKey < 256)
         Get().keys[static_cast<size_t>(virtualKey)] = down;
 }
 
 void ClearKeyStates() { Get().keys.fill(false); }
 
-void SetWindowGeometry(ShimWindow* window, WinPoint clientOriginOnScreen, int32_t clientWidth, int32_t clientHeight)
-{
+void SetWindowGeometry(ShimWindow* window, WinPoint clientOriginOnScreen, int32_t clientWidth, int32_t clientHeight) {
     if (window)
         Get().windows[window] = {clientOriginOnScreen, clientWidth, clientHeight};
 }
 
-void ForgetWindow(ShimWindow* window)
-{
+void ForgetWindow(ShimWindow* window) {
     auto& s = Get();
     s.windows.erase(window);
     if (s.underCursor == window)
@@ -73,8 +67,7 @@ void ForgetWindow(ShimWindow* window)
         s.capture = nullptr;
 }
 
-bool GetClientRect(ShimWindow* window, WinRect& rect)
-{
+bool GetClientRect(ShimWindow* window, WinRect& rect) {
     const auto* g = WinUserState::Find(window);
     if (!g)
         return false;
@@ -82,8 +75,7 @@ bool GetClientRect(ShimWindow* window, WinRect& rect)
     return true;
 }
 
-bool ClientToScreen(ShimWindow* window, WinPoint& point)
-{
+bool ClientToScreen(ShimWindow* window, WinPoint& point) {
     const auto* g = WinUserState::Find(window);
     if (!g)
         return false;
@@ -92,8 +84,7 @@ bool ClientToScreen(ShimWindow* window, WinPoint& point)
     return true;
 }
 
-bool ScreenToClient(ShimWindow* window, WinPoint& point)
-{
+bool ScreenToClient(ShimWindow* window, WinPoint& point) {
     const auto* g = WinUserState::Find(window);
     if (!g)
         return false;
@@ -102,14 +93,12 @@ bool ScreenToClient(ShimWindow* window, WinPoint& point)
     return true;
 }
 
-bool GetCursorPos(WinPoint& point)
-{
+bool GetCursorPos(WinPoint& point) {
     point = Get().cursor;
     return true;
 }
 
-bool SetCursorPos(int32_t x, int32_t y)
-{
+bool SetCursorPos(int32_t x, int32_t y) {
     auto& s = Get();
     s.cursor = {x, y};
     if (s.mover)
@@ -123,15 +112,13 @@ ShimWindow* WindowFromCursor() { return Get().underCursor; }
 void SetWindowUnderCursor(ShimWindow* window) { Get().underCursor = window; }
 ShimWindow* GetCapture() { return Get().capture; }
 
-ShimWindow* SetCapture(ShimWindow* window)
-{
+ShimWindow* SetCapture(ShimWindow* window) {
     ShimWindow* previous = Get().capture;
     Get().capture = window;
     return previous;
 }
 
-bool ReleaseCapture()
-{
+bool ReleaseCapture() {
     Get().capture = nullptr;
     return true;
 }

@@ -22,8 +22,8 @@ struct SWinMessage {
     uint32_t message = 0;
     uint64_t wParam = 0;
     int64_t lParam = 0;
-    uint32_t time = 0;          // milliseconds since the layer started
-    uint32_t extraInfo = 0;     // what GetMessageExtraInfo answers while it is handled
+    uint32_t time = 0;      // milliseconds since the layer started
+    uint32_t extraInfo = 0; // what GetMessageExtraInfo answers while it is handled
 };
 
 // Message numbers.
@@ -79,8 +79,13 @@ enum : uint32_t {
 
 // WM_SYSCOMMAND first parameter (the low four bits are the system's own).
 enum : uint32_t {
-    SC_SIZE = 0xF000, SC_MOVE = 0xF010, SC_MINIMIZE = 0xF020, SC_MAXIMIZE = 0xF030,
-    SC_CLOSE = 0xF060, SC_KEYMENU = 0xF100, SC_RESTORE = 0xF120,
+    SC_SIZE = 0xF000,
+    SC_MOVE = 0xF010,
+    SC_MINIMIZE = 0xF020,
+    SC_MAXIMIZE = 0xF030,
+    SC_CLOSE = 0xF060,
+    SC_KEYMENU = 0xF100,
+    SC_RESTORE = 0xF120,
 };
 // WM_POWERBROADCAST first parameter.
 enum : uint32_t { PBT_APMQUERYSUSPEND = 0, PBT_APMRESUMESUSPEND = 7 };
@@ -105,18 +110,66 @@ enum : uint32_t { TOUCHEVENTF_MOVE = 0x1, TOUCHEVENTF_DOWN = 0x2, TOUCHEVENTF_UP
 // Virtual-key codes the layer produces (letters and digits are their ASCII
 // upper-case codes, 'A'..'Z' = 65..90, '0'..'9' = 48..57).
 enum : int32_t {
-    VK_LBUTTON = 1, VK_RBUTTON = 2, VK_MBUTTON = 4,
-    VK_BACK = 8, VK_TAB = 9, VK_RETURN = 13, VK_SHIFT = 16, VK_CONTROL = 17, VK_MENU = 18,
-    VK_PAUSE = 19, VK_CAPITAL = 20, VK_ESCAPE = 27, VK_SPACE = 32, VK_PRIOR = 33, VK_NEXT = 34,
-    VK_END = 35, VK_HOME = 36, VK_LEFT = 37, VK_UP = 38, VK_RIGHT = 39, VK_DOWN = 40,
-    VK_SNAPSHOT = 44, VK_INSERT = 45, VK_DELETE = 46, VK_LWIN = 91, VK_RWIN = 92,
-    VK_NUMPAD0 = 96, VK_MULTIPLY = 106, VK_ADD = 107, VK_SEPARATOR = 108, VK_SUBTRACT = 109,
-    VK_DECIMAL = 110, VK_DIVIDE = 111, VK_F1 = 112, VK_F4 = 115, VK_F10 = 121, VK_F24 = 135,
-    VK_LSHIFT = 160, VK_RSHIFT = 161, VK_LCONTROL = 162, VK_RCONTROL = 163, VK_LMENU = 164, VK_RMENU = 165,
-    VK_OEM_1 = 186, VK_OEM_COMMA = 188, VK_OEM_PERIOD = 190, VK_OEM_3 = 192,
-    VK_NUMLOCK = 144, VK_SCROLL = 145, VK_APPS = 93, VK_XBUTTON1 = 5, VK_XBUTTON2 = 6,
-    VK_OEM_PLUS = 187, VK_OEM_MINUS = 189, VK_OEM_2 = 191, VK_OEM_4 = 219, VK_OEM_5 = 220,
-    VK_OEM_6 = 221, VK_OEM_7 = 222, VK_OEM_102 = 226,
+    VK_LBUTTON = 1,
+    VK_RBUTTON = 2,
+    VK_MBUTTON = 4,
+    VK_BACK = 8,
+    VK_TAB = 9,
+    VK_RETURN = 13,
+    VK_SHIFT = 16,
+    VK_CONTROL = 17,
+    VK_MENU = 18,
+    VK_PAUSE = 19,
+    VK_CAPITAL = 20,
+    VK_ESCAPE = 27,
+    VK_SPACE = 32,
+    VK_PRIOR = 33,
+    VK_NEXT = 34,
+    VK_END = 35,
+    VK_HOME = 36,
+    VK_LEFT = 37,
+    VK_UP = 38,
+    VK_RIGHT = 39,
+    VK_DOWN = 40,
+    VK_SNAPSHOT = 44,
+    VK_INSERT = 45,
+    VK_DELETE = 46,
+    VK_LWIN = 91,
+    VK_RWIN = 92,
+    VK_NUMPAD0 = 96,
+    VK_MULTIPLY = 106,
+    VK_ADD = 107,
+    VK_SEPARATOR = 108,
+    VK_SUBTRACT = 109,
+    VK_DECIMAL = 110,
+    VK_DIVIDE = 111,
+    VK_F1 = 112,
+    VK_F4 = 115,
+    VK_F10 = 121,
+    VK_F24 = 135,
+    VK_LSHIFT = 160,
+    VK_RSHIFT = 161,
+    VK_LCONTROL = 162,
+    VK_RCONTROL = 163,
+    VK_LMENU = 164,
+    VK_RMENU = 165,
+    VK_OEM_1 = 186,
+    VK_OEM_COMMA = 188,
+    VK_OEM_PERIOD = 190,
+    VK_OEM_3 = 192,
+    VK_NUMLOCK = 144,
+    VK_SCROLL = 145,
+    VK_APPS = 93,
+    VK_XBUTTON1 = 5,
+    VK_XBUTTON2 = 6,
+    VK_OEM_PLUS = 187,
+    VK_OEM_MINUS = 189,
+    VK_OEM_2 = 191,
+    VK_OEM_4 = 219,
+    VK_OEM_5 = 220,
+    VK_OEM_6 = 221,
+    VK_OEM_7 = 222,
+    VK_OEM_102 = 226,
 };
 
 // Parameter helpers.
@@ -124,13 +177,20 @@ inline uint16_t LowWord(uint64_t v) { return static_cast<uint16_t>(v & 0xFFFF); 
 inline uint16_t HighWord(uint64_t v) { return static_cast<uint16_t>((v >> 16) & 0xFFFF); }
 inline int32_t SignedLowWord(int64_t v) { return static_cast<int16_t>(v & 0xFFFF); }
 inline int32_t SignedHighWord(int64_t v) { return static_cast<int16_t>((v >> 16) & 0xFFFF); }
-inline int64_t MakePointParam(int32_t x, int32_t y)
-{
+inline int64_t MakePointParam(int32_t x, int32_t y) {
     return static_cast<int64_t>((static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16) | static_cast<uint16_t>(x));
 }
 
-struct WinPoint { int32_t x = 0; int32_t y = 0; };
-struct WinRect { int32_t left = 0; int32_t top = 0; int32_t right = 0; int32_t bottom = 0; };
+struct WinPoint {
+    int32_t x = 0;
+    int32_t y = 0;
+};
+struct WinRect {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+};
 
 // ---------------------------------------------------------------------------
 // Keyboard state (virtual-key codes 0..255)

@@ -60,14 +60,12 @@ struct ActiveWindows {
     std::set<const ShimWindow*> windows;
 };
 
-ActiveWindows& TheActiveWindows()
-{
+ActiveWindows& TheActiveWindows() {
     static ActiveWindows* active = new ActiveWindows; // never destroyed: asked until the process ends
     return *active;
 }
 
-void SetWindowActive(const ShimWindow* window, bool active)
-{
+void SetWindowActive(const ShimWindow* window, bool active) {
     ActiveWindows& all = TheActiveWindows();
     std::lock_guard<std::mutex> hold(all.lock);
     if (active)
@@ -76,14 +74,12 @@ void SetWindowActive(const ShimWindow* window, bool active)
         all.windows.erase(window);
 }
 
-Layer& TheLayer()
-{
+Layer& TheLayer() {
     static Layer layer;
     return layer;
 }
 
-int64_t ClockNanoseconds(clockid_t clock)
-{
+int64_t ClockNanoseconds(clockid_t clock) {
     timespec now{};
     clock_gettime(clock, &now);
     return static_cast<int64_t>(now.tv_sec) * 1000000000LL + now.tv_nsec;
@@ -93,16 +89,14 @@ int64_t SleepGap() { return ClockNanoseconds(CLOCK_BOOTTIME) - ClockNanoseconds(
 
 bool Alive(ShimWindow* window) { return window && TheLayer().windows.count(window) != 0 && window->sdl; }
 
-ShimWindow* FromSdlId(Uint32 id)
-{
+ShimWindow* FromSdlId(Uint32 id) {
     for (ShimWindow* window : TheLayer().windows)
         if (window->sdl && SDL_GetWindowID(window->sdl) == id)
             return window;
     return nullptr;
 }
 
-void Post(ShimWindow* window, uint32_t message, uint64_t wParam, int64_t lParam, uint32_t extraInfo = 0)
-{
+void Post(ShimWindow* window, uint32_t message, uint64_t wParam, int64_t lParam, uint32_t extraInfo = 0) {
     SWinMessage m;
     m.window = window;
     m.message = message;
@@ -113,8 +107,7 @@ void Post(ShimWindow* window, uint32_t message, uint64_t wParam, int64_t lParam,
     TheLayer().queue.push_back(m);
 }
 
-void UpdateGeometry(ShimWindow* window)
-{
+void UpdateGeometry(ShimWindow* window) {
     if (!Alive(window))
         return;
     int x = 0, y = 0, w = 0, h = 0;
@@ -123,16 +116,14 @@ void UpdateGeometry(ShimWindow* window)
     SetWindowGeometry(window, {x, y}, w, h);
 }
 
-int64_t PackSize(ShimWindow* window)
-{
+int64_t PackSize(ShimWindow* window) {
     int w = 0, h = 0;
     SDL_GetWindowSize(window->sdl, &w, &h);
     return static_cast<int64_t>((static_cast<uint32_t>(h & 0xFFFF) << 16) | static_cast<uint32_t>(w & 0xFFFF));
 }
 
 // SDL key to virtual key; 0 when the key has none.
-int32_t VirtualKeyOf(SDL_Keycode key)
-{
+int32_t VirtualKeyOf(SDL_Keycode key) {
     if (key >= SDLK_a && key <= SDLK_z)
         return 'A' + (key - SDLK_a);
     if (key >= SDLK_0 && key <= SDLK_9)
@@ -144,79 +135,132 @@ int32_t VirtualKeyOf(SDL_Keycode key)
     if (key >= SDLK_KP_1 && key <= SDLK_KP_9)
         return VK_NUMPAD0 + 1 + (key - SDLK_KP_1);
     switch (key) {
-    case SDLK_BACKSPACE: return VK_BACK;
-    case SDLK_TAB: return VK_TAB;
-    case SDLK_RETURN: case SDLK_KP_ENTER: return VK_RETURN;
-    case SDLK_PAUSE: return VK_PAUSE;
-    case SDLK_CAPSLOCK: return VK_CAPITAL;
-    case SDLK_ESCAPE: return VK_ESCAPE;
-    case SDLK_SPACE: return VK_SPACE;
-    case SDLK_PAGEUP: return VK_PRIOR;
-    case SDLK_PAGEDOWN: return VK_NEXT;
-    case SDLK_END: return VK_END;
-    case SDLK_HOME: return VK_HOME;
-    case SDLK_LEFT: return VK_LEFT;
-    case SDLK_UP: return VK_UP;
-    case SDLK_RIGHT: return VK_RIGHT;
-    case SDLK_DOWN: return VK_DOWN;
-    case SDLK_PRINTSCREEN: return VK_SNAPSHOT;
-    case SDLK_INSERT: return VK_INSERT;
-    case SDLK_DELETE: return VK_DELETE;
-    case SDLK_LGUI: return VK_LWIN;
-    case SDLK_RGUI: return VK_RWIN;
-    case SDLK_APPLICATION: return VK_APPS;
-    case SDLK_KP_0: return VK_NUMPAD0;
-    case SDLK_KP_MULTIPLY: return VK_MULTIPLY;
-    case SDLK_KP_PLUS: return VK_ADD;
-    case SDLK_KP_COMMA: return VK_SEPARATOR;
-    case SDLK_KP_MINUS: return VK_SUBTRACT;
-    case SDLK_KP_PERIOD: return VK_DECIMAL;
-    case SDLK_KP_DIVIDE: return VK_DIVIDE;
-    case SDLK_NUMLOCKCLEAR: return VK_NUMLOCK;
-    case SDLK_SCROLLLOCK: return VK_SCROLL;
-    case SDLK_LSHIFT: return VK_LSHIFT;
-    case SDLK_RSHIFT: return VK_RSHIFT;
-    case SDLK_LCTRL: return VK_LCONTROL;
-    case SDLK_RCTRL: return VK_RCONTROL;
-    case SDLK_LALT: return VK_LMENU;
-    case SDLK_RALT: return VK_RMENU;
-    case SDLK_SEMICOLON: return VK_OEM_1;
-    case SDLK_EQUALS: return VK_OEM_PLUS;
-    case SDLK_COMMA: return VK_OEM_COMMA;
-    case SDLK_MINUS: return VK_OEM_MINUS;
-    case SDLK_PERIOD: return VK_OEM_PERIOD;
-    case SDLK_SLASH: return VK_OEM_2;
-    case SDLK_BACKQUOTE: return VK_OEM_3;
-    case SDLK_LEFTBRACKET: return VK_OEM_4;
-    case SDLK_BACKSLASH: return VK_OEM_5;
-    case SDLK_RIGHTBRACKET: return VK_OEM_6;
-    case SDLK_QUOTE: return VK_OEM_7;
-    default: return 0;
+    case SDLK_BACKSPACE:
+        return VK_BACK;
+    case SDLK_TAB:
+        return VK_TAB;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return VK_RETURN;
+    case SDLK_PAUSE:
+        return VK_PAUSE;
+    case SDLK_CAPSLOCK:
+        return VK_CAPITAL;
+    case SDLK_ESCAPE:
+        return VK_ESCAPE;
+    case SDLK_SPACE:
+        return VK_SPACE;
+    case SDLK_PAGEUP:
+        return VK_PRIOR;
+    case SDLK_PAGEDOWN:
+        return VK_NEXT;
+    case SDLK_END:
+        return VK_END;
+    case SDLK_HOME:
+        return VK_HOME;
+    case SDLK_LEFT:
+        return VK_LEFT;
+    case SDLK_UP:
+        return VK_UP;
+    case SDLK_RIGHT:
+        return VK_RIGHT;
+    case SDLK_DOWN:
+        return VK_DOWN;
+    case SDLK_PRINTSCREEN:
+        return VK_SNAPSHOT;
+    case SDLK_INSERT:
+        return VK_INSERT;
+    case SDLK_DELETE:
+        return VK_DELETE;
+    case SDLK_LGUI:
+        return VK_LWIN;
+    case SDLK_RGUI:
+        return VK_RWIN;
+    case SDLK_APPLICATION:
+        return VK_APPS;
+    case SDLK_KP_0:
+        return VK_NUMPAD0;
+    case SDLK_KP_MULTIPLY:
+        return VK_MULTIPLY;
+    case SDLK_KP_PLUS:
+        return VK_ADD;
+    case SDLK_KP_COMMA:
+        return VK_SEPARATOR;
+    case SDLK_KP_MINUS:
+        return VK_SUBTRACT;
+    case SDLK_KP_PERIOD:
+        return VK_DECIMAL;
+    case SDLK_KP_DIVIDE:
+        return VK_DIVIDE;
+    case SDLK_NUMLOCKCLEAR:
+        return VK_NUMLOCK;
+    case SDLK_SCROLLLOCK:
+        return VK_SCROLL;
+    case SDLK_LSHIFT:
+        return VK_LSHIFT;
+    case SDLK_RSHIFT:
+        return VK_RSHIFT;
+    case SDLK_LCTRL:
+        return VK_LCONTROL;
+    case SDLK_RCTRL:
+        return VK_RCONTROL;
+    case SDLK_LALT:
+        return VK_LMENU;
+    case SDLK_RALT:
+        return VK_RMENU;
+    case SDLK_SEMICOLON:
+        return VK_OEM_1;
+    case SDLK_EQUALS:
+        return VK_OEM_PLUS;
+    case SDLK_COMMA:
+        return VK_OEM_COMMA;
+    case SDLK_MINUS:
+        return VK_OEM_MINUS;
+    case SDLK_PERIOD:
+        return VK_OEM_PERIOD;
+    case SDLK_SLASH:
+        return VK_OEM_2;
+    case SDLK_BACKQUOTE:
+        return VK_OEM_3;
+    case SDLK_LEFTBRACKET:
+        return VK_OEM_4;
+    case SDLK_BACKSLASH:
+        return VK_OEM_5;
+    case SDLK_RIGHTBRACKET:
+        return VK_OEM_6;
+    case SDLK_QUOTE:
+        return VK_OEM_7;
+    default:
+        return 0;
     }
 }
 
 // The key as messages name it: the left and right modifier keys report
 // their common code.
-int32_t MessageKeyOf(int32_t virtualKey)
-{
+int32_t MessageKeyOf(int32_t virtualKey) {
     switch (virtualKey) {
-    case VK_LSHIFT: case VK_RSHIFT: return VK_SHIFT;
-    case VK_LCONTROL: case VK_RCONTROL: return VK_CONTROL;
-    case VK_LMENU: case VK_RMENU: return VK_MENU;
-    default: return virtualKey;
+    case VK_LSHIFT:
+    case VK_RSHIFT:
+        return VK_SHIFT;
+    case VK_LCONTROL:
+    case VK_RCONTROL:
+        return VK_CONTROL;
+    case VK_LMENU:
+    case VK_RMENU:
+        return VK_MENU;
+    default:
+        return virtualKey;
     }
 }
 
-void RecordKey(int32_t virtualKey, bool down)
-{
+void RecordKey(int32_t virtualKey, bool down) {
     SetKeyDown(virtualKey, down);
     SetKeyDown(VK_SHIFT, IsKeyDown(VK_LSHIFT) || IsKeyDown(VK_RSHIFT));
     SetKeyDown(VK_CONTROL, IsKeyDown(VK_LCONTROL) || IsKeyDown(VK_RCONTROL));
     SetKeyDown(VK_MENU, IsKeyDown(VK_LMENU) || IsKeyDown(VK_RMENU));
 }
 
-void TranslateKey(const SDL_KeyboardEvent& key, bool down)
-{
+void TranslateKey(const SDL_KeyboardEvent& key, bool down) {
     ShimWindow* window = FromSdlId(key.windowID);
     const int32_t virtualKey = VirtualKeyOf(key.keysym.sym);
     if (!window || virtualKey == 0)
@@ -238,47 +282,64 @@ void TranslateKey(const SDL_KeyboardEvent& key, bool down)
     Post(window, message, static_cast<uint64_t>(messageKey), static_cast<int64_t>(lParam));
 }
 
-uint64_t MouseKeyFlags()
-{
+uint64_t MouseKeyFlags() {
     uint64_t flags = 0;
-    if (IsKeyDown(VK_LBUTTON)) flags |= MK_LBUTTON;
-    if (IsKeyDown(VK_RBUTTON)) flags |= MK_RBUTTON;
-    if (IsKeyDown(VK_MBUTTON)) flags |= MK_MBUTTON;
-    if (IsKeyDown(VK_SHIFT)) flags |= MK_SHIFT;
-    if (IsKeyDown(VK_CONTROL)) flags |= MK_CONTROL;
+    if (IsKeyDown(VK_LBUTTON))
+        flags |= MK_LBUTTON;
+    if (IsKeyDown(VK_RBUTTON))
+        flags |= MK_RBUTTON;
+    if (IsKeyDown(VK_MBUTTON))
+        flags |= MK_MBUTTON;
+    if (IsKeyDown(VK_SHIFT))
+        flags |= MK_SHIFT;
+    if (IsKeyDown(VK_CONTROL))
+        flags |= MK_CONTROL;
     return flags;
 }
 
 uint32_t MouseExtraInfo(Uint32 which) { return which == SDL_TOUCH_MOUSEID ? MOUSEEVENTF_FROMTOUCH_SIGNATURE : 0u; }
 
-void PointerAt(ShimWindow* window, int32_t x, int32_t y)
-{
+void PointerAt(ShimWindow* window, int32_t x, int32_t y) {
     WinPoint p{x, y};
     if (ClientToScreen(window, p))
         SetCursorPosState(p.x, p.y);
 }
 
-void TranslateButton(const SDL_MouseButtonEvent& button, bool down)
-{
+void TranslateButton(const SDL_MouseButtonEvent& button, bool down) {
     ShimWindow* window = FromSdlId(button.windowID);
     if (!window)
         return;
     uint32_t message = 0;
     uint64_t extra = 0;
     switch (button.button) {
-    case SDL_BUTTON_LEFT: message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP; RecordKey(VK_LBUTTON, down); break;
-    case SDL_BUTTON_RIGHT: message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP; RecordKey(VK_RBUTTON, down); break;
-    case SDL_BUTTON_MIDDLE: message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP; RecordKey(VK_MBUTTON, down); break;
-    case SDL_BUTTON_X1: message = down ? WM_XBUTTONDOWN : WM_XBUTTONUP; extra = 1u << 16; break;
-    case SDL_BUTTON_X2: message = down ? WM_XBUTTONDOWN : WM_XBUTTONUP; extra = 2u << 16; break;
-    default: return;
+    case SDL_BUTTON_LEFT:
+        message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+        RecordKey(VK_LBUTTON, down);
+        break;
+    case SDL_BUTTON_RIGHT:
+        message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+        RecordKey(VK_RBUTTON, down);
+        break;
+    case SDL_BUTTON_MIDDLE:
+        message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+        RecordKey(VK_MBUTTON, down);
+        break;
+    case SDL_BUTTON_X1:
+        message = down ? WM_XBUTTONDOWN : WM_XBUTTONUP;
+        extra = 1u << 16;
+        break;
+    case SDL_BUTTON_X2:
+        message = down ? WM_XBUTTONDOWN : WM_XBUTTONUP;
+        extra = 2u << 16;
+        break;
+    default:
+        return;
     }
     PointerAt(window, button.x, button.y);
     Post(window, message, MouseKeyFlags() | extra, MakePointParam(button.x, button.y), MouseExtraInfo(button.which));
 }
 
-void TranslateText(const SDL_TextInputEvent& text)
-{
+void TranslateText(const SDL_TextInputEvent& text) {
     ShimWindow* window = FromSdlId(text.windowID);
     if (!window)
         return;
@@ -298,14 +359,12 @@ struct SBoxHold {
 // How long after a box closes its focus changes may still arrive.
 constexpr uint32_t kBoxFocusSettleMs = 1500;
 
-SBoxHold& BoxHold()
-{
+SBoxHold& BoxHold() {
     static SBoxHold hold;
     return hold;
 }
 
-void ReleaseBoxHold()
-{
+void ReleaseBoxHold() {
     SBoxHold& hold = BoxHold();
     if (!hold.held)
         return;
@@ -313,8 +372,7 @@ void ReleaseBoxHold()
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, hold.previous.c_str());
 }
 
-void TranslateWindowEvent(const SDL_WindowEvent& event)
-{
+void TranslateWindowEvent(const SDL_WindowEvent& event) {
     ShimWindow* window = FromSdlId(event.windowID);
     if (!window)
         return;
@@ -388,8 +446,7 @@ void TranslateWindowEvent(const SDL_WindowEvent& event)
     }
 }
 
-void Translate(const SDL_Event& event)
-{
+void Translate(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:
         // The library's quit request (its last window closed): a close
@@ -441,8 +498,7 @@ void Translate(const SDL_Event& event)
     }
 }
 
-void CheckForResume()
-{
+void CheckForResume() {
     Layer& layer = TheLayer();
     const int64_t gap = SleepGap();
     if (layer.sleepGap >= 0 && gap - layer.sleepGap > 2000000000LL) {
@@ -452,8 +508,7 @@ void CheckForResume()
     layer.sleepGap = gap;
 }
 
-void Pump()
-{
+void Pump() {
     if (!TheLayer().videoStarted)
         return;
     SDL_Event event;
@@ -466,8 +521,7 @@ void Pump()
     CheckForResume();
 }
 
-void MoveCursorTo(int32_t screenX, int32_t screenY)
-{
+void MoveCursorTo(int32_t screenX, int32_t screenY) {
     for (ShimWindow* window : TheLayer().windows) {
         if (!window->sdl)
             continue;
@@ -485,8 +539,7 @@ void MoveCursorTo(int32_t screenX, int32_t screenY)
 // it is still a plain window that the server moves as asked.
 // Its place before is kept for UncoverDisplay: the library would otherwise
 // take the display's place as the window's own when full screen ends.
-void CoverDisplay(SDL_Window* sdl)
-{
+void CoverDisplay(SDL_Window* sdl) {
     int display = SDL_GetWindowDisplayIndex(sdl);
     SDL_Rect bounds{};
     if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0)
@@ -500,8 +553,7 @@ void CoverDisplay(SDL_Window* sdl)
 }
 
 // Puts a window that has left full screen back where CoverDisplay found it.
-void UncoverDisplay(SDL_Window* sdl)
-{
+void UncoverDisplay(SDL_Window* sdl) {
     auto& places = TheLayer().placesBeforeFullScreen;
     auto found = places.find(sdl);
     if (found == places.end())
@@ -513,8 +565,7 @@ void UncoverDisplay(SDL_Window* sdl)
 }
 
 // The frame the window manager draws around a captioned window.
-void FrameOf(ShimWindow* window, int& top, int& left, int& bottom, int& right)
-{
+void FrameOf(ShimWindow* window, int& top, int& left, int& bottom, int& right) {
     top = left = bottom = right = 0;
     if (!(window->style & WS_POPUP) && SDL_GetWindowBordersSize(window->sdl, &top, &left, &bottom, &right) != 0)
         top = left = bottom = right = 0;
@@ -526,8 +577,7 @@ void FrameOf(ShimWindow* window, int& top, int& left, int& bottom, int& right)
 using WindowCpp::Alive;
 using WindowCpp::TheLayer;
 
-bool InitWindowing()
-{
+bool InitWindowing() {
     auto& layer = TheLayer();
     if (layer.videoStarted)
         return true;
@@ -557,8 +607,7 @@ bool InitWindowing()
 
 bool IsHeadless() { return TheLayer().videoStarted && TheLayer().headless; }
 
-void ShutdownWindowing()
-{
+void ShutdownWindowing() {
     auto& layer = TheLayer();
     if (!layer.videoStarted || !layer.windows.empty())
         return;
@@ -571,8 +620,7 @@ void ShutdownWindowing()
     layer.queue.clear();
 }
 
-bool RegisterWindowClass(const std::u16string& className, WindowProcedure procedure, uint32_t* error)
-{
+bool RegisterWindowClass(const std::u16string& className, WindowProcedure procedure, uint32_t* error) {
     uint32_t result = ERROR_SUCCESS;
     if (className.empty() || !procedure)
         result = ERROR_INVALID_PARAMETER;
@@ -585,9 +633,8 @@ bool RegisterWindowClass(const std::u16string& className, WindowProcedure proced
 
 bool UnregisterWindowClass(const std::u16string& className) { return TheLayer().classes.erase(className) != 0; }
 
-ShimWindow* CreateShimWindow(const std::u16string& className, const std::u16string& title, uint32_t style,
-                             int32_t x, int32_t y, int32_t width, int32_t height, void* createParam)
-{
+ShimWindow* CreateShimWindow(const std::u16string& className, const std::u16string& title, uint32_t style, int32_t x,
+                             int32_t y, int32_t width, int32_t height, void* createParam) {
     auto found = TheLayer().classes.find(className);
     if (found == TheLayer().classes.end() || !InitWindowing())
         return nullptr;
@@ -635,8 +682,7 @@ ShimWindow* CreateShimWindow(const std::u16string& className, const std::u16stri
     return Alive(window) ? window : nullptr;
 }
 
-bool DestroyShimWindow(ShimWindow* window)
-{
+bool DestroyShimWindow(ShimWindow* window) {
     if (!Alive(window) || window->destroying)
         return false;
     window->destroying = true;
@@ -661,15 +707,13 @@ bool IsWindow(ShimWindow* window) { return Alive(window); }
 
 void* GetNativeWindowHandle(ShimWindow* window) { return Alive(window) ? window->sdl : nullptr; }
 
-bool IsWindowActive(const ShimWindow* window)
-{
+bool IsWindowActive(const ShimWindow* window) {
     auto& all = WindowCpp::TheActiveWindows();
     std::lock_guard<std::mutex> hold(all.lock);
     return window && all.windows.count(window) != 0;
 }
 
-ShimWindow* FindWindowByNativeHandle(void* handle)
-{
+ShimWindow* FindWindowByNativeHandle(void* handle) {
     if (!handle)
         return nullptr;
     for (ShimWindow* window : TheLayer().windows)
@@ -678,16 +722,14 @@ ShimWindow* FindWindowByNativeHandle(void* handle)
     return nullptr;
 }
 
-bool SetWindowText(ShimWindow* window, const std::u16string& title)
-{
+bool SetWindowText(ShimWindow* window, const std::u16string& title) {
     if (!Alive(window))
         return false;
     SDL_SetWindowTitle(window->sdl, Utf16ToUtf8(title).c_str());
     return true;
 }
 
-bool SetWindowIconFromFile(ShimWindow* window, const std::string& path)
-{
+bool SetWindowIconFromFile(ShimWindow* window, const std::string& path) {
     if (!Alive(window))
         return false;
     SDL_Surface* icon = SDL_LoadBMP(path.c_str());
@@ -698,23 +740,29 @@ bool SetWindowIconFromFile(ShimWindow* window, const std::string& path)
     return true;
 }
 
-bool ShowWindow(ShimWindow* window, int32_t command)
-{
+bool ShowWindow(ShimWindow* window, int32_t command) {
     if (!Alive(window))
         return false;
     switch (command) {
-    case SW_HIDE: SDL_HideWindow(window->sdl); break;
+    case SW_HIDE:
+        SDL_HideWindow(window->sdl);
+        break;
     case SW_SHOWMINIMIZED:
-    case SW_MINIMIZE: SDL_MinimizeWindow(window->sdl); break;
-    case SW_RESTORE: SDL_RestoreWindow(window->sdl); break;
-    default: SDL_ShowWindow(window->sdl); break;
+    case SW_MINIMIZE:
+        SDL_MinimizeWindow(window->sdl);
+        break;
+    case SW_RESTORE:
+        SDL_RestoreWindow(window->sdl);
+        break;
+    default:
+        SDL_ShowWindow(window->sdl);
+        break;
     }
     WindowCpp::UpdateGeometry(window);
     return true;
 }
 
-void HoldWindowsThroughSystemBox()
-{
+void HoldWindowsThroughSystemBox() {
     WindowCpp::SBoxHold& hold = WindowCpp::BoxHold();
     hold.showing = true;
     if (hold.held || !SDL_WasInit(SDL_INIT_VIDEO))
@@ -725,8 +773,7 @@ void HoldWindowsThroughSystemBox()
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
 }
 
-void RestoreWindowAfterSystemBox(ShimWindow* owner)
-{
+void RestoreWindowAfterSystemBox(ShimWindow* owner) {
     WindowCpp::SBoxHold& hold = WindowCpp::BoxHold();
     if (hold.showing) {
         hold.showing = false;
@@ -738,21 +785,18 @@ void RestoreWindowAfterSystemBox(ShimWindow* owner)
     SDL_RaiseWindow(owner->sdl);
 }
 
-bool IsSystemBoxTakingFocus()
-{
+bool IsSystemBoxTakingFocus() {
     const WindowCpp::SBoxHold& hold = WindowCpp::BoxHold();
     if (hold.showing)
         return true;
     return hold.closedAt != 0 && SDL_GetTicks() - hold.closedAt < WindowCpp::kBoxFocusSettleMs;
 }
 
-bool IsMinimized(ShimWindow* window)
-{
+bool IsMinimized(ShimWindow* window) {
     return Alive(window) && (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_MINIMIZED) != 0;
 }
 
-bool SetFocus(ShimWindow* window)
-{
+bool SetFocus(ShimWindow* window) {
     if (!Alive(window))
         return false;
     if (!IsHeadless())
@@ -760,8 +804,7 @@ bool SetFocus(ShimWindow* window)
     return true;
 }
 
-bool GetWindowRect(ShimWindow* window, WinRect& rect)
-{
+bool GetWindowRect(ShimWindow* window, WinRect& rect) {
     if (!Alive(window))
         return false;
     int x = 0, y = 0, w = 0, h = 0, top = 0, left = 0, bottom = 0, right = 0;
@@ -772,8 +815,7 @@ bool GetWindowRect(ShimWindow* window, WinRect& rect)
     return true;
 }
 
-bool AdjustWindowRect(ShimWindow* window, WinRect& rect, uint32_t style)
-{
+bool AdjustWindowRect(ShimWindow* window, WinRect& rect, uint32_t style) {
     if (!Alive(window))
         return false;
     if (style & WS_POPUP)
@@ -788,8 +830,7 @@ bool AdjustWindowRect(ShimWindow* window, WinRect& rect, uint32_t style)
     return true;
 }
 
-bool MoveWindow(ShimWindow* window, int32_t x, int32_t y, int32_t width, int32_t height)
-{
+bool MoveWindow(ShimWindow* window, int32_t x, int32_t y, int32_t width, int32_t height) {
     if (!Alive(window))
         return false;
     if (window->style & WS_POPUP) {
@@ -810,8 +851,7 @@ bool MoveWindow(ShimWindow* window, int32_t x, int32_t y, int32_t width, int32_t
     return true;
 }
 
-uint32_t SetWindowStyle(ShimWindow* window, uint32_t style)
-{
+uint32_t SetWindowStyle(ShimWindow* window, uint32_t style) {
     if (!Alive(window))
         return 0;
     const uint32_t previous = window->style;
@@ -823,8 +863,7 @@ uint32_t SetWindowStyle(ShimWindow* window, uint32_t style)
     return previous;
 }
 
-bool SetSdlWindowFullScreen(void* sdlWindow, bool fullScreen)
-{
+bool SetSdlWindowFullScreen(void* sdlWindow, bool fullScreen) {
     auto* sdl = static_cast<SDL_Window*>(sdlWindow);
     if (!sdl)
         return false;
@@ -841,14 +880,12 @@ uint32_t GetWindowStyle(ShimWindow* window) { return Alive(window) ? window->sty
 
 void SetIdleHook(std::function<void()> hook) { TheLayer().idleHook = std::move(hook); }
 
-void SetDisplaySizeOverride(int32_t width, int32_t height)
-{
+void SetDisplaySizeOverride(int32_t width, int32_t height) {
     TheLayer().displayWidth = width > 0 && height > 0 ? width : 0;
     TheLayer().displayHeight = width > 0 && height > 0 ? height : 0;
 }
 
-bool GetDisplaySizeOverride(int32_t& width, int32_t& height)
-{
+bool GetDisplaySizeOverride(int32_t& width, int32_t& height) {
     if (TheLayer().displayWidth <= 0)
         return false;
     width = TheLayer().displayWidth;
@@ -856,8 +893,7 @@ bool GetDisplaySizeOverride(int32_t& width, int32_t& height)
     return true;
 }
 
-bool GetMonitorWorkArea(ShimWindow* window, WinRect& area)
-{
+bool GetMonitorWorkArea(ShimWindow* window, WinRect& area) {
     if (!Alive(window))
         return false;
     if (int32_t w = 0, h = 0; GetDisplaySizeOverride(w, h)) {
@@ -872,8 +908,7 @@ bool GetMonitorWorkArea(ShimWindow* window, WinRect& area)
     return true;
 }
 
-bool GetScreenSize(int32_t& width, int32_t& height)
-{
+bool GetScreenSize(int32_t& width, int32_t& height) {
     if (GetDisplaySizeOverride(width, height))
         return true;
     SDL_DisplayMode mode{};
@@ -884,16 +919,14 @@ bool GetScreenSize(int32_t& width, int32_t& height)
     return true;
 }
 
-bool TrackMouseLeave(ShimWindow* window)
-{
+bool TrackMouseLeave(ShimWindow* window) {
     if (!Alive(window))
         return false;
     window->trackLeave = true;
     return true;
 }
 
-bool PeekMessage(SWinMessage& message, bool remove)
-{
+bool PeekMessage(SWinMessage& message, bool remove) {
     WindowCpp::Pump();
     auto& layer = TheLayer();
     if (!layer.queue.empty()) {
@@ -925,8 +958,7 @@ bool PeekMessage(SWinMessage& message, bool remove)
     return false;
 }
 
-bool GetMessage(SWinMessage& message)
-{
+bool GetMessage(SWinMessage& message) {
     while (!PeekMessage(message, true)) {
         if (TheLayer().videoStarted)
             SDL_WaitEventTimeout(nullptr, 100);
@@ -936,8 +968,7 @@ bool GetMessage(SWinMessage& message)
     return message.message != WM_QUIT;
 }
 
-void TranslateMessage(const SWinMessage& message)
-{
+void TranslateMessage(const SWinMessage& message) {
     if (message.message != WM_KEYDOWN)
         return;
     switch (static_cast<int32_t>(message.wParam)) {
@@ -952,8 +983,7 @@ void TranslateMessage(const SWinMessage& message)
     }
 }
 
-int64_t DispatchMessage(const SWinMessage& message)
-{
+int64_t DispatchMessage(const SWinMessage& message) {
     if (!Alive(message.window))
         return 0;
     const uint32_t previous = GetMessageExtraInfo();
@@ -963,27 +993,23 @@ int64_t DispatchMessage(const SWinMessage& message)
     return result;
 }
 
-bool PostMessage(ShimWindow* window, uint32_t message, uint64_t wParam, int64_t lParam)
-{
+bool PostMessage(ShimWindow* window, uint32_t message, uint64_t wParam, int64_t lParam) {
     if (!Alive(window))
         return false;
     WindowCpp::Post(window, message, wParam, lParam);
     return true;
 }
 
-int64_t SendMessage(ShimWindow* window, uint32_t message, uint64_t wParam, int64_t lParam)
-{
+int64_t SendMessage(ShimWindow* window, uint32_t message, uint64_t wParam, int64_t lParam) {
     return Alive(window) ? window->procedure(window, message, wParam, lParam) : 0;
 }
 
-void PostQuitMessage(int32_t exitCode)
-{
+void PostQuitMessage(int32_t exitCode) {
     TheLayer().quitPosted = true;
     TheLayer().quitCode = exitCode;
 }
 
-int64_t DefWindowProc(ShimWindow* window, uint32_t message, uint64_t wParam, int64_t lParam)
-{
+int64_t DefWindowProc(ShimWindow* window, uint32_t message, uint64_t wParam, int64_t lParam) {
     switch (message) {
     case WM_NCCREATE:
     case WM_NCACTIVATE:
@@ -993,10 +1019,17 @@ int64_t DefWindowProc(ShimWindow* window, uint32_t message, uint64_t wParam, int
         return 0;
     case WM_SYSCOMMAND:
         switch (wParam & 0xFFF0) {
-        case SC_CLOSE: PostMessage(window, WM_CLOSE, 0, 0); break;
-        case SC_MINIMIZE: ShowWindow(window, SW_MINIMIZE); break;
-        case SC_RESTORE: ShowWindow(window, SW_RESTORE); break;
-        default: break;
+        case SC_CLOSE:
+            PostMessage(window, WM_CLOSE, 0, 0);
+            break;
+        case SC_MINIMIZE:
+            ShowWindow(window, SW_MINIMIZE);
+            break;
+        case SC_RESTORE:
+            ShowWindow(window, SW_RESTORE);
+            break;
+        default:
+            break;
         }
         return 0;
     default:

@@ -82,8 +82,8 @@ bool UnregisterWindowClass(const std::u16string& className);
 // Makes a hidden window of the class. CW_USEDEFAULT places it centred and
 // sizes it 640 x 480. Null when the class is unknown, video cannot start or
 // the procedure answers 0 to WM_NCCREATE (the window is then destroyed).
-ShimWindow* CreateShimWindow(const std::u16string& className, const std::u16string& title, uint32_t style,
-                             int32_t x, int32_t y, int32_t width, int32_t height, void* createParam);
+ShimWindow* CreateShimWindow(const std::u16string& className, const std::u16string& title, uint32_t style, int32_t x,
+                             int32_t y, int32_t width, int32_t height, void* createParam);
 // Sends WM_DESTROY and WM_NCDESTROY, then the window goes. Messages still
 // queued for it are dropped.
 bool DestroyShimWindow(ShimWindow* window);

@@ -24,8 +24,7 @@ using namespace Orvex;
 
 class AudioDeviceStartupTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_EQ(GetEngineRoot(), nullptr);
         // No SDL audio driver can start: the sound device falls back to its
         // silent output.
@@ -44,22 +43,19 @@ protected:
         };
         m_creators = std::make_unique<ScopedEngineServiceCreators>(std::move(creators));
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         DestroyEngineRoot();
         m_creators.reset();
     }
 
-    void WritePackage(const std::string& name, const char* file, const std::string& bytes)
-    {
+    void WritePackage(const std::string& name, const char* file, const std::string& bytes) {
         CPackageCreator creator(m_folder / name, "", DEVICE_CLASS_WINDOWS);
         auto stream = std::make_shared<CMemoryStreamReader>(bytes.data(), static_cast<uint32_t>(bytes.size()), file);
         ASSERT_TRUE(creator.AddFile(stream));
         ASSERT_TRUE(creator.Finish());
     }
 
-    CLorq* Start(IHost* host)
-    {
+    CLorq* Start(IHost* host) {
         SLorqStartupParams params;
         params.host = host;
         params.configPath = m_folder / "startup.lorq";
@@ -72,8 +68,7 @@ protected:
     std::unique_ptr<ScopedEngineServiceCreators> m_creators;
 };
 
-TEST_F(AudioDeviceStartupTest, WithAWindowTheRootHoldsTheDeviceUntilTeardown)
-{
+TEST_F(AudioDeviceStartupTest, WithAWindowTheRootHoldsTheDeviceUntilTeardown) {
     if (!m_window.Window())
         GTEST_SKIP() << "no offscreen window";
     OrvexTest::WindowHost host(m_window.Handle());
@@ -83,7 +78,8 @@ TEST_F(AudioDeviceStartupTest, WithAWindowTheRootHoldsTheDeviceUntilTeardown)
     ASSERT_TRUE(std::dynamic_pointer_cast<CAudio2Device>(device));
     EXPECT_EQ(device, GetAudioDeviceInstance());
     EXPECT_EQ(device, root->GetAudioDevice());
-    auto system = std::dynamic_pointer_cast<cDSAudioSystem>(std::static_pointer_cast<CAudio2Device>(device)->GetSystem());
+    auto system =
+        std::dynamic_pointer_cast<cDSAudioSystem>(std::static_pointer_cast<CAudio2Device>(device)->GetSystem());
     ASSERT_TRUE(system && system->GetDevice());
     EXPECT_EQ(system->GetDevice()->GetOutputKind(), Shim::SOUND_OUTPUT_SILENT);
 
@@ -105,8 +101,7 @@ TEST_F(AudioDeviceStartupTest, WithAWindowTheRootHoldsTheDeviceUntilTeardown)
     EXPECT_FALSE(sound->Clone()) << "the system is gone";
 }
 
-TEST_F(AudioDeviceStartupTest, WithoutAWindowTheRootRunsWithoutADevice)
-{
+TEST_F(AudioDeviceStartupTest, WithoutAWindowTheRootRunsWithoutADevice) {
     OrvexTest::WindowHost host(nullptr);
     CLorq* root = Start(&host);
     ASSERT_NE(root, nullptr) << GetStartupErrorText();

@@ -16,8 +16,7 @@ using OrvexTest::WavSeconds;
 
 class AudioDeviceTest : public OrvexTest::VirtualAudioRoot {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         VirtualAudioRoot::SetUp();
         if (IsSkipped())
             return;
@@ -28,19 +27,16 @@ protected:
         m_device = GetAudioDeviceInstance();
         ASSERT_TRUE(std::dynamic_pointer_cast<CAudio2Device>(m_device));
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         m_device.reset();
         VirtualAudioRoot::TearDown();
     }
-    std::shared_ptr<ISoundLow> Loaded(const std::string& name)
-    {
+    std::shared_ptr<ISoundLow> Loaded(const std::string& name) {
         std::shared_ptr<ISoundLow> sound = m_device->CreateSound();
         EXPECT_TRUE(sound && sound->Load(name)) << name;
         return sound;
     }
-    static std::shared_ptr<ISoundControler> ControlerOf(const std::shared_ptr<ISoundLow>& sound)
-    {
+    static std::shared_ptr<ISoundControler> ControlerOf(const std::shared_ptr<ISoundLow>& sound) {
         auto concrete = std::dynamic_pointer_cast<CAudio2Sound>(sound);
         return concrete ? concrete->GetControler() : nullptr;
     }
@@ -48,8 +44,7 @@ protected:
     std::shared_ptr<IAudioDevice> m_device;
 };
 
-TEST_F(AudioDeviceTest, SettersClampStoreAndReachTheControlerOnPlay)
-{
+TEST_F(AudioDeviceTest, SettersClampStoreAndReachTheControlerOnPlay) {
     struct SCase {
         const char* what;
         void (ISfxBase::*set)(float);
@@ -96,8 +91,7 @@ TEST_F(AudioDeviceTest, SettersClampStoreAndReachTheControlerOnPlay)
     EXPECT_FLOAT_EQ(null.GetVolume(), 1.5f) << "the null device stores the master volume as given";
 }
 
-TEST_F(AudioDeviceTest, PauseResumesWhereItStoodAndStopStartsOver)
-{
+TEST_F(AudioDeviceTest, PauseResumesWhereItStoodAndStopStartsOver) {
     std::shared_ptr<ISoundLow> sound = Loaded("two.wav");
     sound->Pause();
     EXPECT_FALSE(sound->IsPaused()) << "nothing plays";
@@ -129,8 +123,7 @@ TEST_F(AudioDeviceTest, PauseResumesWhereItStoodAndStopStartsOver)
     EXPECT_FLOAT_EQ(sound->GetPosition(), 0.0f);
 }
 
-TEST_F(AudioDeviceTest, LengthFollowsThePitchAndAStartPastTheEndPlaysFromWhereItStands)
-{
+TEST_F(AudioDeviceTest, LengthFollowsThePitchAndAStartPastTheEndPlaysFromWhereItStands) {
     std::shared_ptr<ISoundLow> sound = Loaded("two.wav");
     EXPECT_FLOAT_EQ(sound->GetLength(), 2.0f);
     sound->SetPitch(2.0f);
@@ -144,8 +137,7 @@ TEST_F(AudioDeviceTest, LengthFollowsThePitchAndAStartPastTheEndPlaysFromWhereIt
     EXPECT_NEAR(one->GetPosition(), 0.0f, 0.01f);
 }
 
-TEST_F(AudioDeviceTest, AClonePlaysOnItsOwnWithDefaultSettings)
-{
+TEST_F(AudioDeviceTest, AClonePlaysOnItsOwnWithDefaultSettings) {
     std::shared_ptr<ISoundLow> unloaded = m_device->CreateSound();
     EXPECT_FALSE(unloaded->Clone());
 
@@ -176,8 +168,7 @@ TEST_F(AudioDeviceTest, AClonePlaysOnItsOwnWithDefaultSettings)
     EXPECT_TRUE(sound->IsPlaying());
 }
 
-TEST_F(AudioDeviceTest, UnloadedSoundsAndFilesThatDoNotLoadDoNothing)
-{
+TEST_F(AudioDeviceTest, UnloadedSoundsAndFilesThatDoNotLoadDoNothing) {
     std::shared_ptr<ISoundLow> sound = m_device->CreateSound();
     EXPECT_FALSE(sound->Load("bad.wav"));
     EXPECT_FALSE(sound->Load("missing.wav"));
@@ -195,8 +186,7 @@ TEST_F(AudioDeviceTest, UnloadedSoundsAndFilesThatDoNotLoadDoNothing)
     EXPECT_TRUE(music->IsPlaying());
 }
 
-TEST_F(AudioDeviceTest, OneGlobalDeviceUntilReleased)
-{
+TEST_F(AudioDeviceTest, OneGlobalDeviceUntilReleased) {
     auto other = std::make_shared<CLorq>();
     EXPECT_FALSE(CreateAudioDevice(m_install.FileSystem(), other.get(), kAudioDeviceNull));
     EXPECT_EQ(GetAudioDeviceInstance(), m_device) << "the first device stays";
@@ -242,11 +232,10 @@ TEST_F(AudioDeviceTest, OneGlobalDeviceUntilReleased)
 
 // A device that cannot start leaves no device behind, and nothing else is
 // tried.
-TEST_F(AudioDeviceTest, ADeviceThatCannotStartLeavesNone)
-{
+TEST_F(AudioDeviceTest, ADeviceThatCannotStartLeavesNone) {
     ReleaseAudioDevice();
     m_root.Services().audioDevice.reset();
-    m_root.Services().host = nullptr;  // no window for the sound device
+    m_root.Services().host = nullptr; // no window for the sound device
     EXPECT_FALSE(CreateAudioDevice(m_install.FileSystem(), &m_root, kAudioDeviceSound));
     EXPECT_FALSE(GetAudioDeviceInstance());
     EXPECT_FALSE(GetCurrentAudioSystem());

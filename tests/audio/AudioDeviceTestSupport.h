@@ -36,16 +36,14 @@ private:
 };
 
 // 16-bit stereo 44.1 kHz WAV of that many seconds (a steady non-zero level).
-inline std::string WavSeconds(double seconds)
-{
+inline std::string WavSeconds(double seconds) {
     const uint32_t frames = static_cast<uint32_t>(std::lround(seconds * 44100.0));
     return PlainWav(std::string(static_cast<size_t>(frames) * 4, '\x10'), 2, 44100);
 }
 
 class VirtualAudioRoot : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         Orvex::Shim::SetSoundOutputKind(Orvex::Shim::SOUND_OUTPUT_VIRTUAL);
         if (!m_window.Window())
             GTEST_SKIP() << "no offscreen window";
@@ -53,8 +51,7 @@ protected:
         m_root.Services().host = m_host.get();
         m_previous = Orvex::SetEngineRoot(&m_root);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         Orvex::ReleaseAudioDevice();
         m_root.Services().audioDevice.reset();
         m_root.Services().fileSystem.reset();
@@ -64,8 +61,7 @@ protected:
     }
 
     // Mounts the install's files and starts the device of that type over it.
-    bool Start(int32_t type = Orvex::kAudioDeviceSound)
-    {
+    bool Start(int32_t type = Orvex::kAudioDeviceSound) {
         if (!m_install.Mount())
             return false;
         m_root.Services().fileSystem = m_install.FileSystem();
@@ -75,8 +71,7 @@ protected:
         return true;
     }
 
-    std::shared_ptr<Orvex::cDSAudioSystem> System() const
-    {
+    std::shared_ptr<Orvex::cDSAudioSystem> System() const {
         auto device = std::dynamic_pointer_cast<Orvex::CAudio2Device>(Orvex::GetAudioDeviceInstance());
         return device ? std::dynamic_pointer_cast<Orvex::cDSAudioSystem>(device->GetSystem()) : nullptr;
     }
@@ -84,8 +79,7 @@ protected:
     // The output plays on that many seconds, and the audio system's worker
     // runs a tick. The frames mixed follow the total time, so that whole
     // frames of time add up without drift.
-    void Advance(double seconds)
-    {
+    void Advance(double seconds) {
         std::shared_ptr<Orvex::cDSAudioSystem> system = System();
         if (!system)
             return;
@@ -100,8 +94,7 @@ protected:
     // The output and a sample file or script node go on together, in
     // steps of an eighth of a second (which add up exactly in floats).
     template <class TNode>
-    void Run(TNode& node, float seconds)
-    {
+    void Run(TNode& node, float seconds) {
         constexpr float kRunStep = 0.125f;
         for (float done = 0.0f; done < seconds; done += kRunStep) {
             Advance(kRunStep);
@@ -121,8 +114,7 @@ protected:
 // The sound debug log written into memory while it lives.
 class SoundLogCapture {
 public:
-    SoundLogCapture() : m_stream(std::make_shared<Orvex::CMemoryStreamWriter>())
-    {
+    SoundLogCapture() : m_stream(std::make_shared<Orvex::CMemoryStreamWriter>()) {
         Orvex::GetSoundDebugLog().SetStream(m_stream);
     }
     ~SoundLogCapture() { Orvex::GetSoundDebugLog().SetStream(nullptr); }
@@ -130,15 +122,13 @@ public:
     SoundLogCapture& operator=(const SoundLogCapture&) = delete;
 
     // Everything written.
-    std::string Text() const
-    {
+    std::string Text() const {
         const std::vector<uint8_t>& data = m_stream->GetData();
         return std::string(data.begin(), data.end());
     }
     // The lines, each without its "\r\n"; a last piece without one is kept
     // as a line too.
-    std::vector<std::string> Lines() const
-    {
+    std::vector<std::string> Lines() const {
         std::vector<std::string> lines;
         const std::string text = Text();
         size_t start = 0;
@@ -148,8 +138,7 @@ public:
             lines.push_back(text.substr(start));
         return lines;
     }
-    void Clear()
-    {
+    void Clear() {
         m_stream = std::make_shared<Orvex::CMemoryStreamWriter>();
         Orvex::GetSoundDebugLog().SetStream(m_stream);
     }

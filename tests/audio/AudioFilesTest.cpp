@@ -14,8 +14,7 @@ struct OpenedFiles {
     std::shared_ptr<IAudioFile> loose, packed, plain;
 };
 
-std::unique_ptr<OpenedFiles> OpenAllKinds(const std::string& bytes)
-{
+std::unique_ptr<OpenedFiles> OpenAllKinds(const std::string& bytes) {
     auto files = std::make_unique<OpenedFiles>();
     files->install.Loose("loose.bin", bytes);
     files->install.Packed("packed.bin", bytes);
@@ -31,18 +30,17 @@ std::unique_ptr<OpenedFiles> OpenAllKinds(const std::string& bytes)
 
 } // namespace
 
-TEST(AudioFiles, EveryKindReadsSkipsAndSeeksWithinTheFile)
-{
+TEST(AudioFiles, EveryKindReadsSkipsAndSeeksWithinTheFile) {
     const std::string bytes = PatternBytes(100, 3);
     auto files = OpenAllKinds(bytes);
     ASSERT_TRUE(files);
     struct Kind {
         const char* what;
         std::shared_ptr<IAudioFile> file;
-        int32_t moved;    // what a seek answers when it moves
+        int32_t moved; // what a seek answers when it moves
     };
-    for (const Kind& kind : {Kind{"loose", files->loose, 1}, Kind{"packed", files->packed, 1},
-                             Kind{"plain", files->plain, 0}}) {
+    for (const Kind& kind :
+         {Kind{"loose", files->loose, 1}, Kind{"packed", files->packed, 1}, Kind{"plain", files->plain, 0}}) {
         SCOPED_TRACE(kind.what);
         ASSERT_TRUE(kind.file);
         IAudioFile& file = *kind.file;
@@ -89,8 +87,7 @@ TEST(AudioFiles, EveryKindReadsSkipsAndSeeksWithinTheFile)
     EXPECT_EQ(files->plain->Seek(0, 3), -1) << "the C library refuses an unknown origin";
 }
 
-TEST(AudioFiles, MissingFilesAndClosedFilesAnswerNothing)
-{
+TEST(AudioFiles, MissingFilesAndClosedFilesAnswerNothing) {
     AudioInstall install;
     install.Loose("there.wav", "x");
     ASSERT_TRUE(install.Mount());

@@ -32,8 +32,7 @@ void KeepMessage(int level, const char* message) { g_messages.push_back(std::to_
 
 // 16-bit stereo samples that differ from frame to frame (and between the
 // two sides), as bytes.
-std::string Pattern(uint32_t frames, uint32_t seed = 0)
-{
+std::string Pattern(uint32_t frames, uint32_t seed = 0) {
     std::string data(static_cast<size_t>(frames) * 4, '\0');
     for (uint32_t i = 0; i < frames; ++i) {
         const int16_t left = static_cast<int16_t>((i * 7 + seed) % 60000 - 30000);
@@ -44,14 +43,12 @@ std::string Pattern(uint32_t frames, uint32_t seed = 0)
     return data;
 }
 
-std::string Wav8(uint32_t bytes, uint32_t rate = 22050)
-{
+std::string Wav8(uint32_t bytes, uint32_t rate = 22050) {
     return OrvexTest::Riff(OrvexTest::Chunk("fmt ", OrvexTest::FormatPayload(1, 1, rate, 8)) +
                            OrvexTest::Chunk("data", std::string(bytes, '\x90')));
 }
 
-std::vector<int16_t> AsSamples(const std::string& bytes)
-{
+std::vector<int16_t> AsSamples(const std::string& bytes) {
     std::vector<int16_t> samples(bytes.size() / 2);
     std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
     return samples;
@@ -60,8 +57,7 @@ std::vector<int16_t> AsSamples(const std::string& bytes)
 // A running audio system on the virtual output, with a game window.
 class RunningAudio : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         Shim::SetSoundOutputKind(Shim::SOUND_OUTPUT_VIRTUAL);
         if (!m_window.Window())
             GTEST_SKIP() << "no offscreen window";
@@ -72,8 +68,7 @@ protected:
         ASSERT_TRUE(m_system->Initialize(m_window.Handle()));
         ASSERT_EQ(GetCurrentAudioSystem(), m_system);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         if (m_system)
             m_system->Shutdown();
         m_system.reset();
@@ -81,27 +76,23 @@ protected:
         Shim::SetSoundOutputKind(Shim::SOUND_OUTPUT_SDL);
     }
 
-    std::string Write(const std::string& name, const std::string& bytes)
-    {
+    std::string Write(const std::string& name, const std::string& bytes) {
         const std::string path = m_folder / name;
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }
-    static std::shared_ptr<cSoundBuffer> BufferOf(const std::shared_ptr<ISoundControler>& sound)
-    {
+    static std::shared_ptr<cSoundBuffer> BufferOf(const std::shared_ptr<ISoundControler>& sound) {
         auto controler = std::dynamic_pointer_cast<cSoundControler>(sound);
         return controler ? controler->GetBuffer() : nullptr;
     }
-    static std::shared_ptr<Shim::DirectSoundBuffer> DeviceBufferOf(const std::shared_ptr<ISoundControler>& sound)
-    {
+    static std::shared_ptr<Shim::DirectSoundBuffer> DeviceBufferOf(const std::shared_ptr<ISoundControler>& sound) {
         auto buffer = std::dynamic_pointer_cast<cDSSoundBuffer>(BufferOf(sound));
         return buffer ? buffer->GetDeviceBuffer() : nullptr;
     }
     // Plays the output on in steps of 4096 frames with a worker tick after
     // each (the worker ticks on its own as well), until the sound stopped
     // or the frames are used up; the frames mixed meanwhile.
-    std::vector<int16_t> PlayOn(ISoundControler& sound, uint32_t frames, bool untilStopped = true)
-    {
+    std::vector<int16_t> PlayOn(ISoundControler& sound, uint32_t frames, bool untilStopped = true) {
         std::vector<int16_t> mix;
         for (uint32_t done = 0; done < frames; done += 4096) {
             m_system->GetDevice()->AdvanceVirtualOutput(4096);
@@ -119,12 +110,10 @@ protected:
     std::shared_ptr<cDSAudioSystem> m_system;
 };
 
-TEST_F(RunningAudio, InitializesInOrderAndOnlyOnce)
-{
-    EXPECT_EQ(g_messages, (std::vector<std::string>{"0 Initialize of Direct Sound audio system ...",
-                                                    "0 Direct Sound object created ... OK",
-                                                    "0 Cooperative level set ... OK",
-                                                    "0 Working thread created ... OK"}));
+TEST_F(RunningAudio, InitializesInOrderAndOnlyOnce) {
+    EXPECT_EQ(g_messages, (std::vector<std::string>{
+                              "0 Initialize of Direct Sound audio system ...", "0 Direct Sound object created ... OK",
+                              "0 Cooperative level set ... OK", "0 Working thread created ... OK"}));
     auto second = CreateAudioSystem();
     EXPECT_FALSE(second->Initialize(m_window.Handle())) << "one system at a time";
 
@@ -137,8 +126,7 @@ TEST_F(RunningAudio, InitializesInOrderAndOnlyOnce)
     EXPECT_EQ(g_messages, (std::vector<std::string>{"2 Invalid handle passed to 'Initialize' function"}));
 }
 
-TEST_F(RunningAudio, RegistersWaveVorbisAndCaffAndRefusesOtherFiles)
-{
+TEST_F(RunningAudio, RegistersWaveVorbisAndCaffAndRefusesOtherFiles) {
     EXPECT_TRUE(m_system->LoadSound(Write("a.wav", OrvexTest::PlainWav(Pattern(10))).c_str(), false));
     EXPECT_TRUE(m_system->LoadSound(Write("a.ogg", OrvexTest::EncodeVorbis(2, 44100, 2000)).c_str(), false));
     g_messages.clear();
@@ -151,16 +139,15 @@ TEST_F(RunningAudio, RegistersWaveVorbisAndCaffAndRefusesOtherFiles)
 }
 
 // How a sound is held by its decoded length and whether streaming was asked.
-TEST_F(RunningAudio, StaticOrStreamingByLength)
-{
+TEST_F(RunningAudio, StaticOrStreamingByLength) {
     struct SCase {
         uint32_t bytes;
         bool asked;
         bool streams;
         uint32_t bufferSize;
     } cases[] = {
-        {262144, true, false, 262144},     {262145, true, true, 262144},   {262145, false, false, 262146},
-        {5242880, false, false, 5242880},  {5242881, false, true, 262144}, {1001, true, false, 1002},
+        {262144, true, false, 262144},    {262145, true, true, 262144},   {262145, false, false, 262146},
+        {5242880, false, false, 5242880}, {5242881, false, true, 262144}, {1001, true, false, 1002},
     };
     for (const SCase& c : cases) {
         const std::string path = Write("size" + std::to_string(c.bytes) + (c.asked ? "s" : "") + ".wav", Wav8(c.bytes));
@@ -174,8 +161,7 @@ TEST_F(RunningAudio, StaticOrStreamingByLength)
     }
 }
 
-TEST_F(RunningAudio, PitchPositionsAndConversions)
-{
+TEST_F(RunningAudio, PitchPositionsAndConversions) {
     // 2 s at 22,050 Hz, 8-bit mono.
     auto slow = m_system->LoadSound(Write("slow.wav", Wav8(44100)).c_str(), false);
     ASSERT_TRUE(slow);
@@ -207,7 +193,10 @@ TEST_F(RunningAudio, PitchPositionsAndConversions)
         float value;
         int32_t volume, pan;
     } conversions[] = {
-        {1.0f, 0, 10000}, {0.5f, -693, 693}, {0.0f, -10000, 0}, {0.00001f, -10000, 0},
+        {1.0f, 0, 10000},
+        {0.5f, -693, 693},
+        {0.0f, -10000, 0},
+        {0.00001f, -10000, 0},
     };
     for (const SConversion& c : conversions) {
         EXPECT_EQ(VolumeToDirectSound(c.value), c.volume) << c.value;
@@ -223,8 +212,7 @@ TEST_F(RunningAudio, PitchPositionsAndConversions)
     EXPECT_EQ(volume, -10000);
 }
 
-TEST_F(RunningAudio, StaticSoundMixesAsTheFileAndStops)
-{
+TEST_F(RunningAudio, StaticSoundMixesAsTheFileAndStops) {
     const std::string data = Pattern(30000, 5);
     auto sound = m_system->LoadSound(Write("s.wav", OrvexTest::PlainWav(data, 2, 44100)).c_str(), false);
     ASSERT_TRUE(sound);
@@ -238,8 +226,7 @@ TEST_F(RunningAudio, StaticSoundMixesAsTheFileAndStops)
 
 // A 300 KB stream that does not loop: every sample once, then silence and
 // the end.
-TEST_F(RunningAudio, UnloopedStreamPlaysEverySampleOnceThenStops)
-{
+TEST_F(RunningAudio, UnloopedStreamPlaysEverySampleOnceThenStops) {
     const std::string data = Pattern(76800, 3); // 307,200 bytes
     auto sound = m_system->LoadSound(Write("long.wav", OrvexTest::PlainWav(data, 2, 44100)).c_str(), true);
     ASSERT_TRUE(sound);
@@ -257,8 +244,7 @@ TEST_F(RunningAudio, UnloopedStreamPlaysEverySampleOnceThenStops)
 // Started inside its last 256 KB, a stream plays to its end and stops,
 // whichever half of the ring the end lands in; started at its very end it
 // plays nothing stale.
-TEST_F(RunningAudio, StreamStartedNearItsEndPlaysToTheEndAndStops)
-{
+TEST_F(RunningAudio, StreamStartedNearItsEndPlaysToTheEndAndStops) {
     const std::string data = Pattern(150000, 9); // 600,000 bytes
     const std::string path = Write("end.wav", OrvexTest::PlainWav(data, 2, 44100));
     const std::vector<int16_t> all = AsSamples(data);
@@ -279,8 +265,7 @@ TEST_F(RunningAudio, StreamStartedNearItsEndPlaysToTheEndAndStops)
 
 // A looped Vorbis stream whose data end inside a half goes on from its
 // start without a gap; what is heard is the decoded file, again and again.
-TEST_F(RunningAudio, LoopedVorbisStreamContinuesWithoutAGap)
-{
+TEST_F(RunningAudio, LoopedVorbisStreamContinuesWithoutAGap) {
     const std::string ogg = OrvexTest::EncodeVorbis(2, 44100, 100000);
     ASSERT_FALSE(ogg.empty());
     const std::vector<int16_t> decoded = AsSamples(OrvexTest::DecodeVorbisPlainly(ogg));
@@ -297,8 +282,7 @@ TEST_F(RunningAudio, LoopedVorbisStreamContinuesWithoutAGap)
         ASSERT_EQ(mix[i], decoded[i % decoded.size()]) << "at sample " << i;
 }
 
-TEST_F(RunningAudio, BufferWhoseLastControllerGoesIsFreedAtTheNextTick)
-{
+TEST_F(RunningAudio, BufferWhoseLastControllerGoesIsFreedAtTheNextTick) {
     auto sound = m_system->LoadSound(Write("s.wav", OrvexTest::PlainWav(Pattern(44100), 2, 44100)).c_str(), false);
     ASSERT_TRUE(sound);
     auto clone = m_system->CloneSound(sound);
@@ -322,16 +306,15 @@ TEST_F(RunningAudio, BufferWhoseLastControllerGoesIsFreedAtTheNextTick)
 }
 
 // The worker's own passes over a stretch of wall time.
-uint64_t WorkerPassesOver(cAudioSystem& system, std::chrono::milliseconds stretch)
-{
+uint64_t WorkerPassesOver(cAudioSystem& system, std::chrono::milliseconds stretch) {
     const uint64_t before = system.GetWorkerPassCount();
     std::this_thread::sleep_for(stretch);
     return system.GetWorkerPassCount() - before;
 }
 
 // Polls until done answers true or the limit passed; done's last answer.
-template <class Done> bool Eventually(Done done, std::chrono::milliseconds limit = std::chrono::seconds(2))
-{
+template <class Done>
+bool Eventually(Done done, std::chrono::milliseconds limit = std::chrono::seconds(2)) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!done()) {
         if (std::chrono::steady_clock::now() > end)
@@ -341,8 +324,7 @@ template <class Done> bool Eventually(Done done, std::chrono::milliseconds limit
     return true;
 }
 
-size_t ThreadsOfThisProcess()
-{
+size_t ThreadsOfThisProcess() {
     size_t count = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
         ++count;
@@ -352,8 +334,7 @@ size_t ThreadsOfThisProcess()
 // Nothing playing, the worker sleeps; a stream started wakes it at once and
 // keeps it passing every 4 ms, refilling the half the output left, until
 // the stream stops.
-TEST_F(RunningAudio, WorkerSleepsWithoutWorkAndPassesEvery4MsWhileAStreamPlays)
-{
+TEST_F(RunningAudio, WorkerSleepsWithoutWorkAndPassesEvery4MsWhileAStreamPlays) {
     using std::chrono::milliseconds;
     std::this_thread::sleep_for(milliseconds(20));
     EXPECT_LE(WorkerPassesOver(*m_system, milliseconds(400)), 1u) << "ticking, it would pass about 100 times";
@@ -389,8 +370,7 @@ TEST_F(RunningAudio, WorkerSleepsWithoutWorkAndPassesEvery4MsWhileAStreamPlays)
 // watched for its end at a relaxed pace, a fade moves at the 4 ms step, a
 // buffer whose last controller went is released, and a shutdown ends the
 // thread.
-TEST_F(RunningAudio, WorkerWakesForWholeSoundsFadesReleasesAndShutdown)
-{
+TEST_F(RunningAudio, WorkerWakesForWholeSoundsFadesReleasesAndShutdown) {
     using std::chrono::milliseconds;
     auto whole = m_system->LoadSound(Write("whole.wav", OrvexTest::PlainWav(Pattern(22050), 2, 44100)).c_str(), false);
     ASSERT_TRUE(whole);
@@ -419,8 +399,7 @@ TEST_F(RunningAudio, WorkerWakesForWholeSoundsFadesReleasesAndShutdown)
 
 // The master fade: the worker's ticks move the factor, the master volume
 // stays. A system that is not initialised has no worker: the test ticks.
-TEST(AudioSystemFade, FadeOutOverTwoSecondsTakesAbout500Ticks)
-{
+TEST(AudioSystemFade, FadeOutOverTwoSecondsTakesAbout500Ticks) {
     auto system = std::dynamic_pointer_cast<cAudioSystem>(CreateAudioSystem());
     ASSERT_TRUE(system);
     system->SetVolume(0.8f);
@@ -452,13 +431,11 @@ TEST(AudioSystemFade, FadeOutOverTwoSecondsTakesAbout500Ticks)
 class FaultingDecoder final : public IDecoder {
 public:
     std::shared_ptr<IDecoder> NewInstance() override { return std::make_shared<FaultingDecoder>(); }
-    bool Probe(const std::shared_ptr<IAudioFile>& file) override
-    {
+    bool Probe(const std::shared_ptr<IAudioFile>& file) override {
         const std::string name = file->GetName();
         return name.size() > 6 && name.compare(name.size() - 6, 6, ".fault") == 0;
     }
-    bool Open(const std::shared_ptr<IAudioFile>& file) override
-    {
+    bool Open(const std::shared_ptr<IAudioFile>& file) override {
         m_format.formatTag = 1;
         m_format.channels = 2;
         m_format.samplesPerSec = 44100;
@@ -468,8 +445,7 @@ public:
         return true;
     }
     void Close() override {}
-    bool Read(void* destination, uint32_t count, uint32_t& delivered) override
-    {
+    bool Read(void* destination, uint32_t count, uint32_t& delivered) override {
         if (m_sought)
             std::raise(SIGSEGV);
         std::memset(destination, 0, count);
@@ -477,8 +453,7 @@ public:
         m_position += count;
         return true;
     }
-    bool Seek(uint32_t offset) override
-    {
+    bool Seek(uint32_t offset) override {
         m_position = offset;
         m_sought = offset > 0;
         return true;
@@ -494,8 +469,7 @@ private:
 };
 
 // In the child of a death test: a stream whose refill faults on the worker.
-void FaultOnTheWorker(const std::string& folder)
-{
+void FaultOnTheWorker(const std::string& folder) {
     if (chdir(folder.c_str()) != 0)
         std::_Exit(3);
     Shim::SetSoundOutputKind(Shim::SOUND_OUTPUT_VIRTUAL);
@@ -516,8 +490,7 @@ void FaultOnTheWorker(const std::string& folder)
 
 // The death tests run in a fresh process that runs the test again up to
 // the dying statement: the folders the parent made reach it by name.
-std::string FolderForDeathTests(const char* variable, std::optional<OrvexTest::TempFolder>& own)
-{
+std::string FolderForDeathTests(const char* variable, std::optional<OrvexTest::TempFolder>& own) {
     if (const char* inherited = std::getenv(variable))
         return inherited;
     own.emplace();
@@ -525,8 +498,7 @@ std::string FolderForDeathTests(const char* variable, std::optional<OrvexTest::T
     return own->Path();
 }
 
-TEST(AudioWorkerCrash, FaultWritesNumberedTraceFiles)
-{
+TEST(AudioWorkerCrash, FaultWritesNumberedTraceFiles) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     std::optional<OrvexTest::TempFolder> own, ownBare;
     const std::string folder = FolderForDeathTests("ORVEX_AUDIO_CRASH_FOLDER", own);

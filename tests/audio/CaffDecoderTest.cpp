@@ -19,23 +19,20 @@ using namespace OrvexTest;
 namespace {
 
 // Stereo IMA4 packet groups whose headers state predictor 0 and step 0.
-std::string Ima4Groups(uint32_t groups, uint32_t channels = 2)
-{
+std::string Ima4Groups(uint32_t groups, uint32_t channels = 2) {
     std::string out;
     for (uint32_t g = 0; g < groups * channels; ++g)
         out += std::string(2, '\0') + PatternBytes(32, g + 1);
     return out;
 }
 
-std::string Ima4File(uint32_t groups, uint32_t channels = 2)
-{
+std::string Ima4File(uint32_t groups, uint32_t channels = 2) {
     return Caf(CafDesc(22050, "ima4", 34 * channels, 64, channels, 0) + CafChunk("free", "xyz") +
                CafData(Ima4Groups(groups, channels)));
 }
 
 // An Apple Lossless file of one packet of two frames of 16-bit silence.
-std::string AlacFile(const std::string& cookie, const std::string& table, uint32_t channels = 1)
-{
+std::string AlacFile(const std::string& cookie, const std::string& table, uint32_t channels = 1) {
     // A single channel (instance 0, no partial frame, no shift) stored as it
     // is: 23 bits of header, two 16-bit samples, the end element.
     const std::string packet{0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01, static_cast<char>(0xc0)};
@@ -44,8 +41,7 @@ std::string AlacFile(const std::string& cookie, const std::string& table, uint32
 
 } // namespace
 
-TEST(CaffDecoder, FilesItAcceptsAndFilesItRefuses)
-{
+TEST(CaffDecoder, FilesItAcceptsAndFilesItRefuses) {
     const std::string cookie = AlacCookie(2, 16, 1);
     const std::string table = CafPacketTable(1, 2, PacketSize(8));
     std::string sixBytes(5, static_cast<char>(0x81));
@@ -82,11 +78,13 @@ TEST(CaffDecoder, FilesItAcceptsAndFilesItRefuses)
         {"a chunk claiming more than the file holds",
          Caf(CafDesc(22050, "ima4", 68, 64, 2, 0) + CafChunk("data", BE(0, 4) + Ima4Groups(1), 100000)), false, false,
          0},
-        {"an open-ended data chunk", Caf(CafDesc(22050, "ima4", 68, 64, 2, 0) + "data" + BE(~0ull, 8) + BE(0, 4)), false,
-         false, 0},
+        {"an open-ended data chunk", Caf(CafDesc(22050, "ima4", 68, 64, 2, 0) + "data" + BE(~0ull, 8) + BE(0, 4)),
+         false, false, 0},
         {"a chunk header cut short", Caf(CafDesc(22050, "ima4", 68, 64, 2, 0) + "data" + BE(0, 4)), false, false, 0},
-        {"an audio description of 16 bytes", Caf(CafChunk("desc", std::string(16, '\0')) + CafData("")), false, false, 0},
-        {"a data chunk of 3 bytes", Caf(CafDesc(22050, "ima4", 68, 64, 2, 0) + CafChunk("data", "abc")), false, false, 0},
+        {"an audio description of 16 bytes", Caf(CafChunk("desc", std::string(16, '\0')) + CafData("")), false, false,
+         0},
+        {"a data chunk of 3 bytes", Caf(CafDesc(22050, "ima4", 68, 64, 2, 0) + CafChunk("data", "abc")), false, false,
+         0},
         {"a packet table of 20 bytes",
          Caf(CafDesc(22050, "alac", 0, 2, 1, 0) + CafChunk("kuki", cookie) + CafChunk("pakt", std::string(20, '\0')) +
              CafData("abcdefgh")),
@@ -101,10 +99,12 @@ TEST(CaffDecoder, FilesItAcceptsAndFilesItRefuses)
         {"Apple Lossless of 0 frames per packet",
          Caf(CafDesc(22050, "alac", 0, 0, 1, 0) + CafChunk("kuki", cookie) + table + CafData("abcdefgh")), true, false,
          0},
-        {"Apple Lossless of more valid frames than 32-bit lengths hold", AlacFile(cookie, CafPacketTable(1, 1ll << 31, PacketSize(8))),
-         true, false, 0},
-        {"IMA4 of 0 bytes per packet", Caf(CafDesc(22050, "ima4", 0, 64, 2, 0) + CafData(Ima4Groups(1))), true, false, 0},
-        {"IMA4 of 0 frames per packet", Caf(CafDesc(22050, "ima4", 68, 0, 2, 0) + CafData(Ima4Groups(1))), true, false, 0},
+        {"Apple Lossless of more valid frames than 32-bit lengths hold",
+         AlacFile(cookie, CafPacketTable(1, 1ll << 31, PacketSize(8))), true, false, 0},
+        {"IMA4 of 0 bytes per packet", Caf(CafDesc(22050, "ima4", 0, 64, 2, 0) + CafData(Ima4Groups(1))), true, false,
+         0},
+        {"IMA4 of 0 frames per packet", Caf(CafDesc(22050, "ima4", 68, 0, 2, 0) + CafData(Ima4Groups(1))), true, false,
+         0},
         {"IMA4 of 0 channels", Caf(CafDesc(22050, "ima4", 68, 64, 0, 0) + CafData(Ima4Groups(1))), true, false, 0},
         {"IMA4 packets shorter than their channels need",
          Caf(CafDesc(22050, "ima4", 34, 64, 2, 0) + CafData(Ima4Groups(1))), true, false, 0},
@@ -154,8 +154,7 @@ TEST(CaffDecoder, FilesItAcceptsAndFilesItRefuses)
     }
 }
 
-TEST(CaffDecoder, StereoIma4ReportsItsFormatAndSeeksByPacket)
-{
+TEST(CaffDecoder, StereoIma4ReportsItsFormatAndSeeksByPacket) {
     BothFileKinds files(Ima4File(1000), true);
     for (const auto& file : {files.engine, files.plain}) {
         ASSERT_TRUE(file);
@@ -210,8 +209,7 @@ TEST(CaffDecoder, StereoIma4ReportsItsFormatAndSeeksByPacket)
     }
 }
 
-TEST(CaffDecoder, FixturesDecodeToTheReferencePcmReadThroughAndAfterSeeks)
-{
+TEST(CaffDecoder, FixturesDecodeToTheReferencePcmReadThroughAndAfterSeeks) {
     for (const SCafFixture& fixture : kCafFixtures) {
         SCOPED_TRACE(fixture.name);
         const std::string caf = ReadFixture(std::string(fixture.name) + ".caf");
@@ -244,7 +242,8 @@ TEST(CaffDecoder, FixturesDecodeToTheReferencePcmReadThroughAndAfterSeeks)
             // the packet's header, as the reference decoding from there does.
             const uint32_t align = format.blockAlign;
             const uint32_t size = static_cast<uint32_t>(pcm.size());
-            const std::string fromMiddle = fixture.ima4 ? ReadFixture(std::string(fixture.name) + "-from-packet-20.pcm") : "";
+            const std::string fromMiddle =
+                fixture.ima4 ? ReadFixture(std::string(fixture.name) + "-from-packet-20.pcm") : "";
             const uint32_t middle = 20 * 64 * align;
             struct Seek {
                 uint32_t offset;
@@ -253,7 +252,9 @@ TEST(CaffDecoder, FixturesDecodeToTheReferencePcmReadThroughAndAfterSeeks)
             };
             std::vector<Seek> seeks{{0, &pcm, 0}, {middle + align * 3 + 1, &fromMiddle, align * 3}};
             if (!fixture.ima4)
-                seeks = {{0, &pcm, 0}, {align * 1000 + 1, &pcm, align * 1000}, {size / 2, &pcm, size / 2 / align * align},
+                seeks = {{0, &pcm, 0},
+                         {align * 1000 + 1, &pcm, align * 1000},
+                         {size / 2, &pcm, size / 2 / align * align},
                          {size - align * 3, &pcm, size - align * 3}};
             else
                 ASSERT_EQ(fromMiddle.size(), size - middle);
@@ -280,8 +281,7 @@ TEST(CaffDecoder, FixturesDecodeToTheReferencePcmReadThroughAndAfterSeeks)
 
 // Damaged copies of the fixtures: refused when their structure breaks, and
 // never read outside what they hold (the sanitizers watch).
-TEST(CaffDecoder, TruncatedAndBitFlippedFixturesAnswerFalse)
-{
+TEST(CaffDecoder, TruncatedAndBitFlippedFixturesAnswerFalse) {
     for (const SCafFixture& fixture : kCafFixtures) {
         SCOPED_TRACE(fixture.name);
         const std::string caf = ReadFixture(std::string(fixture.name) + ".caf");
@@ -321,8 +321,7 @@ TEST(CaffDecoder, TruncatedAndBitFlippedFixturesAnswerFalse)
     }
 }
 
-TEST(CaffDecoder, DamagedApplePacketsFailTheRead)
-{
+TEST(CaffDecoder, DamagedApplePacketsFailTheRead) {
     const std::string caf = ReadFixture("alac16-stereo.caf");
     ASSERT_FALSE(caf.empty());
     SCaffChunks chunks;
@@ -346,8 +345,7 @@ TEST(CaffDecoder, DamagedApplePacketsFailTheRead)
     EXPECT_EQ(delivered, 4096u * 4) << "the first packet came";
 }
 
-TEST(CaffDecoder, NewInstanceIsAFreshDecoderOfTheSameKind)
-{
+TEST(CaffDecoder, NewInstanceIsAFreshDecoderOfTheSameKind) {
     BothFileKinds files(Ima4File(2));
     cCaffDecoder prototype;
     std::shared_ptr<IDecoder> decoder = prototype.NewInstance();

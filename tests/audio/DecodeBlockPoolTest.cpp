@@ -19,21 +19,18 @@ using namespace Orvex;
 // while a decoder does).
 class DecodeBlockPool : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_EQ(GetLivingDecoderCount(), 0u);
         m_decoder = std::make_unique<cWaveDecoder>();
         FlushDecodeBlocks();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         m_decoder.reset();
         EXPECT_EQ(GetPooledDecodeBytes(), 0u);
     }
 
     // A block filled whole, so the sanitizer sees any short allocation.
-    static void* Filled(uint32_t size)
-    {
+    static void* Filled(uint32_t size) {
         void* block = AllocDecodeBlock(size);
         if (block)
             std::memset(block, 0x5a, size);
@@ -43,12 +40,11 @@ protected:
     std::unique_ptr<cWaveDecoder> m_decoder;
 };
 
-TEST_F(DecodeBlockPool, FreedBlocksServeLaterRequestsTheyCanHold)
-{
+TEST_F(DecodeBlockPool, FreedBlocksServeLaterRequestsTheyCanHold) {
     struct Step {
         const char* what;
-        uint32_t first;      // allocated, then freed
-        uint32_t second;     // allocated after it
+        uint32_t first;  // allocated, then freed
+        uint32_t second; // allocated after it
         uint32_t pooledBetween;
         bool reused;
     };
@@ -75,8 +71,7 @@ TEST_F(DecodeBlockPool, FreedBlocksServeLaterRequestsTheyCanHold)
     }
 }
 
-TEST_F(DecodeBlockPool, KeepsAtMostHalfAMegabyteAndEmptiesWhenTheLastDecoderDies)
-{
+TEST_F(DecodeBlockPool, KeepsAtMostHalfAMegabyteAndEmptiesWhenTheLastDecoderDies) {
     void* a = Filled(300000);
     void* b = Filled(300000);
     void* c = Filled(200000);
@@ -105,8 +100,7 @@ TEST_F(DecodeBlockPool, KeepsAtMostHalfAMegabyteAndEmptiesWhenTheLastDecoderDies
     EXPECT_EQ(GetPooledDecodeBlockCount(), 0u);
 }
 
-TEST_F(DecodeBlockPool, SizesPastThirtyTwoBitsAreRefused)
-{
+TEST_F(DecodeBlockPool, SizesPastThirtyTwoBitsAreRefused) {
     EXPECT_EQ(AllocDecodeBlock(UINT32_MAX), nullptr);
     EXPECT_EQ(AllocDecodeBlock(UINT32_MAX - kDecodeBlockHeader + 1), nullptr);
     void* empty = AllocDecodeBlock(0);
@@ -114,8 +108,7 @@ TEST_F(DecodeBlockPool, SizesPastThirtyTwoBitsAreRefused)
     FreeDecodeBlock(empty);
 }
 
-TEST_F(DecodeBlockPool, ThreadsShareThePoolSafely)
-{
+TEST_F(DecodeBlockPool, ThreadsShareThePoolSafely) {
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([t] {
@@ -130,8 +123,7 @@ TEST_F(DecodeBlockPool, ThreadsShareThePoolSafely)
     EXPECT_LE(GetPooledDecodeBytes(), kDecodeBlockPoolLimit);
 }
 
-TEST(PcmFormat, StoredFieldByFieldLittleEndianInTheDeviceOrder)
-{
+TEST(PcmFormat, StoredFieldByFieldLittleEndianInTheDeviceOrder) {
     const SPcmFormat format{1, 2, 44100, 176400, 4, 16, 20};
     uint8_t bytes[SPcmFormat::kStoredSize];
     WritePcmFormat(format, bytes);

@@ -28,8 +28,7 @@ constexpr float kFrame = 0.125f;
 
 class MusicManagerTest : public OrvexTest::VirtualAudioRoot {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         VirtualAudioRoot::SetUp();
         if (IsSkipped())
             return;
@@ -48,8 +47,7 @@ protected:
         m_b = MakeSong("B", "b.wav");
         m_long = MakeSong("Long", "long.wav");
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         if (m_tree)
             m_tree->Unload();
         m_project.reset();
@@ -58,9 +56,9 @@ protected:
         VirtualAudioRoot::TearDown();
     }
 
-    std::shared_ptr<CProject_Song> MakeSong(const std::string& name, const std::string& file)
-    {
-        auto song = std::dynamic_pointer_cast<CProject_Song>(m_tree->CreateNamedObject(name, "CProject_Song", m_project));
+    std::shared_ptr<CProject_Song> MakeSong(const std::string& name, const std::string& file) {
+        auto song =
+            std::dynamic_pointer_cast<CProject_Song>(m_tree->CreateNamedObject(name, "CProject_Song", m_project));
         EXPECT_TRUE(song);
         song->m_filename = file;
         song->OnLoaded();
@@ -71,8 +69,7 @@ protected:
     std::shared_ptr<CProject_MusicPlaylist> MakePlaylist(const std::string& name,
                                                          const std::vector<std::shared_ptr<CProject_Song>>& songs,
                                                          bool looped, bool random = false,
-                                                         const std::vector<float>& weights = {})
-    {
+                                                         const std::vector<float>& weights = {}) {
         auto playlist = std::dynamic_pointer_cast<CProject_MusicPlaylist>(
             m_tree->CreateNamedObject(name, "CProject_MusicPlaylist", m_project));
         EXPECT_TRUE(playlist);
@@ -93,15 +90,13 @@ protected:
         return playlist;
     }
 
-    static bool Sounding(const std::shared_ptr<CProject_Song>& song)
-    {
+    static bool Sounding(const std::shared_ptr<CProject_Song>& song) {
         std::shared_ptr<IMusicLow> sound = song->GetSound();
         return sound && sound->IsPlaying();
     }
     // One frame: the output, the songs (as the project hierarchy's walk
     // does) and the manager.
-    void Frame(float step = kFrame)
-    {
+    void Frame(float step = kFrame) {
         Advance(step);
         for (const std::shared_ptr<CProject_Song>& song : m_songs)
             song->Update(step);
@@ -109,8 +104,7 @@ protected:
     }
     // Runs frames and answers the names of the songs in the order their
     // sounds began to play.
-    std::vector<std::string> Run(float seconds)
-    {
+    std::vector<std::string> Run(float seconds) {
         std::vector<std::string> starts;
         std::vector<bool> was(m_songs.size());
         for (size_t i = 0; i < m_songs.size(); ++i)
@@ -134,8 +128,7 @@ protected:
     std::vector<std::shared_ptr<CProject_Song>> m_songs;
 };
 
-TEST_F(MusicManagerTest, PlaylistsPlayInOrderOnceOrLooped)
-{
+TEST_F(MusicManagerTest, PlaylistsPlayInOrderOnceOrLooped) {
     struct {
         bool looped;
         float seconds;
@@ -167,8 +160,7 @@ TEST_F(MusicManagerTest, PlaylistsPlayInOrderOnceOrLooped)
     }
 }
 
-TEST_F(MusicManagerTest, SongFadesOutNearItsEndAndTheNextFollowsAfterTheDelay)
-{
+TEST_F(MusicManagerTest, SongFadesOutNearItsEndAndTheNextFollowsAfterTheDelay) {
     auto playlist = MakePlaylist("Once", {m_a, m_b}, false);
     playlist->m_delayTime = 0.0f;
     m_manager->SetPlaylist(playlist, false, false);
@@ -185,8 +177,7 @@ TEST_F(MusicManagerTest, SongFadesOutNearItsEndAndTheNextFollowsAfterTheDelay)
     EXPECT_FALSE(Sounding(m_a));
 }
 
-TEST_F(MusicManagerTest, RandomWithAllWeightsZeroAlwaysChoosesTheFirstEntry)
-{
+TEST_F(MusicManagerTest, RandomWithAllWeightsZeroAlwaysChoosesTheFirstEntry) {
     auto playlist = MakePlaylist("Zero", {m_a, m_b, m_long}, true, true, {0.0f, 0.0f, 0.0f});
     for (int i = 0; i < 20; ++i) {
         EXPECT_EQ(playlist->PickNextSong(), m_a);
@@ -197,8 +188,7 @@ TEST_F(MusicManagerTest, RandomWithAllWeightsZeroAlwaysChoosesTheFirstEntry)
         EXPECT_NE(weighted->PickNextSong(), nullptr);
 }
 
-TEST_F(MusicManagerTest, SetPlaylistImmediatelyKeepsASharedSongAndReplacesAnother)
-{
+TEST_F(MusicManagerTest, SetPlaylistImmediatelyKeepsASharedSongAndReplacesAnother) {
     auto first = MakePlaylist("First", {m_long, m_b}, true);
     auto shares = MakePlaylist("Shares", {m_a, m_long}, true);
     auto other = MakePlaylist("Other", {m_a, m_b}, true);
@@ -210,7 +200,7 @@ TEST_F(MusicManagerTest, SetPlaylistImmediatelyKeepsASharedSongAndReplacesAnothe
     m_manager->SetPlaylist(shares, true, false);
     EXPECT_EQ(m_manager->GetCurrentSong(), m_long);
     EXPECT_FALSE(m_long->IsFadingOut());
-    EXPECT_EQ(m_manager->GetNextSong(), m_a);  // Q's entry at Q's current index
+    EXPECT_EQ(m_manager->GetNextSong(), m_a); // Q's entry at Q's current index
 
     m_manager->SetPlaylist(other, true, false);
     EXPECT_TRUE(m_long->IsFadingOut());
@@ -219,8 +209,7 @@ TEST_F(MusicManagerTest, SetPlaylistImmediatelyKeepsASharedSongAndReplacesAnothe
     EXPECT_TRUE(m_manager->IsPlaying());
 }
 
-TEST_F(MusicManagerTest, AForcedPlaylistThatRunsOutReturnsToTheLocationsPlaylist)
-{
+TEST_F(MusicManagerTest, AForcedPlaylistThatRunsOutReturnsToTheLocationsPlaylist) {
     auto location = MakePlaylist("Location", {m_long, m_b}, true);
     auto forced = MakePlaylist("Forced", {m_a}, false);
     m_manager->SetPlaylist(location, false, false);
@@ -241,8 +230,7 @@ TEST_F(MusicManagerTest, AForcedPlaylistThatRunsOutReturnsToTheLocationsPlaylist
     EXPECT_TRUE(m_manager->IsPlaying());
 }
 
-TEST_F(MusicManagerTest, StopForTimeRestartsTheSongFromItsBeginningLater)
-{
+TEST_F(MusicManagerTest, StopForTimeRestartsTheSongFromItsBeginningLater) {
     auto playlist = MakePlaylist("Long", {m_long}, true);
     playlist->m_fadeOutTime = 0.0f;
     playlist->m_fadeInTime = 0.0f;
@@ -260,8 +248,7 @@ TEST_F(MusicManagerTest, StopForTimeRestartsTheSongFromItsBeginningLater)
     EXPECT_LT(m_manager->GetPosition(), 0.5f);
 }
 
-TEST_F(MusicManagerTest, ADialogPausesASongSyncedWithCutscenes)
-{
+TEST_F(MusicManagerTest, ADialogPausesASongSyncedWithCutscenes) {
     auto playlist = MakePlaylist("Cutscene", {m_long}, true);
     playlist->m_syncWithCutscene = true;
     m_manager->SetPlaylist(playlist, false, false);
@@ -277,8 +264,7 @@ TEST_F(MusicManagerTest, ADialogPausesASongSyncedWithCutscenes)
     EXPECT_TRUE(Sounding(m_long));
 }
 
-TEST_F(MusicManagerTest, SongDelaysFadesVolumeAndUnloading)
-{
+TEST_F(MusicManagerTest, SongDelaysFadesVolumeAndUnloading) {
     // Delays 2 and 2: exactly 2 s of waiting, active, position 0.
     m_long->m_minDelay = 2.0f;
     m_long->m_maxDelay = 2.0f;
@@ -322,8 +308,7 @@ TEST_F(MusicManagerTest, SongDelaysFadesVolumeAndUnloading)
     m_manager->SetVolume(0.7f);
 }
 
-TEST_F(MusicManagerTest, UnloadingAndReloadingResumesWhereTheSongStood)
-{
+TEST_F(MusicManagerTest, UnloadingAndReloadingResumesWhereTheSongStood) {
     auto playlist = MakePlaylist("Long", {m_long}, true);
     playlist->m_delayTime = 0.0f;
     m_manager->SetPlaylist(playlist, false, false);
@@ -340,10 +325,9 @@ TEST_F(MusicManagerTest, UnloadingAndReloadingResumesWhereTheSongStood)
     EXPECT_NEAR(m_long->GetSound()->GetPosition(), at, 0.05f);
 }
 
-TEST_F(MusicManagerTest, TheConsoleWords)
-{
+TEST_F(MusicManagerTest, TheConsoleWords) {
     auto playlist = MakePlaylist("AB", {m_a, m_b}, true);
-    m_manager->ExecuteCommand("next");  // idle: nothing
+    m_manager->ExecuteCommand("next"); // idle: nothing
     EXPECT_FALSE(m_manager->IsPlaying());
     m_manager->SetPlaylist(playlist, false, false);
     m_manager->Play();
@@ -351,20 +335,19 @@ TEST_F(MusicManagerTest, TheConsoleWords)
     EXPECT_EQ(m_manager->GetCurrentSong(), m_b);
     m_manager->ExecuteCommand("disable");
     EXPECT_TRUE(m_manager->IsDisabled());
-    EXPECT_TRUE(m_manager->IsPlaying());  // a song already playing plays on
+    EXPECT_TRUE(m_manager->IsPlaying()); // a song already playing plays on
     m_manager->Stop();
     m_manager->Play();
     EXPECT_FALSE(m_manager->IsPlaying());
 }
 
-TEST_F(MusicManagerTest, TheSyncTimerFollowsTheSongPositionPlusItsOffset)
-{
+TEST_F(MusicManagerTest, TheSyncTimerFollowsTheSongPositionPlusItsOffset) {
     auto playlist = MakePlaylist("Long", {m_long}, true);
     playlist->m_delayTime = 1.0f;
     m_manager->SetPlaylist(playlist, false, false);
     m_manager->Play();
     Run(0.5f);
-    EXPECT_FLOAT_EQ(CAVSyncTimer(1.5f).GetTime(), 1.5f);  // during the start delay
+    EXPECT_FLOAT_EQ(CAVSyncTimer(1.5f).GetTime(), 1.5f); // during the start delay
     Run(13.0f);
     const float position = m_manager->GetPosition();
     EXPECT_NEAR(position, 12.5f, 0.1f);

@@ -22,8 +22,7 @@ using OrvexTest::WavSeconds;
 constexpr float kStep = 0.125f;
 
 // A mono IMA4 CAF of that many packets of 64 frames at 22,050 Hz (silence).
-std::string SilentCaf(uint32_t packets)
-{
+std::string SilentCaf(uint32_t packets) {
     std::string data;
     for (uint32_t i = 0; i < packets; ++i)
         data += std::string(34, '\0');
@@ -32,8 +31,7 @@ std::string SilentCaf(uint32_t packets)
 
 class SampleFileTest : public OrvexTest::VirtualAudioRoot {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         VirtualAudioRoot::SetUp();
         if (IsSkipped())
             return;
@@ -48,8 +46,7 @@ protected:
     }
 
     // A file of that name with its data loaded.
-    static std::unique_ptr<CSampleFile> Loaded(const std::string& name)
-    {
+    static std::unique_ptr<CSampleFile> Loaded(const std::string& name) {
         auto file = std::make_unique<CSampleFile>();
         file->SetFileName(name);
         file->LoadData();
@@ -59,8 +56,7 @@ protected:
     static float VolumeOf(const CSampleFile& file) { return file.GetSound()->GetVolume(); }
 };
 
-TEST_F(SampleFileTest, OwnParentAndMasterValuesCombine)
-{
+TEST_F(SampleFileTest, OwnParentAndMasterValuesCombine) {
     std::unique_ptr<CSampleFile> file = Loaded("one.wav");
     file->SetVolume(0.8f);
     file->SetParentVolume(0.5f);
@@ -88,14 +84,13 @@ TEST_F(SampleFileTest, OwnParentAndMasterValuesCombine)
 
     struct SPan {
         float parent, own, composed;
-    } pans[] = {{0.0f, 0.3f, 0.3f}, {0.0f, -0.7f, -0.7f}, {0.5f, 0.5f, 0.75f},
-                {-0.5f, 0.5f, 0.0f}, {1.0f, 0.3f, 1.0f},  {-1.0f, 0.5f, -0.5f}};
+    } pans[] = {{0.0f, 0.3f, 0.3f},  {0.0f, -0.7f, -0.7f}, {0.5f, 0.5f, 0.75f},
+                {-0.5f, 0.5f, 0.0f}, {1.0f, 0.3f, 1.0f},   {-1.0f, 0.5f, -0.5f}};
     for (const SPan& p : pans)
         EXPECT_FLOAT_EQ(ComposePan(p.parent, p.own), p.composed) << p.parent << " with " << p.own;
 }
 
-TEST_F(SampleFileTest, FadeInReachesOwnTimesParentTimesMaster)
-{
+TEST_F(SampleFileTest, FadeInReachesOwnTimesParentTimesMaster) {
     std::unique_ptr<CSampleFile> file = Loaded("three.wav");
     file->SetVolume(0.8f);
     file->SetParentVolume(0.5f);
@@ -113,8 +108,7 @@ TEST_F(SampleFileTest, FadeInReachesOwnTimesParentTimesMaster)
     EXPECT_FALSE(file->IsFading());
 }
 
-TEST_F(SampleFileTest, FadeOutBeforeTheEndStartsOnceAndStopsTheSound)
-{
+TEST_F(SampleFileTest, FadeOutBeforeTheEndStartsOnceAndStopsTheSound) {
     std::unique_ptr<CSampleFile> file = Loaded("three.wav");
     file->SetFadeOutTime(1.0f);
     file->Play();
@@ -156,8 +150,7 @@ TEST_F(SampleFileTest, FadeOutBeforeTheEndStartsOnceAndStopsTheSound)
     EXPECT_FLOAT_EQ(VolumeOf(*looped), 1.0f);
 }
 
-TEST_F(SampleFileTest, ForceEndFadesFromWhereTheVolumeStands)
-{
+TEST_F(SampleFileTest, ForceEndFadesFromWhereTheVolumeStands) {
     // In the middle of a fade-in to 0.6.
     std::unique_ptr<CSampleFile> rising = Loaded("three.wav");
     rising->SetVolume(0.6f);
@@ -210,8 +203,7 @@ TEST_F(SampleFileTest, ForceEndFadesFromWhereTheVolumeStands)
     EXPECT_FALSE(paused->GetSound()->IsPaused()) << "Stop forgets the paused position";
 }
 
-TEST_F(SampleFileTest, PauseKeepsTheFileActiveAndResumesWhereItStood)
-{
+TEST_F(SampleFileTest, PauseKeepsTheFileActiveAndResumesWhereItStood) {
     std::unique_ptr<CSampleFile> file = Loaded("three.wav");
     file->SetPaused(true);
     EXPECT_FALSE(file->IsPaused()) << "not active";
@@ -232,8 +224,7 @@ TEST_F(SampleFileTest, PauseKeepsTheFileActiveAndResumesWhereItStood)
     EXPECT_FALSE(file->GetSound()->IsPlaying());
 }
 
-TEST_F(SampleFileTest, PrefersTheCafVariantWhenTheDataHoldOne)
-{
+TEST_F(SampleFileTest, PrefersTheCafVariantWhenTheDataHoldOne) {
     struct SCase {
         const char* given;
         const char* chosen;
@@ -252,8 +243,7 @@ TEST_F(SampleFileTest, PrefersTheCafVariantWhenTheDataHoldOne)
     EXPECT_EQ(names, std::vector<std::string>{"x.caf"});
 }
 
-TEST_F(SampleFileTest, CopiesShareTheLoadedDataOrMakeTheirOwn)
-{
+TEST_F(SampleFileTest, CopiesShareTheLoadedDataOrMakeTheirOwn) {
     std::unique_ptr<CSampleFile> prototype = Loaded("one.wav");
     prototype->SetVolume(0.5f);
     prototype->SetLooped(true);
@@ -296,8 +286,7 @@ TEST_F(SampleFileTest, CopiesShareTheLoadedDataOrMakeTheirOwn)
 
 // A name the data does not hold (a disk path outside its folders) is not
 // read, even when a file stands there.
-TEST_F(SampleFileTest, OnlyFilesTheDataHoldAreRead)
-{
+TEST_F(SampleFileTest, OnlyFilesTheDataHoldAreRead) {
     const std::string outside = m_install.Root() / "outside.wav";
     OrvexTest::WriteWholeFile(outside, WavSeconds(1.0));
     OrvexTest::SoundLogCapture log;
@@ -316,8 +305,7 @@ TEST_F(SampleFileTest, OnlyFilesTheDataHoldAreRead)
 
 // Fades that would never end (an endless time in the data) end at once, so
 // the file still ends with its sound.
-TEST_F(SampleFileTest, EndlessFadesEndAtOnce)
-{
+TEST_F(SampleFileTest, EndlessFadesEndAtOnce) {
     const float endless = std::numeric_limits<float>::infinity();
     // Fade-in: full volume from the first update, over when the sound is.
     std::unique_ptr<CSampleFile> rising = Loaded("half.wav");
@@ -349,8 +337,7 @@ TEST_F(SampleFileTest, EndlessFadesEndAtOnce)
     EXPECT_FALSE(looped->IsActive());
 }
 
-TEST_F(SampleFileTest, LogLinesCarryThePlayIdAndDepth)
-{
+TEST_F(SampleFileTest, LogLinesCarryThePlayIdAndDepth) {
     OrvexTest::SoundLogCapture log;
     CSampleFile file;
     file.SetPlayId(3);

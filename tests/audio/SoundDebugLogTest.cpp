@@ -13,13 +13,11 @@
 namespace SoundDebugLogTest {
 using namespace Orvex;
 
-std::string Written(const CMemoryStreamWriter& stream)
-{
+std::string Written(const CMemoryStreamWriter& stream) {
     return std::string(stream.GetData().begin(), stream.GetData().end());
 }
 
-TEST(SoundDebugLog, WritesLinesWhileItsStreamLives)
-{
+TEST(SoundDebugLog, WritesLinesWhileItsStreamLives) {
     CSoundDebugLog log;
     EXPECT_FALSE(log.IsOpen());
     log.WriteLine("dropped: no stream");
@@ -41,8 +39,7 @@ TEST(SoundDebugLog, WritesLinesWhileItsStreamLives)
     log.WriteLine("dropped");
 }
 
-TEST(SoundDebugLog, NodePrefixesGrowWithTheDepth)
-{
+TEST(SoundDebugLog, NodePrefixesGrowWithTheDepth) {
     struct SCase {
         int32_t playId, depth;
         const char* prefix;

@@ -32,8 +32,7 @@ const char* const kOnceScript = "<Sound><CSample><File FileName=\"wave.wav\"/></
 
 class SoundManagerTest : public OrvexTest::VirtualAudioRoot {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         VirtualAudioRoot::SetUp();
         if (IsSkipped())
             return;
@@ -42,13 +41,12 @@ protected:
         m_install.Loose("once.snd", kOnceScript);
         m_install.Loose("broken.snd", "not a script");
         m_install.Loose("pair.snd", "<S><CSample><A FileName=\"steps.WAV\"/><B FileName=\".wav\"/>"
-                                           "<C FileName=\"bell.ogg\"/></CSample></S>");
+                                    "<C FileName=\"bell.ogg\"/></CSample></S>");
         ASSERT_TRUE(Start());
         m_manager = std::make_shared<CSoundManager>();
         m_root.Services().soundManager = m_manager;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         m_root.Services().soundManager.reset();
         m_manager.reset();
         VirtualAudioRoot::TearDown();
@@ -57,8 +55,7 @@ protected:
     std::shared_ptr<CSoundManager> m_manager;
 };
 
-TEST_F(SoundManagerTest, VolumesClampAndTheAmbientVolumeFadesInTheUpdates)
-{
+TEST_F(SoundManagerTest, VolumesClampAndTheAmbientVolumeFadesInTheUpdates) {
     CSoundManager& m = *m_manager;
     EXPECT_FLOAT_EQ(m.GetVolume(), 0.7f) << "the sound volume starts at 0.7";
     EXPECT_FLOAT_EQ(m.GetAmbientVolume(), 1.0f);
@@ -109,8 +106,7 @@ TEST_F(SoundManagerTest, VolumesClampAndTheAmbientVolumeFadesInTheUpdates)
     EXPECT_TRUE(once.expired());
 }
 
-TEST_F(SoundManagerTest, PlaysCopyThePrototypeAndTheLiveCountLimitsThemToNine)
-{
+TEST_F(SoundManagerTest, PlaysCopyThePrototypeAndTheLiveCountLimitsThemToNine) {
     CSoundManager& m = *m_manager;
     std::vector<std::weak_ptr<ISoundInstance>> started;
     for (int i = 0; i < 11; ++i)
@@ -141,8 +137,7 @@ TEST_F(SoundManagerTest, PlaysCopyThePrototypeAndTheLiveCountLimitsThemToNine)
     EXPECT_EQ(m.Find("once.snd"), nullptr) << "CanLoad keeps nothing";
 }
 
-TEST_F(SoundManagerTest, SavesThenSwitchesDropPausedCopiesSoTheLiveLimitNeverFills)
-{
+TEST_F(SoundManagerTest, SavesThenSwitchesDropPausedCopiesSoTheLiveLimitNeverFills) {
     // A save pauses every copy and the hierarchy switch force-ends them: a
     // paused copy cannot run its forced end, so it must go at once.
     CSoundManager& m = *m_manager;
@@ -164,8 +159,7 @@ TEST_F(SoundManagerTest, SavesThenSwitchesDropPausedCopiesSoTheLiveLimitNeverFil
     EXPECT_EQ(m.ListPlaying(), 0u);
 }
 
-TEST_F(SoundManagerTest, StoppingWithFadeKeepsTheCopyUntilItsFadeEndsWithoutFadeDropsIt)
-{
+TEST_F(SoundManagerTest, StoppingWithFadeKeepsTheCopyUntilItsFadeEndsWithoutFadeDropsIt) {
     CSoundManager& m = *m_manager;
     std::weak_ptr<ISoundInstance> soft = m.PlaySound("loop.snd");
     std::weak_ptr<ISoundInstance> other = m.PlaySound("once.snd");
@@ -205,8 +199,7 @@ TEST_F(SoundManagerTest, StoppingWithFadeKeepsTheCopyUntilItsFadeEndsWithoutFade
     EXPECT_TRUE(paused.expired());
 }
 
-TEST_F(SoundManagerTest, AnUnloadedScriptIsReadAgainAndReloadRebuildsThePrototypeInPlace)
-{
+TEST_F(SoundManagerTest, AnUnloadedScriptIsReadAgainAndReloadRebuildsThePrototypeInPlace) {
     CSoundManager& m = *m_manager;
     ASSERT_FALSE(m.PlaySound("once.snd").expired());
     std::shared_ptr<CSoundInstance> first = m.Find("once.snd");
@@ -233,24 +226,18 @@ TEST_F(SoundManagerTest, AnUnloadedScriptIsReadAgainAndReloadRebuildsThePrototyp
 }
 
 // The console's words, each on a fresh manager.
-TEST_F(SoundManagerTest, ConsoleWords)
-{
+TEST_F(SoundManagerTest, ConsoleWords) {
     struct SCase {
         const char* line;
         bool workLog;
         bool disabled;
         size_t playing;
     } cases[] = {
-        {"", false, false, 1},
-        {"logwork", false, false, 1},
-        {"logwork 1", true, false, 1},
-        {"  logwork   7 ", true, false, 1},
-        {"logwork 0", false, false, 1},
-        {"Disable", false, false, 1},
-        {"disable", false, true, 0},
-        {"loaddata", false, false, 1},
-        {"unloaddata", false, false, 1},
-        {"something else", false, false, 1},
+        {"", false, false, 1},           {"logwork", false, false, 1},
+        {"logwork 1", true, false, 1},   {"  logwork   7 ", true, false, 1},
+        {"logwork 0", false, false, 1},  {"Disable", false, false, 1},
+        {"disable", false, true, 0},     {"loaddata", false, false, 1},
+        {"unloaddata", false, false, 1}, {"something else", false, false, 1},
     };
     for (const SCase& c : cases) {
         auto m = std::make_shared<CSoundManager>();
@@ -288,8 +275,7 @@ public:
     TRedirectedFiles(std::shared_ptr<IFileSystem> files, std::string folder)
         : m_files(std::move(files)), m_folder(std::move(folder)) {}
     std::shared_ptr<IStreamWriter> OpenWrite(const std::string& name, const std::string& folder,
-                                             uint32_t flags) override
-    {
+                                             uint32_t flags) override {
         asked.push_back(name + " " + folder + " " + std::to_string(flags));
         return m_files->OpenWrite(name, folder == "./" ? m_folder : folder, flags);
     }
@@ -342,8 +328,7 @@ private:
     std::string m_folder;
 };
 
-TEST_F(SoundManagerTest, TheTestStreamWritesTheDebugLogToSoundDebugTxtUntilTheManagerGoes)
-{
+TEST_F(SoundManagerTest, TheTestStreamWritesTheDebugLogToSoundDebugTxtUntilTheManagerGoes) {
     const std::string written = m_install.Root() / "written";
     auto files = std::make_shared<TRedirectedFiles>(m_install.FileSystem(), written);
     m_root.Services().fileSystem = files;
@@ -368,8 +353,7 @@ TEST_F(SoundManagerTest, TheTestStreamWritesTheDebugLogToSoundDebugTxtUntilTheMa
     EXPECT_NE(text.find("E:Failed to create xml for file broken.snd\r\n"), std::string::npos) << text;
 }
 
-TEST_F(SoundManagerTest, SampleFileNamesTurnWavIntoCafOnTheMobileProfiles)
-{
+TEST_F(SoundManagerTest, SampleFileNamesTurnWavIntoCafOnTheMobileProfiles) {
     struct SCase {
         const char* profile;
         std::vector<std::string> names;
@@ -399,8 +383,7 @@ TEST_F(SoundManagerTest, SampleFileNamesTurnWavIntoCafOnTheMobileProfiles)
 }
 
 // The start-up's default creators make the one manager and release it.
-TEST(SoundManagerStartup, TheDefaultCreatorsMakeAndReleaseTheOneManager)
-{
+TEST(SoundManagerStartup, TheDefaultCreatorsMakeAndReleaseTheOneManager) {
     SEngineServiceCreators creators = GetDefaultEngineServiceCreators();
     ASSERT_EQ(CSoundManager::GetInstance(), nullptr);
     std::shared_ptr<ISoundManager> made = creators.createSoundManager();

@@ -21,8 +21,7 @@ using OrvexTest::WavSeconds;
 
 constexpr float kStep = 0.125f;
 
-std::shared_ptr<CSoundInstance> Script(const std::string& text)
-{
+std::shared_ptr<CSoundInstance> Script(const std::string& text) {
     std::shared_ptr<IXMLNode> document = ParseXML(std::string(text));
     auto instance = std::make_shared<CSoundInstance>();
     EXPECT_TRUE(document && instance->Load(document)) << text;
@@ -30,14 +29,12 @@ std::shared_ptr<CSoundInstance> Script(const std::string& text)
 }
 
 template <class T>
-std::shared_ptr<T> Child(const std::shared_ptr<ISoundInstance>& node, uint32_t index)
-{
+std::shared_ptr<T> Child(const std::shared_ptr<ISoundInstance>& node, uint32_t index) {
     return std::dynamic_pointer_cast<T>(node ? node->GetChild(index) : nullptr);
 }
 
 // The sample file of a CSample child.
-std::shared_ptr<CSampleFile> FileOf(const std::shared_ptr<ISoundInstance>& node, uint32_t index, size_t file = 0)
-{
+std::shared_ptr<CSampleFile> FileOf(const std::shared_ptr<ISoundInstance>& node, uint32_t index, size_t file = 0) {
     std::shared_ptr<CSample> sample = Child<CSample>(node, index);
     return sample && file < sample->GetFiles().size() ? sample->GetFiles()[file] : nullptr;
 }
@@ -56,8 +53,7 @@ private:
 
 // --- the format --------------------------------------------------------------------------
 
-TEST(SoundScriptFormat, DelaysAndWaitsTakeTheirBounds)
-{
+TEST(SoundScriptFormat, DelaysAndWaitsTakeTheirBounds) {
     struct SCase {
         const char* attributes;
         float delayMin, delayMax, waitMin, waitMax;
@@ -95,12 +91,11 @@ TEST(SoundScriptFormat, DelaysAndWaitsTakeTheirBounds)
     }
 }
 
-TEST(SoundScriptFormat, BoolsAreTrueByTheirFirstCharacter)
-{
+TEST(SoundScriptFormat, BoolsAreTrueByTheirFirstCharacter) {
     struct SCase {
         const char* text;
         bool looped;
-    } cases[] = {{"true", true}, {"1", true}, {"T", true}, {"t", true}, {"10", true},
+    } cases[] = {{"true", true}, {"1", true}, {"T", true},    {"t", true},      {"10", true},
                  {"0", false},   {"", false}, {"yes", false}, {"false", false}, {" 1", false}};
     for (const SCase& c : cases) {
         auto root = Script(std::string("<S><CSoundContainer Looped=\"") + c.text + "\"/></S>");
@@ -113,8 +108,7 @@ TEST(SoundScriptFormat, BoolsAreTrueByTheirFirstCharacter)
     EXPECT_FALSE(Script("<S/>")->IsAmbient());
 }
 
-TEST(SoundScriptFormat, TimesReachTheFilesBelowThatGiveNoneOfTheirOwn)
-{
+TEST(SoundScriptFormat, TimesReachTheFilesBelowThatGiveNoneOfTheirOwn) {
     auto root = Script("<S ForcedEndTime=\"3\">"
                        "  <CSoundContainer FadeInTime=\"1\">"
                        "    <CSample><File FileName=\"a.wav\"/><File FileName=\"b.wav\" FadeInTime=\"0\"/></CSample>"
@@ -130,8 +124,10 @@ TEST(SoundScriptFormat, TimesReachTheFilesBelowThatGiveNoneOfTheirOwn)
         std::shared_ptr<CSampleFile> file;
         float fadeIn, forcedEnd;
     } cases[] = {
-        {FileOf(container, 0, 0), 1.0f, 3.0f},      {FileOf(container, 0, 1), 0.0f, 3.0f},
-        {FileOf(container->GetChild(1), 0), 0.25f, 3.0f}, {FileOf(container, 2), 2.0f, 1.0f},
+        {FileOf(container, 0, 0), 1.0f, 3.0f},
+        {FileOf(container, 0, 1), 0.0f, 3.0f},
+        {FileOf(container->GetChild(1), 0), 0.25f, 3.0f},
+        {FileOf(container, 2), 2.0f, 1.0f},
         {FileOf(root, 1), 0.0f, 3.0f},
     };
     for (const SCase& c : cases) {
@@ -142,8 +138,7 @@ TEST(SoundScriptFormat, TimesReachTheFilesBelowThatGiveNoneOfTheirOwn)
     }
 }
 
-TEST(SoundScriptFormat, UnknownElementsAreSkippedWithAnErrorLine)
-{
+TEST(SoundScriptFormat, UnknownElementsAreSkippedWithAnErrorLine) {
     OrvexTest::SoundLogCapture log;
     auto root = Script("<S><Sample/><CSoundContainer><csample/></CSoundContainer>"
                        "<CSample><Anything FileName=\"x.wav\"/><CSample FileName=\"y.wav\"/></CSample></S>");
@@ -171,8 +166,7 @@ TEST(SoundScriptFormat, UnknownElementsAreSkippedWithAnErrorLine)
     EXPECT_EQ(levels, kMaxSoundScriptDepth);
 }
 
-TEST(SoundScriptFormat, ReadWriteReadKeepsTheTree)
-{
+TEST(SoundScriptFormat, ReadWriteReadKeepsTheTree) {
     const std::string text =
         "<S Volume=\"0.5\" Pitch=\"1.25\" Pan=\"0.5\" Looped=\"1\" Ambient=\"1\" DelayMin=\"0.5\" DelayMax=\"1.5\" FadeInTime=\"4\">"
         "  <CSequenceContainer Pan=\"-0.25\" Weight=\"3\" WaitAfter=\"0.75\">"
@@ -241,8 +235,7 @@ TEST(SoundScriptFormat, ReadWriteReadKeepsTheTree)
 
 // --- play time ---------------------------------------------------------------------------
 
-TEST(SoundScriptPlay, TheRandomChoiceFollowsTheWeights)
-{
+TEST(SoundScriptPlay, TheRandomChoiceFollowsTheWeights) {
     CRandomContainer random;
     auto first = std::make_shared<TCounted>(1), second = std::make_shared<TCounted>(0),
          third = std::make_shared<TCounted>(3);
@@ -280,8 +273,7 @@ TEST(SoundScriptPlay, TheRandomChoiceFollowsTheWeights)
 
 class SoundScriptPlayTest : public OrvexTest::VirtualAudioRoot {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         VirtualAudioRoot::SetUp();
         if (IsSkipped())
             return;
@@ -294,8 +286,7 @@ protected:
 
     // A copy of the script loaded and started as the sound manager starts
     // one.
-    static std::shared_ptr<CSoundInstance> Started(const std::shared_ptr<CSoundInstance>& prototype)
-    {
+    static std::shared_ptr<CSoundInstance> Started(const std::shared_ptr<CSoundInstance>& prototype) {
         auto copy = std::dynamic_pointer_cast<CSoundInstance>(prototype->Clone(false));
         copy->SetPlayId(1);
         copy->LoadData();
@@ -306,8 +297,7 @@ protected:
     static float VolumeOf(const std::shared_ptr<CSampleFile>& file) { return file->GetSound()->GetVolume(); }
 };
 
-TEST_F(SoundScriptPlayTest, ValuesCombineDownTheTree)
-{
+TEST_F(SoundScriptPlayTest, ValuesCombineDownTheTree) {
     auto prototype = Script("<S Volume=\"0.5\"><CSample><F FileName=\"long.wav\" Pan=\"0.5\"/></CSample>"
                             "<CSoundContainer Volume=\"0.5\" Pitch=\"4\"><CSample><F FileName=\"a.wav\"/></CSample>"
                             "</CSoundContainer></S>");
@@ -344,8 +334,7 @@ TEST_F(SoundScriptPlayTest, ValuesCombineDownTheTree)
 
 // Values that are no numbers, or beyond every range, play as sound
 // values in their ranges.
-TEST_F(SoundScriptPlayTest, DamagedValuesStayInTheirRanges)
-{
+TEST_F(SoundScriptPlayTest, DamagedValuesStayInTheirRanges) {
     auto instance = Started(Script("<S Volume=\"nan\" Pitch=\"1e300\"><CSample Pan=\"nan\" Volume=\"1e999\">"
                                    "<F FileName=\"long.wav\" Volume=\"nan\" Pitch=\"-inf\" Pan=\"inf\"/>"
                                    "</CSample></S>"));
@@ -362,8 +351,7 @@ TEST_F(SoundScriptPlayTest, DamagedValuesStayInTheirRanges)
     EXPECT_EQ(sound->GetVolume(), sound->GetVolume());
 }
 
-TEST_F(SoundScriptPlayTest, ASequencePlaysItsChildrenInOrderWithTheWaits)
-{
+TEST_F(SoundScriptPlayTest, ASequencePlaysItsChildrenInOrderWithTheWaits) {
     auto instance = Started(Script("<S><CSequenceContainer WaitAfter=\"0.5\">"
                                    "<CSample><F FileName=\"a.wav\"/></CSample>"
                                    "<CSample><F FileName=\"b.wav\"/></CSample>"
@@ -396,8 +384,7 @@ TEST_F(SoundScriptPlayTest, ASequencePlaysItsChildrenInOrderWithTheWaits)
     EXPECT_LT(now, 4.5f);
 }
 
-TEST_F(SoundScriptPlayTest, ForceEndDuringTheDelayEndsWithoutPlaying)
-{
+TEST_F(SoundScriptPlayTest, ForceEndDuringTheDelayEndsWithoutPlaying) {
     auto instance = Started(Script("<S Delay=\"1\"><CSample><F FileName=\"a.wav\"/></CSample></S>"));
     Run(*instance, 0.5f);
     const std::shared_ptr<CSoundAction> delay = instance->GetQueue().front();
@@ -423,8 +410,7 @@ TEST_F(SoundScriptPlayTest, ForceEndDuringTheDelayEndsWithoutPlaying)
     EXPECT_FALSE(playing->IsPlaying()) << "no wait after and no new cycle";
 }
 
-TEST_F(SoundScriptPlayTest, TheInstancesOwnPauseOutlastsAManagerWideResume)
-{
+TEST_F(SoundScriptPlayTest, TheInstancesOwnPauseOutlastsAManagerWideResume) {
     auto instance = Started(Script("<S><CSample><F FileName=\"long.wav\"/></CSample></S>"));
     std::shared_ptr<CSampleFile> file = FileOf(instance, 0);
     Run(*instance, 0.5f);
@@ -446,8 +432,7 @@ TEST_F(SoundScriptPlayTest, TheInstancesOwnPauseOutlastsAManagerWideResume)
     EXPECT_FALSE(file->IsPaused());
 }
 
-TEST_F(SoundScriptPlayTest, ALoopedRootDrawsANewDelayEachCycle)
-{
+TEST_F(SoundScriptPlayTest, ALoopedRootDrawsANewDelayEachCycle) {
     OrvexTest::SoundLogCapture log;
     OrvexSrand(99);
     auto instance = Started(Script("<S Looped=\"1\" DelayMin=\"0.25\" DelayMax=\"1\">"
@@ -476,8 +461,7 @@ TEST_F(SoundScriptPlayTest, ALoopedRootDrawsANewDelayEachCycle)
     EXPECT_EQ(static_cast<size_t>(cycles), delays.size()) << "one W: line each cycle";
 }
 
-TEST_F(SoundScriptPlayTest, CopiesShareTheLoadedDataOrLoadTheirOwn)
-{
+TEST_F(SoundScriptPlayTest, CopiesShareTheLoadedDataOrLoadTheirOwn) {
     auto prototype = Script("<S><CSample><F FileName=\"long.wav\"/></CSample></S>");
     prototype->SetName("long.snd");
     EXPECT_EQ(prototype->GetLiveCount(), 1);
@@ -513,8 +497,7 @@ TEST_F(SoundScriptPlayTest, CopiesShareTheLoadedDataOrLoadTheirOwn)
     EXPECT_EQ(prototype->GetLiveCount(), 1);
 }
 
-TEST_F(SoundScriptPlayTest, NodesWriteTheirLinesThroughTheDebugLog)
-{
+TEST_F(SoundScriptPlayTest, NodesWriteTheirLinesThroughTheDebugLog) {
     OrvexTest::SoundLogCapture log;
     OrvexSrand(1);
     auto instance = Started(Script("<S WaitAfter=\"0.5\"><CRandomContainer>"

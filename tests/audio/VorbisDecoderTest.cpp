@@ -25,8 +25,7 @@ struct VorbisFiles {
     std::shared_ptr<IAudioFile> engine, plain;
 
     VorbisFiles(int channels, long rate, uint32_t frames)
-        : ogg(EncodeVorbis(channels, rate, frames)), pcm(DecodeVorbisPlainly(ogg))
-    {
+        : ogg(EncodeVorbis(channels, rate, frames)), pcm(DecodeVorbisPlainly(ogg)) {
         install.Packed("music.ogg", ogg);
         install.Loose("plain.ogg", ogg);
         if (ogg.empty() || !install.Mount())
@@ -36,8 +35,7 @@ struct VorbisFiles {
     }
 };
 
-std::string ReadAllPcm(IDecoder& decoder, uint32_t piece, bool& lastReadFailed)
-{
+std::string ReadAllPcm(IDecoder& decoder, uint32_t piece, bool& lastReadFailed) {
     std::string out, buffer(piece, '\0');
     uint32_t delivered = 0;
     lastReadFailed = false;
@@ -54,8 +52,7 @@ std::string ReadAllPcm(IDecoder& decoder, uint32_t piece, bool& lastReadFailed)
 
 } // namespace
 
-TEST(VorbisDecoder, AMonoFileReportsSixteenBitFramesOfTwoBytes)
-{
+TEST(VorbisDecoder, AMonoFileReportsSixteenBitFramesOfTwoBytes) {
     VorbisFiles files(1, 22050, 22050);
     ASSERT_TRUE(files.engine);
     cVorbisDecoder decoder;
@@ -69,8 +66,7 @@ TEST(VorbisDecoder, AMonoFileReportsSixteenBitFramesOfTwoBytes)
     EXPECT_EQ(decoder.GetLength(), 22050u * 2);
 }
 
-TEST(VorbisDecoder, DecodesByteForByteAsVorbisfileThroughBothFileKinds)
-{
+TEST(VorbisDecoder, DecodesByteForByteAsVorbisfileThroughBothFileKinds) {
     VorbisFiles files(2, 44100, 44100 + 777);
     ASSERT_TRUE(files.engine && files.plain);
     ASSERT_NE(files.pcm, "<failed>");
@@ -87,8 +83,7 @@ TEST(VorbisDecoder, DecodesByteForByteAsVorbisfileThroughBothFileKinds)
     }
 }
 
-TEST(VorbisDecoder, SeekThenReadGivesTheBytesOfReadingThrough)
-{
+TEST(VorbisDecoder, SeekThenReadGivesTheBytesOfReadingThrough) {
     VorbisFiles files(2, 44100, 30000);
     ASSERT_TRUE(files.engine);
     const uint32_t length = static_cast<uint32_t>(files.pcm.size());
@@ -96,7 +91,8 @@ TEST(VorbisDecoder, SeekThenReadGivesTheBytesOfReadingThrough)
     struct Case {
         uint32_t offset, frameStart;
     };
-    for (const Case c : {Case{0, 0}, Case{4, 4}, Case{40002, 40000}, Case{77777, 77776}, Case{length - 8, length - 8}}) {
+    for (const Case c :
+         {Case{0, 0}, Case{4, 4}, Case{40002, 40000}, Case{77777, 77776}, Case{length - 8, length - 8}}) {
         SCOPED_TRACE(c.offset);
         // A fresh instance per read, as the streaming refill does.
         cVorbisDecoder decoder;
@@ -112,8 +108,7 @@ TEST(VorbisDecoder, SeekThenReadGivesTheBytesOfReadingThrough)
     }
 }
 
-TEST(VorbisDecoder, ProbesLeaveTheFileInPlaceAndEachDecoderTakesOnlyItsOwnFiles)
-{
+TEST(VorbisDecoder, ProbesLeaveTheFileInPlaceAndEachDecoderTakesOnlyItsOwnFiles) {
     VorbisFiles files(1, 8000, 8000);
     AudioInstall wavInstall;
     wavInstall.Loose("a.wav", PlainWav(PatternBytes(64, 1)));
@@ -154,8 +149,7 @@ TEST(VorbisDecoder, ProbesLeaveTheFileInPlaceAndEachDecoderTakesOnlyItsOwnFiles)
     }
 }
 
-TEST(VorbisDecoder, ClosedAndUnopenedDecodersRefuseEverything)
-{
+TEST(VorbisDecoder, ClosedAndUnopenedDecodersRefuseEverything) {
     VorbisFiles files(1, 8000, 4000);
     ASSERT_TRUE(files.engine);
     cVorbisDecoder decoder;
@@ -182,8 +176,7 @@ TEST(VorbisDecoder, ClosedAndUnopenedDecodersRefuseEverything)
 // stream a decoder leaves behind is taken over by the next one on the same
 // file, in either direction of seeking, and the bytes stay those of reading
 // through.
-TEST(VorbisDecoder, FreshDecodersPerRefillDeliverTheBytesOfReadingThrough)
-{
+TEST(VorbisDecoder, FreshDecodersPerRefillDeliverTheBytesOfReadingThrough) {
     VorbisFiles files(2, 44100, 50000);
     ASSERT_TRUE(files.engine && files.plain);
     cVorbisDecoder::ReleaseParkedStreams();
@@ -240,8 +233,7 @@ TEST(VorbisDecoder, FreshDecodersPerRefillDeliverTheBytesOfReadingThrough)
 
 // A file rewritten under the same name is opened anew, not decoded with the
 // stream parked from its former content; and only a few streams are kept.
-TEST(VorbisDecoder, ARewrittenFileIsNotTakenOverAndFewStreamsAreKept)
-{
+TEST(VorbisDecoder, ARewrittenFileIsNotTakenOverAndFewStreamsAreKept) {
     cVorbisDecoder::ReleaseParkedStreams();
     AudioInstall install;
     const std::string first = EncodeVorbis(1, 8000, 9000, 1), second = EncodeVorbis(1, 8000, 9000, 2);

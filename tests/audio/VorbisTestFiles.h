@@ -17,8 +17,7 @@ namespace OrvexTest {
 
 // frames sample frames of a few tones plus a little noise, per channel
 // slightly different, encoded at quality 0.4; empty on failure.
-inline std::string EncodeVorbis(int channels, long rate, uint32_t frames, uint32_t seed = 1)
-{
+inline std::string EncodeVorbis(int channels, long rate, uint32_t frames, uint32_t seed = 1) {
     vorbis_info info;
     vorbis_info_init(&info);
     if (vorbis_encode_init_vbr(&info, channels, rate, 0.4f) != 0) {
@@ -59,8 +58,8 @@ inline std::string EncodeVorbis(int channels, long rate, uint32_t frames, uint32
                 const double t = static_cast<double>(done + i) / static_cast<double>(rate);
                 for (int c = 0; c < channels; ++c) {
                     noise = noise * 1103515245u + 12345u;
-                    const double tone = 0.3 * std::sin(2 * M_PI * (220.0 + 110.0 * c) * t) +
-                                        0.2 * std::sin(2 * M_PI * 1375.0 * t + c) ;
+                    const double tone =
+                        0.3 * std::sin(2 * M_PI * (220.0 + 110.0 * c) * t) + 0.2 * std::sin(2 * M_PI * 1375.0 * t + c);
                     buffer[c][i] = static_cast<float>(tone + 0.02 * ((noise >> 16) / 32768.0 - 1.0));
                 }
             }
@@ -96,8 +95,7 @@ struct MemoryOggSource {
     const std::string* bytes = nullptr;
     size_t position = 0;
 
-    static size_t Read(void* buffer, size_t size, size_t count, void* source)
-    {
+    static size_t Read(void* buffer, size_t size, size_t count, void* source) {
         auto* self = static_cast<MemoryOggSource*>(source);
         const size_t left = self->bytes->size() - self->position;
         size_t n = size * count < left ? size * count : left;
@@ -105,10 +103,9 @@ struct MemoryOggSource {
         self->position += n;
         return size ? n / size : 0;
     }
-    static int Seek(void* source, ogg_int64_t offset, int origin)
-    {
+    static int Seek(void* source, ogg_int64_t offset, int origin) {
         auto* self = static_cast<MemoryOggSource*>(source);
-        const int64_t base = origin == SEEK_SET ? 0
+        const int64_t base = origin == SEEK_SET   ? 0
                              : origin == SEEK_CUR ? static_cast<int64_t>(self->position)
                                                   : static_cast<int64_t>(self->bytes->size());
         const int64_t target = base + offset;
@@ -123,8 +120,7 @@ struct MemoryOggSource {
 
 // The whole stream as 16-bit signed little-endian PCM, read in blocks of
 // the given size; "<failed>" when vorbisfile refuses it.
-inline std::string DecodeVorbisPlainly(const std::string& bytes, int blockSize = 4096)
-{
+inline std::string DecodeVorbisPlainly(const std::string& bytes, int blockSize = 4096) {
     MemoryOggSource source{&bytes, 0};
     OggVorbis_File file;
     if (ov_open_callbacks(&source, &file, nullptr, 0, MemoryOggSource::Callbacks()) < 0)

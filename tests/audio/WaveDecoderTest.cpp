@@ -11,8 +11,7 @@
 using namespace Orvex;
 using namespace OrvexTest;
 
-TEST(WaveDecoder, FilesItPlaysAndFilesItRefuses)
-{
+TEST(WaveDecoder, FilesItPlaysAndFilesItRefuses) {
     const std::string data = PatternBytes(400, 9);
     const std::string fmt = Chunk("fmt ", FormatPayload(1, 2, 22050, 16));
     std::string manyEmpty, tooManyEmpty;
@@ -31,8 +30,8 @@ TEST(WaveDecoder, FilesItPlaysAndFilesItRefuses)
         {"format then data", PlainWav(data), true, data},
         {"a LIST chunk between format and data",
          Riff(fmt + Chunk("LIST", "INFOISFT" + LE32(6) + "tester") + Chunk("data", data)), true, data},
-        {"a format chunk of 18 bytes", Riff(Chunk("fmt ", FormatPayload(1, 2, 22050, 16) + LE16(0)) + Chunk("data", data)),
-         true, data},
+        {"a format chunk of 18 bytes",
+         Riff(Chunk("fmt ", FormatPayload(1, 2, 22050, 16) + LE16(0)) + Chunk("data", data)), true, data},
         {"a hundred empty chunks before the format", Riff(manyEmpty + fmt + Chunk("data", data)), true, data},
         {"a data size claiming more than the file holds", Riff(fmt + Chunk("data", data, 0x7ffffff0)), true, data},
         {"an empty data chunk", Riff(fmt + Chunk("data", "")), true, ""},
@@ -44,8 +43,8 @@ TEST(WaveDecoder, FilesItPlaysAndFilesItRefuses)
         {"0 channels", Riff(Chunk("fmt ", FormatPayload(1, 0, 22050, 16, 4)) + Chunk("data", data)), false, ""},
         {"rate 0", Riff(Chunk("fmt ", FormatPayload(1, 2, 0, 16)) + Chunk("data", data)), false, ""},
         {"block align 0", Riff(Chunk("fmt ", FormatPayload(1, 2, 22050, 16, 0)) + Chunk("data", data)), false, ""},
-        {"a format chunk of 8 bytes", Riff(Chunk("fmt ", FormatPayload(1, 2, 22050, 16).substr(0, 8)) + Chunk("data", data)),
-         false, ""},
+        {"a format chunk of 8 bytes",
+         Riff(Chunk("fmt ", FormatPayload(1, 2, 22050, 16).substr(0, 8)) + Chunk("data", data)), false, ""},
         {"a format chunk claiming more than the file holds",
          Riff(Chunk("fmt ", FormatPayload(1, 2, 22050, 16), 0x40000000) + Chunk("data", data)), false, ""},
         {"a chunk before the format claiming more than the file holds",
@@ -86,12 +85,11 @@ TEST(WaveDecoder, FilesItPlaysAndFilesItRefuses)
     }
 }
 
-TEST(WaveDecoder, ReportsTheFileFormatAndDeliversOnlyTheDataChunk)
-{
+TEST(WaveDecoder, ReportsTheFileFormatAndDeliversOnlyTheDataChunk) {
     const std::string data = PatternBytes(1000, 4);
     // Metadata after the samples must never be played as samples.
     BothFileKinds files(Riff(Chunk("fmt ", FormatPayload(1, 1, 11025, 8)) + Chunk("data", data) +
-                         Chunk("LIST", "INFOICMT" + LE32(4) + "note")));
+                             Chunk("LIST", "INFOICMT" + LE32(4) + "note")));
     for (const auto& file : {files.engine, files.plain}) {
         ASSERT_TRUE(file);
         cWaveDecoder decoder;
@@ -120,8 +118,7 @@ TEST(WaveDecoder, ReportsTheFileFormatAndDeliversOnlyTheDataChunk)
     }
 }
 
-TEST(WaveDecoder, DamagedFilesAreRefusedWithALogLine)
-{
+TEST(WaveDecoder, DamagedFilesAreRefusedWithALogLine) {
     BothFileKinds files(Riff(Chunk("fmt ", FormatPayload(1, 0, 22050, 16, 4)) + Chunk("data", "abcd")));
     ASSERT_TRUE(files.engine);
     cWaveDecoder decoder;
@@ -136,8 +133,7 @@ TEST(WaveDecoder, DamagedFilesAreRefusedWithALogLine)
     EXPECT_NE(log.Text().find("0 channels"), std::string::npos) << log.Text();
 }
 
-TEST(WaveDecoder, NewInstanceIsAFreshDecoderOfTheSameKind)
-{
+TEST(WaveDecoder, NewInstanceIsAFreshDecoderOfTheSameKind) {
     BothFileKinds files(PlainWav("abcd"));
     cWaveDecoder prototype;
     std::shared_ptr<IDecoder> decoder = prototype.NewInstance();

@@ -131,7 +131,9 @@ TEST_F(BoundingRectangle, ScenesInTheEditorHaveTheirFramesAndInTheGameNone) {
         const char* className;
         bool editor;
         size_t frames;
-    } cases[] = {{"CNonWideScene2D", true, 2}, {"CWideScene2D", true, 3}, {"CNonWideScene2D", false, 0},
+    } cases[] = {{"CNonWideScene2D", true, 2},
+                 {"CWideScene2D", true, 3},
+                 {"CNonWideScene2D", false, 0},
                  {"CWideScene2D", false, 0}};
     for (const auto& c : cases) {
         auto hierarchy = NewHierarchy(c.editor);

@@ -94,8 +94,8 @@ TEST_F(Cloth2DTest, SixteenFieldsInOrderWithDefaultsFlagsAndFilter) {
               "relpos_x, relpos_y;   x_amp; x_speed; x_shift;   y_amp; y_speed; y_shift\\n"
               "0,0; \t20; 1.5; 0; \t0; 0; 0\\n1,0; \t-20; 1; 60; \t0; 0; 0");
     const std::pair<const char*, float> floats[] = {
-        {"Time multiplier", 1.0f}, {"X const amplitude", 0.0f}, {"X incremental amplitude", -20.0f},
-        {"X speed", 10.0f},        {"Y const amplitude", 5.0f}, {"Y incremental amplitude", 0.0f},
+        {"Time multiplier", 1.0f}, {"X const amplitude", 0.0f},   {"X incremental amplitude", -20.0f},
+        {"X speed", 10.0f},        {"Y const amplitude", 5.0f},   {"Y incremental amplitude", 0.0f},
         {"Y speed", 10.0f},        {"X global phase shift", 0.0f}};
     for (const auto& [name, value] : floats)
         EXPECT_EQ(cloth->FindProperty(name, "")->GetFloatValue(), value) << name;
@@ -106,8 +106,7 @@ TEST_F(Cloth2DTest, SixteenFieldsInOrderWithDefaultsFlagsAndFilter) {
 TEST_F(Cloth2DTest, DefaultTextsSwayTheTopCornersAndKeepTheBottomEdge) {
     auto cloth = Cloth(m_h);
     ASSERT_TRUE(cloth && cloth->GetVertexImage());
-    EXPECT_EQ(cloth->GetControlPoints(),
-              (Points{{0, 0, 20, 1.5f, 0, 0, 0, 0}, {200, 0, -20, 1, 60, 0, 0, 0}}));
+    EXPECT_EQ(cloth->GetControlPoints(), (Points{{0, 0, 20, 1.5f, 0, 0, 0, 0}, {200, 0, -20, 1, 60, 0, 0, 0}}));
     ASSERT_EQ(cloth->GetGfxItems().size(), 1u);
     // The first update takes the clock start; then three frames.
     for (int frame = 0; frame < 3; ++frame) {

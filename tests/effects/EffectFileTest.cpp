@@ -131,7 +131,9 @@ protected:
     CCurveManager m_curves{nullptr};
 };
 
-uint32_t WordAt(const std::string& bytes, size_t at) { return LoadUInt32LE(reinterpret_cast<const uint8_t*>(&bytes.at(at))); }
+uint32_t WordAt(const std::string& bytes, size_t at) {
+    return LoadUInt32LE(reinterpret_cast<const uint8_t*>(&bytes.at(at)));
+}
 
 float FloatAt(const std::string& bytes, size_t at) {
     const uint32_t word = WordAt(bytes, at);

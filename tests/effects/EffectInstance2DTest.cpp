@@ -84,14 +84,30 @@ TEST(EffectEmitterWindows, SpawnsOnlyInsideTheWindowWithTheStartBurst) {
         std::vector<int> spawned;
     };
     const std::vector<Case> cases = {
-        {"Duration 2 from 1 s emits while 1 <= t < 3", 1.0f, 2.0f, 100000, 4.0f,
+        {"Duration 2 from 1 s emits while 1 <= t < 3",
+         1.0f,
+         2.0f,
+         100000,
+         4.0f,
          {0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0}},
         {"Duration 0 emits for ever", 0.0f, 0.0f, 100000, 4.0f, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
-        {"Duration below 0 emits for ever", 0.5f, -1.0f, 100000, 4.0f,
+        {"Duration below 0 emits for ever",
+         0.5f,
+         -1.0f,
+         100000,
+         4.0f,
          {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
-        {"Max Particles 0: one particle when the emitter starts", 0.0f, 0.0f, 0, 10.0f,
+        {"Max Particles 0: one particle when the emitter starts",
+         0.0f,
+         0.0f,
+         0,
+         10.0f,
          {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {"a slow emitter still bursts one when it starts", 1.9f, 0.0f, 100000, 0.5f,
+        {"a slow emitter still bursts one when it starts",
+         1.9f,
+         0.0f,
+         100000,
+         0.5f,
          {0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0}},
         {"room limits the rate", 0.0f, 0.0f, 3, 12.0f, {3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
     };
@@ -270,8 +286,7 @@ TEST(EffectEmitterWindows, WildCountsAndRatesSpawnWithinTheBounds) {
         float frequency;
         size_t expectedTotal;
     } cases[] = {
-        {"a billion a second into room for two billion", 1, 2000000000, 1e9f,
-         size_t(SEffectFileLimits::kMaxParticles)},
+        {"a billion a second into room for two billion", 1, 2000000000, 1e9f, size_t(SEffectFileLimits::kMaxParticles)},
         {"the largest float", 1, 2000000000, std::numeric_limits<float>::max(),
          size_t(SEffectFileLimits::kMaxParticles)},
         {"eight such emitters share the run's bound", 8, 2000000000, 1e9f,
@@ -452,9 +467,9 @@ TEST(EffectFastForward, ReachesTheStateOfAFullRun) {
                 ASSERT_TRUE(near(got[i].age, expected[i].age) && near(got[i].x, expected[i].x) &&
                             near(got[i].y, expected[i].y) && near(got[i].vx, expected[i].vx) &&
                             near(got[i].vy, expected[i].vy) && near(got[i].rotation, expected[i].rotation))
-                    << c.what << ": particle " << i << " at age " << got[i].age << ": (" << got[i].x << ", "
-                    << got[i].y << ") moving (" << got[i].vx << ", " << got[i].vy << "), a full run (" << expected[i].x
-                    << ", " << expected[i].y << ") moving (" << expected[i].vx << ", " << expected[i].vy << ")";
+                    << c.what << ": particle " << i << " at age " << got[i].age << ": (" << got[i].x << ", " << got[i].y
+                    << ") moving (" << got[i].vx << ", " << got[i].vy << "), a full run (" << expected[i].x << ", "
+                    << expected[i].y << ") moving (" << expected[i].vx << ", " << expected[i].vy << ")";
             }
             continue;
         }
@@ -538,8 +553,8 @@ std::shared_ptr<ICurve> RippleCurve(int n, float phase) {
 void CurvesOnEverything(SEmitterDesc& e, int points) {
     float phase = 0.0f;
     const auto next = [&] { return RippleCurve(points, phase += 0.7f); };
-    e.particleColor.useCurve = e.size.useCurve = e.rotationSpeed.useCurve = e.gravity.useCurve =
-        e.dumpForce.useCurve = true;
+    e.particleColor.useCurve = e.size.useCurve = e.rotationSpeed.useCurve = e.gravity.useCurve = e.dumpForce.useCurve =
+        true;
     for (auto& c : e.particleColor.curves)
         c = next();
     for (auto* v : {&e.size, &e.gravity, &e.dumpForce})
@@ -556,26 +571,31 @@ TEST(EffectFastForward, CurvesAndDampingReachTheParticlesOfAFullRun) {
     };
     const auto curves = CurvesOnEverything;
     const std::vector<Case> cases = {
-        {"curves of a few points, damping along the velocity", [&](SEmitterDesc& e) {
+        {"curves of a few points, damping along the velocity",
+         [&](SEmitterDesc& e) {
              curves(e, 8);
              e.perAxis = false;
          }},
         {"curves of a few points, damping per axis", [&](SEmitterDesc& e) { curves(e, 8); }},
-        {"curves of 4096 points", [&](SEmitterDesc& e) {
+        {"curves of 4096 points",
+         [&](SEmitterDesc& e) {
              curves(e, 4096);
              e.perAxis = false;
          }},
-        {"curves on the colour and size only", [&](SEmitterDesc& e) {
+        {"curves on the colour and size only",
+         [&](SEmitterDesc& e) {
              curves(e, 5);
              e.rotationSpeed.useCurve = e.gravity.useCurve = e.dumpForce.useCurve = false;
          }},
-        {"damping above gravity along the velocity, one curve missing", [&](SEmitterDesc& e) {
+        {"damping above gravity along the velocity, one curve missing",
+         [&](SEmitterDesc& e) {
              curves(e, 6);
              e.perAxis = false;
              e.dumpForce.value = vec2{40.0f, 40.0f};
              e.gravity.curves[1].reset();
          }},
-        {"a curve whose points are out of order", [&](SEmitterDesc& e) {
+        {"a curve whose points are out of order",
+         [&](SEmitterDesc& e) {
              curves(e, 6);
              auto jumbled = std::make_shared<CCatmulRomSpline>("jumbled", "");
              const float xs[] = {0.0f, 0.6f, 0.3f, 0.9f, 0.5f, 1.0f};
@@ -631,11 +651,11 @@ TEST(EffectFastForward, CurvesAndDampingReachTheParticlesOfAFullRun) {
                             near(p.width, q.width) && near(p.height, q.height) && near(p.red, q.red) &&
                             near(p.green, q.green) && near(p.blue, q.blue) && near(p.alpha, q.alpha) &&
                             near(m.age, n.age) && near(m.velocityX, n.velocityX) && near(m.velocityY, n.velocityY))
-                    << c.what << ", emitter " << e << ", particle " << i << " at age " << m.age << ": (" << p.x
-                    << ", " << p.y << ") turned " << p.rotation << " sized " << p.width << " x " << p.height
-                    << " red " << p.red << " moving (" << m.velocityX << ", " << m.velocityY << "); a full run ("
-                    << q.x << ", " << q.y << ") turned " << q.rotation << " sized " << q.width << " x " << q.height
-                    << " red " << q.red << " moving (" << n.velocityX << ", " << n.velocityY << ")";
+                    << c.what << ", emitter " << e << ", particle " << i << " at age " << m.age << ": (" << p.x << ", "
+                    << p.y << ") turned " << p.rotation << " sized " << p.width << " x " << p.height << " red " << p.red
+                    << " moving (" << m.velocityX << ", " << m.velocityY << "); a full run (" << q.x << ", " << q.y
+                    << ") turned " << q.rotation << " sized " << q.width << " x " << q.height << " red " << q.red
+                    << " moving (" << n.velocityX << ", " << n.velocityY << ")";
             }
         }
     }
@@ -718,7 +738,8 @@ TEST(EffectFastForward, ColoursAndSizesLeftDueAreDrawnAsTheFastForwardDrawsThem)
             emitter.initialDirectionType = INITIAL_DIRECTION_FIXED;
             emitter.initialSpeed.value = 30.0f;
             emitter.initialDirection.value = 0.5f;
-            emitter.lifeTime = c.randomLifetimes ? SEffectRangeParam{1.0f, 0.3f, 1.1f, true, false} : SEffectRangeParam{};
+            emitter.lifeTime =
+                c.randomLifetimes ? SEffectRangeParam{1.0f, 0.3f, 1.1f, true, false} : SEffectRangeParam{};
             emitter.lifeTime.value = 1.0f;
             emitter.particleFrequency = 3000.0f;
             emitter.maxParticles = 100000;
@@ -966,8 +987,13 @@ TEST(EffectFastForward, MakesEachParticleFromTheNumbersOneByOneGives) {
         // One life for all, drawn by neither, so both draw the same numbers.
         e.lifeTime.value = 100.0f;
         e.size = {vec2{8, 8}, vec2{4, 6}, vec2{16, 20}, false, k.random, k.proportional, {}};
-        e.particleColor = {color{1, 1, 1, 1}, color{0.1f, 0.2f, 0.3f, 0.4f}, color{0.9f, 0.8f, 0.7f, 0.6f},
-                           false, k.random, k.proportional, {}};
+        e.particleColor = {color{1, 1, 1, 1},
+                           color{0.1f, 0.2f, 0.3f, 0.4f},
+                           color{0.9f, 0.8f, 0.7f, 0.6f},
+                           false,
+                           k.random,
+                           k.proportional,
+                           {}};
         e.rotationSpeed = {0.5f, -2.0f, 2.0f, false, k.random, false, nullptr};
         // Forces drawn at random within ranges of nothing: the velocities stay
         // as the particles were made.
@@ -994,12 +1020,12 @@ TEST(EffectFastForward, MakesEachParticleFromTheNumbersOneByOneGives) {
             for (size_t i = 0; i < made.size(); ++i) {
                 const SParticleMotion& a = made[i];
                 const SParticleMotion& b = one.motions[i];
-                const float got[] = {a.baseWidth, a.baseHeight, a.baseRed, a.baseGreen, a.baseBlue,
-                                     a.baseAlpha, a.rotationSpeed, a.gravityX, a.gravityY, a.dampingX,
-                                     a.dampingY, a.velocityX, a.velocityY};
-                const float want[] = {b.baseWidth, b.baseHeight, b.baseRed, b.baseGreen, b.baseBlue,
-                                      b.baseAlpha, b.rotationSpeed, b.gravityX, b.gravityY, b.dampingX,
-                                      b.dampingY, b.velocityX, b.velocityY};
+                const float got[] = {a.baseWidth, a.baseHeight,    a.baseRed,  a.baseGreen, a.baseBlue,
+                                     a.baseAlpha, a.rotationSpeed, a.gravityX, a.gravityY,  a.dampingX,
+                                     a.dampingY,  a.velocityX,     a.velocityY};
+                const float want[] = {b.baseWidth, b.baseHeight,    b.baseRed,  b.baseGreen, b.baseBlue,
+                                      b.baseAlpha, b.rotationSpeed, b.gravityX, b.gravityY,  b.dampingX,
+                                      b.dampingY,  b.velocityX,     b.velocityY};
                 for (size_t f = 0; f < std::size(got); ++f)
                     ASSERT_EQ(std::bit_cast<uint32_t>(got[f]), std::bit_cast<uint32_t>(want[f]))
                         << "case " << c << ", start " << start << ", particle " << i << ", field " << f;
@@ -1064,8 +1090,8 @@ TEST(EffectFastForward, AFirstPlayOnListsMadeAtLoadEndsAsEveryLaterPlay) {
         float frequency, offset;
     } cases[] = {
         {"three emitters of 16,000", 3, 20000, 20000.0f, 0.8f},
-        {"five emitters sharing the run's bound", 5, SEffectFileLimits::kMaxParticles,
-         SEffectFileLimits::kMaxFrequency, 0.7f},
+        {"five emitters sharing the run's bound", 5, SEffectFileLimits::kMaxParticles, SEffectFileLimits::kMaxFrequency,
+         0.7f},
     };
     // The state at the offset, bit for bit, and its particles; frameFirst:
     // a frame stepped before the fast-forward.
@@ -1252,7 +1278,8 @@ TEST(EffectSpawning, DirectionTypesAndParticlesAtRest) {
     };
     const float theta = 0.5f;
     const std::vector<Fixed> fixed = {
-        {"fixed angle", EMITTER_SHAPE_RECTANGLE, INITIAL_DIRECTION_FIXED, -5.0f * std::sin(theta), 5.0f * std::cos(theta)},
+        {"fixed angle", EMITTER_SHAPE_RECTANGLE, INITIAL_DIRECTION_FIXED, -5.0f * std::sin(theta),
+         5.0f * std::cos(theta)},
         {"point ignores the type", EMITTER_SHAPE_POINT, INITIAL_DIRECTION_OUTWARD, -5.0f * std::sin(theta),
          5.0f * std::cos(theta)},
         {"unknown type", EMITTER_SHAPE_CIRCLE, 7, 0.0f, 5.0f},
@@ -1590,63 +1617,63 @@ TEST(EffectUpdating, ManyParticlesReadTheCurvesValues) {
     // the curves at many particles' ages at once; among them some that die in the step.
     // With the curve on every parameter, one look-up serves all of them.
     for (const bool randomLifetimes : {false, true})
-    for (const bool everyParameter : {false, true})
-    for (const auto& c : cases) {
-        auto curve = std::make_shared<CCatmulRomSpline>("points", "");
-        for (size_t i = 0; i < c.points.size(); ++i)
-            curve->SetPoint(int32_t(i), c.points[i], false);
-        SEmitterDesc emitter;
-        emitter.lifeTime.useRandom = randomLifetimes;
-        emitter.size.useCurve = true;
-        emitter.size.curves[0] = curve;
-        emitter.particleColor.useCurve = true;
-        emitter.particleColor.curves[1] = curve;
-        if (everyParameter) {
-            // The forces stay 0 whatever their factors.
-            emitter.particleColor.curves[0] = emitter.particleColor.curves[2] = emitter.particleColor.curves[3] =
-                emitter.size.curves[1] = curve;
-            emitter.rotationSpeed.useCurve = emitter.gravity.useCurve = emitter.dumpForce.useCurve = true;
-            emitter.rotationSpeed.curve = emitter.gravity.curves[0] = emitter.gravity.curves[1] =
-                emitter.dumpForce.curves[0] = emitter.dumpForce.curves[1] = curve;
-        }
-        SEmitterState state;
-        // Ages from birth to just before the end (where the particles die),
-        // the points' own x among them.
-        std::vector<float> taus;
-        for (int i = 0; i < 200; ++i)
-            taus.push_back(float(i) / 200.0f);
-        for (const vec2& point : c.points)
-            if (point.x >= 0.0f && point.x < 1.0f)
-                taus.push_back(point.x);
-        for (size_t i = 0; i < taus.size(); ++i) {
-            SParticleMotion motion;
-            if (randomLifetimes && i % 7 == 3) {
-                motion.lifeTime = 0.5f * dt;
-                state.motions.push_back(motion);
-                state.renderInfos.emplace_back();
+        for (const bool everyParameter : {false, true})
+            for (const auto& c : cases) {
+                auto curve = std::make_shared<CCatmulRomSpline>("points", "");
+                for (size_t i = 0; i < c.points.size(); ++i)
+                    curve->SetPoint(int32_t(i), c.points[i], false);
+                SEmitterDesc emitter;
+                emitter.lifeTime.useRandom = randomLifetimes;
+                emitter.size.useCurve = true;
+                emitter.size.curves[0] = curve;
+                emitter.particleColor.useCurve = true;
+                emitter.particleColor.curves[1] = curve;
+                if (everyParameter) {
+                    // The forces stay 0 whatever their factors.
+                    emitter.particleColor.curves[0] = emitter.particleColor.curves[2] =
+                        emitter.particleColor.curves[3] = emitter.size.curves[1] = curve;
+                    emitter.rotationSpeed.useCurve = emitter.gravity.useCurve = emitter.dumpForce.useCurve = true;
+                    emitter.rotationSpeed.curve = emitter.gravity.curves[0] = emitter.gravity.curves[1] =
+                        emitter.dumpForce.curves[0] = emitter.dumpForce.curves[1] = curve;
+                }
+                SEmitterState state;
+                // Ages from birth to just before the end (where the particles die),
+                // the points' own x among them.
+                std::vector<float> taus;
+                for (int i = 0; i < 200; ++i)
+                    taus.push_back(float(i) / 200.0f);
+                for (const vec2& point : c.points)
+                    if (point.x >= 0.0f && point.x < 1.0f)
+                        taus.push_back(point.x);
+                for (size_t i = 0; i < taus.size(); ++i) {
+                    SParticleMotion motion;
+                    if (randomLifetimes && i % 7 == 3) {
+                        motion.lifeTime = 0.5f * dt;
+                        state.motions.push_back(motion);
+                        state.renderInfos.emplace_back();
+                    }
+                    motion.lifeTime = 1.0f + dt;
+                    motion.age = taus[i] * motion.lifeTime - dt;
+                    motion.baseWidth = 1.0f;
+                    motion.baseGreen = 0.5f;
+                    state.motions.push_back(motion);
+                    state.renderInfos.emplace_back();
+                }
+                CEffectInstance2D effect;
+                effect.UpdateParticles(emitter, state, dt);
+                ASSERT_EQ(state.motions.size(), taus.size()) << c.what;
+                for (size_t i = 0; i < state.motions.size(); ++i) {
+                    const SParticleMotion& m = state.motions[i];
+                    const float want = curve->Evaluate(m.age / m.lifeTime);
+                    const float got = state.renderInfos[i].width;
+                    if (std::isnan(want)) {
+                        EXPECT_TRUE(std::isnan(got)) << c.what << " at " << m.age / m.lifeTime;
+                        continue;
+                    }
+                    EXPECT_EQ(got, want) << c.what << " at " << m.age / m.lifeTime;
+                    EXPECT_EQ(state.renderInfos[i].green, std::clamp(want * 0.5f, 0.0f, 1.0f)) << c.what;
+                }
             }
-            motion.lifeTime = 1.0f + dt;
-            motion.age = taus[i] * motion.lifeTime - dt;
-            motion.baseWidth = 1.0f;
-            motion.baseGreen = 0.5f;
-            state.motions.push_back(motion);
-            state.renderInfos.emplace_back();
-        }
-        CEffectInstance2D effect;
-        effect.UpdateParticles(emitter, state, dt);
-        ASSERT_EQ(state.motions.size(), taus.size()) << c.what;
-        for (size_t i = 0; i < state.motions.size(); ++i) {
-            const SParticleMotion& m = state.motions[i];
-            const float want = curve->Evaluate(m.age / m.lifeTime);
-            const float got = state.renderInfos[i].width;
-            if (std::isnan(want)) {
-                EXPECT_TRUE(std::isnan(got)) << c.what << " at " << m.age / m.lifeTime;
-                continue;
-            }
-            EXPECT_EQ(got, want) << c.what << " at " << m.age / m.lifeTime;
-            EXPECT_EQ(state.renderInfos[i].green, std::clamp(want * 0.5f, 0.0f, 1.0f)) << c.what;
-        }
-    }
 }
 
 // The effect keeps its emitters' curves ready between steps and runs (one

@@ -85,7 +85,9 @@ TEST_F(EffectCache, LoadingTakesTheBinaryFileFirstAndNeverReloads) {
     } cases[] = {
         {"the binary file wins over the hierarchy", "DUEL.lorq_effect", true, {"bin1.png", "bin2.png"}},
         {"asked with load off, an entry stays empty even with load on later", "later.orvexeffect", false, {}},
-        {"a hierarchy with folders fills its entry", (Data() / "fx/smoke.lorq_effect").string(), true,
+        {"a hierarchy with folders fills its entry",
+         (Data() / "fx/smoke.lorq_effect").string(),
+         true,
          {"puff.png", "haze.png"}},
         {"nothing to load leaves an empty entry", "missing.orvexeffect", true, {}},
     };

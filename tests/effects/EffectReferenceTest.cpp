@@ -297,7 +297,8 @@ TEST(EffectLanes, DampedRunsInClosedFormFollowTheSubStepsInBothBuilds) {
             ASSERT_EQ(std::memcmp(sse2Motions.data(), avx2Motions.data(), n * sizeof(SParticleMotion)), 0) << seed;
         }
         for (size_t i = 0; i < n; ++i) {
-            const double travelled = std::hypot(double(stepped[i].x - renders[i].x), double(stepped[i].y - renders[i].y));
+            const double travelled =
+                std::hypot(double(stepped[i].x - renders[i].x), double(stepped[i].y - renders[i].y));
             const double speed = std::hypot(double(steppedMotions[i].velocityX), double(steppedMotions[i].velocityY));
             const double placeBound = kClosedFormShare * (travelled + 1.0) + kClosedFormSlack;
             const double speedBound = kClosedFormShare * (speed + 1.0) + kClosedFormSlack;
@@ -380,12 +381,13 @@ TEST(EffectFastForward, RandomEffectsReachThePlainSteppingsState) {
                 // place, the speed and the turn (added over the whole run at
                 // once) within its rounding over the particle's run.
                 ASSERT_EQ(m.age, w.age) << seed << ", emitter " << e << ", particle " << i;
-                ASSERT_NEAR(p.rotation, q.rotation, kClosedFormShare * (std::fabs(double(m.rotationSpeed)) * double(w.age) + 1.0))
+                ASSERT_NEAR(p.rotation, q.rotation,
+                            kClosedFormShare * (std::fabs(double(m.rotationSpeed)) * double(w.age) + 1.0))
                     << seed << ", " << e << ", " << i;
                 ASSERT_EQ(std::memcmp(&p.width, &q.width, 6 * sizeof(float)), 0) << seed << ", " << e << ", " << i;
                 const double speed = std::hypot(double(w.velocityX), double(w.velocityY));
-                const double travelled = double(w.age) * (speed + std::hypot(double(m.gravityX), double(m.gravityY)) *
-                                                                      double(w.age));
+                const double travelled =
+                    double(w.age) * (speed + std::hypot(double(m.gravityX), double(m.gravityY)) * double(w.age));
                 const double placeBound = kClosedFormShare * (travelled + 1.0) + kClosedFormSlack;
                 const double speedBound = kClosedFormShare * (speed + 1.0) + kClosedFormSlack;
                 ASSERT_NEAR(p.x, q.x, placeBound) << seed << ", emitter " << e << ", particle " << i;
@@ -448,16 +450,15 @@ TEST(EffectFastForward, ParticlesMovedInSpansStayWithinTheirDrift) {
             // The most it may have travelled: its start speed over its age
             // and the strongest gravity its curve gives.
             const double age = double(w.age);
-            const double travelled = double(std::fabs(e.initialSpeed.value)) * age +
-                                     0.5 * double(std::hypot(e.gravity.value.x, e.gravity.value.y)) * gravityMost *
-                                         age * age;
+            const double travelled =
+                double(std::fabs(e.initialSpeed.value)) * age +
+                0.5 * double(std::hypot(e.gravity.value.x, e.gravity.value.y)) * gravityMost * age * age;
             const double off = std::hypot(double(p.x - q.x), double(p.y - q.y));
             worst = std::max(worst, off);
             ASSERT_LE(off, kSpanDriftShare * travelled + 1.0) << seed << ", particle " << i << " at age " << w.age;
         }
         // The spans drift, or the test no longer reaches them.
         drifted = drifted || worst > 0.0;
-
     }
     EXPECT_TRUE(drifted);
 }

@@ -44,7 +44,8 @@ protected:
     template <class T>
     std::shared_ptr<T> NewSizedCloth(const std::shared_ptr<Orvex::CHierarchy>& hierarchy, const char* className,
                                      float width, float height) {
-        auto cloth = std::dynamic_pointer_cast<T>(hierarchy->CreateNamedObject("Cloth", className, hierarchy->GetRoot()));
+        auto cloth =
+            std::dynamic_pointer_cast<T>(hierarchy->CreateNamedObject("Cloth", className, hierarchy->GetRoot()));
         EXPECT_TRUE(cloth) << className;
         if (!cloth)
             return nullptr;

@@ -84,7 +84,8 @@ protected:
         h = std::dynamic_pointer_cast<CHierarchy>(m_root->CreateHierarchy(false));
         h->SetName("scene");
         scene = h->CreateNamedObject("Scene", "CHierarchyObject2D", nullptr);
-        sink = std::dynamic_pointer_cast<CEffectEventSink>(h->CreateNamedObject("Sink", "CEffectEventSinkForTest", scene));
+        sink =
+            std::dynamic_pointer_cast<CEffectEventSink>(h->CreateNamedObject("Sink", "CEffectEventSinkForTest", scene));
     }
     void TearDown() override {
         h->Unload();
@@ -107,7 +108,8 @@ protected:
 
     // A new effect object of that file, its events connected to the sink.
     std::shared_ptr<CParticleEffect2D> NewEffect(const std::string& file, const std::string& name = "Effect") {
-        auto effect = std::dynamic_pointer_cast<CParticleEffect2D>(h->CreateNamedObject(name, "CParticleEffect2D", scene));
+        auto effect =
+            std::dynamic_pointer_cast<CParticleEffect2D>(h->CreateNamedObject(name, "CParticleEffect2D", scene));
         EXPECT_NE(effect, nullptr);
         effect->FindProperty("Effect File", "")->SetString(file);
         EXPECT_TRUE(effect->ConnectTrigger("OnPlay", sink, "Played"));
@@ -147,7 +149,7 @@ TEST_F(ParticleEffect, RegistrationDefaultsAndFlagBits) {
     const struct {
         const char* name;
         uint32_t bit;
-    } bits[] = {{"Autostart Once", 6}, {"Looped", 7},       {"Autostart", 8},       {"Playing", 14},
+    } bits[] = {{"Autostart Once", 6}, {"Looped", 7},        {"Autostart", 8}, {"Playing", 14},
                 {"Auto Delete", 19},   {"Offset Start", 28}, {"On Top", 29}};
     EXPECT_NE(effect->GetCustomWord() & (1u << 6), 0u) << "Autostart Once is on by default";
     for (const auto& b : bits) {
@@ -444,7 +446,8 @@ TEST_F(ParticleEffect, AnOffsetStartShowsTheColoursAndSizesOfItsParticlesAges) {
         effect->Play();
         const std::vector<SParticleRenderData> particles =
             drawableFirst ? drawable->GetParticles() : first().renderInfos;
-        EXPECT_TRUE(drawnAtTheirAges(particles, first().motions)) << (drawableFirst ? "the drawable" : "the play state");
+        EXPECT_TRUE(drawnAtTheirAges(particles, first().motions))
+            << (drawableFirst ? "the drawable" : "the play state");
     }
     effect->Stop();
     effect->Play();

@@ -220,10 +220,12 @@ TEST_F(ParticleSystemHierarchy, LeadInsBeyondTheBoundLoadAndPlayAsTheBound) {
         }
         Save(made, name + ".lorq_effect", "fx");
         ScopedLogCapture log;
-        std::shared_ptr<CEffectInstance2D> effect = m_cache->GetEffect((Data() / "fx" / (name + ".lorq_effect")).string(), true);
+        std::shared_ptr<CEffectInstance2D> effect =
+            m_cache->GetEffect((Data() / "fx" / (name + ".lorq_effect")).string(), true);
         ASSERT_EQ(effect->GetEmitters().size(), c.dense ? 4u : 1u) << c.what;
         EXPECT_EQ(effect->GetStartOffset(), c.loaded) << c.what;
-        EXPECT_EQ(log.Text().find("\"Offset Start Time\"") != std::string::npos, c.logged) << c.what << ": " << log.Text();
+        EXPECT_EQ(log.Text().find("\"Offset Start Time\"") != std::string::npos, c.logged)
+            << c.what << ": " << log.Text();
 
         SEffectPlayState state;
         effect->ResetPlayState(state, Matrix4{});
@@ -387,7 +389,7 @@ TEST_F(ParticleSystemHierarchy, UseRandomAndTheShapeAskTheEditorToHideMembers) {
         const char* group;
         const char* name;
         bool hidden;
-    // clang-format off
+        // clang-format off
     } particleCases[] = {
         {"Size", "Value", true},           {"Size", "Min", false},
         {"Size", "Max", false},            {"Size", "Proportional Random", false},

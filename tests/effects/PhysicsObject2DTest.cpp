@@ -87,7 +87,6 @@ protected:
         ASSERT_TRUE(property) << name;
         property->SetFloat(value);
     }
-
 };
 
 // --- classes and loading ------------------------------------------------------------------------------
@@ -111,8 +110,8 @@ TEST_F(PhysicsTest, ClassesRegisterTheirFieldsWithDefaultsAndFlags) {
         const char* name;
         bool marked;
     };
-    const SField fields[] = {{point, "Mass", false},   {point, "Velocity", true},  {spring, "k", false},
-                             {spring, "x0", false},    {spring, "Node B", false},  {spring, "initialized", true}};
+    const SField fields[] = {{point, "Mass", false}, {point, "Velocity", true}, {spring, "k", false},
+                             {spring, "x0", false},  {spring, "Node B", false}, {spring, "initialized", true}};
     for (const SField& f : fields) {
         std::shared_ptr<IProperty> property = f.object->FindProperty(f.name, "");
         ASSERT_TRUE(property) << f.name;
@@ -173,8 +172,8 @@ TEST_F(PhysicsTest, EachFrameWithAPositiveStepAdvancesTheBodyExactlyOneSixtiethO
         float frame;
         int steps;
     };
-    const SCase cases[] = {{"zero", 0.0f, 0},           {"negative", -0.5f, 0},     {"tiny", 0.0001f, 1},
-                           {"one sixtieth", kDt, 1},    {"half a second", 0.5f, 1}, {"ten seconds", 10.0f, 1}};
+    const SCase cases[] = {{"zero", 0.0f, 0},        {"negative", -0.5f, 0},     {"tiny", 0.0001f, 1},
+                           {"one sixtieth", kDt, 1}, {"half a second", 0.5f, 1}, {"ten seconds", 10.0f, 1}};
     Sign();
     Reload();
     auto sign = LoadedSign();
@@ -276,8 +275,10 @@ TEST_F(PhysicsTest, TheRestLengthIsTakenOnceFromThePositionsOfTheEndsThatAreSet)
     };
     // The spring stands at (10, 10), A at (10, 40), B at (50, 40).
     const SCase cases[] = {
-        {"both ends", true, true, true, 40.0f},          {"only A", true, false, true, 30.0f},
-        {"only B", false, true, true, 50.0f},            {"neither keeps x0", false, false, true, 7.0f},
+        {"both ends", true, true, true, 40.0f},
+        {"only A", true, false, true, 30.0f},
+        {"only B", false, true, true, 50.0f},
+        {"neither keeps x0", false, false, true, 7.0f},
         {"not from position keeps x0", true, true, false, 7.0f},
     };
     for (const SCase& c : cases) {
@@ -324,8 +325,10 @@ TEST_F(PhysicsTest, MassScalesTheForcesAndTheSpringTermButNotTheDamping) {
         bool fromFile;
         float inverseMass;
     };
-    const SCase cases[] = {{"mass 1", 1.0f, false, 1.0f},        {"mass 2 by the property", 2.0f, false, 0.5f},
-                           {"mass 2 from the file", 2.0f, true, 0.5f}, {"mass 0 is ignored", 0.0f, false, 1.0f},
+    const SCase cases[] = {{"mass 1", 1.0f, false, 1.0f},
+                           {"mass 2 by the property", 2.0f, false, 0.5f},
+                           {"mass 2 from the file", 2.0f, true, 0.5f},
+                           {"mass 0 is ignored", 0.0f, false, 1.0f},
                            {"negative mass is ignored", -2.0f, true, 1.0f},
                            {"NaN is ignored", std::numeric_limits<float>::quiet_NaN(), false, 1.0f},
                            {"infinity is ignored", std::numeric_limits<float>::infinity(), true, 1.0f}};

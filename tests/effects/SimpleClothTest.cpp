@@ -50,10 +50,10 @@ protected:
 TEST_F(SimpleClothTest, TwelveFieldsInOrderWithDefaultsFlagsAndFilter) {
     auto cloth = Cloth(m_h);
     ASSERT_TRUE(cloth);
-    const std::vector<std::string> names = {"Alpha Blend Mode",  "Texture Name",       "Columns Count",
-                                            "Rows Count",        "Column Amplitude",   "Column Speed",
+    const std::vector<std::string> names = {"Alpha Blend Mode",   "Texture Name",       "Columns Count",
+                                            "Rows Count",         "Column Amplitude",   "Column Speed",
                                             "Column Phase shift", "Column Start Phase", "Row Amplitude",
-                                            "Row Speed",         "Row Phase shift",    "Row Start Phase"};
+                                            "Row Speed",          "Row Phase shift",    "Row Start Phase"};
     std::vector<std::string> all;
     for (int i = 0; i < cloth->GetPropertyCount(); ++i)
         all.push_back(cloth->GetProperty(i)->GetName());
@@ -66,8 +66,8 @@ TEST_F(SimpleClothTest, TwelveFieldsInOrderWithDefaultsFlagsAndFilter) {
                                         "All image formats (*.dds *.jpg *.jpeg *.png)");
     EXPECT_EQ(cloth->GetColumnsCount(), 3u);
     EXPECT_EQ(cloth->GetRowsCount(), 1u);
-    const std::pair<const char*, float> floats[] = {{"Column Amplitude", 0.1f}, {"Column Speed", 1.0f},
-                                                    {"Column Phase shift", 137.0f}, {"Row Start Phase", 0.0f}};
+    const std::pair<const char*, float> floats[] = {
+        {"Column Amplitude", 0.1f}, {"Column Speed", 1.0f}, {"Column Phase shift", 137.0f}, {"Row Start Phase", 0.0f}};
     for (const auto& [name, value] : floats)
         EXPECT_EQ(cloth->FindProperty(name, "")->GetFloatValue(), value) << name;
 }

@@ -21,7 +21,8 @@ std::string Describe(const Grid& rows) {
     std::string text;
     for (const auto& row : rows) {
         for (const SGridVertex& v : row)
-            text += "(" + std::to_string(int(v.x)) + "," + std::to_string(int(v.y)) + "," + std::to_string(v.index) + ")";
+            text +=
+                "(" + std::to_string(int(v.x)) + "," + std::to_string(int(v.y)) + "," + std::to_string(v.index) + ")";
         text += "\n";
     }
     return text;
@@ -38,8 +39,8 @@ TEST(VertexImageNear, EdgesMatchOnlyThemselvesOtherValuesWithinTenPixels) {
         float a, b;
         bool near;
     };
-    const SCase cases[] = {{0, 0, true},     {100, 100, true}, {0, 6, false},   {6, 0, false},  {94, 100, false},
-                           {30, 36, true},   {30, 39.9f, true}, {30, 40, false}, {50, 41, true}, {-5, 3, true}};
+    const SCase cases[] = {{0, 0, true},   {100, 100, true},  {0, 6, false},   {6, 0, false},  {94, 100, false},
+                           {30, 36, true}, {30, 39.9f, true}, {30, 40, false}, {50, 41, true}, {-5, 3, true}};
     for (const SCase& c : cases)
         EXPECT_EQ(IsNearCoordinate(c.a, c.b, 100.0f), c.near) << c.a << " " << c.b;
 }

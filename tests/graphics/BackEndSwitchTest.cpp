@@ -42,8 +42,7 @@ struct SFrame {
 // and a debug line every frame.
 class Game : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         D::ResetMachine();
         D::SetPresentHook([this](void*, const uint32_t* pixels, int width, int height, int pitch) {
             ++presents;
@@ -74,8 +73,7 @@ protected:
         Add(*inner, "blue.png", 0, 0, 16, 16, 0);
         Add(*scene, "inner", 40, 28, 16, 16, 1);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         images.clear();
         target.reset();
         renderer->Shutdown();
@@ -84,8 +82,7 @@ protected:
     }
 
     std::shared_ptr<CGfxImage2D> Add(CGfxScene2D& into, const char* name, float x, float y, float w, float h,
-                                     int32_t layer)
-    {
+                                     int32_t layer) {
         auto image = std::dynamic_pointer_cast<CGfxImage2D>(renderer->CreateImage2D());
         image->SetImage(name);
         image->SetSize(w, h);
@@ -99,8 +96,7 @@ protected:
     }
     // The drawing device of the current back end; null without one.
     D::Device* Device() const { return D3D9GameSupport::DeviceOf(*renderer); }
-    bool Frame()
-    {
+    bool Frame() {
         target->AddToRenderer();
         renderer->AddScenePass(target, nullptr, std::static_pointer_cast<IGfxScene2D>(inner));
         renderer->AddScenePass(nullptr, nullptr, std::static_pointer_cast<IGfxScene2D>(scene));
@@ -108,8 +104,7 @@ protected:
         return renderer->RenderFrame();
     }
     // The picture every frame of the game shows in the window.
-    void ExpectTheGame(const SFrame& frame)
-    {
+    void ExpectTheGame(const SFrame& frame) {
         ASSERT_EQ(frame.width, kWidth);
         ASSERT_EQ(frame.height, kHeight);
         EXPECT_EQ(frame.At(10, 30), kTile);
@@ -140,8 +135,7 @@ protected:
     int desktopHeight = 0;
 };
 
-TEST_F(Game, SwitchingToTheNullBackEndAndBackDrawsTheSameFrame)
-{
+TEST_F(Game, SwitchingToTheNullBackEndAndBackDrawsTheSameFrame) {
     ASSERT_TRUE(Frame());
     ASSERT_EQ(presents, 1);
     const SFrame first = last;
@@ -172,8 +166,7 @@ TEST_F(Game, SwitchingToTheNullBackEndAndBackDrawsTheSameFrame)
     EXPECT_EQ(last.pixels, first.pixels);
 }
 
-TEST_F(Game, AChangedAdapterUnderALostDeviceGetsANewBackEnd)
-{
+TEST_F(Game, AChangedAdapterUnderALostDeviceGetsANewBackEnd) {
     ASSERT_TRUE(Frame());
     const SFrame first = last;
     const std::shared_ptr<IRenderer> before = renderer->GetLowLevelRenderer();
@@ -190,8 +183,7 @@ TEST_F(Game, AChangedAdapterUnderALostDeviceGetsANewBackEnd)
     EXPECT_EQ(last.pixels, first.pixels);
 }
 
-TEST_F(Game, TheStatisticsPanelNamesTheBackEndAndCountsItsResources)
-{
+TEST_F(Game, TheStatisticsPanelNamesTheBackEndAndCountsItsResources) {
     renderer->AddDebugFlags(1);
     ASSERT_TRUE(Frame());
     ASSERT_TRUE(Frame());
@@ -209,8 +201,7 @@ TEST_F(Game, TheStatisticsPanelNamesTheBackEndAndCountsItsResources)
     renderer->RemoveDebugFlags(1);
 }
 
-TEST_F(Game, AResetDeviceKeepsTheBackEndAndTheFrame)
-{
+TEST_F(Game, AResetDeviceKeepsTheBackEndAndTheFrame) {
     ASSERT_TRUE(Frame());
     const SFrame first = last;
     const std::shared_ptr<IRenderer> before = renderer->GetLowLevelRenderer();
@@ -226,8 +217,7 @@ TEST_F(Game, AResetDeviceKeepsTheBackEndAndTheFrame)
     EXPECT_EQ(last.pixels, first.pixels);
 }
 
-TEST_F(Game, FullScreenIsTheDesktopWithTheGameLetterboxed)
-{
+TEST_F(Game, FullScreenIsTheDesktopWithTheGameLetterboxed) {
     ASSERT_TRUE(Frame());
     const SFrame windowed = last;
     desktopWidth = 128;

@@ -7,8 +7,7 @@ using namespace Orvex;
 using OrvexTest::GfxLayer;
 using Ranges = std::vector<std::pair<int32_t, int32_t>>;
 
-TEST(FreeRanges, BestFitTakesTheSmallestRangeThatHolds)
-{
+TEST(FreeRanges, BestFitTakesTheSmallestRangeThatHolds) {
     CGfxFreeRanges free;
     free.Set({{100, 50}, {300, 20}});
     EXPECT_EQ(free.Allocate(15), 300);
@@ -18,8 +17,7 @@ TEST(FreeRanges, BestFitTakesTheSmallestRangeThatHolds)
     EXPECT_EQ(free.Ranges(), (Ranges{{100, 50}}));
 }
 
-TEST(FreeRanges, ReleasedRangesMerge)
-{
+TEST(FreeRanges, ReleasedRangesMerge) {
     CGfxFreeRanges free;
     free.Set({{0, 10}, {20, 10}});
     free.Free(10, 10);
@@ -33,8 +31,7 @@ TEST(FreeRanges, ReleasedRangesMerge)
     EXPECT_TRUE(free.IsWhollyFree(55));
 }
 
-TEST(BufferPools, ReservationsShareBuffersOfTheirKind)
-{
+TEST(BufferPools, ReservationsShareBuffersOfTheirKind) {
     GfxLayer layer;
     VertexRangeHandle a, b, big, other, unknown;
     ASSERT_TRUE(CGfxVertexBufferManager::Reserve(a, 21, 6));
@@ -67,8 +64,7 @@ TEST(BufferPools, ReservationsShareBuffersOfTheirKind)
     EXPECT_FALSE(CGfxVertexBufferManager::WriteVertices(a, 1, 6, bytes.data()));
 }
 
-TEST(BufferPools, ReleaseGivesRangesBackAndTrimFreesWholeBuffers)
-{
+TEST(BufferPools, ReleaseGivesRangesBackAndTrimFreesWholeBuffers) {
     GfxLayer layer;
     VertexRangeHandle a, b, c;
     CGfxVertexBufferManager::Reserve(a, 21, 10);
@@ -103,8 +99,7 @@ TEST(BufferPools, ReleaseGivesRangesBackAndTrimFreesWholeBuffers)
     EXPECT_EQ(CGfxVertexBufferManager::GetRange(other)->GetVertexCount(), 4095);
 }
 
-TEST(BufferPools, WithoutAPoolNothingIsReserved)
-{
+TEST(BufferPools, WithoutAPoolNothingIsReserved) {
     VertexRangeHandle handle;
     EXPECT_FALSE(CGfxVertexBufferManager::Reserve(handle, 21, 6));
     EXPECT_FALSE(CGfxIndexBufferManager::Reserve(handle, 6, false));

@@ -18,8 +18,7 @@ struct SChartVertex {
 
 class Chart : public ::testing::Test {
 protected:
-    std::shared_ptr<CGfxChart2D> Make()
-    {
+    std::shared_ptr<CGfxChart2D> Make() {
         auto chart = std::make_shared<CGfxChart2D>();
         chart->Attach();
         return chart;
@@ -28,8 +27,7 @@ protected:
     DrawableRenderer r;
 };
 
-TEST_F(Chart, AFreshChartDrawsOnlyItsSixOverlappingBands)
-{
+TEST_F(Chart, AFreshChartDrawsOnlyItsSixOverlappingBands) {
     ASSERT_TRUE(r.ok);
     auto chart = Make();
     ASSERT_TRUE(r.Draw(*chart));
@@ -53,8 +51,7 @@ TEST_F(Chart, AFreshChartDrawsOnlyItsSixOverlappingBands)
     EXPECT_EQ(ReadIndices(chart->GetIndexRange(), 6), (std::vector<uint16_t>{0, 1, 2, 2, 1, 3}));
 }
 
-TEST_F(Chart, HistoriesOfZeroOrOneSampleDrawOnlyTheBackground)
-{
+TEST_F(Chart, HistoriesOfZeroOrOneSampleDrawOnlyTheBackground) {
     for (uint32_t history : {0u, 1u}) {
         r.backEnd->stageDraws.clear();
         auto chart = Make();
@@ -73,8 +70,7 @@ TEST_F(Chart, HistoriesOfZeroOrOneSampleDrawOnlyTheBackground)
     }
 }
 
-TEST_F(Chart, AFlatSeriesFillsTheLowerHalf)
-{
+TEST_F(Chart, AFlatSeriesFillsTheLowerHalf) {
     auto chart = Make();
     ASSERT_TRUE(chart->SetupChart(1, 100));
     for (int frame = 0; frame < 100; ++frame) {
@@ -96,8 +92,7 @@ TEST_F(Chart, AFlatSeriesFillsTheLowerHalf)
     EXPECT_EQ(ReadIndices(chart->GetIndexRange()).at(36), 25);
 }
 
-TEST_F(Chart, StackedSeriesStartOnTheSeriesBelow)
-{
+TEST_F(Chart, StackedSeriesStartOnTheSeriesBelow) {
     for (int32_t stacked : {1, 0}) {
         auto chart = Make();
         chart->SetupChart(2, 2);
@@ -113,8 +108,7 @@ TEST_F(Chart, StackedSeriesStartOnTheSeriesBelow)
     }
 }
 
-TEST_F(Chart, AdvancingRepeatsTheCurrentRowIntoSkippedRows)
-{
+TEST_F(Chart, AdvancingRepeatsTheCurrentRowIntoSkippedRows) {
     auto chart = Make();
     chart->SetupChart(2, 100);
     chart->SetValue(0, 7);
@@ -130,8 +124,7 @@ TEST_F(Chart, AdvancingRepeatsTheCurrentRowIntoSkippedRows)
     EXPECT_EQ(chart->GetCursor(), 1u);
 }
 
-TEST_F(Chart, OutOfRangeSeriesAreRefusedOrAnswerWhite)
-{
+TEST_F(Chart, OutOfRangeSeriesAreRefusedOrAnswerWhite) {
     auto chart = Make();
     chart->SetupChart(2, 10);
     EXPECT_FALSE(chart->SetValue(2, 5));
@@ -148,8 +141,7 @@ TEST_F(Chart, OutOfRangeSeriesAreRefusedOrAnswerWhite)
     EXPECT_EQ(chart->GetSeriesCount(), 3u);
 }
 
-TEST_F(Chart, ChangingTheBandsRebuildsTheIndicesAndAnEmptyRangeDrawsFlat)
-{
+TEST_F(Chart, ChangingTheBandsRebuildsTheIndicesAndAnEmptyRangeDrawsFlat) {
     auto chart = Make();
     chart->SetupChart(1, 4);
     chart->SetValue(0, 10);
@@ -165,8 +157,7 @@ TEST_F(Chart, ChangingTheBandsRebuildsTheIndicesAndAnEmptyRangeDrawsFlat)
         EXPECT_TRUE(std::isfinite(v.y));
 }
 
-TEST_F(Chart, ANearlyTransparentChartStaysVisible)
-{
+TEST_F(Chart, ANearlyTransparentChartStaysVisible) {
     auto chart = Make();
     chart->SetColor(color{1.0f, 1.0f, 1.0f, 0.0f});
     EXPECT_TRUE(chart->IsVisible());

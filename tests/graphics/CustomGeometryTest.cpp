@@ -21,8 +21,7 @@ struct SCustomVertex {
 
 class CustomGeometry : public ::testing::Test {
 protected:
-    std::shared_ptr<CGfxCustom2D> Triangle()
-    {
+    std::shared_ptr<CGfxCustom2D> Triangle() {
         auto custom = std::make_shared<CGfxCustom2D>();
         custom->Attach();
         EXPECT_TRUE(custom->Begin(1));
@@ -39,8 +38,7 @@ protected:
     DrawableRenderer r;
 };
 
-TEST_F(CustomGeometry, ATriangleDrawsInWhiteTimesTheDrawableColour)
-{
+TEST_F(CustomGeometry, ATriangleDrawsInWhiteTimesTheDrawableColour) {
     ASSERT_TRUE(r.ok);
     auto custom = Triangle();
     EXPECT_EQ(custom->GetPrimitiveCount(), 1);
@@ -64,8 +62,7 @@ TEST_F(CustomGeometry, ATriangleDrawsInWhiteTimesTheDrawableColour)
     EXPECT_EQ(ReadIndices(custom->GetIndexRange()), (std::vector<uint16_t>{0, 1, 2}));
 }
 
-TEST_F(CustomGeometry, BuildingProtocolRulesAndFailures)
-{
+TEST_F(CustomGeometry, BuildingProtocolRulesAndFailures) {
     CGfxCustom2D custom;
     // Colours neither absent nor one per position: End fails and clears.
     ASSERT_TRUE(custom.Begin(1));
@@ -98,8 +95,7 @@ TEST_F(CustomGeometry, BuildingProtocolRulesAndFailures)
     EXPECT_EQ(custom.GetIndices().size(), 6u);
 }
 
-TEST_F(CustomGeometry, UpdatesOverwriteInPlaceAndNeedALowLevelRenderer)
-{
+TEST_F(CustomGeometry, UpdatesOverwriteInPlaceAndNeedALowLevelRenderer) {
     auto custom = std::make_shared<CGfxCustom2D>();
     custom->Attach();
     ASSERT_TRUE(custom->Allocate(1, 3, 1));
@@ -135,8 +131,7 @@ TEST_F(CustomGeometry, UpdatesOverwriteInPlaceAndNeedALowLevelRenderer)
     EXPECT_EQ(ReadVertices<SCustomVertex>(custom->GetVertexRange())[0].x, 5.0f);
 }
 
-TEST(CustomGeometryAlone, EndUpdateWithoutALowLevelRendererStaysUpdating)
-{
+TEST(CustomGeometryAlone, EndUpdateWithoutALowLevelRendererStaysUpdating) {
     CGfxCustom2D custom;
     custom.Allocate(1, 3, 1);
     ASSERT_TRUE(custom.BeginUpdate());
@@ -144,8 +139,7 @@ TEST(CustomGeometryAlone, EndUpdateWithoutALowLevelRendererStaysUpdating)
     EXPECT_TRUE(custom.IsUpdating());
 }
 
-TEST_F(CustomGeometry, IndicesPastTheVerticesAreNeitherBuiltNorDrawn)
-{
+TEST_F(CustomGeometry, IndicesPastTheVerticesAreNeitherBuiltNorDrawn) {
     auto custom = std::make_shared<CGfxCustom2D>();
     custom->Attach();
     ASSERT_TRUE(custom->Begin(1));
@@ -159,8 +153,7 @@ TEST_F(CustomGeometry, IndicesPastTheVerticesAreNeitherBuiltNorDrawn)
     EXPECT_TRUE(r.backEnd->stageDraws.empty());
 }
 
-TEST_F(CustomGeometry, TexturesGoOnTheirStagesWithTheirCoordinateSets)
-{
+TEST_F(CustomGeometry, TexturesGoOnTheirStagesWithTheirCoordinateSets) {
     r.Image("one", 4, 4);
     r.Image("two", 4, 4);
     auto custom = Triangle();
@@ -198,8 +191,7 @@ TEST_F(CustomGeometry, TexturesGoOnTheirStagesWithTheirCoordinateSets)
     EXPECT_FALSE(r.backEnd->IsStageEnabled(1));
 }
 
-TEST_F(CustomGeometry, ColourFillDrawsAsAlphaBlendingOnCustomGeometryOnly)
-{
+TEST_F(CustomGeometry, ColourFillDrawsAsAlphaBlendingOnCustomGeometryOnly) {
     auto custom = Triangle();
     custom->SetBlendMode(4);
     ASSERT_TRUE(r.Draw(*custom));
@@ -219,8 +211,7 @@ TEST_F(CustomGeometry, ColourFillDrawsAsAlphaBlendingOnCustomGeometryOnly)
     EXPECT_EQ(r.backEnd->stageDraws[1].colorArg0[0], 2) << "animated: the constant colour";
 }
 
-TEST_F(CustomGeometry, BothTexturesKeepANearlyTransparentDrawableVisible)
-{
+TEST_F(CustomGeometry, BothTexturesKeepANearlyTransparentDrawableVisible) {
     auto custom = Triangle();
     custom->SetColor(color{1.0f, 1.0f, 1.0f, 0.0f});
     EXPECT_FALSE(custom->IsVisible());
@@ -230,8 +221,7 @@ TEST_F(CustomGeometry, BothTexturesKeepANearlyTransparentDrawableVisible)
     EXPECT_TRUE(custom->IsVisible());
 }
 
-TEST_F(CustomGeometry, GeometrySurvivesDetachingAndIsBuiltAgainAfterAttaching)
-{
+TEST_F(CustomGeometry, GeometrySurvivesDetachingAndIsBuiltAgainAfterAttaching) {
     auto custom = Triangle();
     ASSERT_TRUE(r.Draw(*custom));
     custom->Detach();
@@ -254,19 +244,16 @@ TEST_F(CustomGeometry, GeometrySurvivesDetachingAndIsBuiltAgainAfterAttaching)
 class FlipElement final : public CGfxAnimatedElement {
 public:
     bool Load(const std::string&) override { return true; }
-    std::shared_ptr<CGfxImage> GetCurrentImage() override
-    {
+    std::shared_ptr<CGfxImage> GetCurrentImage() override {
         std::shared_ptr<CGfxRenderer> renderer = CGfxRenderer::GetInstance();
         return renderer ? renderer->AcquireImage(m_currentFrame ? "flip1" : "flip0") : nullptr;
     }
-    bool Advance(float) override
-    {
+    bool Advance(float) override {
         m_currentFrame = 1 - m_currentFrame;
         m_frameChanged = true;
         return true;
     }
-    bool SetPosition(uint32_t frame) override
-    {
+    bool SetPosition(uint32_t frame) override {
         m_currentFrame = static_cast<int32_t>(frame);
         return true;
     }
@@ -274,8 +261,7 @@ public:
 
 class AnimatedGeometry : public CustomGeometry {
 protected:
-    AnimatedGeometry()
-    {
+    AnimatedGeometry() {
         m_kind = RegisterAnimatedElementKind([](const std::string& name) -> std::shared_ptr<CGfxAnimatedElement> {
             if (name.size() < 5 || name.compare(name.size() - 5, 5, ".flip") != 0)
                 return nullptr;
@@ -292,8 +278,7 @@ protected:
     size_t m_kind = 0;
 };
 
-TEST_F(AnimatedGeometry, CoordinatesFollowTheFrameShown)
-{
+TEST_F(AnimatedGeometry, CoordinatesFollowTheFrameShown) {
     auto animated = std::make_shared<CGfxAnimatedCustom2D>();
     EXPECT_FALSE(animated->PlayAnimation(false)) << "no element yet";
     EXPECT_EQ(animated->GetAnimationFrameCount(), 0);
@@ -336,8 +321,7 @@ TEST_F(AnimatedGeometry, CoordinatesFollowTheFrameShown)
     EXPECT_FALSE(CGfxVertexBufferManager::IsRangeValid(animated->GetVertexRange()));
 }
 
-TEST_F(AnimatedGeometry, AStillImageTexturesTheGeometryWithoutAnElement)
-{
+TEST_F(AnimatedGeometry, AStillImageTexturesTheGeometryWithoutAnElement) {
     r.Image("still", 4, 4);
     auto animated = std::make_shared<CGfxAnimatedCustom2D>();
     animated->Attach();

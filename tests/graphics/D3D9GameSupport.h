@@ -29,8 +29,7 @@ private:
 };
 
 // A 2 x 2 picture of one colour (0xRRGGBB), as a PNG file.
-inline std::vector<uint8_t> SolidPng(uint32_t rgb)
-{
+inline std::vector<uint8_t> SolidPng(uint32_t rgb) {
     PngTestWriter::Image image;
     image.width = 2;
     image.height = 2;
@@ -42,8 +41,7 @@ inline std::vector<uint8_t> SolidPng(uint32_t rgb)
 }
 
 // The presented rows, without their pitch.
-inline std::vector<uint32_t> CopyPresented(const uint32_t* pixels, int width, int height, int pitch)
-{
+inline std::vector<uint32_t> CopyPresented(const uint32_t* pixels, int width, int height, int pitch) {
     std::vector<uint32_t> frame;
     frame.reserve(size_t(width) * size_t(height));
     for (int y = 0; y < height; ++y)
@@ -53,8 +51,7 @@ inline std::vector<uint32_t> CopyPresented(const uint32_t* pixels, int width, in
 
 // A window whose client keeps the size; the desktop's size is asked of the
 // function (false: none known).
-inline void SetFixedWindow(int width, int height, std::function<bool(int&, int&)> desktop)
-{
+inline void SetFixedWindow(int width, int height, std::function<bool(int&, int&)> desktop) {
     namespace D = Orvex::D3D9;
     D::SetWindowHooks(D::WindowHooks{[width, height](void*, int& w, int& h) {
                                          w = width;
@@ -66,8 +63,7 @@ inline void SetFixedWindow(int width, int height, std::function<bool(int&, int&)
 }
 
 // The hooks taken off and the machine as at start.
-inline void ResetBackEnd()
-{
+inline void ResetBackEnd() {
     namespace D = Orvex::D3D9;
     D::SetPresentHook(nullptr);
     D::SetWindowHooks({});
@@ -75,8 +71,7 @@ inline void ResetBackEnd()
 }
 
 // The drawing device of the renderer's current back end; null without one.
-inline Orvex::D3D9::Device* DeviceOf(Orvex::CGfxRenderer& renderer)
-{
+inline Orvex::D3D9::Device* DeviceOf(Orvex::CGfxRenderer& renderer) {
     auto* d3d = dynamic_cast<Orvex::cD3D9BaseRenderer*>(renderer.GetLowLevelRenderer().get());
     return d3d ? d3d->GetDevice() : nullptr;
 }

@@ -38,13 +38,11 @@ const char* const kFontScript = R"(<fontscript>
 // takes effect (or is refused).
 class ModesRenderer : public RecordingRenderer {
 public:
-    bool GetDisplayModes(std::vector<SDisplayMode>& out) override
-    {
+    bool GetDisplayModes(std::vector<SDisplayMode>& out) override {
         out = modes;
         return true;
     }
-    bool SetFullScreenMode(bool on, int32_t width, int32_t height) override
-    {
+    bool SetFullScreenMode(bool on, int32_t width, int32_t height) override {
         if (refuseFullScreen)
             return fullScreen;
         fullScreen = on;
@@ -54,18 +52,15 @@ public:
     bool IsFullScreen() override { return fullScreen; }
     bool IsAdapterChanged() override { return adapterChanged; }
     void RenderIndexed(int32_t primitive, int32_t baseVertex, int32_t vertexCount, int32_t startIndex,
-                       int32_t primitiveCount) override
-    {
+                       int32_t primitiveCount) override {
         ++indexedDraws;
         RecordingRenderer::RenderIndexed(primitive, baseVertex, vertexCount, startIndex, primitiveCount);
     }
-    bool EnableOverdrawView(bool on) override
-    {
+    bool EnableOverdrawView(bool on) override {
         overdrawOn += on ? 1 : 0;
         return RecordingRenderer::EnableOverdrawView(on);
     }
-    void SetTextureCacheBudget(uint32_t bytes) override
-    {
+    void SetTextureCacheBudget(uint32_t bytes) override {
         if (onBudget)
             onBudget(bytes);
         RecordingRenderer::SetTextureCacheBudget(bytes);
@@ -75,8 +70,7 @@ public:
     int overdrawOn = 0;
     // The null back end's own type unless told otherwise.
     int32_t GetRendererType() override { return reportedType ? *reportedType : RecordingRenderer::GetRendererType(); }
-    bool EnableVSync(bool on) override
-    {
+    bool EnableVSync(bool on) override {
         const bool previous = vsync;
         vsync = on;
         return previous;
@@ -94,8 +88,7 @@ public:
 // recording back ends and note the requests. With a font install the
 // engine root knows the font "Default".
 struct Overlay {
-    explicit Overlay(ILorq* root = nullptr)
-    {
+    explicit Overlay(ILorq* root = nullptr) {
         backEnd = std::make_shared<ModesRenderer>();
         renderer = std::make_shared<CGfxRenderer>();
         ok = renderer->InitWith(renderer, nullptr, root, -1, backEnd);
@@ -108,22 +101,19 @@ struct Overlay {
         });
         renderer->SetDebugFlags(0xFFFFFFFFu, false);
     }
-    ~Overlay()
-    {
+    ~Overlay() {
         renderer->SetDebugFlags(0xFFFFFFFFu, false);
         renderer->Shutdown();
         GfxContext::SetShuttingDown(false);
     }
     // A frame drawing one scene into the window, so the back end's current
     // window is the window.
-    bool Frame()
-    {
+    bool Frame() {
         renderer->AddScenePass(nullptr, nullptr, scene);
         return renderer->RenderFrame();
     }
     // An attached 4 x 4 image drawable of an in-memory image in the scene.
-    bool AddImage()
-    {
+    bool AddImage() {
         std::vector<uint32_t> pixels(16, 0xFF336699u);
         if (!renderer->CreateImage("a", pixels.data(), 4, 4))
             return false;
@@ -134,14 +124,12 @@ struct Overlay {
         return scene->AddObject(image);
     }
     std::shared_ptr<CGfxText2D> Text(size_t i) const { return renderer->GetScreenTexts()[i].text; }
-    static vec2 Place(const std::shared_ptr<CGfxText2D>& text)
-    {
+    static vec2 Place(const std::shared_ptr<CGfxText2D>& text) {
         const Matrix4* m = text->GetTransform();
         return vec2{m->m[3][0], m->m[3][1]};
     }
     // The visible screen texts, in pool order.
-    std::vector<std::string> Shown() const
-    {
+    std::vector<std::string> Shown() const {
         std::vector<std::string> out;
         for (const CGfxRenderer::SScreenText& entry : renderer->GetScreenTexts())
             if (entry.text->GetVisible())
@@ -158,8 +146,7 @@ struct Overlay {
     bool ok = false;
 };
 
-TEST(Factories, EachDrawableKindComesFromTheRenderer)
-{
+TEST(Factories, EachDrawableKindComesFromTheRenderer) {
     Overlay o;
     EXPECT_TRUE(std::dynamic_pointer_cast<CGfxText2D>(o.renderer->CreateText2D()));
     EXPECT_TRUE(std::dynamic_pointer_cast<CGfxWideImage2D>(o.renderer->CreateWideImage2D()));
@@ -171,8 +158,7 @@ TEST(Factories, EachDrawableKindComesFromTheRenderer)
 
 // --- screen texts ----------------------------------------------------------------------------------
 
-TEST(ScreenTexts, StackedTextsFollowEachOtherAndPlacedOnesStay)
-{
+TEST(ScreenTexts, StackedTextsFollowEachOtherAndPlacedOnesStay) {
     OrvexTest::FontInstall install(kFontScript, {});
     Overlay o(install.files.Root());
     ASSERT_TRUE(o.ok);
@@ -211,8 +197,7 @@ TEST(ScreenTexts, StackedTextsFollowEachOtherAndPlacedOnesStay)
     EXPECT_EQ(o.Place(o.Text(0)), (vec2{200.0f - w / 2, 100.0f - h / 2})) << "not stacked";
 }
 
-TEST(ScreenTexts, AtMostEightyPerFrameAndClearingForgetsThem)
-{
+TEST(ScreenTexts, AtMostEightyPerFrameAndClearingForgetsThem) {
     Overlay o;
     for (int i = 0; i < 81; ++i)
         o.renderer->DrawDebugText("t" + std::to_string(i), kWhite, 0, static_cast<uint16_t>(i));
@@ -232,8 +217,7 @@ TEST(ScreenTexts, AtMostEightyPerFrameAndClearingForgetsThem)
 
 // --- debug lines, legend, chart --------------------------------------------------------------------
 
-TEST(Overlays, DebugLinesAreOneLineListForOneFrame)
-{
+TEST(Overlays, DebugLinesAreOneLineListForOneFrame) {
     Overlay o;
     o.renderer->AddDebugLine(vec2{1, 2}, vec2{3, 4}, color{1, 0, 0, 1});
     o.renderer->AddDebugLine(vec2{5, 6}, vec2{7, 8}, color{0, 1, 0, 1});
@@ -264,8 +248,7 @@ TEST(Overlays, DebugLinesAreOneLineListForOneFrame)
     EXPECT_EQ(lines->GetIndices().back(), 65533);
 }
 
-TEST(Overlays, OverdrawViewShowsItsLegendAndShadesTheFirstList)
-{
+TEST(Overlays, OverdrawViewShowsItsLegendAndShadesTheFirstList) {
     Overlay o;
     ASSERT_TRUE(o.AddImage());
     o.Frame();
@@ -295,8 +278,7 @@ TEST(Overlays, OverdrawViewShowsItsLegendAndShadesTheFirstList)
     EXPECT_FALSE(legend->GetVisible());
 }
 
-TEST(Overlays, FrameRateChartPlotsTheFrameTimes)
-{
+TEST(Overlays, FrameRateChartPlotsTheFrameTimes) {
     Overlay o;
     o.Frame();
     std::shared_ptr<CGfxCustom2D> chart = o.renderer->GetFpsChart();
@@ -345,8 +327,7 @@ TEST(Overlays, FrameRateChartPlotsTheFrameTimes)
 
 // --- statistics --------------------------------------------------------------------------------------
 
-TEST(Statistics, ThePanelShowsItsLinesAtTheRightOfTheWindow)
-{
+TEST(Statistics, ThePanelShowsItsLinesAtTheRightOfTheWindow) {
     Overlay o;
     o.Frame();
     o.renderer->AddDebugFlags(1);
@@ -412,8 +393,7 @@ TEST(Statistics, ThePanelShowsItsLinesAtTheRightOfTheWindow)
 
 // --- console words -------------------------------------------------------------------------------------
 
-TEST(Console, WordsSwitchTheBackEndToggleTheChartAndVSync)
-{
+TEST(Console, WordsSwitchTheBackEndToggleTheChartAndVSync) {
     Overlay o;
     EXPECT_FALSE(o.renderer->HandleConsoleCommand(""));
     EXPECT_FALSE(o.renderer->HandleConsoleCommand("   "));
@@ -427,8 +407,8 @@ TEST(Console, WordsSwitchTheBackEndToggleTheChartAndVSync)
         int32_t type;
         int32_t request;
     };
-    const Case cases[] = {{"  SWITCH DX9", 0, 0},   {"switch gl", 1, 1},    {"switch dx10", 6, 6},
-                          {"switch dx11", 7, 7},    {"switch glsl", 5, 5}, {"switch null", -1, -1}};
+    const Case cases[] = {{"  SWITCH DX9", 0, 0}, {"switch gl", 1, 1},   {"switch dx10", 6, 6},
+                          {"switch dx11", 7, 7},  {"switch glsl", 5, 5}, {"switch null", -1, -1}};
     for (const Case& c : cases) {
         o.requests.clear();
         EXPECT_TRUE(o.renderer->HandleConsoleCommand(c.line)) << c.line;
@@ -463,8 +443,7 @@ TEST(Console, WordsSwitchTheBackEndToggleTheChartAndVSync)
 
 // --- back-end switch -----------------------------------------------------------------------------------
 
-TEST(BackEndSwitch, RecreatesEverythingOverTheNewBackEnd)
-{
+TEST(BackEndSwitch, RecreatesEverythingOverTheNewBackEnd) {
     Overlay o;
     ASSERT_TRUE(o.AddImage());
     auto texture = std::dynamic_pointer_cast<CGfxRenderTexture>(o.renderer->CreateRenderTexture("rt", 8, 8, false));
@@ -512,8 +491,7 @@ TEST(BackEndSwitch, RecreatesEverythingOverTheNewBackEnd)
     EXPECT_EQ(o.backEnd->draws.size(), 1u);
 }
 
-TEST(BackEndSwitch, AChangedAdapterReplacesTheBackEndAtTheNextFrame)
-{
+TEST(BackEndSwitch, AChangedAdapterReplacesTheBackEndAtTheNextFrame) {
     Overlay o;
     o.backEnd->reportedType = 0;
     o.backEnd->adapterChanged = true;
@@ -522,8 +500,7 @@ TEST(BackEndSwitch, AChangedAdapterReplacesTheBackEndAtTheNextFrame)
     EXPECT_FALSE(o.backEnd->adapterChanged);
 }
 
-TEST(BackEndSwitch, DeviceEventsRecreateDrawablesOnlyWhileInitialised)
-{
+TEST(BackEndSwitch, DeviceEventsRecreateDrawablesOnlyWhileInitialised) {
     Overlay o;
     ASSERT_TRUE(o.AddImage());
     o.Frame();
@@ -539,8 +516,7 @@ TEST(BackEndSwitch, DeviceEventsRecreateDrawablesOnlyWhileInitialised)
     EXPECT_EQ(o.backEnd->draws[0].buffer, before);
 }
 
-TEST(BackEndSwitch, FlushingEmptiesTheTextureCacheAndKeepsItsBudget)
-{
+TEST(BackEndSwitch, FlushingEmptiesTheTextureCacheAndKeepsItsBudget) {
     Overlay o;
     std::vector<uint32_t> budgets;
     o.backEnd->onBudget = [&](uint32_t bytes) { budgets.push_back(bytes); };
@@ -552,13 +528,12 @@ TEST(BackEndSwitch, FlushingEmptiesTheTextureCacheAndKeepsItsBudget)
 
 // --- display modes -------------------------------------------------------------------------------------
 
-TEST(DisplayModes, TheLargestModeOfTheAdapterWithinTheSize)
-{
+TEST(DisplayModes, TheLargestModeOfTheAdapterWithinTheSize) {
     Overlay o;
     int32_t w = -1, h = -1;
     EXPECT_FALSE(o.renderer->FindDisplayMode(1024, 768, 0, w, h)) << "no modes";
-    o.backEnd->modes = {{0, 60, 800, 600}, {0, 60, 1024, 768}, {0, 75, 1920, 1080}, {0, 60, 1280, 1024},
-                        {1, 60, 1024, 700}};
+    o.backEnd->modes = {
+        {0, 60, 800, 600}, {0, 60, 1024, 768}, {0, 75, 1920, 1080}, {0, 60, 1280, 1024}, {1, 60, 1024, 700}};
     EXPECT_TRUE(o.renderer->FindDisplayMode(1024, 768, 0, w, h));
     EXPECT_EQ(w, 1024);
     EXPECT_EQ(h, 768);
@@ -570,8 +545,7 @@ TEST(DisplayModes, TheLargestModeOfTheAdapterWithinTheSize)
     EXPECT_EQ(w, -1);
 }
 
-TEST(DisplayModes, FullScreenAndBack)
-{
+TEST(DisplayModes, FullScreenAndBack) {
     Overlay o;
     o.renderer->SetResolution(1920, 1080, 1024, 768);
     ASSERT_TRUE(o.renderer->SetFullScreen(true));
@@ -609,8 +583,7 @@ TEST(DisplayModes, FullScreenAndBack)
     EXPECT_TRUE(fsTexture());
 }
 
-TEST(DisplayModes, ARefusedFullScreenWithAChangedAdapterRemakesTheBackEndOnce)
-{
+TEST(DisplayModes, ARefusedFullScreenWithAChangedAdapterRemakesTheBackEndOnce) {
     Overlay o;
     o.backEnd->refuseFullScreen = true;
     o.backEnd->adapterChanged = true;

@@ -15,8 +15,7 @@ using OrvexTest::RecordingRenderer;
 // drawing discipline of the concrete drawables.
 class TriangleDrawable : public CGfxObject2D {
 public:
-    bool Render(std::shared_ptr<IRenderer> renderer) override
-    {
+    bool Render(std::shared_ptr<IRenderer> renderer) override {
         SGfx2DRenderStates saved;
         saved.Save(*renderer);
         renderer->EnableZBuffer(false);
@@ -27,8 +26,7 @@ public:
     }
 };
 
-TEST(Drawable2D, NewDrawableIsOpaqueWhiteWithAlphaBlending)
-{
+TEST(Drawable2D, NewDrawableIsOpaqueWhiteWithAlphaBlending) {
     TriangleDrawable drawable;
     EXPECT_EQ(*drawable.GetColor(), (color{1.0f, 1.0f, 1.0f, 1.0f}));
     EXPECT_EQ(drawable.GetBlendMode(), 1);
@@ -40,8 +38,7 @@ TEST(Drawable2D, NewDrawableIsOpaqueWhiteWithAlphaBlending)
     EXPECT_EQ(drawable.GetBlendMode(), 7);
 }
 
-TEST(Drawable2D, TransparentDrawablesDropOutOnlyWhenTheyBlend)
-{
+TEST(Drawable2D, TransparentDrawablesDropOutOnlyWhenTheyBlend) {
     struct Case {
         float alpha;
         int32_t mode;
@@ -68,8 +65,7 @@ TEST(Drawable2D, TransparentDrawablesDropOutOnlyWhenTheyBlend)
     EXPECT_FALSE(detached.IsVisible());
 }
 
-TEST(Drawable2D, ColorPacksAsArgbTruncatingEachChannel)
-{
+TEST(Drawable2D, ColorPacksAsArgbTruncatingEachChannel) {
     EXPECT_EQ((color{1.0f, 0.5f, 0.0f, 1.0f}.ToARGB()), 0xFFFF7F00u);
     EXPECT_EQ((color{0.5f, 0.0f, 0.8f, 1.0f}.ToARGB()), 0xFF7F00CCu);
     EXPECT_EQ((color{0.0f, 0.0f, 0.0f, 0.0f}.ToARGB()), 0u);
@@ -87,8 +83,7 @@ TEST(Drawable2D, ColorPacksAsArgbTruncatingEachChannel)
     EXPECT_EQ(TruncToInt32(2147483648.0f), 0);
 }
 
-TEST(Drawable2D, BlendModesSetTheirStatesForTheDrawAndRestoreThemAfter)
-{
+TEST(Drawable2D, BlendModesSetTheirStatesForTheDrawAndRestoreThemAfter) {
     struct Expect {
         int32_t mode;
         int32_t src, dst, op;

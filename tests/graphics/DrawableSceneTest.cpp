@@ -15,13 +15,11 @@ using namespace Orvex;
 // A drawable that counts its hooks.
 class CountingDrawable : public CGfxObject {
 public:
-    bool OnAttach() override
-    {
+    bool OnAttach() override {
         ++attaches;
         return true;
     }
-    bool OnDetach() override
-    {
+    bool OnDetach() override {
         ++detaches;
         return true;
     }
@@ -29,8 +27,7 @@ public:
     int detaches = 0;
 };
 
-std::shared_ptr<CountingDrawable> Attached(uint32_t layer, uint32_t order)
-{
+std::shared_ptr<CountingDrawable> Attached(uint32_t layer, uint32_t order) {
     auto drawable = std::make_shared<CountingDrawable>();
     drawable->SetLayer(static_cast<int32_t>(layer));
     drawable->SetOrder(order);
@@ -38,8 +35,7 @@ std::shared_ptr<CountingDrawable> Attached(uint32_t layer, uint32_t order)
     return drawable;
 }
 
-TEST(Drawable, AttachAndDetachRunTheirHooksOnce)
-{
+TEST(Drawable, AttachAndDetachRunTheirHooksOnce) {
     CountingDrawable drawable;
     EXPECT_TRUE(drawable.GetVisible());
     EXPECT_FALSE(drawable.IsVisible());
@@ -57,8 +53,7 @@ TEST(Drawable, AttachAndDetachRunTheirHooksOnce)
     EXPECT_FALSE(drawable.SetTimeSource(std::make_shared<IGfxTimeSource>()));
 }
 
-TEST(Drawable, DrawKeyPacksLayerAndOrder)
-{
+TEST(Drawable, DrawKeyPacksLayerAndOrder) {
     CGfxObject drawable;
     EXPECT_EQ(drawable.GetDrawKey(), 0x70000000u);
     EXPECT_EQ(drawable.GetLayer(), 7u);
@@ -72,8 +67,7 @@ TEST(Drawable, DrawKeyPacksLayerAndOrder)
     EXPECT_EQ(drawable.GetDrawKey(), 0xF0000005u);
 }
 
-TEST(Drawable, WorldTransformFollowsTheParentUnlessAbsolute)
-{
+TEST(Drawable, WorldTransformFollowsTheParentUnlessAbsolute) {
     const Matrix4 local = Matrix4::Translation(1, 2, 0);
     CGfxObject drawable;
     drawable.SetTransform(&local);
@@ -103,8 +97,7 @@ TEST(Drawable, WorldTransformFollowsTheParentUnlessAbsolute)
     EXPECT_EQ(drawable.GetWorldTransform(), drawable.GetTransform());
 }
 
-TEST(Drawable, RegistryListsLiveDrawablesOnly)
-{
+TEST(Drawable, RegistryListsLiveDrawablesOnly) {
     const size_t before = CGfxObject::GetDrawableCount();
     auto drawable = std::make_shared<CountingDrawable>();
     drawable->Attach();
@@ -121,8 +114,7 @@ TEST(Drawable, RegistryListsLiveDrawablesOnly)
 // one's place: after removals in the middle every live drawable is still
 // visited exactly once, and a drawable that a visit destroys is not visited
 // afterwards in the same walk.
-TEST(Drawable, RegistryWalkAfterRemovalsAndDuringDestruction)
-{
+TEST(Drawable, RegistryWalkAfterRemovalsAndDuringDestruction) {
     const size_t before = CGfxObject::GetDrawableCount();
     std::vector<std::shared_ptr<CountingDrawable>> drawables;
     for (int i = 0; i < 8; ++i)
@@ -160,8 +152,7 @@ TEST(Drawable, RegistryWalkAfterRemovalsAndDuringDestruction)
     EXPECT_EQ(CGfxObject::GetDrawableCount(), before);
 }
 
-TEST(GfxScene, CollectsVisibleDrawablesInDrawKeyOrderStably)
-{
+TEST(GfxScene, CollectsVisibleDrawablesInDrawKeyOrderStably) {
     auto scene = std::make_shared<CGfxScene2D>();
     auto a = Attached(7, 3), b = Attached(7, 3), c = Attached(15, 0), d = Attached(0, 9), e = Attached(7, 3);
     auto hidden = Attached(7, 1);
@@ -177,8 +168,7 @@ TEST(GfxScene, CollectsVisibleDrawablesInDrawKeyOrderStably)
     EXPECT_EQ(list, expected);
 }
 
-TEST(GfxScene, DuplicatesAreKeptAndRemovedOneAtATime)
-{
+TEST(GfxScene, DuplicatesAreKeptAndRemovedOneAtATime) {
     CGfxScene2D scene;
     auto drawable = Attached(7, 0);
     scene.AddObject(drawable);
@@ -193,8 +183,7 @@ TEST(GfxScene, DuplicatesAreKeptAndRemovedOneAtATime)
     EXPECT_FALSE(scene.RemoveObject(drawable));
 }
 
-TEST(GfxScene, PrunesExpiredEntriesWhenTheListOutgrowsItsThreshold)
-{
+TEST(GfxScene, PrunesExpiredEntriesWhenTheListOutgrowsItsThreshold) {
     CGfxScene2D scene;
     auto kept = Attached(7, 0);
     for (int i = 0; i < 2048; ++i) {
@@ -212,8 +201,7 @@ TEST(GfxScene, PrunesExpiredEntriesWhenTheListOutgrowsItsThreshold)
     EXPECT_EQ(scene.GetObject(0), kept);
 }
 
-TEST(GfxScene, ChildScenesAreWalkedAndForgottenWhenGone)
-{
+TEST(GfxScene, ChildScenesAreWalkedAndForgottenWhenGone) {
     auto root = std::make_shared<CGfxScene2D>();
     auto first = std::make_shared<CGfxScene2D>();
     auto second = std::make_shared<CGfxScene2D>();
@@ -245,8 +233,7 @@ TEST(GfxScene, ChildScenesAreWalkedAndForgottenWhenGone)
     EXPECT_FALSE(root->RemoveScene(std::static_pointer_cast<CGfxScene>(second)));
 }
 
-TEST(GfxViewport, DefaultsAndPixelRectangles)
-{
+TEST(GfxViewport, DefaultsAndPixelRectangles) {
     CGfxViewport viewport;
     EXPECT_TRUE(viewport.GetClear());
     EXPECT_EQ(*viewport.GetClearColor(), (color{0, 0, 0, 1}));

@@ -44,20 +44,17 @@ struct SStageDraw {
 
 class StageRecorder : public RecordingRenderer {
 public:
-    void SetTexture(uint8_t stage, const std::shared_ptr<Orvex::ITexture>& texture) override
-    {
+    void SetTexture(uint8_t stage, const std::shared_ptr<Orvex::ITexture>& texture) override {
         if (stage < 4)
             m_textures[stage] = texture;
         RecordingRenderer::SetTexture(stage, texture);
     }
-    void Render(int32_t primitive, int32_t startVertex, int32_t primitiveCount) override
-    {
+    void Render(int32_t primitive, int32_t startVertex, int32_t primitiveCount) override {
         RecordingRenderer::Render(primitive, startVertex, primitiveCount);
         Record(primitive, startVertex, 0, 0, primitiveCount, false);
     }
     void RenderIndexed(int32_t primitive, int32_t baseVertex, int32_t vertexCount, int32_t startIndex,
-                       int32_t primitiveCount) override
-    {
+                       int32_t primitiveCount) override {
         Record(primitive, baseVertex, vertexCount, startIndex, primitiveCount, true);
     }
     using RecordingRenderer::RenderIndexed;
@@ -66,8 +63,7 @@ public:
 
 private:
     void Record(int32_t primitive, int32_t base, int32_t vertexCount, int32_t startIndex, int32_t primitives,
-                bool indexed)
-    {
+                bool indexed) {
         SStageDraw d;
         d.primitive = primitive;
         d.baseVertex = base;
@@ -99,8 +95,7 @@ private:
 // A graphics renderer over a stage recorder, with an engine root whose
 // atlas manager the test fills; shut down at the end.
 struct DrawableRenderer {
-    DrawableRenderer()
-    {
+    DrawableRenderer() {
         Orvex::SLorqServices services;
         services.atlasManager = atlas;
         root = std::make_unique<Orvex::CLorq>(services);
@@ -109,21 +104,18 @@ struct DrawableRenderer {
         ok = renderer->InitWith(renderer, nullptr, root.get(), -1, backEnd);
         scene = std::dynamic_pointer_cast<Orvex::CGfxScene2D>(renderer->CreateScene2D());
     }
-    ~DrawableRenderer()
-    {
+    ~DrawableRenderer() {
         renderer->Shutdown();
         Orvex::GfxContext::SetShuttingDown(false);
     }
 
     // Publishes a solid in-memory image.
-    bool Image(const std::string& name, uint32_t width, uint32_t height, uint32_t argb = 0xFF336699u)
-    {
+    bool Image(const std::string& name, uint32_t width, uint32_t height, uint32_t argb = 0xFF336699u) {
         std::vector<uint32_t> pixels(size_t(width) * height, argb);
         return renderer->CreateImage(name, pixels.data(), width, height);
     }
     // An atlas entry of a size on "atlas.png".
-    void AtlasEntry(const std::string& name, int32_t width, int32_t height)
-    {
+    void AtlasEntry(const std::string& name, int32_t width, int32_t height) {
         auto entry = std::make_shared<Orvex::atlas_data>();
         entry->texture = "atlas.png";
         entry->width = width;
@@ -131,8 +123,7 @@ struct DrawableRenderer {
         atlas->SetEntry(name, entry);
     }
     // Prepares and draws one drawable the way a frame does.
-    bool Draw(Orvex::CGfxObject& drawable)
-    {
+    bool Draw(Orvex::CGfxObject& drawable) {
         drawable.PrepareRender(backEnd);
         return drawable.Render(backEnd);
     }
@@ -147,8 +138,7 @@ struct DrawableRenderer {
 
 // The vertices a range holds, as records of type V.
 template <class V>
-std::vector<V> ReadVertices(const Orvex::VertexRangeHandle& range, int32_t count = -1)
-{
+std::vector<V> ReadVertices(const Orvex::VertexRangeHandle& range, int32_t count = -1) {
     std::vector<V> out;
     std::shared_ptr<Orvex::IVertexBuffer> buffer = Orvex::CGfxVertexBufferManager::GetRange(range);
     const int32_t n = count < 0 ? range.count : count;
@@ -163,8 +153,7 @@ std::vector<V> ReadVertices(const Orvex::VertexRangeHandle& range, int32_t count
     return out;
 }
 
-inline std::vector<uint16_t> ReadIndices(const Orvex::VertexRangeHandle& range, int32_t count = -1)
-{
+inline std::vector<uint16_t> ReadIndices(const Orvex::VertexRangeHandle& range, int32_t count = -1) {
     std::vector<uint16_t> out;
     std::shared_ptr<Orvex::IIndexBuffer> buffer = Orvex::CGfxIndexBufferManager::GetRange(range);
     const int32_t n = count < 0 ? range.count : count;

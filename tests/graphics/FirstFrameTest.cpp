@@ -17,8 +17,7 @@ using namespace Orvex;
 constexpr int kWidth = 64;
 constexpr int kHeight = 48;
 
-TEST(FirstFrame, BackgroundAndImagesMatchTheGoldenImage)
-{
+TEST(FirstFrame, BackgroundAndImagesMatchTheGoldenImage) {
     OrvexTest::DeviceFrameCapture capture(kWidth, kHeight);
     std::vector<uint32_t>& presented = capture.presented;
 
@@ -75,8 +74,7 @@ TEST(FirstFrame, BackgroundAndImagesMatchTheGoldenImage)
     GfxContext::SetShuttingDown(false);
 
     ASSERT_EQ(presented.size(), size_t(kWidth * kHeight));
-    const OrvexTest::SGoldenResult golden =
-        OrvexTest::CompareWithGolden("first_frame.png", presented, kWidth, kHeight);
+    const OrvexTest::SGoldenResult golden = OrvexTest::CompareWithGolden("first_frame.png", presented, kWidth, kHeight);
     if (golden.written)
         GTEST_SKIP() << "wrote " << OrvexTest::GoldenPath("first_frame.png");
     ASSERT_TRUE(golden.decoded) << "no golden image at " << OrvexTest::GoldenPath("first_frame.png");

@@ -43,16 +43,14 @@ protected:
     std::shared_ptr<CGfxFontManager>& fonts = install.fonts;
 };
 
-TEST_F(Fonts, KeysAreUpperCasedWithDotsReplaced)
-{
+TEST_F(Fonts, KeysAreUpperCasedWithDotsReplaced) {
     SFontDescriptor description;
     description.source = "fonts/Arial.ttf";
     description.genSize = 24;
     EXPECT_EQ(CGfxFontManager::MakeFontKey(description), "FONTS/ARIAL_TTF_24");
 }
 
-TEST_F(Fonts, ScriptFontsWithOneFileAndGenerationSizeShareOneScaledGlyphSet)
-{
+TEST_F(Fonts, ScriptFontsWithOneFileAndGenerationSizeShareOneScaledGlyphSet) {
     std::shared_ptr<CGfxFont> small = fonts->AcquireResource("Small");
     std::shared_ptr<CGfxFont> large = fonts->AcquireResource("large");
     ASSERT_TRUE(small && large);
@@ -80,8 +78,7 @@ TEST_F(Fonts, ScriptFontsWithOneFileAndGenerationSizeShareOneScaledGlyphSet)
     EXPECT_FALSE(set->GetPageTexture(0));
 }
 
-TEST_F(Fonts, MeasuringScalesAdvancesAndInk)
-{
+TEST_F(Fonts, MeasuringScalesAdvancesAndInk) {
     std::shared_ptr<CGfxFont> font = fonts->AcquireResource("Small");
     ASSERT_TRUE(font);
     const SGlyph& a = font->GetGlyph('A');
@@ -105,8 +102,7 @@ TEST_F(Fonts, MeasuringScalesAdvancesAndInk)
 // A loading job's labels look their fonts up while the main thread does:
 // threads that ask at once for new fonts of one glyph set get one font per
 // name over one set, filled once.
-TEST_F(Fonts, ThreadsAskingAtOnceShareOneFontPerNameAndOneGlyphSet)
-{
+TEST_F(Fonts, ThreadsAskingAtOnceShareOneFontPerNameAndOneGlyphSet) {
     constexpr int kThreads = 6;
     std::vector<std::shared_ptr<CGfxFont>> got(kThreads);
     std::vector<float> widths(kThreads, -1.0f);
@@ -133,8 +129,7 @@ TEST_F(Fonts, ThreadsAskingAtOnceShareOneFontPerNameAndOneGlyphSet)
     }
 }
 
-TEST(FontCharacters, CountingFollowsLeadBytes)
-{
+TEST(FontCharacters, CountingFollowsLeadBytes) {
     struct Case {
         std::string text;
         uint32_t count;
@@ -146,34 +141,29 @@ TEST(FontCharacters, CountingFollowsLeadBytes)
 
 // Cached resources are found by name with A-Z taken as a-z and every
 // other byte as it is, shorter names first.
-TEST(ResourceNames, OrderFoldsCapitalLettersOnly)
-{
+TEST(ResourceNames, OrderFoldsCapitalLettersOnly) {
     struct Case {
         std::string a, b;
         bool less, greater;
     };
     const SGfxNameLess less;
-    for (const Case& c : {Case{"Default", "Default", false, false}, Case{"Default", "DEFAULT", false, false},
-                          Case{"default", "Defaulu", true, false}, Case{"Abc", "abd", true, false},
-                          Case{"B", "a", false, true}, Case{"a_", "A[", false, true},
-                          Case{"Z", "_", false, true}, Case{"Y", "z", true, false},
-                          Case{"Font", "FONTS", true, false}, Case{"", "a", true, false},
-                          Case{"\xC3\xA9", "\xC3\x89", false, true}})
-    {
+    for (const Case& c :
+         {Case{"Default", "Default", false, false}, Case{"Default", "DEFAULT", false, false},
+          Case{"default", "Defaulu", true, false}, Case{"Abc", "abd", true, false}, Case{"B", "a", false, true},
+          Case{"a_", "A[", false, true}, Case{"Z", "_", false, true}, Case{"Y", "z", true, false},
+          Case{"Font", "FONTS", true, false}, Case{"", "a", true, false}, Case{"\xC3\xA9", "\xC3\x89", false, true}}) {
         EXPECT_EQ(less(c.a, c.b), c.less) << c.a << " < " << c.b;
         EXPECT_EQ(less(c.b, c.a), c.greater) << c.b << " < " << c.a;
     }
 }
 
-TEST_F(Fonts, MetricOverridesHoldAtEverySize)
-{
+TEST_F(Fonts, MetricOverridesHoldAtEverySize) {
     std::shared_ptr<CGfxFont> font = fonts->AcquireResource("Fixed");
     ASSERT_TRUE(font);
     EXPECT_EQ(font->GetAscender(), 17);
 }
 
-TEST_F(Fonts, PreRenderedDescriptionsAreFoundUnderTheKey)
-{
+TEST_F(Fonts, PreRenderedDescriptionsAreFoundUnderTheKey) {
     std::shared_ptr<CGfxFont> font = fonts->AcquireResource("Baked");
     ASSERT_TRUE(font);
     EXPECT_TRUE(font->GetInstance()->IsPreRendered());
@@ -182,8 +172,7 @@ TEST_F(Fonts, PreRenderedDescriptionsAreFoundUnderTheKey)
     EXPECT_TRUE(font->GetPageTexture(0));
 }
 
-TEST_F(Fonts, FontsThatCannotBeBuiltAreEmptyAndNotRetried)
-{
+TEST_F(Fonts, FontsThatCannotBeBuiltAreEmptyAndNotRetried) {
     EXPECT_FALSE(fonts->AcquireResource("Nowhere"));
     EXPECT_FALSE(fonts->AcquireResource("Static"));
     ASSERT_TRUE(fonts->FindInstance("GONE_TTF_16"));
@@ -193,8 +182,7 @@ TEST_F(Fonts, FontsThatCannotBeBuiltAreEmptyAndNotRetried)
     EXPECT_FALSE(fonts->AcquireResource("Static"));
 }
 
-TEST_F(Fonts, RebuildFollowsAChangedScriptEntry)
-{
+TEST_F(Fonts, RebuildFollowsAChangedScriptEntry) {
     std::shared_ptr<CGfxFont> font = fonts->AcquireResource("Small");
     ASSERT_TRUE(font);
     EXPECT_FALSE(font->NeedsRebuild());
@@ -218,9 +206,9 @@ TEST_F(Fonts, RebuildFollowsAChangedScriptEntry)
 // the frame makes the pages of the same glyph set, the first time, which
 // drops the records of the characters the font lacks (U+007F to U+009F
 // here): every measure sees the set before that or after it, whole.
-TEST_F(Fonts, TextMeasuredWhileAnotherThreadMakesThePagesSeesTheSetBeforeOrAfter)
-{
-    const std::string text = "A\xC2\x85g \x7F\xC2\x9F" "x\xC2\x90\xC3\xA9\xC2\x81";
+TEST_F(Fonts, TextMeasuredWhileAnotherThreadMakesThePagesSeesTheSetBeforeOrAfter) {
+    const std::string text = "A\xC2\x85g \x7F\xC2\x9F"
+                             "x\xC2\x90\xC3\xA9\xC2\x81";
     const uint32_t count = CGfxFont::CountCharacters(text);
     for (int round = 0; round < 8; ++round) {
         SCOPED_TRACE(round);
@@ -268,8 +256,7 @@ TEST_F(Fonts, TextMeasuredWhileAnotherThreadMakesThePagesSeesTheSetBeforeOrAfter
 // Two fonts of one glyph set taken into use on two threads at once make the
 // pages once; the last handle dropped on one thread while the other takes
 // the set's pages again leaves those pages with their textures.
-TEST_F(Fonts, PagesTakenAndDroppedOnTwoThreadsAtOnceAreMadeOnceAndKeptWhileHeld)
-{
+TEST_F(Fonts, PagesTakenAndDroppedOnTwoThreadsAtOnceAreMadeOnceAndKeptWhileHeld) {
     for (int round = 0; round < 8; ++round) {
         SCOPED_TRACE(round);
         fonts = std::make_shared<CGfxFontManager>();
@@ -315,8 +302,7 @@ TEST_F(Fonts, PagesTakenAndDroppedOnTwoThreadsAtOnceAreMadeOnceAndKeptWhileHeld)
 // once, after its pages are let go (a double deletion or a font freed after
 // its deletion shows under the address sanitizer, a font nobody deletes
 // as a leak).
-TEST_F(Fonts, TheCacheAndTheLastUserLettingGoAtOnceDeleteTheFontOnce)
-{
+TEST_F(Fonts, TheCacheAndTheLastUserLettingGoAtOnceDeleteTheFontOnce) {
     for (int round = 0; round < 300; ++round) {
         auto cache = std::make_shared<CGfxFontManager>();
         GfxContext::SetFontManager(cache);

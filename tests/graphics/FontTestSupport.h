@@ -18,8 +18,7 @@
 namespace OrvexTest {
 
 // The bytes of a file of the demo's "Game" package.
-inline std::string DemoFile(const std::string& name)
-{
+inline std::string DemoFile(const std::string& name) {
     const std::string path = TestDataFolder() + "/../../demo/Game/" + name;
     return ReadWholeFile(path);
 }
@@ -31,8 +30,7 @@ inline std::string DemoFontBytes() { return DemoFile("DejaVuSans.ttf"); }
 class PixelKeepingRenderer : public Orvex::cNullRenderer {
 public:
     void CreateTexture(std::shared_ptr<Orvex::ITexture>& out, uint16_t width, uint16_t height, const void* pixels,
-                       int32_t format) override
-    {
+                       int32_t format) override {
         Orvex::cNullRenderer::CreateTexture(out, width, height, pixels, format);
         std::vector<uint32_t> copy(static_cast<size_t>(width) * height);
         if (pixels)
@@ -49,18 +47,15 @@ public:
         bool alphaBlend, alphaTest;
         int32_t srcBlend, dstBlend;
     };
-    void SetTexture(uint8_t stage, const std::shared_ptr<Orvex::ITexture>& texture) override
-    {
+    void SetTexture(uint8_t stage, const std::shared_ptr<Orvex::ITexture>& texture) override {
         if (stage == 0)
             m_stage0 = texture;
         Orvex::cNullRenderer::SetTexture(stage, texture);
     }
     void RenderIndexed(int32_t primitive, int32_t baseVertex, int32_t vertexCount, int32_t startIndex,
-                       int32_t primitiveCount) override
-    {
-        draws.push_back({primitive, baseVertex, vertexCount, startIndex, primitiveCount, m_stage0,
-                         *GetWorldTransform(), IsAlphaBlendEnabled(), IsAlphaTestEnabled(), GetSrcBlend(),
-                         GetDstBlend()});
+                       int32_t primitiveCount) override {
+        draws.push_back({primitive, baseVertex, vertexCount, startIndex, primitiveCount, m_stage0, *GetWorldTransform(),
+                         IsAlphaBlendEnabled(), IsAlphaTestEnabled(), GetSrcBlend(), GetDstBlend()});
     }
     using Orvex::cNullRenderer::RenderIndexed;
 
@@ -74,8 +69,7 @@ private:
 // A graphics layer over a pixel-keeping renderer.
 class FontLayer : public GfxLayer {
 public:
-    FontLayer()
-    {
+    FontLayer() {
         renderer->Shutdown();
         keeper = std::make_shared<PixelKeepingRenderer>();
         keeper->Init(Orvex::SNativeWindow{}, 800, 600);
@@ -91,14 +85,12 @@ struct DescGlyph {
     float umin, vmin, umax, vmax;
 };
 
-inline void PushLE(std::string& out, uint32_t value, int bytes)
-{
+inline void PushLE(std::string& out, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i)
         out.push_back(static_cast<char>(value >> (8 * i)));
 }
 
-inline void PushFloat(std::string& out, float value)
-{
+inline void PushFloat(std::string& out, float value) {
     uint32_t bits;
     std::memcpy(&bits, &value, 4);
     PushLE(out, bits, 4);
@@ -107,8 +99,7 @@ inline void PushFloat(std::string& out, float value)
 // A ".desc" file: count as announced, the texture name (padded or cut to
 // 256 bytes), the metrics and the glyph records.
 inline std::string DescFile(uint32_t count, const std::string& texture, int16_t genSize, int16_t ascender,
-                            int16_t descender, int16_t lineHeight, const std::vector<DescGlyph>& glyphs)
-{
+                            int16_t descender, int16_t lineHeight, const std::vector<DescGlyph>& glyphs) {
     std::string out;
     PushLE(out, count, 4);
     std::string name = texture.substr(0, 256);
@@ -136,12 +127,10 @@ inline std::string DescFile(uint32_t count, const std::string& texture, int16_t 
 // root, and a font cache published to the graphics layer.
 class FontInstall {
 public:
-    FontInstall(const std::string& script, const std::vector<DescGlyph>& baked)
-    {
+    FontInstall(const std::string& script, const std::vector<DescGlyph>& baked) {
         files.Write("DejaVuSans.ttf", DemoFontBytes());
         files.Write("lorq.lorqfont", script);
-        files.Write("A_TTF_16.desc",
-                    DescFile(static_cast<uint32_t>(baked.size()), "page.png", 16, 12, -4, 19, baked));
+        files.Write("A_TTF_16.desc", DescFile(static_cast<uint32_t>(baked.size()), "page.png", 16, 12, -4, 19, baked));
         files.Write("page.png", PngHeader(128, 64));
         files.Mount();
         files.Root()->LoadFonts();

@@ -56,8 +56,7 @@ public:
 // presented frame kept.
 class Play {
 public:
-    Play()
-    {
+    Play() {
         D::ResetMachine();
         // The window keeps its picture: a present that names the rectangles
         // changed since the window's last picture copies only those, as the
@@ -74,7 +73,8 @@ public:
             for (const D::ClipRect& r : *changed)
                 for (int y = std::max(r.y0, 0); y < std::min(r.y1, height); ++y)
                     for (int x = std::max(r.x0, 0); x < std::min(r.x1, width); ++x)
-                        shown[size_t(y) * size_t(width) + size_t(x)] = pixels[size_t(y) * size_t(pitch) + size_t(x)] & 0xFFFFFFu;
+                        shown[size_t(y) * size_t(width) + size_t(x)] =
+                            pixels[size_t(y) * size_t(pitch) + size_t(x)] & 0xFFFFFFu;
             return true;
         });
         D::SetWindowHooks(D::WindowHooks{[this](void*, int& w, int& h) {
@@ -110,8 +110,7 @@ public:
         scene = ok ? std::dynamic_pointer_cast<CGfxScene2D>(renderer->CreateScene2D()) : nullptr;
         ok = ok && scene;
     }
-    ~Play()
-    {
+    ~Play() {
         drawables.clear();
         second.reset();
         secondViewport.reset();
@@ -128,8 +127,7 @@ public:
     Play& operator=(const Play&) = delete;
 
     template <class T>
-    std::shared_ptr<T> Add(std::shared_ptr<IGfxObject2D> made, float x, float y)
-    {
+    std::shared_ptr<T> Add(std::shared_ptr<IGfxObject2D> made, float x, float y) {
         auto drawable = std::dynamic_pointer_cast<T>(made);
         if (!drawable)
             return nullptr;
@@ -140,8 +138,7 @@ public:
         drawables.push_back(drawable);
         return drawable;
     }
-    std::shared_ptr<CGfxImage2D> Image(const char* name, float x, float y, float w, float h)
-    {
+    std::shared_ptr<CGfxImage2D> Image(const char* name, float x, float y, float w, float h) {
         auto image = Add<CGfxImage2D>(std::dynamic_pointer_cast<IGfxObject2D>(renderer->CreateImage2D()), x, y);
         if (image) {
             image->SetImage(name);
@@ -149,15 +146,13 @@ public:
         }
         return image;
     }
-    void SetClearColor(const color& value)
-    {
+    void SetClearColor(const color& value) {
         viewport = renderer->CreateViewport();
         viewport->SetClearColor(&value);
     }
     // A render texture filled by a scene of its own every frame, shown by
     // an image of the main scene.
-    bool AddInnerPicture(const char* picture, const char* name, float x, float y, float side)
-    {
+    bool AddInnerPicture(const char* picture, const char* name, float x, float y, float side) {
         inner = std::dynamic_pointer_cast<CGfxScene2D>(renderer->CreateScene2D());
         innerTarget = std::dynamic_pointer_cast<CGfxRenderTexture>(
             renderer->CreateRenderTexture(name, uint32_t(side), uint32_t(side), false));
@@ -168,8 +163,7 @@ public:
         std::swap(scene, inner);
         return Image(name, x, y, side, side) != nullptr;
     }
-    bool Frame()
-    {
+    bool Frame() {
         if (innerTarget && !innerReleased && (innerEvery || innerDrawnNow)) {
             innerTarget->AddToRenderer();
             renderer->AddScenePass(innerTarget, nullptr, std::static_pointer_cast<IGfxScene2D>(inner));
@@ -221,8 +215,7 @@ public:
 };
 
 // Plays the game with frame tracking on, then off, and compares the frames.
-void ExpectTrackedFramesDrawnWhole(const std::function<void(Play&)>& game)
-{
+void ExpectTrackedFramesDrawnWhole(const std::function<void(Play&)>& game) {
     std::vector<std::vector<uint32_t>> tracked, whole;
     for (bool tracking : {true, false}) {
         D::SetFrameReuse(tracking);
@@ -246,8 +239,7 @@ void ExpectTrackedFramesDrawnWhole(const std::function<void(Play&)>& game)
     }
 }
 
-TEST(FrameTracking, AChartSetUpAgainWithNoHistoryDrawsOnlyItsBackground)
-{
+TEST(FrameTracking, AChartSetUpAgainWithNoHistoryDrawsOnlyItsBackground) {
     ExpectTrackedFramesDrawnWhole([](Play& play) {
         auto chart = play.Add<CGfxChart2D>(play.renderer->CreateChart2D(), 4, 4);
         ASSERT_TRUE(chart);
@@ -266,8 +258,7 @@ TEST(FrameTracking, AChartSetUpAgainWithNoHistoryDrawsOnlyItsBackground)
     });
 }
 
-TEST(FrameTracking, RefusedCustomGeometryLeavesTheClearedViewport)
-{
+TEST(FrameTracking, RefusedCustomGeometryLeavesTheClearedViewport) {
     ExpectTrackedFramesDrawnWhole([](Play& play) {
         auto custom = play.Add<CGfxCustom2D>(play.renderer->CreateCustom2D(), 0, 0);
         ASSERT_TRUE(custom);
@@ -290,8 +281,7 @@ TEST(FrameTracking, RefusedCustomGeometryLeavesTheClearedViewport)
 // A new back end after a changed adapter under a lost device: set up by
 // before, then lost, the frame of the loss, after, and frames of the new
 // back end.
-TEST(FrameTracking, ANewBackEndAfterAChangedAdapterDrawsItsOwnFrames)
-{
+TEST(FrameTracking, ANewBackEndAfterAChangedAdapterDrawsItsOwnFrames) {
     const struct {
         const char* what;
         std::function<void(Play&)> before, after;
@@ -307,7 +297,9 @@ TEST(FrameTracking, ANewBackEndAfterAChangedAdapterDrawsItsOwnFrames)
          },
          nullptr},
         {"another clear colour", nullptr,
-         [](Play& play) { play.SetClearColor(color{1.0f, 0.0f, 0.0f, 1.0f}); }},
+         [](Play& play) {
+             play.SetClearColor(color{1.0f, 0.0f, 0.0f, 1.0f});
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -347,8 +339,7 @@ struct SBasicScene {
     std::shared_ptr<CGfxCustom2D> custom;
 };
 template <class Pick>
-void ChangeBasics(Play& play, const SBasicScene& scene, int kind, Pick& pick, int lossOdds)
-{
+void ChangeBasics(Play& play, const SBasicScene& scene, int kind, Pick& pick, int lossOdds) {
     const auto at = [](float x, float y) { return Matrix4().Translation(vec3{x, y, 0.0f}); };
     switch (kind) {
     case 0:
@@ -407,8 +398,7 @@ void ChangeBasics(Play& play, const SBasicScene& scene, int kind, Pick& pick, in
 // built, sometimes with an index past its vertices; the viewport's clear,
 // colour and place; lost devices reset or on a changed adapter): every
 // frame the same tracked and drawn whole.
-TEST(FrameTracking, RandomWalksOfChangesLeaveTheSamePixels)
-{
+TEST(FrameTracking, RandomWalksOfChangesLeaveTheSamePixels) {
     for (uint32_t seed = 1; seed <= 8; ++seed) {
         SCOPED_TRACE(seed);
         ExpectTrackedFramesDrawnWhole([seed](Play& play) {
@@ -444,8 +434,7 @@ TEST(FrameTracking, RandomWalksOfChangesLeaveTheSamePixels)
 // after a reset), the window resized, full screen on and off, lost devices
 // reset or on a changed adapter, the back end switched away and back, the
 // rasterizer's workers changed, and frames repeated as they were.
-void WalkTheWholeRenderer(Play& play, uint32_t seed, int frames)
-{
+void WalkTheWholeRenderer(Play& play, uint32_t seed, int frames) {
     uint32_t state = seed * 2654435761u + 12345u;
     const auto pick = [&](int n) {
         state = state * 1664525u + 1013904223u;
@@ -668,8 +657,7 @@ void WalkTheWholeRenderer(Play& play, uint32_t seed, int frames)
 
 // ORVEX_TRACKING_WALK_SEEDS and ORVEX_TRACKING_WALK_FRAMES in the
 // environment run more walks, or longer ones, than the 6 of 40 frames.
-TEST(FrameTracking, RandomWalksThroughTheWholeRendererLeaveTheSamePixels)
-{
+TEST(FrameTracking, RandomWalksThroughTheWholeRendererLeaveTheSamePixels) {
     const char* seedsSetting = std::getenv("ORVEX_TRACKING_WALK_SEEDS");
     const char* framesSetting = std::getenv("ORVEX_TRACKING_WALK_FRAMES");
     const uint32_t seeds = seedsSetting ? uint32_t(std::atoi(seedsSetting)) : 6;
@@ -683,4 +671,3 @@ TEST(FrameTracking, RandomWalksThroughTheWholeRendererLeaveTheSamePixels)
 }
 
 } // namespace FrameTrackingTest
-

@@ -28,8 +28,7 @@ using OrvexTest::Square;
 
 // Every pixel differs from each of its neighbours in every channel but
 // alpha: a picture shifted or blurred by any part of a pixel shows it.
-uint32_t PatternAt(int x, int y)
-{
+uint32_t PatternAt(int x, int y) {
     const uint32_t checker = ((x ^ y) & 1) ? 0xFFu : 0x00u;
     const uint32_t r = uint32_t(y * 53 + x * 7 + 3) & 0xFFu;
     const uint32_t b = uint32_t(x * 37 + y * 11 + 5) & 0xFFu;
@@ -46,11 +45,8 @@ void PrintTo(const Size& size, std::ostream* out) { *out << size.width << " x " 
 class PictureFrames : public ::testing::Test {
 protected:
     explicit PictureFrames(Size window)
-        : width(window.width), height(window.height), device{width, height}, host{width, height}
-    {
-    }
-    void SetUp() override
-    {
+        : width(window.width), height(window.height), device{width, height}, host{width, height} {}
+    void SetUp() override {
         backEnd = std::make_shared<cD3D9Renderer>();
         renderer = std::make_shared<CGfxRenderer>();
         ASSERT_TRUE(renderer->InitWith(renderer, &host, nullptr, -1, backEnd));
@@ -71,8 +67,7 @@ protected:
         image->Attach();
         scene->AddObject(image);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         image.reset();
         scene.reset();
         if (renderer)
@@ -84,8 +79,7 @@ protected:
 
     // One frame of the scene; the back buffer as a screenshot reads it
     // (0x00RRGGBB words) and its size.
-    std::vector<uint32_t> Frame(Size& size)
-    {
+    std::vector<uint32_t> Frame(Size& size) {
         renderer->AddScenePass(nullptr, nullptr, std::static_pointer_cast<IGfxScene2D>(scene));
         EXPECT_TRUE(renderer->RenderFrame());
         std::shared_ptr<IRenderTarget> window = backEnd->GetDefaultWindow();
@@ -100,8 +94,7 @@ protected:
 
     // One full-screen frame on a back buffer of the screen's size; empty
     // when the back buffer is of another size.
-    std::vector<uint32_t> FullScreenFrame(const Size& screen)
-    {
+    std::vector<uint32_t> FullScreenFrame(const Size& screen) {
         device.desktopWidth = screen.width;
         device.desktopHeight = screen.height;
         renderer->SetResolution(screen.width, screen.height, width, height);
@@ -117,8 +110,7 @@ protected:
 
     // The pixels of the picture at (left, top) that differ from the pattern,
     // the first few of them described in `first`.
-    int Mismatches(const std::vector<uint32_t>& pixels, int pitch, int left, int top, std::string& first) const
-    {
+    int Mismatches(const std::vector<uint32_t>& pixels, int pitch, int left, int top, std::string& first) const {
         std::ostringstream out;
         int count = 0;
         for (int y = 0; y < height; ++y)
@@ -153,8 +145,7 @@ protected:
 // where the picture keeps its aspect and is centred between bars: an even
 // and an odd number of pixels to share out (the odd one cannot be halved, so
 // the picture starts on the whole pixel before the middle).
-TEST_P(FullScreenPicture, ReachesTheBackBufferPixelForPixel)
-{
+TEST_P(FullScreenPicture, ReachesTheBackBufferPixelForPixel) {
     // Windowed, the scene reaches the back buffer as it is: the reference.
     Size shownSize{0, 0};
     std::string first;
@@ -212,8 +203,7 @@ protected:
     static constexpr int kCursorSide = 4;
 
     FullScreenCursor() : PictureFrames({64, 48}) {}
-    void SetUp() override
-    {
+    void SetUp() override {
         PictureFrames::SetUp();
         const std::vector<uint32_t> ground(size_t(width) * height, kGround);
         ASSERT_TRUE(renderer->CreateImage("ground", ground.data(), uint32_t(width), uint32_t(height)));
@@ -230,8 +220,7 @@ protected:
         scene->AddObject(cursor);
         renderer->SetCursorImage(cursor);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         renderer->SetCursorImage(nullptr);
         cursor.reset();
         PictureFrames::TearDown();
@@ -239,8 +228,7 @@ protected:
 
     // The cursor's world transform as its scene object makes it: about the
     // pivot, scaled, then moved to the position.
-    void PlaceCursor(const vec2& position, const vec2& pivot, float scale)
-    {
+    void PlaceCursor(const vec2& position, const vec2& pivot, float scale) {
         const Matrix4 world = Matrix4::Translation(-pivot.x, -pivot.y, 0.0f) *
                               Matrix4::FromScale(vec3{scale, scale, 1.0f}) *
                               Matrix4::Translation(position.x, position.y, 0.0f);
@@ -255,8 +243,7 @@ protected:
 // and an odd number of pixels to share out), with bars above and below, and
 // with the picture scaled by 1.5 and by 2; the cursor at its own size and
 // scaled by 2 about its hot spot.
-TEST_F(FullScreenCursor, SitsOnThePointOfThePictureItPointsAt)
-{
+TEST_F(FullScreenCursor, SitsOnThePointOfThePictureItPointsAt) {
     const vec2 position{22.0f, 30.0f}, pivot{2.0f, 2.0f};
     struct Case {
         Size screen;

@@ -23,8 +23,7 @@ using OrvexTest::SRecordedDraw;
 // buffer gets the requested size.
 class FullScreenRenderer : public RecordingRenderer {
 public:
-    bool SetFullScreenMode(bool on, int32_t width, int32_t height) override
-    {
+    bool SetFullScreenMode(bool on, int32_t width, int32_t height) override {
         fullScreen = on;
         SetResolution(width, height);
         return true;
@@ -36,24 +35,21 @@ public:
 // A graphics renderer over a recording back end, shut down at the end.
 template <class Backend = RecordingRenderer>
 struct RendererFixture {
-    RendererFixture()
-    {
+    RendererFixture() {
         backEnd = std::make_shared<Backend>();
         renderer = std::make_shared<CGfxRenderer>();
         ok = renderer->InitWith(renderer, nullptr, nullptr, -1, backEnd);
         scene = std::dynamic_pointer_cast<CGfxScene2D>(renderer->CreateScene2D());
         backEnd->log.clear();
     }
-    ~RendererFixture()
-    {
+    ~RendererFixture() {
         renderer->Shutdown();
         // The next test's graphics layer starts afresh.
         GfxContext::SetShuttingDown(false);
     }
 
     // An attached image drawable of a 4 x 4 in-memory image in the scene.
-    std::shared_ptr<CGfxImage2D> Image(const std::string& name, float width, float height)
-    {
+    std::shared_ptr<CGfxImage2D> Image(const std::string& name, float width, float height) {
         if (!renderer->FindTexture(name)) {
             std::vector<uint32_t> pixels(16, 0xFF336699u);
             renderer->CreateImage(name, pixels.data(), 4, 4);
@@ -65,13 +61,11 @@ struct RendererFixture {
         scene->AddObject(image);
         return image;
     }
-    void Frame()
-    {
+    void Frame() {
         renderer->AddScenePass(nullptr, nullptr, std::static_pointer_cast<IGfxScene2D>(scene));
         renderer->RenderFrame();
     }
-    std::vector<std::string> Calls(const std::string& prefix) const
-    {
+    std::vector<std::string> Calls(const std::string& prefix) const {
         std::vector<std::string> out;
         for (const std::string& entry : backEnd->log)
             if (entry.rfind(prefix, 0) == 0)
@@ -85,22 +79,17 @@ struct RendererFixture {
     bool ok = false;
 };
 
-Matrix4 Translate(float x, float y)
-{
-    return Matrix4().Translation(vec3{x, y, 0.0f});
-}
+Matrix4 Translate(float x, float y) { return Matrix4().Translation(vec3{x, y, 0.0f}); }
 
 // --- creation and interface ------------------------------------------------------------------
 
-TEST(GfxRenderer, TypeCodesMapToBackEndRequests)
-{
+TEST(GfxRenderer, TypeCodesMapToBackEndRequests) {
     const int32_t cases[][2] = {{1, 1}, {5, 5}, {6, 6}, {7, 7}, {-1, -1}, {0, 0}, {2, 0}, {3, 0}, {4, 0}, {9, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(CGfxRenderer::MapRendererType(c[0]), c[1]) << c[0];
 }
 
-TEST(GfxRenderer, ComesUpOnTheNullBackEndWhenTheRequestedOneCannotBeMade)
-{
+TEST(GfxRenderer, ComesUpOnTheNullBackEndWhenTheRequestedOneCannotBeMade) {
     for (int32_t type : {-1, 1, 3}) {
         std::shared_ptr<IGfxRenderer> made = CreateGfxRenderer(nullptr, nullptr, type);
         ASSERT_NE(made, nullptr) << type;
@@ -122,8 +111,7 @@ TEST(GfxRenderer, ComesUpOnTheNullBackEndWhenTheRequestedOneCannotBeMade)
     }
 }
 
-TEST(GfxRenderer, CountersFlagsAndCachedValues)
-{
+TEST(GfxRenderer, CountersFlagsAndCachedValues) {
     RendererFixture<> f;
     ASSERT_TRUE(f.ok);
     CGfxRenderer& r = *f.renderer;
@@ -157,8 +145,7 @@ TEST(GfxRenderer, CountersFlagsAndCachedValues)
     EXPECT_FALSE(r.AddPass(nullptr, nullptr, {}));
 }
 
-TEST(GfxRenderer, AccessorsHandOutTheEngineRootsServices)
-{
+TEST(GfxRenderer, AccessorsHandOutTheEngineRootsServices) {
     {
         RendererFixture<> f;
         EXPECT_EQ(f.renderer->GetAtlasManager(), nullptr);
@@ -189,8 +176,7 @@ public:
     float GetImageHeight() override { return 0.0f; }
 };
 
-TEST(GfxRenderer, DrawablesComeFromPooledMemoryAndNameTheirViews)
-{
+TEST(GfxRenderer, DrawablesComeFromPooledMemoryAndNameTheirViews) {
     RendererFixture<> f;
     const long long before = GetPooledBlockBalance();
     std::shared_ptr<IGfxObject2D> image = f.renderer->CreateImageItem2D();
@@ -240,8 +226,7 @@ TEST(GfxRenderer, DrawablesComeFromPooledMemoryAndNameTheirViews)
 
 // --- drawing -------------------------------------------------------------------------------------
 
-TEST(GfxRenderer, OneImageIsOneTwoTriangleDrawWithTheExpectedStates)
-{
+TEST(GfxRenderer, OneImageIsOneTwoTriangleDrawWithTheExpectedStates) {
     RendererFixture<> f;
     ASSERT_TRUE(f.ok);
     std::shared_ptr<CGfxImage2D> image = f.Image("picture", 50.0f, 20.0f);
@@ -269,8 +254,7 @@ TEST(GfxRenderer, OneImageIsOneTwoTriangleDrawWithTheExpectedStates)
     EXPECT_EQ(f.backEnd->draws.back().world, Matrix4::FromScale(vec3{10.0f, 10.0f, 1.0f}) * placement);
 }
 
-TEST(GfxRenderer, ATransparentImageGivesNoDraw)
-{
+TEST(GfxRenderer, ATransparentImageGivesNoDraw) {
     RendererFixture<> f;
     std::shared_ptr<CGfxImage2D> image = f.Image("picture", 50.0f, 20.0f);
     image->SetColor(color{1.0f, 1.0f, 1.0f, 0.0f});
@@ -281,8 +265,7 @@ TEST(GfxRenderer, ATransparentImageGivesNoDraw)
     EXPECT_EQ(f.Calls("end").size(), 1u);
 }
 
-TEST(GfxRenderer, DrawKeysLayersAndSecondaryScenesOrderTheDraws)
-{
+TEST(GfxRenderer, DrawKeysLayersAndSecondaryScenesOrderTheDraws) {
     RendererFixture<> f;
     std::shared_ptr<CGfxImage2D> top = f.Image("a", 1.0f, 1.0f);
     top->SetLayer(15);
@@ -314,8 +297,7 @@ TEST(GfxRenderer, DrawKeysLayersAndSecondaryScenesOrderTheDraws)
     EXPECT_EQ(f.Calls("clear").size(), 1u);
 }
 
-TEST(GfxRenderer, PassesWithOtherViewportsClearTheirOwnRectangles)
-{
+TEST(GfxRenderer, PassesWithOtherViewportsClearTheirOwnRectangles) {
     RendererFixture<> f;
     std::shared_ptr<CGfxImage2D> image = f.Image("a", 1.0f, 1.0f);
     std::shared_ptr<IGfxViewport> half = f.renderer->CreateViewport();
@@ -329,8 +311,7 @@ TEST(GfxRenderer, PassesWithOtherViewportsClearTheirOwnRectangles)
     EXPECT_EQ(f.renderer->GetPassCount(), 0u);
 }
 
-TEST(GfxRenderer, AFrameWithoutWindowPassesPresentsNothing)
-{
+TEST(GfxRenderer, AFrameWithoutWindowPassesPresentsNothing) {
     RendererFixture<> f;
     std::shared_ptr<CGfxImage2D> image = f.Image("a", 1.0f, 1.0f);
     f.renderer->RequestScreenshot();
@@ -344,8 +325,7 @@ TEST(GfxRenderer, AFrameWithoutWindowPassesPresentsNothing)
     EXPECT_EQ(f.Calls(""), (std::vector<std::string>{"begin", "end"}));
 }
 
-TEST(GfxRenderer, ScheduledRenderTexturesAreDrawnBeforeTheWindow)
-{
+TEST(GfxRenderer, ScheduledRenderTexturesAreDrawnBeforeTheWindow) {
     RendererFixture<> f;
     auto texture = std::dynamic_pointer_cast<CGfxRenderTexture>(f.renderer->CreateRenderTexture("rt", 64, 32, false));
     ASSERT_TRUE(texture->Create());
@@ -368,8 +348,7 @@ TEST(GfxRenderer, ScheduledRenderTexturesAreDrawnBeforeTheWindow)
     texture->Release();
 }
 
-TEST(GfxRenderer, AFailedBeginSkipsTheTarget)
-{
+TEST(GfxRenderer, AFailedBeginSkipsTheTarget) {
     RendererFixture<> f;
     std::shared_ptr<CGfxImage2D> image = f.Image("a", 1.0f, 1.0f);
     f.backEnd->failBegin = true;
@@ -377,8 +356,7 @@ TEST(GfxRenderer, AFailedBeginSkipsTheTarget)
     EXPECT_EQ(f.Calls(""), (std::vector<std::string>{"begin"}));
 }
 
-TEST(GfxRenderer, FullScreenFramesAreLetterboxed)
-{
+TEST(GfxRenderer, FullScreenFramesAreLetterboxed) {
     struct Case {
         int32_t backWidth, backHeight;
         float width, height, x, y;
@@ -398,7 +376,7 @@ TEST(GfxRenderer, FullScreenFramesAreLetterboxed)
         // window, opaque and centred.
         EXPECT_EQ(f.Calls("viewport"),
                   (std::vector<std::string>{"viewport 0 0 1024 768", "viewport 0 0 " + std::to_string(c.backWidth) +
-                                                                          " " + std::to_string(c.backHeight)}));
+                                                                         " " + std::to_string(c.backHeight)}));
         ASSERT_EQ(f.backEnd->draws.size(), 2u);
         const SRecordedDraw& shown = f.backEnd->draws[1];
         EXPECT_EQ(shown.world, Matrix4::FromScale(vec3{c.width, c.height, 1.0f}) * Translate(c.x, c.y));
@@ -407,8 +385,7 @@ TEST(GfxRenderer, FullScreenFramesAreLetterboxed)
         f.renderer->SetKeepAspect(false);
         f.backEnd->draws.clear();
         f.Frame();
-        EXPECT_EQ(f.backEnd->draws[1].world,
-                  Matrix4::FromScale(vec3{float(c.backWidth), float(c.backHeight), 1.0f}));
+        EXPECT_EQ(f.backEnd->draws[1].world, Matrix4::FromScale(vec3{float(c.backWidth), float(c.backHeight), 1.0f}));
         EXPECT_TRUE(f.renderer->SetFullScreen(false));
         EXPECT_FALSE(f.renderer->GetBackBufferSize(w, h));
     }
@@ -416,8 +393,7 @@ TEST(GfxRenderer, FullScreenFramesAreLetterboxed)
 
 // --- the image drawable --------------------------------------------------------------------------
 
-TEST(GfxImage2D, TextureRectTilingMaskAndColourFill)
-{
+TEST(GfxImage2D, TextureRectTilingMaskAndColourFill) {
     RendererFixture<> f;
     std::shared_ptr<CGfxImage2D> image = f.Image("a", 8.0f, 8.0f);
     EXPECT_FALSE(image->SetImage("a"));
@@ -440,8 +416,7 @@ TEST(GfxImage2D, TextureRectTilingMaskAndColourFill)
     EXPECT_FALSE(f.backEnd->IsStageEnabled(1));
 }
 
-TEST(GfxImage2D, DetachGivesTheRangeBackAndDrawsNothing)
-{
+TEST(GfxImage2D, DetachGivesTheRangeBackAndDrawsNothing) {
     RendererFixture<> f;
     std::shared_ptr<CGfxImage2D> image = f.Image("a", 8.0f, 8.0f);
     EXPECT_TRUE(CGfxVertexBufferManager::IsRangeValid(image->GetVertexRange()));
@@ -457,8 +432,7 @@ TEST(GfxImage2D, DetachGivesTheRangeBackAndDrawsNothing)
     EXPECT_EQ(image->GetImageName(), "a");
 }
 
-TEST(GfxImage2D, WithoutAnAnimationTheAnimationOperationsAnswerNothing)
-{
+TEST(GfxImage2D, WithoutAnAnimationTheAnimationOperationsAnswerNothing) {
     CGfxImage2D image;
     EXPECT_FALSE(image.PlayAnimation(true));
     EXPECT_FALSE(image.StopAnimation());
@@ -473,55 +447,48 @@ TEST(GfxImage2D, WithoutAnAnimationTheAnimationOperationsAnswerNothing)
 class RecordingMovie : public CGfxAnimatedElement {
 public:
     bool Load(const std::string&) override { return true; }
-    bool Open() override
-    {
+    bool Open() override {
         log.push_back("open");
         return true;
     }
-    bool Close() override
-    {
+    bool Close() override {
         log.push_back("close");
         return true;
     }
-    bool OnRestart() override
-    {
+    bool OnRestart() override {
         log.push_back("start");
         return true;
     }
-    bool DoPause() override
-    {
+    bool DoPause() override {
         log.push_back("pause");
         return true;
     }
-    bool SetPosition(uint32_t frame) override
-    {
+    bool SetPosition(uint32_t frame) override {
         log.push_back("frame " + std::to_string(frame));
         return true;
     }
-    bool Advance(float seconds) override
-    {
+    bool Advance(float seconds) override {
         log.push_back("advance");
         return true;
     }
-    bool Draw(std::shared_ptr<IRenderer> renderer) override
-    {
+    bool Draw(std::shared_ptr<IRenderer> renderer) override {
         log.push_back("render");
         return true;
     }
     std::vector<std::string> log;
 };
 
-TEST(GfxImage2D, AMovieNameHostsAnAnimatedElement)
-{
+TEST(GfxImage2D, AMovieNameHostsAnAnimatedElement) {
     RendererFixture<> f;
     std::shared_ptr<RecordingMovie> movie;
-    const size_t kind = RegisterAnimatedElementKind([&](const std::string& name) -> std::shared_ptr<CGfxAnimatedElement> {
-        if (name.size() < 4 || name.compare(name.size() - 4, 4, ".ogv") != 0)
-            return nullptr;
-        movie = std::make_shared<RecordingMovie>();
-        movie->m_frameWidth = 320;
-        return movie;
-    });
+    const size_t kind =
+        RegisterAnimatedElementKind([&](const std::string& name) -> std::shared_ptr<CGfxAnimatedElement> {
+            if (name.size() < 4 || name.compare(name.size() - 4, 4, ".ogv") != 0)
+                return nullptr;
+            movie = std::make_shared<RecordingMovie>();
+            movie->m_frameWidth = 320;
+            return movie;
+        });
     auto image = std::dynamic_pointer_cast<CGfxImage2D>(f.renderer->CreateImage2D());
     image->SetTextureCoords(vec2{0.5f, 0.75f}, vec2{0.0f, 0.75f}, vec2{0.5f, 0.25f}, vec2{0.0f, 0.25f});
     image->SetColor(color{0.5f, 0.5f, 0.5f, 1.0f});

@@ -8,15 +8,13 @@ namespace GfxStreamTest {
 using namespace Orvex;
 using OrvexTest::GfxFiles;
 
-TEST(GfxStream, WithoutAGraphicsFileSystemFilesExistButCannotBeOpened)
-{
+TEST(GfxStream, WithoutAGraphicsFileSystemFilesExistButCannotBeOpened) {
     EXPECT_EQ(CGfxFileSystem::GetInstance(), nullptr);
     EXPECT_TRUE(CGfxFileSystem::FileExists("anything.png"));
     EXPECT_EQ(CGfxStream::Open("anything.png", true), nullptr);
 }
 
-TEST(GfxStream, CopiedAndDirectStreamsReadTheSameBytes)
-{
+TEST(GfxStream, CopiedAndDirectStreamsReadTheSameBytes) {
     GfxFiles files;
     files.Write("ten.bin", std::string("0123456789"));
     files.Write("empty.bin", std::string());
@@ -49,8 +47,7 @@ TEST(GfxStream, CopiedAndDirectStreamsReadTheSameBytes)
     EXPECT_EQ(empty->GetSize(), 0u);
 }
 
-TEST(GfxStream, AStreamOverACallersBlockLeavesItAlone)
-{
+TEST(GfxStream, AStreamOverACallersBlockLeavesItAlone) {
     const uint8_t block[4] = {1, 2, 3, 4};
     {
         CGfxStream stream(block, 4);

@@ -12,24 +12,21 @@ using OrvexTest::DescGlyph;
 using OrvexTest::FontLayer;
 using OrvexTest::GfxFiles;
 
-std::vector<std::pair<uint32_t, SGlyph*>> Listed(std::vector<SGlyph>& glyphs)
-{
+std::vector<std::pair<uint32_t, SGlyph*>> Listed(std::vector<SGlyph>& glyphs) {
     std::vector<std::pair<uint32_t, SGlyph*>> listed;
     for (size_t i = 0; i < glyphs.size(); ++i)
         listed.emplace_back(static_cast<uint32_t>('A' + i), &glyphs[i]);
     return listed;
 }
 
-SGlyph Sized(int16_t width, int16_t height)
-{
+SGlyph Sized(int16_t width, int16_t height) {
     SGlyph glyph;
     glyph.width = width;
     glyph.height = height;
     return glyph;
 }
 
-TEST(GlyphPacking, FiveSmallGlyphsShareOneRowOfOnePage)
-{
+TEST(GlyphPacking, FiveSmallGlyphsShareOneRowOfOnePage) {
     std::vector<SGlyph> glyphs(5, Sized(10, 12));
     auto pages = GlyphPacking::LayOutPages(Listed(glyphs), 50, 5, 10, false);
     ASSERT_EQ(pages.size(), 1u);
@@ -48,8 +45,7 @@ TEST(GlyphPacking, FiveSmallGlyphsShareOneRowOfOnePage)
 // The columns a glyph is placed over run from its x to x + width, both
 // included: a glyph above starting at that last column pushes it down, one
 // whose right edge ends at its x does not.
-TEST(GlyphPacking, TheColumnRangeIncludesItsLastColumnButNotALeftNeighbour)
-{
+TEST(GlyphPacking, TheColumnRangeIncludesItsLastColumnButNotALeftNeighbour) {
     // Page width 64: three 16-wide glyphs make the first row (a fourth
     // would reach the edge), the fourth and fifth start the second at x 0
     // and 16.
@@ -66,8 +62,7 @@ TEST(GlyphPacking, TheColumnRangeIncludesItsLastColumnButNotALeftNeighbour)
     EXPECT_EQ(glyphs[4].y, 5);
 }
 
-TEST(GlyphPacking, RowsStackOverTheGlyphsTheyOverlapWithOnePixelGap)
-{
+TEST(GlyphPacking, RowsStackOverTheGlyphsTheyOverlapWithOnePixelGap) {
     // Page width 64. The third glyph fits beside the first; the second
     // does not, starts a row at x = 0 and sits one pixel below both
     // glyphs it overlaps, the one starting exactly at its right edge
@@ -86,8 +81,7 @@ TEST(GlyphPacking, RowsStackOverTheGlyphsTheyOverlapWithOnePixelGap)
     EXPECT_EQ(pages[0].height, 16);
 }
 
-TEST(GlyphPacking, TallColumnsSpillOntoFurtherPagesAndOversizedGlyphsFail)
-{
+TEST(GlyphPacking, TallColumnsSpillOntoFurtherPagesAndOversizedGlyphsFail) {
     // Two 600-pixel glyphs as wide as the page cannot share a 1024-pixel
     // page; a glyph taller than any page is marked failed instead of being
     // retried for ever.
@@ -101,8 +95,7 @@ TEST(GlyphPacking, TallColumnsSpillOntoFurtherPagesAndOversizedGlyphsFail)
     EXPECT_EQ(glyphs[2].page, 0);
 }
 
-TEST(GlyphPacking, NothingToPlaceStillGivesOneNarrowPage)
-{
+TEST(GlyphPacking, NothingToPlaceStillGivesOneNarrowPage) {
     auto pages = GlyphPacking::LayOutPages({}, 0, 3, 0, false);
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(pages[0].width, 64);
@@ -111,8 +104,7 @@ TEST(GlyphPacking, NothingToPlaceStillGivesOneNarrowPage)
 
 class GlyphSets : public ::testing::Test {
 protected:
-    GlyphSets()
-    {
+    GlyphSets() {
         files.Write("DejaVuSans.ttf", OrvexTest::DemoFontBytes());
         files.Write("PAGE.png", OrvexTest::PngHeader(128, 64));
     }
@@ -120,8 +112,7 @@ protected:
     GfxFiles files;
 };
 
-TEST_F(GlyphSets, FreeTypeRendersGreyGlyphsOntoPageTextures)
-{
+TEST_F(GlyphSets, FreeTypeRendersGreyGlyphsOntoPageTextures) {
     files.Mount();
     auto set = std::make_shared<CGfxFontInstance>();
     const uint32_t missing = 0x10FFFD;
@@ -140,7 +131,7 @@ TEST_F(GlyphSets, FreeTypeRendersGreyGlyphsOntoPageTextures)
     EXPECT_GT(a.width, 0);
     EXPECT_GT(a.advance, 0);
     EXPECT_EQ(set->GetHighestTop(), std::max(a.top, set->GetGlyph('g').top));
-    EXPECT_LT(set->GetLowestBottom(), 0);  // the descender of g
+    EXPECT_LT(set->GetLowestBottom(), 0); // the descender of g
     EXPECT_FLOAT_EQ(a.umax - a.umin, a.width / 64.0f);
     EXPECT_EQ(&set->GetGlyph(160), &set->GetGlyph(' '));
     EXPECT_EQ(set->GetGlyph(missing).state, SGlyph::kFailed);
@@ -178,8 +169,7 @@ TEST_F(GlyphSets, FreeTypeRendersGreyGlyphsOntoPageTextures)
     ASSERT_TRUE(set->AcquirePages());
 }
 
-TEST_F(GlyphSets, SmallSizesRenderOneBitGlyphs)
-{
+TEST_F(GlyphSets, SmallSizesRenderOneBitGlyphs) {
     files.Mount();
     auto set = std::make_shared<CGfxFontInstance>();
     ASSERT_TRUE(set->BuildGlyphs("DejaVuSans.ttf", 7, {'W', 'a'}));
@@ -194,8 +184,7 @@ TEST_F(GlyphSets, SmallSizesRenderOneBitGlyphs)
     EXPECT_TRUE(any);
 }
 
-TEST_F(GlyphSets, BuildingRefusesWhatCannotBeRendered)
-{
+TEST_F(GlyphSets, BuildingRefusesWhatCannotBeRendered) {
     files.Write("junk.ttf", std::string("not a font at all"));
     files.Mount();
     struct Case {
@@ -203,16 +192,15 @@ TEST_F(GlyphSets, BuildingRefusesWhatCannotBeRendered)
         int32_t size;
         std::set<uint32_t> characters;
     };
-    for (const Case& c : {Case{"DejaVuSans.ttf", 16, {}}, Case{"DejaVuSans.ttf", 0, {'A'}},
-                          Case{"none.ttf", 16, {'A'}}, Case{"junk.ttf", 16, {'A'}}}) {
+    for (const Case& c : {Case{"DejaVuSans.ttf", 16, {}}, Case{"DejaVuSans.ttf", 0, {'A'}}, Case{"none.ttf", 16, {'A'}},
+                          Case{"junk.ttf", 16, {'A'}}}) {
         auto set = std::make_shared<CGfxFontInstance>();
         EXPECT_FALSE(set->BuildGlyphs(c.file, c.size, c.characters)) << c.file << " " << c.size;
         EXPECT_FALSE(set->IsValid());
     }
 }
 
-TEST_F(GlyphSets, DescriptionsFillAPreRenderedSet)
-{
+TEST_F(GlyphSets, DescriptionsFillAPreRenderedSet) {
     const std::vector<DescGlyph> glyphs = {
         {'A', 2, 9, 11, 11, 1, 10, 0, 0, 0, 0.0f, 0.0f, 0.25f, 0.5f},
         {'g', 2, 8, 12, 8, 0, 9, 9, 0, 0, 0.25f, 0.0f, 0.5f, 0.5f},
@@ -251,8 +239,7 @@ TEST_F(GlyphSets, DescriptionsFillAPreRenderedSet)
     }
 }
 
-TEST_F(GlyphSets, ATextureNameWithoutEndStopsAtItsField)
-{
+TEST_F(GlyphSets, ATextureNameWithoutEndStopsAtItsField) {
     files.Write("LONG_16.desc", DescFile(0, std::string(300, 'x'), 16, 12, -4, 19, {}));
     files.Mount();
     auto set = std::make_shared<CGfxFontInstance>();
@@ -264,18 +251,15 @@ TEST_F(GlyphSets, ATextureNameWithoutEndStopsAtItsField)
 // FreeType's read requests on a font file: a seek-only request (count 0)
 // at the current position touches nothing; one elsewhere only moves; a
 // read past the end answers what was there.
-TEST(GfxStreamReadCallback, SeeksOnlyWhenElsewhereAndAnswersBytesRead)
-{
+TEST(GfxStreamReadCallback, SeeksOnlyWhenElsewhereAndAnswersBytesRead) {
     class CountingStream final : public CGfxStream {
     public:
         CountingStream(const uint8_t* data, uint32_t size) : CGfxStream(data, size) {}
-        uint32_t Read(void* buffer, uint32_t count) override
-        {
+        uint32_t Read(void* buffer, uint32_t count) override {
             ++reads;
             return CGfxStream::Read(buffer, count);
         }
-        bool Seek(uint32_t position) override
-        {
+        bool Seek(uint32_t position) override {
             ++seeks;
             return CGfxStream::Seek(position);
         }
@@ -309,8 +293,7 @@ TEST(GfxStreamReadCallback, SeeksOnlyWhenElsewhereAndAnswersBytesRead)
 // rendered set and for a described one alike (a second fill adds to both),
 // and for a set whose pages were made, which dropped the characters the
 // font lacks (U+0085 among them).
-TEST_F(GlyphSets, LatinCodesAnswerTheSetsOwnRecords)
-{
+TEST_F(GlyphSets, LatinCodesAnswerTheSetsOwnRecords) {
     const std::vector<DescGlyph> glyphs = {
         {'A', 2, 9, 11, 11, 1, 10, 0, 0, 0, 0.0f, 0.0f, 0.25f, 0.5f},
         {255, 2, 8, 12, 8, 0, 9, 9, 0, 0, 0.25f, 0.0f, 0.5f, 0.5f},
@@ -336,8 +319,8 @@ TEST_F(GlyphSets, LatinCodesAnswerTheSetsOwnRecords)
             const SGlyph* expected = it == set->GetGlyphs().end() ? &set->GetMissingGlyph() : &it->second;
             EXPECT_EQ(&set->GetGlyph(code), expected) << code;
         }
-        EXPECT_EQ(&set->GetGlyph(0x20AC), set->GetGlyphs().count(0x20AC) ? &set->GetGlyphs().at(0x20AC)
-                                                                          : &set->GetMissingGlyph());
+        EXPECT_EQ(&set->GetGlyph(0x20AC),
+                  set->GetGlyphs().count(0x20AC) ? &set->GetGlyphs().at(0x20AC) : &set->GetMissingGlyph());
     }
     EXPECT_EQ(both->GetGlyphs().count('b'), 1u);
     EXPECT_EQ(&both->GetGlyph('b'), &both->GetGlyphs().at('b'));

@@ -26,8 +26,7 @@ namespace OrvexTest {
 // the end.
 class DeviceFrameCapture {
 public:
-    DeviceFrameCapture(int width, int height)
-    {
+    DeviceFrameCapture(int width, int height) {
         Orvex::D3D9::ResetMachine();
         Orvex::D3D9::SetPresentHook([this](void*, const uint32_t* pixels, int w, int h, int pitch) {
             presented.clear();
@@ -47,8 +46,7 @@ public:
                                                                  return w > 0 && h > 0;
                                                              }});
     }
-    ~DeviceFrameCapture()
-    {
+    ~DeviceFrameCapture() {
         Orvex::D3D9::SetPresentHook(nullptr);
         Orvex::D3D9::SetWindowHooks({});
         Orvex::D3D9::ResetMachine();
@@ -75,13 +73,9 @@ private:
     int m_height;
 };
 
-inline std::string GoldenPath(const std::string& fileName)
-{
-    return TestDataFolder() + "/graphics/" + fileName;
-}
+inline std::string GoldenPath(const std::string& fileName) { return TestDataFolder() + "/graphics/" + fileName; }
 
-inline void WriteGolden(const std::string& path, const std::vector<uint32_t>& argb, int width, int height)
-{
+inline void WriteGolden(const std::string& path, const std::vector<uint32_t>& argb, int width, int height) {
     PngTestWriter::Image image;
     image.width = width;
     image.height = height;
@@ -106,8 +100,7 @@ struct SGoldenResult {
 // Compares a frame with the golden image of that name (writing it when
 // asked to).
 inline SGoldenResult CompareWithGolden(const std::string& fileName, const std::vector<uint32_t>& presented, int width,
-                                       int height)
-{
+                                       int height) {
     SGoldenResult result;
     const std::string path = GoldenPath(fileName);
     const std::string bytes = OrvexTest::ReadWholeFile(path);
@@ -115,8 +108,7 @@ inline SGoldenResult CompareWithGolden(const std::string& fileName, const std::v
     std::vector<uint8_t> golden;
     Orvex::SPngInfo info;
     result.decoded = !file.empty() && Orvex::DecodePNG(golden, info, file.data(), file.size()) == 0 &&
-                     int(info.width) == width && int(info.height) == height &&
-                     golden.size() >= presented.size() * 4;
+                     int(info.width) == width && int(info.height) == height && golden.size() >= presented.size() * 4;
     if (result.decoded) {
         for (size_t i = 0; i < presented.size(); ++i) {
             const uint32_t p = presented[i];
@@ -138,8 +130,7 @@ inline SGoldenResult CompareWithGolden(const std::string& fileName, const std::v
 struct SColourBox {
     int left = 0, top = 0, right = 0, bottom = 0, count = 0;
 };
-inline SColourBox FindColour(const std::vector<uint32_t>& pixels, int width, int height, uint32_t rgb)
-{
+inline SColourBox FindColour(const std::vector<uint32_t>& pixels, int width, int height, uint32_t rgb) {
     SColourBox box{width, height, 0, 0, 0};
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
@@ -153,8 +144,7 @@ inline SColourBox FindColour(const std::vector<uint32_t>& pixels, int width, int
         }
     return box;
 }
-inline std::string Describe(const SColourBox& box)
-{
+inline std::string Describe(const SColourBox& box) {
     return "(" + std::to_string(box.left) + "," + std::to_string(box.top) + ")-(" + std::to_string(box.right) + "," +
            std::to_string(box.bottom) + "), " + std::to_string(box.count) + " pixels";
 }

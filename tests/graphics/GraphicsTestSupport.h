@@ -11,8 +11,7 @@ namespace OrvexTest {
 
 class GfxLayer {
 public:
-    GfxLayer()
-    {
+    GfxLayer() {
         renderer = std::make_shared<Orvex::cNullRenderer>();
         renderer->Init(Orvex::SNativeWindow{}, 800, 600);
         Orvex::GfxContext::SetLowLevelRenderer(renderer);
@@ -25,8 +24,7 @@ public:
         targets = std::make_shared<Orvex::SGfxRenderTargetList>();
         Orvex::GfxContext::SetRenderTargetList(targets);
     }
-    ~GfxLayer()
-    {
+    ~GfxLayer() {
         images.reset();
         vertices.reset();
         indices.reset();

@@ -24,8 +24,7 @@ public:
     std::shared_ptr<uv_transformer> CreateUVTransformer(const std::string&) const override { return nullptr; }
     bool IsFlipped(const std::string& name) const override { return name == "ui/button.png"; }
     bool GetImageInfo(const std::string& name, std::string& texture, SAtlasRect& rect, bool& flipped, int32_t& width,
-                      int32_t& height) const override
-    {
+                      int32_t& height) const override {
         if (!Known(name))
             return false;
         texture = m_texture;
@@ -38,8 +37,7 @@ public:
     void Reload() override {}
     int32_t GetImageKind(const std::string& name) const override { return Known(name) ? 1 : 0; }
     bool GetImageParts(const std::string&, int32_t, std::vector<std::string>&, std::vector<SAtlasRect>&, int32_t&,
-                       int32_t&) const override
-    {
+                       int32_t&) const override {
         return false;
     }
 
@@ -50,8 +48,7 @@ private:
 
 class Images : public ::testing::Test {
 protected:
-    Images()
-    {
+    Images() {
         files.atlas = std::make_shared<FakeAtlas>();
         files.Write("sky.png", PngHeader(100, 60));
         files.Write("wide.png", PngHeader(70000, 4));
@@ -71,8 +68,7 @@ protected:
     GfxLayer layer;
 };
 
-TEST_F(Images, MissingImagesGiveACachedPlaceholderAndALogLine)
-{
+TEST_F(Images, MissingImagesGiveACachedPlaceholderAndALogLine) {
     for (const char* name : {"nowhere.png", "junk.png"}) {
         ScopedLogCapture log;
         std::shared_ptr<CGfxImage> image = Acquire(name);
@@ -89,16 +85,14 @@ TEST_F(Images, MissingImagesGiveACachedPlaceholderAndALogLine)
     EXPECT_EQ(layer.images->GetResource(""), nullptr);
 }
 
-TEST_F(Images, NamesDifferingInCaseShareOneEntry)
-{
+TEST_F(Images, NamesDifferingInCaseShareOneEntry) {
     std::shared_ptr<CGfxImage> first = layer.images->GetResource("Sky.PNG");
     ASSERT_TRUE(first);
     EXPECT_EQ(layer.images->GetResource("sky.png"), first);
     EXPECT_EQ(layer.images->GetCount(), 1u);
 }
 
-TEST_F(Images, FileImagesLoadWithTheFirstUserAndFreeWithTheLast)
-{
+TEST_F(Images, FileImagesLoadWithTheFirstUserAndFreeWithTheLast) {
     std::shared_ptr<CGfxImage> owner = layer.images->GetResource("sky.png");
     ASSERT_TRUE(owner);
     EXPECT_EQ(owner->GetWidth(), 100u);
@@ -125,15 +119,13 @@ TEST_F(Images, FileImagesLoadWithTheFirstUserAndFreeWithTheLast)
     GfxContext::SetShuttingDown(false);
 }
 
-TEST_F(Images, SizesKeepTheirLowSixteenBits)
-{
+TEST_F(Images, SizesKeepTheirLowSixteenBits) {
     std::shared_ptr<CGfxImage> image = layer.images->GetResource("wide.png");
     ASSERT_TRUE(image);
     EXPECT_EQ(image->GetWidth(), 4464u);
 }
 
-TEST_F(Images, AlphaCompanionsServeAtlasAndEtc1ImagesOnly)
-{
+TEST_F(Images, AlphaCompanionsServeAtlasAndEtc1ImagesOnly) {
     EXPECT_EQ(layer.images->GetResource("sky.png")->GetMaskName(), "sky_alpha.png");
     for (const auto& [name, mask] : std::vector<std::pair<std::string, std::string>>{
              {"bg/sky.png", "bg/sky_alpha.png"}, {"sky", "sky_alpha"}, {"a.b/sky", "a_alpha.b/sky"}}) {
@@ -159,8 +151,7 @@ TEST_F(Images, AlphaCompanionsServeAtlasAndEtc1ImagesOnly)
     EXPECT_EQ(button->GetMaskTexture()->GetName(), "atlas0_alpha.png");
 }
 
-TEST_F(Images, AtlasImagesMapIntoTheirRectangle)
-{
+TEST_F(Images, AtlasImagesMapIntoTheirRectangle) {
     std::shared_ptr<CGfxImage> button = Acquire("ui/button.png");
     ASSERT_TRUE(button);
     EXPECT_EQ(button->GetName(), "atlas0.png");
@@ -180,8 +171,7 @@ TEST_F(Images, AtlasImagesMapIntoTheirRectangle)
     EXPECT_EQ(icon->GetTexture(), button->GetTexture());
 }
 
-TEST_F(Images, HandedInTexturesFitTheRectangleToTheImage)
-{
+TEST_F(Images, HandedInTexturesFitTheRectangleToTheImage) {
     uint32_t pixels[4] = {};
     std::shared_ptr<ITexture> texture;
     layer.renderer->CreateTexture(texture, 128, 64, pixels);

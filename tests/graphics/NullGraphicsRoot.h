@@ -29,9 +29,8 @@ public:
         config->SetString("FileSystem.RootPaths", folder + "/Data");
         config->SetString("FileSystem.NoPacks", "1");
         m_root.Services().config = config;
-        m_root.SetHierarchyFactory([](bool editor) -> std::shared_ptr<IHierarchy> {
-            return std::make_shared<CHierarchy>(editor);
-        });
+        m_root.SetHierarchyFactory(
+            [](bool editor) -> std::shared_ptr<IHierarchy> { return std::make_shared<CHierarchy>(editor); });
         m_previous = SetEngineRoot(&m_root);
         std::shared_ptr<IFileSystem> files = m_root.MakeFileSystem();
         m_mounted = files->Mount(false, false);

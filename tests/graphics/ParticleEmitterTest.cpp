@@ -13,8 +13,7 @@ using OrvexTest::DrawableRenderer;
 using OrvexTest::ReadIndices;
 using OrvexTest::ReadVertices;
 
-std::vector<SParticleRenderData> Particles(size_t count)
-{
+std::vector<SParticleRenderData> Particles(size_t count) {
     std::vector<SParticleRenderData> out(count);
     for (size_t i = 0; i < count; ++i) {
         out[i].x = float(i);
@@ -26,8 +25,7 @@ std::vector<SParticleRenderData> Particles(size_t count)
 
 class ParticleEmitter : public ::testing::Test {
 protected:
-    std::shared_ptr<CGfxParticleEmitter2D> Emitter(size_t particles)
-    {
+    std::shared_ptr<CGfxParticleEmitter2D> Emitter(size_t particles) {
         auto emitter = std::make_shared<CGfxParticleEmitter2D>();
         emitter->SetImageName("spark");
         emitter->SetParticles(Particles(particles));
@@ -38,13 +36,12 @@ protected:
     DrawableRenderer r;
 };
 
-TEST_F(ParticleEmitter, TheFourteenFloatRecordBecomesARotatedTintedTexturedQuad)
-{
+TEST_F(ParticleEmitter, TheFourteenFloatRecordBecomesARotatedTintedTexturedQuad) {
     ASSERT_TRUE(r.ok);
     r.Image("spark", 8, 8);
     // The record as the effect lays it out: 14 floats in order.
-    const float fields[14] = {10.0f, 10.0f, 99.0f, float(M_PI / 2), 4.0f, 2.0f, 1.0f, 0.5f,
-                              0.0f,  0.5f,  0.25f, 0.0f,         0.75f, 1.0f};
+    const float fields[14] = {10.0f, 10.0f, 99.0f, float(M_PI / 2), 4.0f, 2.0f,  1.0f,
+                              0.5f,  0.0f,  0.5f,  0.25f,           0.0f, 0.75f, 1.0f};
     SParticleRenderData particle;
     std::memcpy(&particle, fields, sizeof(fields));
     auto emitter = std::make_shared<CGfxParticleEmitter2D>();
@@ -82,8 +79,7 @@ TEST_F(ParticleEmitter, TheFourteenFloatRecordBecomesARotatedTintedTexturedQuad)
     EXPECT_EQ(d.texture[0], r.renderer->FindTexture("spark"));
 }
 
-TEST_F(ParticleEmitter, RangesHoldWholeBlocksOfThirtyParticles)
-{
+TEST_F(ParticleEmitter, RangesHoldWholeBlocksOfThirtyParticles) {
     struct Case {
         size_t particles;
         int32_t quads;
@@ -95,8 +91,7 @@ TEST_F(ParticleEmitter, RangesHoldWholeBlocksOfThirtyParticles)
     }
 }
 
-TEST_F(ParticleEmitter, NoParticlesDrawAndBuildNothing)
-{
+TEST_F(ParticleEmitter, NoParticlesDrawAndBuildNothing) {
     auto emitter = Emitter(0);
     EXPECT_TRUE(r.Draw(*emitter));
     EXPECT_TRUE(r.backEnd->stageDraws.empty());
@@ -104,8 +99,7 @@ TEST_F(ParticleEmitter, NoParticlesDrawAndBuildNothing)
     EXPECT_TRUE(emitter->GetIndexRange().dirty);
 }
 
-TEST_F(ParticleEmitter, OnlyWhatChangedIsRebuilt)
-{
+TEST_F(ParticleEmitter, OnlyWhatChangedIsRebuilt) {
     auto emitter = Emitter(29);
     ASSERT_TRUE(r.Draw(*emitter));
     const VertexRangeHandle indices = emitter->GetIndexRange();
@@ -141,8 +135,7 @@ TEST_F(ParticleEmitter, OnlyWhatChangedIsRebuilt)
     EXPECT_EQ(r.backEnd->stageDraws[0].primitiveCount, 118);
 }
 
-TEST_F(ParticleEmitter, BlendModesAndTheDetachedStateHoldNoResources)
-{
+TEST_F(ParticleEmitter, BlendModesAndTheDetachedStateHoldNoResources) {
     auto emitter = Emitter(3);
     emitter->SetBlendMode(2);
     ASSERT_TRUE(r.Draw(*emitter));
@@ -161,8 +154,7 @@ TEST_F(ParticleEmitter, BlendModesAndTheDetachedStateHoldNoResources)
     EXPECT_EQ(emitter->GetImageName(), "nowhere");
 }
 
-TEST_F(ParticleEmitter, MoreParticlesThanSixteenBitIndicesReachAreCut)
-{
+TEST_F(ParticleEmitter, MoreParticlesThanSixteenBitIndicesReachAreCut) {
     auto emitter = Emitter(20000);
     // Only the particles drawn are kept, the first ones in their order.
     ASSERT_EQ(emitter->GetParticles().size(), 16379u);
@@ -176,8 +168,7 @@ TEST_F(ParticleEmitter, MoreParticlesThanSixteenBitIndicesReachAreCut)
     EXPECT_EQ(indices.back(), 4 * 16380 - 2);
 }
 
-TEST_F(ParticleEmitter, ASourceIsReadWhenAFrameIsDrawnAndOnlyAfterItChanged)
-{
+TEST_F(ParticleEmitter, ASourceIsReadWhenAFrameIsDrawnAndOnlyAfterItChanged) {
     auto held = std::make_shared<std::vector<SParticleRenderData>>(Particles(3));
     auto emitter = Emitter(50);
     emitter->SetParticleSource([weak = std::weak_ptr<std::vector<SParticleRenderData>>(held)] {
@@ -224,8 +215,7 @@ TEST_F(ParticleEmitter, ASourceIsReadWhenAFrameIsDrawnAndOnlyAfterItChanged)
     EXPECT_EQ(drawn(), 5);
 }
 
-TEST(ParticleEmitterAlone, WithoutALowLevelRendererTheFirstFrameReservesTheRanges)
-{
+TEST(ParticleEmitterAlone, WithoutALowLevelRendererTheFirstFrameReservesTheRanges) {
     auto emitter = std::make_shared<CGfxParticleEmitter2D>();
     emitter->SetParticles(Particles(5));
     emitter->Attach();

@@ -38,8 +38,7 @@ struct SRecordedDraw {
 
 class RecordingRenderer : public Orvex::cNullRenderer {
 public:
-    void Render(int32_t primitive, int32_t startVertex, int32_t primitiveCount) override
-    {
+    void Render(int32_t primitive, int32_t startVertex, int32_t primitiveCount) override {
         SRecordedDraw draw;
         draw.primitive = primitive;
         draw.startVertex = startVertex;
@@ -66,28 +65,23 @@ public:
         draws.push_back(draw);
         log.push_back("draw");
     }
-    bool SetVertexBuffer(const std::shared_ptr<Orvex::IVertexBuffer>& buffer) override
-    {
+    bool SetVertexBuffer(const std::shared_ptr<Orvex::IVertexBuffer>& buffer) override {
         m_lastBuffer = buffer;
         return cNullRenderer::SetVertexBuffer(buffer);
     }
-    void Clear(bool target, bool depth) override
-    {
+    void Clear(bool target, bool depth) override {
         log.push_back(std::string("clear ") + (target ? "1" : "0") + (depth ? "1" : "0"));
     }
-    void SetViewport(int32_t x, int32_t y, int32_t width, int32_t height) override
-    {
+    void SetViewport(int32_t x, int32_t y, int32_t width, int32_t height) override {
         log.push_back("viewport " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(width) + " " +
                       std::to_string(height));
         cNullRenderer::SetViewport(x, y, width, height);
     }
-    bool BeginScene() override
-    {
+    bool BeginScene() override {
         log.push_back("begin");
         return failBegin ? false : cNullRenderer::BeginScene();
     }
-    bool EndScene() override
-    {
+    bool EndScene() override {
         log.push_back("end");
         return cNullRenderer::EndScene();
     }

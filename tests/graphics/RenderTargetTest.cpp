@@ -8,8 +8,7 @@ namespace RenderTargetTest {
 using namespace Orvex;
 using OrvexTest::GfxLayer;
 
-TEST(RenderTexture, CreatesOnceAndPublishesItselfAsAnImage)
-{
+TEST(RenderTexture, CreatesOnceAndPublishesItselfAsAnImage) {
     GfxLayer layer;
     // A drawable asked for the name before the texture existed.
     std::shared_ptr<CGfxImage> image = layer.images->AcquireResource("Pass");
@@ -40,8 +39,7 @@ TEST(RenderTexture, CreatesOnceAndPublishesItselfAsAnImage)
     EXPECT_EQ(image->GetWidth(), 0u);
 }
 
-TEST(RenderTexture, ViewTransformAndTargetList)
-{
+TEST(RenderTexture, ViewTransformAndTargetList) {
     GfxLayer layer;
     std::shared_ptr<CGfxRenderTexture> target = CGfxRenderTexture::Make("t", 8, 8, false);
     const Matrix4 moved = Matrix4::Translation(3, 0, 0);
@@ -55,8 +53,7 @@ TEST(RenderTexture, ViewTransformAndTargetList)
     EXPECT_TRUE(target->GetOverlay());
 }
 
-TEST(RenderWindow, FollowsTheLowLevelWindowTargets)
-{
+TEST(RenderWindow, FollowsTheLowLevelWindowTargets) {
     GfxLayer layer;
     std::shared_ptr<CGfxRenderWindow> window = CGfxRenderWindow::Make();
     EXPECT_EQ(window->GetLowLevelTarget(), layer.renderer->GetDefaultWindow());
@@ -84,8 +81,7 @@ TEST(RenderWindow, FollowsTheLowLevelWindowTargets)
     EXPECT_EQ(visited, 1);
 }
 
-TEST(RenderTargets, WithoutARendererNothingIsCreated)
-{
+TEST(RenderTargets, WithoutARendererNothingIsCreated) {
     std::shared_ptr<CGfxRenderTexture> target = CGfxRenderTexture::Make("t", 8, 8, false);
     EXPECT_FALSE(target->Create());
     EXPECT_FALSE(target->AddToRenderer());

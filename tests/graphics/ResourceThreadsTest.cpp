@@ -39,8 +39,7 @@ public:
     std::atomic<bool> loaded{false};
 
 private:
-    void Run(bool loading)
-    {
+    void Run(bool loading) {
         if (m_running.fetch_add(1) != 0)
             ++overlaps;
         if (loading ? slowLoad.load() : slowFree.load()) {
@@ -58,8 +57,7 @@ private:
     std::atomic<int> m_running{0};
 };
 
-void WaitFor(const std::atomic<bool>& flag)
-{
+void WaitFor(const std::atomic<bool>& flag) {
     while (!flag.load())
         std::this_thread::yield();
 }
@@ -67,11 +65,10 @@ void WaitFor(const std::atomic<bool>& flag)
 // One thread's slow Load or Free, and a user arriving on another thread
 // meanwhile: the arrival waits for it, and the resource ends loaded (its
 // one live handle held) after exactly the Loads and Frees it needs.
-TEST(ResourceThreads, AUserArrivingDuringTheLastUsersFreeOrTheFirstUsersLoadWaitsForIt)
-{
+TEST(ResourceThreads, AUserArrivingDuringTheLastUsersFreeOrTheFirstUsersLoadWaitsForIt) {
     struct SCase {
         const char* what;
-        bool slowFree;  // else the first Load is slow
+        bool slowFree; // else the first Load is slow
         int loads, frees;
     };
     const SCase cases[] = {
@@ -115,8 +112,7 @@ TEST(ResourceThreads, AUserArrivingDuringTheLastUsersFreeOrTheFirstUsersLoadWait
 
 // Users coming and going on two threads: every Free is followed by a Load
 // before anyone uses the resource again, and none of them overlap.
-TEST(ResourceThreads, UsersComingAndGoingOnTwoThreadsLeaveLoadsAndFreesInTurn)
-{
+TEST(ResourceThreads, UsersComingAndGoingOnTwoThreadsLeaveLoadsAndFreesInTurn) {
     auto* raw = new TSlowResource();
     std::shared_ptr<TSlowResource> owner = CGfxResource::MakeOwned(raw);
     std::atomic<int> unloadedUses{0};
@@ -141,8 +137,7 @@ TEST(ResourceThreads, UsersComingAndGoingOnTwoThreadsLeaveLoadsAndFreesInTurn)
 template <typename T>
 void ReplaceWhileReading(const std::function<void(const std::shared_ptr<T>&)>& publish,
                          const std::function<std::shared_ptr<T>()>& read, const std::shared_ptr<T>& a,
-                         const std::shared_ptr<T>& b)
-{
+                         const std::shared_ptr<T>& b) {
     publish(a);
     std::atomic<bool> done{false};
     std::thread writer([&] {
@@ -160,13 +155,11 @@ void ReplaceWhileReading(const std::function<void(const std::shared_ptr<T>&)>& p
     publish(nullptr);
 }
 
-TEST(ResourceThreads, PublishedServicesAreReadWholeWhileReplaced)
-{
+TEST(ResourceThreads, PublishedServicesAreReadWholeWhileReplaced) {
     {
         SCOPED_TRACE("font cache");
         ReplaceWhileReading<CGfxFontManager>(GfxContext::SetFontManager, GfxContext::GetFontManager,
-                                             std::make_shared<CGfxFontManager>(),
-                                             std::make_shared<CGfxFontManager>());
+                                             std::make_shared<CGfxFontManager>(), std::make_shared<CGfxFontManager>());
     }
     {
         SCOPED_TRACE("image cache");
@@ -183,8 +176,7 @@ TEST(ResourceThreads, PublishedServicesAreReadWholeWhileReplaced)
 
 // The graphics renderer started and shut down on one thread while a
 // loading job looks it up: the job sees it or nothing.
-TEST(ResourceThreads, TheGraphicsRendererIsLookedUpWhileItStartsAndShutsDown)
-{
+TEST(ResourceThreads, TheGraphicsRendererIsLookedUpWhileItStartsAndShutsDown) {
     std::atomic<bool> done{false};
     std::atomic<int> seen{0};
     std::thread job([&] {

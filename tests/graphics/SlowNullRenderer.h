@@ -13,13 +13,11 @@ class SlowNullRenderer final : public RecordingRenderer {
 public:
     static constexpr int kBeginMs = 5;
     static constexpr int kPresentMs = 3;
-    bool BeginScene() override
-    {
+    bool BeginScene() override {
         std::this_thread::sleep_for(std::chrono::milliseconds(kBeginMs));
         return RecordingRenderer::BeginScene();
     }
-    bool EndScene() override
-    {
+    bool EndScene() override {
         std::this_thread::sleep_for(std::chrono::milliseconds(kPresentMs));
         return RecordingRenderer::EndScene();
     }

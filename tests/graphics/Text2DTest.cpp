@@ -39,14 +39,12 @@ const std::vector<DescGlyph> kBaked = {
 
 class Texts : public ::testing::Test {
 protected:
-    Texts()
-    {
+    Texts() {
         layer.keeper->CreateTexture(defaultTexture, 1, 1, &kWhite, 0);
         GfxContext::SetDefaultTexture(defaultTexture);
     }
 
-    std::vector<SVertex> Vertices(const CGfxText2D& text)
-    {
+    std::vector<SVertex> Vertices(const CGfxText2D& text) {
         const VertexRangeHandle& range = text.GetVertexRange();
         std::shared_ptr<IVertexBuffer> buffer = CGfxVertexBufferManager::GetRange(range);
         auto* data = static_cast<const SVertex*>(buffer->Lock(range.start, range.count));
@@ -54,8 +52,7 @@ protected:
         buffer->Unlock();
         return out;
     }
-    std::vector<uint16_t> Indices(const CGfxText2D& text, int32_t count)
-    {
+    std::vector<uint16_t> Indices(const CGfxText2D& text, int32_t count) {
         const VertexRangeHandle& range = text.GetIndexRange();
         std::shared_ptr<IIndexBuffer> buffer = CGfxIndexBufferManager::GetRange(range);
         const uint16_t* data = buffer->Lock16(range.start, count);
@@ -64,8 +61,7 @@ protected:
         return out;
     }
     // A text drawable, attached, with that font and text, prepared.
-    std::unique_ptr<CGfxText2D> Make(const std::string& font, const std::string& line)
-    {
+    std::unique_ptr<CGfxText2D> Make(const std::string& font, const std::string& line) {
         auto text = std::make_unique<CGfxText2D>();
         text->SetFont(font);
         text->Attach();
@@ -73,8 +69,7 @@ protected:
         text->PrepareRender(layer.renderer);
         return text;
     }
-    bool Draw(CGfxText2D& text)
-    {
+    bool Draw(CGfxText2D& text) {
         layer.keeper->draws.clear();
         return text.Render(layer.renderer);
     }
@@ -86,8 +81,7 @@ protected:
     std::shared_ptr<ITexture> defaultTexture;
 };
 
-TEST_F(Texts, NewTextsUseTheDefaultFontAndMeasureWithoutAttaching)
-{
+TEST_F(Texts, NewTextsUseTheDefaultFontAndMeasureWithoutAttaching) {
     CGfxText2D text;
     EXPECT_EQ(text.GetFontName(), "Default");
     EXPECT_TRUE(text.GetPixelSnapping());
@@ -104,8 +98,7 @@ TEST_F(Texts, NewTextsUseTheDefaultFontAndMeasureWithoutAttaching)
     EXPECT_FLOAT_EQ(text.GetFontLineHeight(), static_cast<float>(font->GetLineHeight()));
 }
 
-TEST_F(Texts, RangesGrowInStepsOfTwentyQuadsAndDoubleWithAShadow)
-{
+TEST_F(Texts, RangesGrowInStepsOfTwentyQuadsAndDoubleWithAShadow) {
     const std::string line(21, 'x');
     auto plain = Make("Default", line);
     EXPECT_EQ(plain->GetVertexRange().count, 160);
@@ -119,8 +112,7 @@ TEST_F(Texts, RangesGrowInStepsOfTwentyQuadsAndDoubleWithAShadow)
     EXPECT_FALSE(Draw(*empty));
 }
 
-TEST_F(Texts, GlyphQuadsStandOnTheBaselineAfterTheirShadows)
-{
+TEST_F(Texts, GlyphQuadsStandOnTheBaselineAfterTheirShadows) {
     auto text = Make("Shadow", "Ag");
     std::shared_ptr<CGfxFont> font = fonts->GetResource("Shadow");
     const SGlyph& a = font->GetGlyph('A');
@@ -142,8 +134,8 @@ TEST_F(Texts, GlyphQuadsStandOnTheBaselineAfterTheirShadows)
     EXPECT_FLOAT_EQ(v[4].z, 0.0f);
 
     // Shadow then glyph, per character.
-    EXPECT_EQ(Indices(*text, 24), (std::vector<uint16_t>{0, 1, 2, 1, 3, 2, 4, 5, 6, 5, 7, 6,
-                                                          8, 9, 10, 9, 11, 10, 12, 13, 14, 13, 15, 14}));
+    EXPECT_EQ(Indices(*text, 24),
+              (std::vector<uint16_t>{0, 1, 2, 1, 3, 2, 4, 5, 6, 5, 7, 6, 8, 9, 10, 9, 11, 10, 12, 13, 14, 13, 15, 14}));
     ASSERT_EQ(text->GetBatches().size(), 1u);
     EXPECT_EQ(text->GetBatches()[0].triangles, 8);
 
@@ -155,8 +147,7 @@ TEST_F(Texts, GlyphQuadsStandOnTheBaselineAfterTheirShadows)
     EXPECT_EQ(Vertices(*text)[0].color, 0x3F000000u);
 }
 
-TEST_F(Texts, EachPageDrawsOnceAndStrayPageIndicesUseTheDefaultTexture)
-{
+TEST_F(Texts, EachPageDrawsOnceAndStrayPageIndicesUseTheDefaultTexture) {
     // 'A' is on page 0; 'z' is missing (the box); 'B' and 'C' give page
     // indices outside the description's one page.
     auto text = Make("Baked", "AzABC");
@@ -169,9 +160,8 @@ TEST_F(Texts, EachPageDrawsOnceAndStrayPageIndicesUseTheDefaultTexture)
     EXPECT_EQ(text->GetBatches()[1].firstIndex, 12);
     EXPECT_EQ(text->GetBatches()[1].triangles, 6);
     // Characters keep their text-order places in the vertex data.
-    EXPECT_EQ(Indices(*text, 30), (std::vector<uint16_t>{0, 1, 2, 1, 3, 2, 8, 9, 10, 9, 11, 10,
-                                                          4, 5, 6, 5, 7, 6, 12, 13, 14, 13, 15, 14,
-                                                          16, 17, 18, 17, 19, 18}));
+    EXPECT_EQ(Indices(*text, 30), (std::vector<uint16_t>{0, 1, 2, 1,  3,  2,  8,  9,  10, 9,  11, 10, 4,  5,  6,
+                                                         5, 7, 6, 12, 13, 14, 13, 15, 14, 16, 17, 18, 17, 19, 18}));
 
     ASSERT_TRUE(Draw(*text));
     const auto& draws = layer.keeper->draws;
@@ -190,8 +180,7 @@ TEST_F(Texts, EachPageDrawsOnceAndStrayPageIndicesUseTheDefaultTexture)
     EXPECT_EQ(draws[0].dstBlend, 5);
 }
 
-TEST_F(Texts, RenderingRestoresTheStatesItChanges)
-{
+TEST_F(Texts, RenderingRestoresTheStatesItChanges) {
     auto text = Make("Default", "Hi");
     layer.renderer->EnableAlphaTest(true);
     layer.renderer->EnableAlphaBlend(false);
@@ -205,8 +194,7 @@ TEST_F(Texts, RenderingRestoresTheStatesItChanges)
     EXPECT_EQ(layer.renderer->GetDstBlend(), 1);
 }
 
-TEST_F(Texts, UnscaledTextsSnapToWholePixels)
-{
+TEST_F(Texts, UnscaledTextsSnapToWholePixels) {
     auto text = Make("Default", "Hi");
     layer.renderer->SetViewTransform(Matrix4());
     struct Case {
@@ -214,8 +202,8 @@ TEST_F(Texts, UnscaledTextsSnapToWholePixels)
         bool snap;
         float drawnX;
     };
-    for (const Case& c : {Case{10.45f, true, 10.0f}, Case{10.7f, true, 11.0f}, Case{10.2f, true, 10.0f},
-                          Case{10.45f, false, 10.45f}}) {
+    for (const Case& c :
+         {Case{10.45f, true, 10.0f}, Case{10.7f, true, 11.0f}, Case{10.2f, true, 10.0f}, Case{10.45f, false, 10.45f}}) {
         Matrix4 at = Matrix4::Translation(c.x, 5.0f, 0.0f);
         text->SetTransform(&at);
         text->SetPixelSnapping(c.snap);
@@ -224,8 +212,7 @@ TEST_F(Texts, UnscaledTextsSnapToWholePixels)
     }
 }
 
-TEST_F(Texts, TurnsSnapOnlyAtOneTexelPerPixel)
-{
+TEST_F(Texts, TurnsSnapOnlyAtOneTexelPerPixel) {
     auto text = Make("Default", "Hi");
     layer.renderer->SetViewTransform(Matrix4());
     const float pi = 3.14159265f;
@@ -247,8 +234,7 @@ TEST_F(Texts, TurnsSnapOnlyAtOneTexelPerPixel)
     EXPECT_EQ(layer.keeper->draws.at(0).world, eighth);
 }
 
-TEST_F(Texts, FontsAboveTheirGenerationSizeDrawScaledAndUnsnapped)
-{
+TEST_F(Texts, FontsAboveTheirGenerationSizeDrawScaledAndUnsnapped) {
     auto text = Make("Half", "Hi");
     Matrix4 at = Matrix4::Translation(10.45f, 0.0f, 0.0f);
     text->SetTransform(&at);
@@ -259,8 +245,7 @@ TEST_F(Texts, FontsAboveTheirGenerationSizeDrawScaledAndUnsnapped)
     EXPECT_FLOAT_EQ(world.m[3][0], 10.45f);
 }
 
-TEST_F(Texts, SettingTheSameTextRebuildsNothing)
-{
+TEST_F(Texts, SettingTheSameTextRebuildsNothing) {
     auto text = Make("Default", "Same");
     EXPECT_FALSE(text->GetVertexRange().dirty);
     text->SetText("Same");
@@ -273,8 +258,7 @@ TEST_F(Texts, SettingTheSameTextRebuildsNothing)
 // A text handed over (TakeText) ends as the same text set by copy would:
 // the same bytes (ill-formed UTF-8 mended alike), the same measures, and
 // no rebuild when it is the text already shown.
-TEST_F(Texts, ATakenTextEndsAsASetOne)
-{
+TEST_F(Texts, ATakenTextEndsAsASetOne) {
     const struct {
         const char* before;
         std::string given;
@@ -302,8 +286,7 @@ TEST_F(Texts, ATakenTextEndsAsASetOne)
     }
 }
 
-TEST_F(Texts, AFontMissingFromTheScriptDrawsNothing)
-{
+TEST_F(Texts, AFontMissingFromTheScriptDrawsNothing) {
     auto text = Make("Nowhere", "Hi");
     EXPECT_FALSE(text->HoldsFont());
     EXPECT_FLOAT_EQ(text->GetTextWidth(), 0.0f);
@@ -323,8 +306,7 @@ TEST_F(Texts, AFontMissingFromTheScriptDrawsNothing)
 
 // The demo's title in the demo's own font script: one page, one draw, a
 // shadow quad before every glyph quad, and ink on the page under each glyph.
-TEST(DemoTitle, DrawsFromTheDemoFontScript)
-{
+TEST(DemoTitle, DrawsFromTheDemoFontScript) {
     FontLayer layer;
     OrvexTest::FontInstall install(OrvexTest::DemoFile("lorq.lorqfont"), {});
     CGfxText2D title;

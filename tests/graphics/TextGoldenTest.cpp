@@ -23,14 +23,10 @@ constexpr float kLeft = 8.0f;
 constexpr float kTop = 4.0f;
 constexpr uint8_t kGround = 0x40;
 
-std::string GoldenPath()
-{
-    return OrvexTest::TestDataFolder() + "/graphics/demo_title.ppm";
-}
+std::string GoldenPath() { return OrvexTest::TestDataFolder() + "/graphics/demo_title.ppm"; }
 
 // A binary PPM of red, green, blue bytes.
-bool ReadPpm(const std::string& path, std::vector<uint8_t>& rgb)
-{
+bool ReadPpm(const std::string& path, std::vector<uint8_t>& rgb) {
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
         return false;
@@ -43,8 +39,7 @@ bool ReadPpm(const std::string& path, std::vector<uint8_t>& rgb)
     return ok;
 }
 
-void WritePpm(const std::string& path, const std::vector<uint8_t>& rgb)
-{
+void WritePpm(const std::string& path, const std::vector<uint8_t>& rgb) {
     FILE* file = std::fopen(path.c_str(), "wb");
     ASSERT_TRUE(file) << path;
     std::fprintf(file, "P6 %d %d 255\n", kWidth, kHeight);
@@ -54,8 +49,7 @@ void WritePpm(const std::string& path, const std::vector<uint8_t>& rgb)
 
 class TitleGolden : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         D::ResetMachine();
         D::SetWindowHooks(D::WindowHooks{[](void*, int& w, int& h) {
                                              w = kWidth;
@@ -69,8 +63,7 @@ protected:
         CGfxVertexBufferManager::Publish(vertices);
         CGfxIndexBufferManager::Publish(indices);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         text.reset();
         install.reset();
         vertices.reset();
@@ -89,8 +82,7 @@ protected:
     std::unique_ptr<CGfxText2D> text;
 };
 
-TEST_F(TitleGolden, TheDemoTitleRendersTheExpectedPixels)
-{
+TEST_F(TitleGolden, TheDemoTitleRendersTheExpectedPixels) {
     install = std::make_unique<OrvexTest::FontInstall>(OrvexTest::DemoFile("lorq.lorqfont"),
                                                        std::vector<OrvexTest::DescGlyph>{});
     text = std::make_unique<CGfxText2D>();

@@ -27,13 +27,11 @@ const char* const kPieceNames[3] = {"panorama_left", "panorama_center", "panoram
 
 // Red grows to the right, green downwards, blue in stripes of eight
 // columns, so that a piece drawn at a wrong place shows.
-uint32_t Pixel(int x, int y)
-{
+uint32_t Pixel(int x, int y) {
     return 0xFF000000u | uint32_t(x * 2) << 16 | uint32_t(y * 8) << 8 | uint32_t((x / 8) % 2 ? 0xC0 : 0x20);
 }
 
-std::vector<uint32_t> Cut(int left, int right)
-{
+std::vector<uint32_t> Cut(int left, int right) {
     std::vector<uint32_t> pixels;
     for (int y = 0; y < kImageHeight; ++y)
         for (int x = left; x < right; ++x)
@@ -41,8 +39,7 @@ std::vector<uint32_t> Cut(int left, int right)
     return pixels;
 }
 
-TEST(WideImageGolden, ThreePiecesAtHalfScaleFormOnePicture)
-{
+TEST(WideImageGolden, ThreePiecesAtHalfScaleFormOnePicture) {
     OrvexTest::DeviceFrameCapture capture(kWidth, kHeight);
     std::vector<uint32_t>& presented = capture.presented;
 

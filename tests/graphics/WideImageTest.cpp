@@ -16,8 +16,7 @@ using OrvexTest::ReadVertices;
 // an image of its own, "torn" a split image whose right piece is missing.
 class WideImages : public ::testing::Test {
 protected:
-    WideImages()
-    {
+    WideImages() {
         r.AtlasEntry("pan_left", 34, 32);
         r.AtlasEntry("pan_center", 64, 32);
         r.AtlasEntry("pan_right", 34, 32);
@@ -30,8 +29,7 @@ protected:
         r.Image("plain", 8, 4);
     }
 
-    std::shared_ptr<CGfxWideImage2D> Wide(const std::string& name)
-    {
+    std::shared_ptr<CGfxWideImage2D> Wide(const std::string& name) {
         auto wide = std::make_shared<CGfxWideImage2D>();
         EXPECT_FALSE(wide->SetImage(name)) << "SetImage answers false even when every piece loads";
         wide->Attach();
@@ -41,8 +39,7 @@ protected:
     DrawableRenderer r;
 };
 
-TEST_F(WideImages, ThreePiecesDrawAsThreeQuadsAtTheirPlacesScaledToTheSize)
-{
+TEST_F(WideImages, ThreePiecesDrawAsThreeQuadsAtTheirPlacesScaledToTheSize) {
     ASSERT_TRUE(r.ok);
     auto wide = Wide("pan");
     wide->SetSize(64.0f, 16.0f);
@@ -83,8 +80,7 @@ TEST_F(WideImages, ThreePiecesDrawAsThreeQuadsAtTheirPlacesScaledToTheSize)
     }
 }
 
-TEST_F(WideImages, WholeAndPlainImagesDrawOneQuadOfTheirSize)
-{
+TEST_F(WideImages, WholeAndPlainImagesDrawOneQuadOfTheirSize) {
     struct Case {
         const char* name;
         float width, height;
@@ -106,8 +102,7 @@ TEST_F(WideImages, WholeAndPlainImagesDrawOneQuadOfTheirSize)
     }
 }
 
-TEST_F(WideImages, MissingPiecesAndUnknownImagesDrawNothing)
-{
+TEST_F(WideImages, MissingPiecesAndUnknownImagesDrawNothing) {
     for (const char* name : {"torn", "nowhere"}) {
         auto wide = Wide(name);
         EXPECT_EQ(wide->GetImageWidth(), 0.0f) << name;
@@ -118,8 +113,7 @@ TEST_F(WideImages, MissingPiecesAndUnknownImagesDrawNothing)
     EXPECT_FALSE(CGfxVertexBufferManager::IsRangeValid(Wide("torn")->GetVertexRange()));
 }
 
-TEST_F(WideImages, ResizingRebuildsNothingRecolouringRebuildsTheVertices)
-{
+TEST_F(WideImages, ResizingRebuildsNothingRecolouringRebuildsTheVertices) {
     auto wide = Wide("pan");
     ASSERT_TRUE(r.Draw(*wide));
     EXPECT_FALSE(wide->GetVertexRange().dirty);
@@ -133,8 +127,7 @@ TEST_F(WideImages, ResizingRebuildsNothingRecolouringRebuildsTheVertices)
         EXPECT_EQ(v.diffuse, 0x7FFF0000u);
 }
 
-TEST_F(WideImages, SwitchingFromAWholeToASplitImageDrawsAllThreePieces)
-{
+TEST_F(WideImages, SwitchingFromAWholeToASplitImageDrawsAllThreePieces) {
     auto wide = Wide("plain");
     ASSERT_TRUE(r.Draw(*wide));
     wide->SetImage("pan");
@@ -144,8 +137,7 @@ TEST_F(WideImages, SwitchingFromAWholeToASplitImageDrawsAllThreePieces)
     EXPECT_GE(wide->GetVertexRange().count, 18);
 }
 
-TEST_F(WideImages, DetachingGivesPiecesAndRangeBackAttachingTakesThemAgain)
-{
+TEST_F(WideImages, DetachingGivesPiecesAndRangeBackAttachingTakesThemAgain) {
     auto wide = Wide("pan");
     CGfxImage* left = wide->GetPieceImage(0).get();
     ASSERT_TRUE(left);
@@ -172,8 +164,7 @@ TEST_F(WideImages, DetachingGivesPiecesAndRangeBackAttachingTakesThemAgain)
 
 // Masks come with the atlas page: the left piece lies on a page with an
 // "_alpha" companion, the other two on one without.
-TEST(WideImageMasks, EachPieceDrawsWithItsOwnMaskOrNone)
-{
+TEST(WideImageMasks, EachPieceDrawsWithItsOwnMaskOrNone) {
     OrvexTest::GfxFiles files;
     auto atlas = std::make_shared<CLorqAtlasManager>(nullptr, nullptr);
     auto entry = [&](const std::string& name, const std::string& page, int32_t width) {

@@ -106,10 +106,10 @@ TEST_F(InputFixture, ADragAcrossWidgetsEntersLeavesAndDropsOnTheLastOne) {
     report(GESTURESTATE_CHANGED, vec2{225, 120});
     report(GESTURESTATE_CHANGED, vec2{320, 120});
     report(GESTURESTATE_ENDED, vec2{320, 120});
-    EXPECT_EQ(Log(), (std::vector<std::string>{"A drag start 110,110", "B drop enter A", "A drag update 220,120",
-                                               "B drop over A", "A drag update 225,120", "B drop leave A",
-                                               "C drop enter A", "A drag update 320,120", "A drag end on C",
-                                               "C drop A"}));
+    EXPECT_EQ(Log(),
+              (std::vector<std::string>{"A drag start 110,110", "B drop enter A", "A drag update 220,120",
+                                        "B drop over A", "A drag update 225,120", "B drop leave A", "C drop enter A",
+                                        "A drag update 320,120", "A drag end on C", "C drop A"}));
     EXPECT_EQ(drag.dropTarget, c);
     EXPECT_TRUE(manager.GetFilter().IsAllowed(a));
     EXPECT_EQ(a->GetInputMode(), INPUT_MODE_DEFAULT);
@@ -133,9 +133,8 @@ TEST_F(InputFixture, ACarriedWidgetInAMovedBoardDropsOnWhatLiesUnderIt) {
         int32_t kind;
     };
     const Case cases[] = {
-        {vec2{200, 50}, 1.0f, GESTURE_DRAG}, {vec2{200, 50}, 1.0f, GESTURE_GRAB},
-        {vec2{200, 50}, 2.0f, GESTURE_DRAG}, {vec2{200, 50}, 2.0f, GESTURE_GRAB},
-        {vec2{400, 300}, 0.5f, GESTURE_DRAG}, {vec2{400, 300}, 0.5f, GESTURE_GRAB},
+        {vec2{200, 50}, 1.0f, GESTURE_DRAG}, {vec2{200, 50}, 1.0f, GESTURE_GRAB},  {vec2{200, 50}, 2.0f, GESTURE_DRAG},
+        {vec2{200, 50}, 2.0f, GESTURE_GRAB}, {vec2{400, 300}, 0.5f, GESTURE_DRAG}, {vec2{400, 300}, 0.5f, GESTURE_GRAB},
     };
     const vec2 local{20, 20};
     const vec2 step{300, 250};
@@ -167,8 +166,10 @@ TEST_F(InputFixture, ACarriedWidgetInAMovedBoardDropsOnWhatLiesUnderIt) {
         if (c.kind == GESTURE_DRAG) {
             const int32_t id = Manager().BeginSequence(from, false);
             SDragGestureEventInfo drag;
-            for (const auto& [state, p] : {std::pair{GESTURESTATE_BEGAN, from}, {GESTURESTATE_CHANGED, middle},
-                                           {GESTURESTATE_CHANGED, to}, {GESTURESTATE_ENDED, to}}) {
+            for (const auto& [state, p] : {std::pair{GESTURESTATE_BEGAN, from},
+                                           {GESTURESTATE_CHANGED, middle},
+                                           {GESTURESTATE_CHANGED, to},
+                                           {GESTURESTATE_ENDED, to}}) {
                 drag.state = state;
                 drag.position = p;
                 Manager().OnGestureChanged(id, drag);
@@ -197,8 +198,8 @@ TEST_F(InputFixture, AProxyAlwaysPairsItsEvents) {
         proxy.PointerEnter(nullptr, vec2{});
         proxy.PointerEnter(nullptr, vec2{});
         proxy.ButtonDown(0, vec2{});
-        proxy.Click(0, vec2{});  // still pressed: no click
-        proxy.ButtonUp(1, vec2{});  // never pressed: nothing
+        proxy.Click(0, vec2{});    // still pressed: no click
+        proxy.ButtonUp(1, vec2{}); // never pressed: nothing
         proxy.ButtonDown(5, vec2{});
         EXPECT_FALSE(proxy.IsIdle());
     }

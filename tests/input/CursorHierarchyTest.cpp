@@ -27,14 +27,12 @@ using CursorTestSupport::QuietCursorImpl;
 
 class CursorHierarchy : public InputTest::InputFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         InputFixture::SetUp();
         cursor = std::make_shared<CCursor>([](bool) { return std::make_shared<QuietCursorImpl>(); });
         Root().Services().cursor = cursor;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         InputFixture::TearDown();
         Root().Services().cursor.reset();
         Root().Services().fileSystem.reset();
@@ -43,8 +41,7 @@ protected:
 
     // The engine's file system over a folder that holds "arrow.png", an
     // image of width x height pixels of one colour (red, green, blue, alpha).
-    void MountArrow(int width, int height, const std::array<uint8_t, 4>& colour)
-    {
+    void MountArrow(int width, int height, const std::array<uint8_t, 4>& colour) {
         OrvexTest::UseFolderConfig(Root(), folder);
         PngTestWriter::Image png;
         png.width = uint32_t(width);
@@ -61,8 +58,7 @@ protected:
     OrvexTest::TempFolder folder;
 };
 
-TEST_F(CursorHierarchy, PresetsOfferThemselvesWhenLoaded)
-{
+TEST_F(CursorHierarchy, PresetsOfferThemselvesWhenLoaded) {
     auto preset = std::dynamic_pointer_cast<CCursorPreset>(
         hierarchy->CreateNamedObject("Cursors", "CCursorPreset", hierarchy->GetRoot()));
     ASSERT_TRUE(preset);
@@ -83,8 +79,7 @@ TEST_F(CursorHierarchy, PresetsOfferThemselvesWhenLoaded)
     EXPECT_EQ(cursor->GetPresetImageName("Hand"), "custom_hand.png");
 }
 
-TEST_F(CursorHierarchy, CursorObjectSetsTheDefaultCursorAsItJoins)
-{
+TEST_F(CursorHierarchy, CursorObjectSetsTheDefaultCursorAsItJoins) {
     auto object = std::dynamic_pointer_cast<CCursorObject>(
         hierarchy->CreateNamedObject("Cursor", "CCursorObject", hierarchy->GetRoot()));
     ASSERT_TRUE(object);
@@ -102,8 +97,7 @@ TEST_F(CursorHierarchy, CursorObjectSetsTheDefaultCursorAsItJoins)
 // The cursor object is a scene object like any other: it stands on the
 // pointer's scene position, the window position mapped into the picture,
 // whatever the picture's offset and scale in the window.
-TEST_F(CursorHierarchy, CursorObjectStandsOnThePointersScenePosition)
-{
+TEST_F(CursorHierarchy, CursorObjectStandsOnThePointersScenePosition) {
     auto object = std::dynamic_pointer_cast<CCursorObject>(
         hierarchy->CreateNamedObject("Cursor", "CCursorObject", hierarchy->GetRoot()));
     ASSERT_TRUE(object);
@@ -132,8 +126,7 @@ TEST_F(CursorHierarchy, CursorObjectStandsOnThePointersScenePosition)
 // maps into the scene, the cursor object stands there, and the renderer's
 // copy of its image lands on the screen with the hot spot under the pointer,
 // scaled as the picture is, also when the cursor has a scale of its own.
-TEST_F(CursorHierarchy, InFullScreenTheDrawnCursorLandsUnderThePointer)
-{
+TEST_F(CursorHierarchy, InFullScreenTheDrawnCursorLandsUnderThePointer) {
     MountArrow(4, 4, {0xE0, 0xA0, 0x10, 0xFF});
     OrvexTest::DeviceFrameCapture device{64, 48};
     OrvexTest::FixedSizeHost host{64, 48};
@@ -188,13 +181,11 @@ TEST_F(CursorHierarchy, InFullScreenTheDrawnCursorLandsUnderThePointer)
 // The real graphics renderer, noting what the cursor object hands it.
 class NotingRenderer final : public CGfxRenderer {
 public:
-    void SetCursorImage(const std::shared_ptr<IGfxImage2D>& cursor) override
-    {
+    void SetCursorImage(const std::shared_ptr<IGfxImage2D>& cursor) override {
         CGfxRenderer::SetCursorImage(cursor);
         images.push_back(cursor);
     }
-    void SetCursorPivot(const vec2& pivot) override
-    {
+    void SetCursorPivot(const vec2& pivot) override {
         CGfxRenderer::SetCursorPivot(pivot);
         pivots.push_back(pivot);
     }
@@ -205,8 +196,7 @@ public:
 // A drawn cursor reaches the graphics renderer: its image on every change
 // and at each graphics refresh while shown, its pivot at each update, and
 // an empty image when it is withdrawn.
-TEST_F(CursorHierarchy, CursorObjectHandsItsImageAndPivotToTheRenderer)
-{
+TEST_F(CursorHierarchy, CursorObjectHandsItsImageAndPivotToTheRenderer) {
     MountArrow(10, 6, {200, 200, 200, 200});
     auto renderer = std::make_shared<NotingRenderer>();
     ASSERT_TRUE(renderer->InitWith(renderer, nullptr, &Root(), -1, std::make_shared<cNullRenderer>()));

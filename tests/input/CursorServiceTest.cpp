@@ -22,8 +22,7 @@ using namespace Orvex;
 // and records what it was asked.
 class FakeCursorImpl final : public ICursorImpl {
 public:
-    bool SetImage(const SCursorState& state) override
-    {
+    bool SetImage(const SCursorState& state) override {
         images.push_back(state.presetImage.empty() ? state.name : state.presetImage);
         const bool made = !failImages && state.name.find("missing") == std::string::npos;
         if (made)
@@ -49,8 +48,7 @@ public:
 };
 
 struct CursorFixture : ::testing::Test {
-    void SetUp() override
-    {
+    void SetUp() override {
         cursor = std::make_shared<CCursor>([this](bool) {
             impl = std::make_shared<FakeCursorImpl>();
             return impl;
@@ -70,13 +68,12 @@ struct LayerStep {
 struct LayerCase {
     const char* title;
     std::vector<LayerStep> steps;
-    const char* shown;      // name of the current state
-    int32_t layer;          // its layer
+    const char* shown; // name of the current state
+    int32_t layer;     // its layer
     uint32_t displayMode;
 };
 
-TEST_F(CursorFixture, HighestLayerWins)
-{
+TEST_F(CursorFixture, HighestLayerWins) {
     const LayerCase cases[] = {
         {"no layer: the default state", {}, "", -1, 0},
         {"hand on 5 over pointer on 3", {{5, "Hand"}, {3, "Pointer"}}, "Hand", 5, 1},
@@ -104,8 +101,7 @@ TEST_F(CursorFixture, HighestLayerWins)
     }
 }
 
-TEST_F(CursorFixture, TypedCursorsAndUnknownTypes)
-{
+TEST_F(CursorFixture, TypedCursorsAndUnknownTypes) {
     EXPECT_STREQ(GetCursorTypeName(0), "Default");
     EXPECT_STREQ(GetCursorTypeName(22), "HO Punish");
     EXPECT_STREQ(GetCursorTypeName(23), "Gears");
@@ -120,8 +116,7 @@ TEST_F(CursorFixture, TypedCursorsAndUnknownTypes)
     EXPECT_EQ(impl->images.back(), "Unknown");
 }
 
-TEST_F(CursorFixture, ScaledOrRotatedStatesAreNotShownNatively)
-{
+TEST_F(CursorFixture, ScaledOrRotatedStatesAreNotShownNatively) {
     // Without a cursor object nothing of its own is shown, and the platform
     // part is not asked.
     cursor->SetScaledCursor(1, "big.png", {2.0f, 2.0f});
@@ -142,8 +137,7 @@ TEST_F(CursorFixture, ScaledOrRotatedStatesAreNotShownNatively)
 // A picture on a high layer (the held item's) lasts only as long as its
 // layer: when the layer goes, the platform cursor never keeps the picture,
 // whatever lies below.
-TEST_F(CursorFixture, APictureGoesWithItsLayerWhateverLiesBelow)
-{
+TEST_F(CursorFixture, APictureGoesWithItsLayerWhateverLiesBelow) {
     struct SCase {
         const char* title;
         std::vector<LayerStep> below;
@@ -169,8 +163,7 @@ TEST_F(CursorFixture, APictureGoesWithItsLayerWhateverLiesBelow)
     }
 }
 
-TEST_F(CursorFixture, PresetsResolveTypeNamesAndSwitchAtOnce)
-{
+TEST_F(CursorFixture, PresetsResolveTypeNamesAndSwitchAtOnce) {
     auto standard = std::make_shared<CCursorPreset>();
     auto custom = std::make_shared<CCursorPreset>();
     custom->SetCustomPreset(true);
@@ -212,8 +205,7 @@ TEST_F(CursorFixture, PresetsResolveTypeNamesAndSwitchAtOnce)
 // With only a custom preset, switching the custom cursor option off leaves
 // no preset: every layer of a type name drops the custom picture at once,
 // the one set before the switch too, and gets it back when switched on.
-TEST_F(CursorFixture, SwitchingToASideWithoutAPresetDropsThePictures)
-{
+TEST_F(CursorFixture, SwitchingToASideWithoutAPresetDropsThePictures) {
     auto custom = std::make_shared<CCursorPreset>();
     custom->SetCustomPreset(true);
     custom->SetEntry(0, {"fancy_arrow.png", {1.0f, 1.0f}, 0, {3.0f, 4.0f}});
@@ -238,8 +230,7 @@ TEST_F(CursorFixture, SwitchingToASideWithoutAPresetDropsThePictures)
     EXPECT_EQ(cursor->GetCurrentState().hintContextOffset, (vec2{3.0f, 4.0f}));
 }
 
-TEST_F(CursorFixture, DisabledLayersAndVisibilityHideTheCursor)
-{
+TEST_F(CursorFixture, DisabledLayersAndVisibilityHideTheCursor) {
     cursor->SetNamedCursor(5, "Hand");
     EXPECT_TRUE(impl->shown);
     cursor->SetLayerEnabled(5, false);
@@ -259,8 +250,7 @@ TEST_F(CursorFixture, DisabledLayersAndVisibilityHideTheCursor)
     EXPECT_EQ(cursor->GetLayerState(99).layer, -1);
 }
 
-TEST(CursorService, WithoutAPlatformPartNothingIsSet)
-{
+TEST(CursorService, WithoutAPlatformPartNothingIsSet) {
     CCursor cursor(nullptr);
     EXPECT_FALSE(cursor.GetImpl());
     EXPECT_FALSE(cursor.SetCursor(5, "Hand", {1.0f, 1.0f}, {0.0f, 0.0f}, 0.0f));
@@ -269,18 +259,16 @@ TEST(CursorService, WithoutAPlatformPartNothingIsSet)
     EXPECT_EQ(cursor.GetCursorSize(), (vec2{0.0f, 0.0f}));
 }
 
-TEST(CursorService, HotspotTypes)
-{
+TEST(CursorService, HotspotTypes) {
     struct Case {
         int32_t type;
         vec2 expected;
     };
     const vec2 given{3.0f, 4.0f};
     const Case cases[] = {
-        {0, given},          {1, {0, 0}},         {2, {0, -20}},      {3, {0, 20}},     {4, {10, 0}},
-        {5, {-10, 0}},       {6, {10, -20}},      {7, {-10, -20}},    {8, {10, 20}},    {9, {-10, 20}},
-        {10, {0, -10}},      {11, {0, 10}},       {12, {5, 0}},       {13, {-5, 0}},    {14, {5, -10}},
-        {15, {-5, -10}},     {16, {5, 10}},       {17, {-5, 10}},     {18, given},      {-3, given},
+        {0, given},      {1, {0, 0}},     {2, {0, -20}},  {3, {0, 20}},   {4, {10, 0}},  {5, {-10, 0}}, {6, {10, -20}},
+        {7, {-10, -20}}, {8, {10, 20}},   {9, {-10, 20}}, {10, {0, -10}}, {11, {0, 10}}, {12, {5, 0}},  {13, {-5, 0}},
+        {14, {5, -10}},  {15, {-5, -10}}, {16, {5, 10}},  {17, {-5, 10}}, {18, given},   {-3, given},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
@@ -288,8 +276,7 @@ TEST(CursorService, HotspotTypes)
     }
 }
 
-TEST_F(CursorFixture, AnimationRunsOnlyForThePlatformCursor)
-{
+TEST_F(CursorFixture, AnimationRunsOnlyForThePlatformCursor) {
     // The inactive layer shows the system's cursor: nothing of its own, so
     // no animation is advanced (the fake part would count nothing either
     // way; the state's display mode is what decides).
@@ -300,8 +287,7 @@ TEST_F(CursorFixture, AnimationRunsOnlyForThePlatformCursor)
     EXPECT_TRUE(cursor->UsesPlatformCursor());
 }
 
-TEST(CursorService, EngineRootMakesTheRealServiceAndShowsTheSystemCursorWhileInactive)
-{
+TEST(CursorService, EngineRootMakesTheRealServiceAndShowsTheSystemCursorWhileInactive) {
     const SEngineServiceCreators creators = GetDefaultEngineServiceCreators();
     std::shared_ptr<ICursor> made = creators.createCursor();
     auto cursor = std::dynamic_pointer_cast<CCursor>(made);
@@ -325,8 +311,7 @@ namespace {
 
 using namespace Orvex;
 
-TEST(CursorPresetFields, EachTypeHasItsFourFieldsOverItsOwnEntry)
-{
+TEST(CursorPresetFields, EachTypeHasItsFourFieldsOverItsOwnEntry) {
     CompleteTypeRegistration();
     auto preset = std::make_shared<CCursorPreset>();
     const auto& type = preset->GetTypeInfo();

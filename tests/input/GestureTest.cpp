@@ -61,14 +61,29 @@ struct GestureFixture : public InputFixture {
             Now() = step.time;
             const vec2 at{step.x, step.y};
             switch (step.what) {
-            case EStep::Down: Queue().OnTouchBegin(step.id, at, true); break;
-            case EStep::Move: Queue().OnTouchMove(step.id, at, true); break;
-            case EStep::Up: Queue().OnTouchEnd(step.id, at, true); break;
-            case EStep::Cancel: Queue().OnTouchCancel(step.id, at, true); break;
-            case EStep::Idle: break;
-            case EStep::MouseDown: Queue().OnButtonDown(at, 0, 0); break;
-            case EStep::MouseMove: Queue().OnMove(at, 0); break;
-            case EStep::MouseUp: Queue().OnButtonUp(at, 0, 0); break;
+            case EStep::Down:
+                Queue().OnTouchBegin(step.id, at, true);
+                break;
+            case EStep::Move:
+                Queue().OnTouchMove(step.id, at, true);
+                break;
+            case EStep::Up:
+                Queue().OnTouchEnd(step.id, at, true);
+                break;
+            case EStep::Cancel:
+                Queue().OnTouchCancel(step.id, at, true);
+                break;
+            case EStep::Idle:
+                break;
+            case EStep::MouseDown:
+                Queue().OnButtonDown(at, 0, 0);
+                break;
+            case EStep::MouseMove:
+                Queue().OnMove(at, 0);
+                break;
+            case EStep::MouseUp:
+                Queue().OnButtonUp(at, 0, 0);
+                break;
             }
             Frame();
         }
@@ -96,9 +111,9 @@ Lines_ Heads(const Lines_& lines, size_t words) {
 
 struct SGestureCase {
     const char* name;
-    std::set<int32_t> kinds;  // besides the tap every widget has
+    std::set<int32_t> kinds; // besides the tap every widget has
     std::vector<SStep> script;
-    Lines_ expected;          // what the widget receives
+    Lines_ expected; // what the widget receives
 };
 
 const std::vector<SGestureCase>& GestureCases() {
@@ -263,10 +278,10 @@ struct DragFixture : public GestureFixture {
     }
     // What A, B and C receive of a drag from A across B onto C.
     static const Lines_& Across() {
-        static const Lines_ lines = {"A drag start 110,110", "A drag update 130,110", "B drop enter A",
-                                     "A drag update 220,120", "B drop over A",        "A drag update 225,120",
-                                     "B drop leave A",       "C drop enter A",        "A drag update 320,120",
-                                     "A drag end on C",      "C drop A"};
+        static const Lines_ lines = {
+            "A drag start 110,110",  "A drag update 130,110", "B drop enter A", "A drag update 220,120",
+            "B drop over A",         "A drag update 225,120", "B drop leave A", "C drop enter A",
+            "A drag update 320,120", "A drag end on C",       "C drop A"};
         return lines;
     }
     // The log without the lines that begin with one of the prefixes.
@@ -361,9 +376,9 @@ TEST_F(DragFixture, MouseTapsPickUpAndPutDownAWidgetThatCanBeDraggedAndGrabbed) 
     Play({MouseMove(200, 200, 1200), MouseDown(200, 200, 1300), MouseUp(200, 200, 1400)});
     // Every pointer move carries the held widget (a button event brings the
     // queue's move and the drain's own); the second tap puts it down.
-    EXPECT_EQ(Lines("A "), (Lines_{"A grab update 200,200", "A grab update 200,200", "A grab update 200,200",
-                                   "A down 1", "A grab update 200,200", "A grab update 200,200", "A up 1",
-                                   "A grab end 200,200"}));
+    EXPECT_EQ(Lines("A "),
+              (Lines_{"A grab update 200,200", "A grab update 200,200", "A grab update 200,200", "A down 1",
+                      "A grab update 200,200", "A grab update 200,200", "A up 1", "A grab end 200,200"}));
     EXPECT_TRUE(Manager().GetFilter().IsAllowed(a));
 }
 
@@ -400,8 +415,7 @@ TEST_F(GestureFixture, ALongPressIsRecognisedAfter301MsOfTimeAlone) {
     Play({Down(1, 150, 150, 1000), Idle(1300)});
     EXPECT_EQ(Recognizer(CWidgetsInputManager::kTouchSequence, GESTURE_LONG_PRESS)->GetState(), RECOGNIZER_POSSIBLE);
     Play({Idle(1301)});
-    EXPECT_EQ(Recognizer(CWidgetsInputManager::kTouchSequence, GESTURE_LONG_PRESS)->GetState(),
-              RECOGNIZER_RECOGNIZED);
+    EXPECT_EQ(Recognizer(CWidgetsInputManager::kTouchSequence, GESTURE_LONG_PRESS)->GetState(), RECOGNIZER_RECOGNIZED);
     // It may not fire while the tap is still possible.
     EXPECT_TRUE(Log().empty());
 }

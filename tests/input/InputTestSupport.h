@@ -247,8 +247,8 @@ protected:
         return widget;
     }
     std::shared_ptr<TListener> AddListener(const std::set<int32_t>& kinds = {}) {
-        auto listener =
-            std::dynamic_pointer_cast<TListener>(hierarchy->CreateNamedObject("Listener", "TListener", hierarchy->GetRoot()));
+        auto listener = std::dynamic_pointer_cast<TListener>(
+            hierarchy->CreateNamedObject("Listener", "TListener", hierarchy->GetRoot()));
         Manager().AddListener(listener, kinds);
         return listener;
     }

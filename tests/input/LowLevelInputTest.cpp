@@ -146,16 +146,14 @@ TEST_F(EmulationTest, ALeftDragBecomesOneContactAndOtherMouseInputIsDropped) {
     Queue().OnMove(vec2{11, 11}, 0);
     Queue().OnMove(vec2{12, 12}, 0);
     Queue().OnButtonUp(vec2{13, 13}, 0, 0);
-    EXPECT_EQ(Describe(Queue().Events()),
-              (Lines{"contact 0 10,10 p1", "contact 0 13,13 p2", "contact 0 13,13 p3"}));
+    EXPECT_EQ(Describe(Queue().Events()), (Lines{"contact 0 10,10 p1", "contact 0 13,13 p2", "contact 0 13,13 p3"}));
 }
 
 TEST_F(EmulationTest, ControlMirrorsASecondContactAndShiftKeepsItsOffset) {
     Queue().OnButtonDown(vec2{40, 30}, 0, INPUT_MOD_CONTROL);
     Queue().OnButtonUp(vec2{50, 20}, 0, 0);
-    EXPECT_EQ(Describe(Queue().Events()),
-              (Lines{"contact 0 40,30 p1", "contact 1 160,70 p1", "contact 0 50,20 p2", "contact 1 150,80 p2",
-                     "contact 0 50,20 p3", "contact 1 150,80 p3"}));
+    EXPECT_EQ(Describe(Queue().Events()), (Lines{"contact 0 40,30 p1", "contact 1 160,70 p1", "contact 0 50,20 p2",
+                                                 "contact 1 150,80 p2", "contact 0 50,20 p3", "contact 1 150,80 p3"}));
     Queue().Events().clear();
 
     Queue().OnButtonDown(vec2{40, 30}, 0, INPUT_MOD_SHIFT);
@@ -173,8 +171,8 @@ TEST_F(EmulationTest, DigitKeysTapAndPagingKeysAreRenumbered) {
     Queue().OnKeyDown(71, 0);
     EXPECT_EQ(Describe(Queue().Events()),
               (Lines{"contact 2 100,100 p1", "contact 2 100,100 p3", "contact 0 100,100 p1", "contact 1 110,110 p1",
-                     "contact 2 120,120 p1", "contact 3 130,130 p1", "contact 0 100,100 p3",
-                     "contact 1 110,110 p3", "contact 2 120,120 p3", "contact 3 130,130 p3"}));
+                     "contact 2 120,120 p1", "contact 3 130,130 p1", "contact 0 100,100 p3", "contact 1 110,110 p3",
+                     "contact 2 120,120 p3", "contact 3 130,130 p3"}));
     Queue().Events().clear();
     Queue().OnKeyUp(26, 0);
     Queue().OnKeyDown(24, 0);

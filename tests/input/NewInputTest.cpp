@@ -57,13 +57,13 @@ TEST(NewInput, KeyAndButtonCodes) {
     EXPECT_EQ(CNewInput::ButtonToKeyCode(0), 1);
     EXPECT_EQ(CNewInput::ButtonToKeyCode(3), 136);
     const std::vector<std::pair<int32_t, uint32_t>> toChar = {
-        {18, ' '}, {19, 10}, {20, 9}, {28, '*'}, {30, ','}, {32, '.'}, {36, 'a'}, {61, 'z'}, {62, '0'},
-        {81, '9'}, {106, '~'}, {107, 0}, {108, '!'}, {124, '\\'}, {127, '"'}, {130, '>'}, {131, 0}, {17, 0}};
+        {18, ' '}, {19, 10},   {20, 9},  {28, '*'},  {30, ','},   {32, '.'},  {36, 'a'},  {61, 'z'}, {62, '0'},
+        {81, '9'}, {106, '~'}, {107, 0}, {108, '!'}, {124, '\\'}, {127, '"'}, {130, '>'}, {131, 0},  {17, 0}};
     for (const auto& [key, c] : toChar)
         EXPECT_EQ(CNewInput::KeyCodeToChar(key), c) << key;
     const std::vector<std::pair<uint32_t, int32_t>> toKey = {
-        {'A', 36}, {'z', 61}, {'5', 67}, {',', 34}, {'.', 35}, {'-', 31}, {'`', 107}, {'~', 106},
-        {'!', 108}, {'>', 130}, {' ', 136}, {0, 136}, {0x263A, 136}};
+        {'A', 36},  {'z', 61},  {'5', 67},  {',', 34},  {'.', 35}, {'-', 31},    {'`', 107},
+        {'~', 106}, {'!', 108}, {'>', 130}, {' ', 136}, {0, 136},  {0x263A, 136}};
     for (const auto& [c, key] : toKey)
         EXPECT_EQ(CNewInput::CharToKeyCode(c), key) << c;
     auto input = CNewInput::Create();

@@ -13,8 +13,7 @@ namespace CursorTestSupport {
 class QuietCursorImpl final : public Orvex::ICursorImpl {
 public:
     explicit QuietCursorImpl(bool readsPictures = false) : m_readsPictures(readsPictures) {}
-    bool SetImage(const Orvex::SCursorState& state) override
-    {
+    bool SetImage(const Orvex::SCursorState& state) override {
         return m_readsPictures ? ICursorImpl::SetImage(state) : true;
     }
     void ApplyCursor() override {}

@@ -133,10 +133,10 @@ TEST_F(ManagerTest, WhileADialogIsOpenOnlyItsWidgetsArePicked) {
 
 TEST_F(ManagerTest, KeysAndCharactersReachEveryWidgetOnceAndTheListeners) {
     Queue().OnKeyDown(36, 0);
-    Queue().OnKeyDown(36, 0);  // auto-repeat
+    Queue().OnKeyDown(36, 0); // auto-repeat
     Queue().OnChar('a');
     Queue().OnKeyUp(36, 0);
-    Queue().OnKeyUp(37, 0);    // never went down: reaches nobody
+    Queue().OnKeyUp(37, 0); // never went down: reaches nobody
     Frame();
     EXPECT_EQ(Lines("A "), (Lines_{"A key 36", "A char 97", "A keyup 36"}));
     EXPECT_EQ(Lines("B "), (Lines_{"B key 36", "B char 97", "B keyup 36"}));
@@ -216,8 +216,8 @@ TEST_F(ManagerTest, ClicksPickUpCarryAndPutDownAGrabbableWidget) {
     Frame();
     // The proxy of the carried widget keeps the buttons although the pick
     // under the pointer finds nothing (the carried widget is blocked).
-    EXPECT_EQ(Lines("A "), (Lines_{"A grab update 410,310", "A grab update 410,310", "A down 1", "A grab update 410,310",
-                                   "A grab update 410,310", "A up 1", "A grab end 410,310"}));
+    EXPECT_EQ(Lines("A "), (Lines_{"A grab update 410,310", "A grab update 410,310", "A down 1",
+                                   "A grab update 410,310", "A grab update 410,310", "A up 1", "A grab end 410,310"}));
     EXPECT_TRUE(Manager().GetFilter().IsAllowed(a));
     EXPECT_EQ(a->GetInputMode(), INPUT_MODE_DEFAULT);
     EXPECT_EQ(Lines("listener gesture"), (Lines_{"listener gesture ended A 2"}));

@@ -20,9 +20,7 @@ namespace Orvex {
 
 ORVEX_REGISTER_CLASS(TGcAchievements, 0) {}
 ORVEX_REGISTER_CLASS(TGcProject, 0) {}
-ORVEX_REGISTER_CLASS(TRecordingAchievement, 0) {
-    b.Field("Collected Items", &TRecordingAchievement::m_collected);
-}
+ORVEX_REGISTER_CLASS(TRecordingAchievement, 0) { b.Field("Collected Items", &TRecordingAchievement::m_collected); }
 
 namespace AchievementContainerTest_ {
 
@@ -31,8 +29,7 @@ using namespace AchievementTestSupport;
 
 class ContainerTest : public AchievementTestSupport::AchievementProjectFixture {};
 
-TEST_F(ContainerTest, WhileTrackingIsOffNoAchievementChangesNothingIsQueuedAndTheContextsStay)
-{
+TEST_F(ContainerTest, WhileTrackingIsOffNoAchievementChangesNothingIsQueuedAndTheContextsStay) {
     BuildGame();
     std::shared_ptr<TRecordingAchievement> recorder = Recorder();
     ASSERT_NE(recorder, nullptr);
@@ -92,8 +89,7 @@ TEST_F(ContainerTest, WhileTrackingIsOffNoAchievementChangesNothingIsQueuedAndTh
     }
 }
 
-TEST_F(ContainerTest, EntersOfOneCategoryShareAFrameALeaveSearchesOnlyTheInnermostAndAchievementsSeeTheFrames)
-{
+TEST_F(ContainerTest, EntersOfOneCategoryShareAFrameALeaveSearchesOnlyTheInnermostAndAchievementsSeeTheFrames) {
     BuildGame();
     Enter("A");
     // Loading the game entered the game content, the location switch the
@@ -102,7 +98,7 @@ TEST_F(ContainerTest, EntersOfOneCategoryShareAFrameALeaveSearchesOnlyTheInnermo
     auto content = std::dynamic_pointer_cast<CHierarchyObject>(Content("Main"));
     using Frame = std::vector<std::pair<int32_t, CHierarchyObject*>>;
     ASSERT_EQ(Stack(), (std::vector<Frame>{Frame{{GAME_SUBJECT_GAME, content.get()}},
-                                          Frame{{GAME_SUBJECT_LEVEL, level.get()}}}));
+                                           Frame{{GAME_SUBJECT_LEVEL, level.get()}}}));
 
     std::shared_ptr<TRecordingAchievement> recorder = Recorder();
     recorder->seen_.clear();
@@ -157,8 +153,7 @@ TEST_F(ContainerTest, EntersOfOneCategoryShareAFrameALeaveSearchesOnlyTheInnermo
     EXPECT_FALSE(Container()->HasSeenEnter());
 }
 
-TEST_F(ContainerTest, ACompletionIsQueuedOnceReportedThroughTheQueueAndSavedEvenOnTheFirstEvent)
-{
+TEST_F(ContainerTest, ACompletionIsQueuedOnceReportedThroughTheQueueAndSavedEvenOnTheFirstEvent) {
     BuildGame();
     Enter("A");
     m_part->ProcessGameEvents();
@@ -220,8 +215,7 @@ TEST_F(ContainerTest, ACompletionIsQueuedOnceReportedThroughTheQueueAndSavedEven
     EXPECT_TRUE(reloaded->seen_.empty());
 }
 
-TEST_F(ContainerTest, ACompletionAnswersTrueOnlyWhenTheStateKnownBeforeWasNotOne)
-{
+TEST_F(ContainerTest, ACompletionAnswersTrueOnlyWhenTheStateKnownBeforeWasNotOne) {
     BuildGame();
     Enter("A");
     m_part->ProcessGameEvents();
@@ -249,8 +243,7 @@ TEST_F(ContainerTest, ACompletionAnswersTrueOnlyWhenTheStateKnownBeforeWasNotOne
     EXPECT_EQ(Presented(recorder), 3u);
 }
 
-TEST_F(ContainerTest, TheTrackedListHoldsOnlyAttachedAchievementsAndBothListsKeepTheirOrder)
-{
+TEST_F(ContainerTest, TheTrackedListHoldsOnlyAttachedAchievementsAndBothListsKeepTheirOrder) {
     BuildGame();
     std::shared_ptr<CAchievementContainer> container = Container();
     std::shared_ptr<TRecordingAchievement> recorder = Recorder();
@@ -278,8 +271,7 @@ TEST_F(ContainerTest, TheTrackedListHoldsOnlyAttachedAchievementsAndBothListsKee
     EXPECT_EQ(m_part->GetContainer(), nullptr);
 }
 
-TEST_F(ContainerTest, FontTextsPairEachAchievementsTextsWithTheFontsOfTheLabelsThatResolve)
-{
+TEST_F(ContainerTest, FontTextsPairEachAchievementsTextsWithTheFontsOfTheLabelsThatResolve) {
     BuildGame();
     std::shared_ptr<CAchievementContainer> container = Container();
     Recorder()->m_title = "T1";

@@ -31,16 +31,14 @@ protected:
         std::shared_ptr<CHierarchyObject2D> unlocked;
     };
     // A panel with all its parts in h; the achievement is set last.
-    SPanel MakePanel(CHierarchy& h, const std::shared_ptr<CAchievement>& achievement, int32_t maximum)
-    {
+    SPanel MakePanel(CHierarchy& h, const std::shared_ptr<CAchievement>& achievement, int32_t maximum) {
         SPanel p;
         p.panel = std::dynamic_pointer_cast<CAchievementItemPanel>(
             h.CreateNamedObject("Panel", "CAchievementItemPanel", h.GetRoot()));
         p.bar = std::dynamic_pointer_cast<CProgressBar>(h.CreateNamedObject("Bar", "CProgressBar", p.panel));
         p.label = std::dynamic_pointer_cast<CLabel>(h.CreateNamedObject("Count", "CLabel", p.panel));
         p.locked = std::dynamic_pointer_cast<CHierarchyObject2D>(h.CreateNamedObject("Locked", "CPanel", p.panel));
-        p.unlocked =
-            std::dynamic_pointer_cast<CHierarchyObject2D>(h.CreateNamedObject("Unlocked", "CPanel", p.panel));
+        p.unlocked = std::dynamic_pointer_cast<CHierarchyObject2D>(h.CreateNamedObject("Unlocked", "CPanel", p.panel));
         EXPECT_TRUE(p.panel && p.bar && p.label && p.locked && p.unlocked);
         p.label->FindProperty("Font Name", "")->SetString("Digits");
         p.panel->m_progressBar = p.bar;
@@ -53,8 +51,7 @@ protected:
     }
 };
 
-TEST_F(ItemPanelTest, TheProgressTextRoundsHalfUpAndTheContentsFollowTheCompletion)
-{
+TEST_F(ItemPanelTest, TheProgressTextRoundsHalfUpAndTheContentsFollowTheCompletion) {
     BuildGame();
     Enter("A");
     std::shared_ptr<TRecordingAchievement> achievement = Recorder();
@@ -84,8 +81,7 @@ TEST_F(ItemPanelTest, TheProgressTextRoundsHalfUpAndTheContentsFollowTheCompleti
     }
 }
 
-TEST_F(ItemPanelTest, AHiddenAchievementHidesThePanelAndLeavesItsPartsAsTheyWere)
-{
+TEST_F(ItemPanelTest, AHiddenAchievementHidesThePanelAndLeavesItsPartsAsTheyWere) {
     BuildGame();
     Enter("A");
     std::shared_ptr<TRecordingAchievement> achievement = Recorder();
@@ -116,8 +112,7 @@ TEST_F(ItemPanelTest, AHiddenAchievementHidesThePanelAndLeavesItsPartsAsTheyWere
     EXPECT_EQ(texts.back(), (std::pair<std::string, std::string>{"Digits", "0123456789/"}));
 }
 
-TEST_F(ItemPanelTest, InAnEditorHierarchyNothingChanges)
-{
+TEST_F(ItemPanelTest, InAnEditorHierarchyNothingChanges) {
     BuildGame();
     std::shared_ptr<TRecordingAchievement> achievement = Recorder();
     achievement->SetProgress(1.0f);

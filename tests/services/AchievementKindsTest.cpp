@@ -20,56 +20,48 @@ class KindsTest : public AchievementProjectFixture {
 protected:
     // The project with no achievements but the container's, in the main
     // game's location.
-    void BuildPlain()
-    {
+    void BuildPlain() {
         BuildGame({});
         Enter("A");
         m_part->ProcessGameEvents();
     }
     template <class T>
-    std::shared_ptr<T> Add(const std::string& name, const std::string& className)
-    {
+    std::shared_ptr<T> Add(const std::string& name, const std::string& className) {
         return std::dynamic_pointer_cast<T>(Achievements()->CreateNamedObject(name, className, Container()));
     }
     // The event judged by the container at a play time of its own.
     bool Judge(int32_t event, int32_t category, int32_t result, float time,
-               const std::shared_ptr<CHierarchyObject>& object = nullptr)
-    {
-        return Container()->HandleEvent(SProjectEventRecord(SProjectEventRecord(category, result, event, object), time));
+               const std::shared_ptr<CHierarchyObject>& object = nullptr) {
+        return Container()->HandleEvent(
+            SProjectEventRecord(SProjectEventRecord(category, result, event, object), time));
     }
     // Events through the project's queue, judged by the next dispatch.
-    void Play(const std::vector<SProjectEventRecord>& events)
-    {
+    void Play(const std::vector<SProjectEventRecord>& events) {
         for (const SProjectEventRecord& event : events)
             m_part->QueueGameEvent(event);
         m_part->ProcessGameEvents();
     }
     static SProjectEventRecord E(int32_t event, int32_t category, int32_t result = GAME_RESULT_NONE,
-                                 const std::shared_ptr<CHierarchyObject>& object = nullptr)
-    {
+                                 const std::shared_ptr<CHierarchyObject>& object = nullptr) {
         return SProjectEventRecord(category, result, event, object);
     }
     // The events a hidden-object scene posts as the player enters and starts
     // it, and as it ends.
-    static std::vector<SProjectEventRecord> HOStart(const std::shared_ptr<CHierarchyObject>& round)
-    {
+    static std::vector<SProjectEventRecord> HOStart(const std::shared_ptr<CHierarchyObject>& round) {
         return {E(GAME_EVENT_ENTER, GAME_SUBJECT_HIDDEN_OBJECT, GAME_RESULT_NONE, round),
                 E(GAME_EVENT_START, GAME_SUBJECT_HIDDEN_OBJECT, GAME_RESULT_NONE, round)};
     }
     static std::vector<SProjectEventRecord> HOEnd(const std::shared_ptr<CHierarchyObject>& round,
-                                                  int32_t result = GAME_RESULT_NONE)
-    {
+                                                  int32_t result = GAME_RESULT_NONE) {
         return {E(GAME_EVENT_FINISH, GAME_SUBJECT_HIDDEN_OBJECT, result, round),
                 E(GAME_EVENT_LEAVE, GAME_SUBJECT_HIDDEN_OBJECT, GAME_RESULT_NONE, round)};
     }
-    static SProjectEventRecord Wrong(const std::shared_ptr<CHierarchyObject>& tapped)
-    {
+    static SProjectEventRecord Wrong(const std::shared_ptr<CHierarchyObject>& tapped) {
         return E(GAME_EVENT_MOVE, GAME_SUBJECT_ACTION, GAME_RESULT_WRONG, tapped);
     }
 };
 
-TEST_F(KindsTest, ThePlainKindCountsMatchingEventsWithinItsTimesAndContext)
-{
+TEST_F(KindsTest, ThePlainKindCountsMatchingEventsWithinItsTimesAndContext) {
     BuildPlain();
     std::shared_ptr<CHierarchyObject> listed = Scene("SceneA");
     std::shared_ptr<CHierarchyObject> other = Scene("OtherA");
@@ -91,29 +83,77 @@ TEST_F(KindsTest, ThePlainKindCountsMatchingEventsWithinItsTimesAndContext)
     };
     const float third = 1.0f / 3.0f;
     const std::vector<SCase> cases = {
-        {"three items; another attribute is ignored without a reset", 3, 0, 0, false, false, false,
+        {"three items; another attribute is ignored without a reset",
+         3,
+         0,
+         0,
+         false,
+         false,
+         false,
          {{GAME_RESULT_NONE, 1, nullptr, 1, third, false},
           {GAME_RESULT_GOOD, 2, nullptr, 1, third, false},
           {GAME_RESULT_NONE, 3, nullptr, 2, 2 * third, false},
           {GAME_RESULT_NONE, 4, nullptr, 3, 1.0f, true}}},
-        {"\"Instance\" 10: 10 s apart count, 10.5 s apart reset uncounted", 5, 0, 10, false, false, false,
+        {"\"Instance\" 10: 10 s apart count, 10.5 s apart reset uncounted",
+         5,
+         0,
+         10,
+         false,
+         false,
+         false,
          {{GAME_RESULT_NONE, 0, nullptr, 1, 0.2f, false},
           {GAME_RESULT_NONE, 10, nullptr, 2, 0.4f, false},
           {GAME_RESULT_NONE, 20.5f, nullptr, 0, 0.4f, false},
           {GAME_RESULT_NONE, 21, nullptr, 1, 0.4f, false}}},
-        {"\"Overall\" 5 is tested only on the completing event", 3, 5, 0, false, false, false,
+        {"\"Overall\" 5 is tested only on the completing event",
+         3,
+         5,
+         0,
+         false,
+         false,
+         false,
          {{GAME_RESULT_NONE, 0, nullptr, 1, third, false},
           {GAME_RESULT_NONE, 6, nullptr, 2, 2 * third, false},
           {GAME_RESULT_NONE, 7, nullptr, 0, 2 * third, false}}},
-        {"\"Overall\" met exactly", 2, 5, 0, false, false, false,
+        {"\"Overall\" met exactly",
+         2,
+         5,
+         0,
+         false,
+         false,
+         false,
          {{GAME_RESULT_NONE, 1, nullptr, 1, 0.5f, false}, {GAME_RESULT_NONE, 6, nullptr, 2, 1.0f, true}}},
-        {"\"Strict\" without listed objects refuses events with one", 2, 0, 0, true, false, false,
+        {"\"Strict\" without listed objects refuses events with one",
+         2,
+         0,
+         0,
+         true,
+         false,
+         false,
          {{GAME_RESULT_NONE, 1, other, 0, 0, false}, {GAME_RESULT_NONE, 2, nullptr, 1, 0.5f, false}}},
-        {"a listed object, not \"Strict\": only the listed one", 2, 0, 0, false, true, false,
+        {"a listed object, not \"Strict\": only the listed one",
+         2,
+         0,
+         0,
+         false,
+         true,
+         false,
          {{GAME_RESULT_NONE, 1, other, 0, 0, false}, {GAME_RESULT_NONE, 2, listed, 1, 0.5f, false}}},
-        {"\"Strict\" with a listed object not entered", 2, 0, 0, true, true, false,
+        {"\"Strict\" with a listed object not entered",
+         2,
+         0,
+         0,
+         true,
+         true,
+         false,
          {{GAME_RESULT_NONE, 1, listed, 0, 0, false}}},
-        {"\"Strict\" with the listed object in the innermost frame", 2, 0, 0, true, true, true,
+        {"\"Strict\" with the listed object in the innermost frame",
+         2,
+         0,
+         0,
+         true,
+         true,
+         true,
          {{GAME_RESULT_NONE, 1, listed, 1, 0.5f, false}, {GAME_RESULT_NONE, 2, other, 1, 0.5f, false}}},
     };
     int index = 0;
@@ -138,8 +178,8 @@ TEST_F(KindsTest, ThePlainKindCountsMatchingEventsWithinItsTimesAndContext)
             EXPECT_EQ(kind->m_repetitionCount, e.completes ? c.count : e.count);
             EXPECT_FLOAT_EQ(kind->GetProgress(), e.progress);
             EXPECT_EQ(kind->IsCompleted(), e.completes);
-            EXPECT_EQ(kind->GetLastState(), e.completes ? CAchievementContainer::kStateCompleted
-                                                        : CAchievementContainer::kStateIdle);
+            EXPECT_EQ(kind->GetLastState(),
+                      e.completes ? CAchievementContainer::kStateCompleted : CAchievementContainer::kStateIdle);
         }
         if (c.enterListed)
             Judge(GAME_EVENT_LEAVE, GAME_SUBJECT_LEVEL, GAME_RESULT_NONE, 0, listed);
@@ -148,8 +188,7 @@ TEST_F(KindsTest, ThePlainKindCountsMatchingEventsWithinItsTimesAndContext)
     }
 }
 
-TEST_F(KindsTest, InOrderTheKthEventComesFromTheKthListedObject)
-{
+TEST_F(KindsTest, InOrderTheKthEventComesFromTheKthListedObject) {
     BuildPlain();
     const std::shared_ptr<CHierarchyObject> a = Scene("SceneA"), b = Scene("OtherA"), c = Scene("ThirdA");
     struct SCase {
@@ -183,8 +222,7 @@ TEST_F(KindsTest, InOrderTheKthEventComesFromTheKthListedObject)
     }
 }
 
-TEST_F(KindsTest, TheHiddenObjectKindCountsScenesFinishedWithinItsConditions)
-{
+TEST_F(KindsTest, TheHiddenObjectKindCountsScenesFinishedWithinItsConditions) {
     BuildPlain();
     const std::shared_ptr<CHierarchyObject> round = Scene("SceneA");
     const std::shared_ptr<CHierarchyObject> tapped = Scene("OtherA");
@@ -248,8 +286,7 @@ TEST_F(KindsTest, TheHiddenObjectKindCountsScenesFinishedWithinItsConditions)
     EXPECT_TRUE(Container()->GetContextStack().size() == 2u) << "the game's and the level's frames";
 }
 
-TEST_F(KindsTest, TheMiniGameKindTakesSkipsAndRetriesOnlyWhenAllowed)
-{
+TEST_F(KindsTest, TheMiniGameKindTakesSkipsAndRetriesOnlyWhenAllowed) {
     BuildPlain();
     const std::shared_ptr<CHierarchyObject> game = Scene("SceneA");
     struct SCase {
@@ -285,8 +322,7 @@ TEST_F(KindsTest, TheMiniGameKindTakesSkipsAndRetriesOnlyWhenAllowed)
     }
 }
 
-TEST_F(KindsTest, TheFinishKindsKeepTheirEventFieldsAndARepetitionCountChangeResetsTheState)
-{
+TEST_F(KindsTest, TheFinishKindsKeepTheirEventFieldsAndARepetitionCountChangeResetsTheState) {
     BuildPlain();
     auto hidden = Add<CFinishHiddenObjectAchievement>("Hidden", "CFinishHiddenObjectAchievement");
     auto mini = Add<CFinishMiniGameAchievement>("Mini", "CFinishMiniGameAchievement");
@@ -326,8 +362,7 @@ TEST_F(KindsTest, TheFinishKindsKeepTheirEventFieldsAndARepetitionCountChangeRes
     EXPECT_EQ(plain->m_startTime, 0.0f);
 }
 
-TEST_F(KindsTest, TheGameKindTakesTheActiveProfilesDifficultyAndItsStateSurvivesTheAchFile)
-{
+TEST_F(KindsTest, TheGameKindTakesTheActiveProfilesDifficultyAndItsStateSurvivesTheAchFile) {
     BuildPlain();
     std::shared_ptr<IProfile> ann = Profiles()->GetActiveProfile();
     ASSERT_NE(ann, nullptr);
@@ -337,7 +372,7 @@ TEST_F(KindsTest, TheGameKindTakesTheActiveProfilesDifficultyAndItsStateSurvives
         bool completes;
     };
     const SCase cases[] = {
-        {3, 0, false}, {3, 1, false}, {3, 2, true}, {3, 3, true}, {3, -1, false},
+        {3, 0, false}, {3, 1, false}, {3, 2, true}, {3, 3, true},  {3, -1, false},
         {2, -1, true}, {1, 0, true},  {0, 7, true}, {1, 7, false},
     };
     int index = 0;

@@ -25,8 +25,7 @@ class PresentationTest : public AchievementTestSupport::AchievementProjectFixtur
 protected:
     // The location "A" holds the target panel, the template scenario (half a
     // second long, with the title label inside it) and the other templates.
-    void BuildPresentation()
-    {
+    void BuildPresentation() {
         BuildGame();
         Recorder()->m_title = "First";
         Recorder()->m_description = "Desc1";
@@ -52,8 +51,7 @@ protected:
         c->m_icon = m_iconPanel;
     }
     // The titles shown by the copies under the target, in child order.
-    std::vector<std::string> Copies()
-    {
+    std::vector<std::string> Copies() {
         std::vector<std::string> titles;
         for (int i = 0; i < m_target->GetChildCount(); ++i) {
             auto copy = std::dynamic_pointer_cast<CScenario>(m_target->GetChild(i));
@@ -64,12 +62,10 @@ protected:
         }
         return titles;
     }
-    std::shared_ptr<CScenario> Copy(int index = 0)
-    {
+    std::shared_ptr<CScenario> Copy(int index = 0) {
         return std::dynamic_pointer_cast<CScenario>(m_target->GetChild(index));
     }
-    void ExpectTemplatesEmpty()
-    {
+    void ExpectTemplatesEmpty() {
         EXPECT_EQ(m_title->GetCaption(), "");
         EXPECT_EQ(m_description->GetCaption(), "");
         EXPECT_EQ(m_iconPanel->GetTextureName(), "");
@@ -82,8 +78,7 @@ protected:
     std::shared_ptr<CPanel> m_iconPanel;
 };
 
-TEST_F(PresentationTest, TwoCompletionsOfOneEventPlayOneAfterTheOtherEvenWhileFurtherEventsArrive)
-{
+TEST_F(PresentationTest, TwoCompletionsOfOneEventPlayOneAfterTheOtherEvenWhileFurtherEventsArrive) {
     BuildPresentation();
     Recorder("Container.Group.Second")->answer = nullptr; // completes on items too
     Post(GAME_EVENT_COLLECT, GAME_SUBJECT_ITEM);
@@ -116,8 +111,7 @@ TEST_F(PresentationTest, TwoCompletionsOfOneEventPlayOneAfterTheOtherEvenWhileFu
     ExpectTemplatesEmpty();
 }
 
-TEST_F(PresentationTest, ACopyGoneWithoutEndingLetsTheQueueGoOn)
-{
+TEST_F(PresentationTest, ACopyGoneWithoutEndingLetsTheQueueGoOn) {
     BuildPresentation();
     Recorder("Container.Group.Second")->answer = nullptr;
     Post(GAME_EVENT_COLLECT, GAME_SUBJECT_ITEM);
@@ -133,8 +127,7 @@ TEST_F(PresentationTest, ACopyGoneWithoutEndingLetsTheQueueGoOn)
     EXPECT_TRUE(Container()->GetPresentationQueue().empty());
 }
 
-TEST_F(PresentationTest, OneMarkedForTheNextEnterWaitsWhileUnmarkedOnesGoFirst)
-{
+TEST_F(PresentationTest, OneMarkedForTheNextEnterWaitsWhileUnmarkedOnesGoFirst) {
     BuildPresentation();
     std::shared_ptr<TRecordingAchievement> marked = Recorder();
     marked->m_presentOnNextEnter = true;
@@ -160,8 +153,7 @@ TEST_F(PresentationTest, OneMarkedForTheNextEnterWaitsWhileUnmarkedOnesGoFirst)
     EXPECT_TRUE(Container()->GetPresentationQueue().empty());
 }
 
-TEST_F(PresentationTest, DebugPresentsTheFirstTrackedOneAndEdgeCasesLeaveTheContainerIntact)
-{
+TEST_F(PresentationTest, DebugPresentsTheFirstTrackedOneAndEdgeCasesLeaveTheContainerIntact) {
     BuildPresentation();
     ASSERT_FALSE(Recorder()->IsCompleted());
     Container()->DebugPresentFirstAchievement();
@@ -187,8 +179,7 @@ TEST_F(PresentationTest, DebugPresentsTheFirstTrackedOneAndEdgeCasesLeaveTheCont
     EXPECT_TRUE(Container()->GetPresentationQueue().empty());
 }
 
-TEST_F(PresentationTest, ACompletionWhileTheTargetIsNotCurrentWaitsForItsHierarchy)
-{
+TEST_F(PresentationTest, ACompletionWhileTheTargetIsNotCurrentWaitsForItsHierarchy) {
     BuildPresentation();
     // The target in the achievements hierarchy, never the current one.
     std::shared_ptr<CHierarchy> ach = Achievements();

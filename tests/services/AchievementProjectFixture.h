@@ -31,11 +31,9 @@ class AchievementProjectFixture : public GameContentFixture {
 protected:
     // The achievements hierarchy holds the container and, unless told
     // otherwise, two recording achievements.
-    void BuildGame(std::vector<SMapObject> achievements = {
-                       {"Container/Recorder", "TRecordingAchievement", {}},
-                       {"Container/Group", "CHierarchyObject", {}},
-                       {"Container/Group/Second", "TRecordingAchievement", {}}})
-    {
+    void BuildGame(std::vector<SMapObject> achievements = {{"Container/Recorder", "TRecordingAchievement", {}},
+                                                           {"Container/Group", "CHierarchyObject", {}},
+                                                           {"Container/Group/Second", "TRecordingAchievement", {}}}) {
         achievements.insert(achievements.begin(), SMapObject{"Container", "CAchievementContainer", {}});
         Build({{"Menu", "CProject_Hierarchy", {{"Filename", "menu.map"}, {"Is Main Menu", "1"}}},
                {"Achievements", "CProject_Achievements", {{"Filename", "ach.map"}}},
@@ -68,54 +66,46 @@ protected:
         // Only the first recorder completes on items.
         Silence();
     }
-    void Silence()
-    {
+    void Silence() {
         if (std::shared_ptr<TRecordingAchievement> second = Recorder("Container.Group.Second"))
             second->answer = [](const SProjectEventRecord&) { return CAchievementContainer::kStateInstance; };
     }
-    void Frames(int count)
-    {
+    void Frames(int count) {
         for (int i = 0; i < count; ++i)
             m_project->Update(1.0 / 60);
     }
-    void Enter(const std::string& entry)
-    {
+    void Enter(const std::string& entry) {
         m_project->JumpTo(EntryOf(entry));
         Frames(3);
         ASSERT_EQ(m_project->GetCurrentEntry(), EntryOf(entry));
     }
     std::shared_ptr<CHierarchy> Achievements() { return m_part->GetAchievementsHierarchy(); }
-    std::shared_ptr<CAchievementContainer> Container()
-    {
+    std::shared_ptr<CAchievementContainer> Container() {
         std::shared_ptr<CHierarchy> h = Achievements();
         return h && h->HasRoot() ? std::dynamic_pointer_cast<CAchievementContainer>(h->FindObject("Container"))
                                  : nullptr;
     }
-    std::shared_ptr<TRecordingAchievement> Recorder(const std::string& path = "Container.Recorder")
-    {
+    std::shared_ptr<TRecordingAchievement> Recorder(const std::string& path = "Container.Recorder") {
         std::shared_ptr<CHierarchy> h = Achievements();
         return h && h->HasRoot() ? std::dynamic_pointer_cast<TRecordingAchievement>(h->FindObject(path)) : nullptr;
     }
     // An object of the current location.
-    std::shared_ptr<CHierarchyObject> Scene(const std::string& name)
-    {
-        return std::dynamic_pointer_cast<CHierarchyObject>(m_project->GetCurrentHierarchy()->GetRoot()->FindChild(name));
+    std::shared_ptr<CHierarchyObject> Scene(const std::string& name) {
+        return std::dynamic_pointer_cast<CHierarchyObject>(
+            m_project->GetCurrentHierarchy()->GetRoot()->FindChild(name));
     }
     void Post(int32_t event, int32_t category, int32_t result = GAME_RESULT_NONE,
-              const std::shared_ptr<CHierarchyObject>& object = nullptr)
-    {
+              const std::shared_ptr<CHierarchyObject>& object = nullptr) {
         m_part->QueueGameEvent(SProjectEventRecord(category, result, event, object));
     }
     // The innermost frame holds the object.
-    bool InnermostHolds(const std::shared_ptr<CHierarchyObject>& object)
-    {
+    bool InnermostHolds(const std::shared_ptr<CHierarchyObject>& object) {
         const AchievementContextStack& stack = Container()->GetContextStack();
         return !stack.empty() && std::any_of(stack.back().begin(), stack.back().end(),
                                              [&](const SAchievementContextEntry& e) { return e.object == object; });
     }
     // The stack as (category, object) pairs per frame.
-    std::vector<std::vector<std::pair<int32_t, CHierarchyObject*>>> Stack()
-    {
+    std::vector<std::vector<std::pair<int32_t, CHierarchyObject*>>> Stack() {
         std::vector<std::vector<std::pair<int32_t, CHierarchyObject*>>> frames;
         for (const AchievementContextFrame& frame : Container()->GetContextStack()) {
             frames.emplace_back();
@@ -124,14 +114,12 @@ protected:
         }
         return frames;
     }
-    size_t Presented(const std::shared_ptr<CAchievement>& achievement)
-    {
+    size_t Presented(const std::shared_ptr<CAchievement>& achievement) {
         const auto& queue = Container()->GetPresentationQueue();
         return static_cast<size_t>(std::count(queue.begin(), queue.end(), achievement));
     }
     // The achievements file of the player, read into a hierarchy of its own.
-    std::shared_ptr<CHierarchy> StoredAchievements()
-    {
+    std::shared_ptr<CHierarchy> StoredAchievements() {
         std::shared_ptr<CHierarchy> h = Make();
         std::ifstream in(SaveFolder() + CProject_Achievements::AchievementsFileName("Ann"), std::ios::binary);
         const std::string text(std::istreambuf_iterator<char>(in), {});
@@ -142,8 +130,7 @@ protected:
     }
     // A recording achievement made under the container now: the first event
     // it is shown is the next one.
-    std::shared_ptr<TRecordingAchievement> AddRecorder(const std::string& name)
-    {
+    std::shared_ptr<TRecordingAchievement> AddRecorder(const std::string& name) {
         return std::dynamic_pointer_cast<TRecordingAchievement>(
             Achievements()->CreateNamedObject(name, "TRecordingAchievement", Container()));
     }

@@ -21,18 +21,15 @@ namespace AchievementServiceTest_ {
 class TRecordingService final : public NullAchievementService {
 public:
     using Reports = std::vector<std::pair<std::string, float>>;
-    ~TRecordingService() override
-    {
+    ~TRecordingService() override {
         StoreAllProgress();
         if (sink)
             *sink = reports;
     }
-    void BackendReportProgress(const std::string& name, float progress) override
-    {
+    void BackendReportProgress(const std::string& name, float progress) override {
         reports.emplace_back(name, progress);
     }
-    float BackendGetProgress(const std::string& name) override
-    {
+    float BackendGetProgress(const std::string& name) override {
         auto found = stored.find(name);
         return found != stored.end() ? found->second : 0.0f;
     }
@@ -44,8 +41,7 @@ public:
     std::shared_ptr<Reports> sink;
 };
 
-TEST(AchievementServiceTest, TheNullBackEndAnswersItsConstants)
-{
+TEST(AchievementServiceTest, TheNullBackEndAnswersItsConstants) {
     std::shared_ptr<NullAchievementService> service = CreateAchievementService<NullAchievementService>();
     ASSERT_NE(service, nullptr);
     EXPECT_EQ(service->QueryBackendWord(), 0u);
@@ -75,8 +71,7 @@ TEST(AchievementServiceTest, TheNullBackEndAnswersItsConstants)
     EXPECT_EQ(record->GetProgress(), 0.75f);
 }
 
-TEST(AchievementServiceTest, NamesAreUniqueNonEmptyAndFoundByTheirExactBytes)
-{
+TEST(AchievementServiceTest, NamesAreUniqueNonEmptyAndFoundByTheirExactBytes) {
     std::shared_ptr<NullAchievementService> service = CreateAchievementService<NullAchievementService>();
     std::shared_ptr<IAchievement> first = service->CreateAchievement("Collector");
     ASSERT_NE(first, nullptr);
@@ -112,13 +107,12 @@ TEST(AchievementServiceTest, NamesAreUniqueNonEmptyAndFoundByTheirExactBytes)
     EXPECT_NE(service->CreateAchievement("collector"), nullptr);
 }
 
-TEST(AchievementServiceTest, ProgressIsClampedCompletesOnceAndIsReportedEachTime)
-{
+TEST(AchievementServiceTest, ProgressIsClampedCompletesOnceAndIsReportedEachTime) {
     struct SStep {
         float set;
         float progress;
         bool completed;
-        bool reported;  // whether the step reports (the value reported is the progress)
+        bool reported; // whether the step reports (the value reported is the progress)
     };
     struct SCase {
         const char* what;
@@ -152,8 +146,7 @@ TEST(AchievementServiceTest, ProgressIsClampedCompletesOnceAndIsReportedEachTime
     }
 }
 
-TEST(AchievementServiceTest, ProgressComesFromTheBackEndAndGoesBackWhenTheServiceGoes)
-{
+TEST(AchievementServiceTest, ProgressComesFromTheBackEndAndGoesBackWhenTheServiceGoes) {
     std::shared_ptr<TRecordingService> service = CreateAchievementService<TRecordingService>();
     service->stored = {{"Done", 1.0f}, {"Half", 0.5f}};
     std::shared_ptr<IAchievement> done = service->CreateAchievement("Done");
@@ -183,8 +176,7 @@ TEST(AchievementServiceTest, ProgressComesFromTheBackEndAndGoesBackWhenTheServic
     EXPECT_EQ(half->GetService(), nullptr);
 }
 
-TEST(AchievementServiceTest, AFailingBackEndGivesNoService)
-{
+TEST(AchievementServiceTest, AFailingBackEndGivesNoService) {
     struct TFailing final : NullAchievementService {
         bool BackendInit() override { return false; }
     };

@@ -38,8 +38,7 @@ ORVEX_REGISTER_CLASS(TCountingAchievement, 0) {}
 namespace AchievementTest_ {
 
 // The order in which the kinds' services are asked, over all services.
-std::vector<std::string>& Asked()
-{
+std::vector<std::string>& Asked() {
     static std::vector<std::string> asked;
     return asked;
 }
@@ -48,13 +47,11 @@ std::vector<std::string>& Asked()
 class TKindService final : public NullAchievementService {
 public:
     explicit TKindService(int32_t kind) : kind(kind) {}
-    std::shared_ptr<IAchievement> CreateAchievement(const std::string& name) override
-    {
+    std::shared_ptr<IAchievement> CreateAchievement(const std::string& name) override {
         Asked().push_back(std::to_string(kind) + ":" + name);
         return NullAchievementService::CreateAchievement(name);
     }
-    void BackendReportProgress(const std::string& name, float progress) override
-    {
+    void BackendReportProgress(const std::string& name, float progress) override {
         reports.push_back(name + "=" + std::to_string(progress));
     }
     int32_t kind;
@@ -75,8 +72,7 @@ public:
 // Logged-in credentials and a recording service for kinds 0, 1 and 2.
 class TPack final : public OrvexTest::TTestFeaturePack {
 public:
-    TPack()
-    {
+    TPack() {
         for (int32_t kind : {0, 1, 2}) {
             credentials[kind] = std::make_shared<TCredentials>(kind);
             auto service = std::make_shared<TKindService>(kind);
@@ -87,8 +83,7 @@ public:
         }
     }
     // Kind 0's credentials gone.
-    void DropKind0()
-    {
+    void DropKind0() {
         credentials.erase(0);
         credentialsByKind.erase(0);
     }
@@ -98,43 +93,37 @@ public:
 
 class AchievementTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(CompleteTypeRegistration());
         m_root.Services().config = std::make_shared<CConfig>("absent-config.lorq");
         m_root.SetHierarchyFactory([](bool editor) { return std::make_shared<CHierarchy>(editor); });
         m_previous = SetEngineRoot(&m_root);
         Asked().clear();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         for (auto& hierarchy : m_made)
             hierarchy->Unload();
         m_made.clear();
         m_root.SetFeaturePack(nullptr);
         SetEngineRoot(m_previous);
     }
-    std::shared_ptr<CHierarchy> Make()
-    {
+    std::shared_ptr<CHierarchy> Make() {
         auto hierarchy = std::dynamic_pointer_cast<CHierarchy>(m_root.CreateHierarchy(false));
         m_made.push_back(hierarchy);
         return hierarchy;
     }
     template <class T>
     std::shared_ptr<T> Create(CHierarchy& h, const std::string& name, const std::string& cls,
-                              const std::shared_ptr<IHierarchyObject>& parent)
-    {
+                              const std::shared_ptr<IHierarchyObject>& parent) {
         return std::dynamic_pointer_cast<T>(h.CreateNamedObject(name, cls, parent));
     }
     // Sets a property through its handle, as the editor and the loader do.
-    static void Set(CAchievement& achievement, const char* group, const char* name, const std::string& text)
-    {
+    static void Set(CAchievement& achievement, const char* group, const char* name, const std::string& text) {
         std::shared_ptr<IProperty> property = achievement.FindProperty(name, group);
         ASSERT_NE(property, nullptr) << name;
         ASSERT_TRUE(property->SetString(text)) << name;
     }
-    static size_t Count(const CAchievementContainer& container, const std::shared_ptr<CAchievement>& achievement)
-    {
+    static size_t Count(const CAchievementContainer& container, const std::shared_ptr<CAchievement>& achievement) {
         size_t count = 0;
         for (const auto& listed : container.GetAchievements())
             count += listed == achievement ? 1 : 0;
@@ -146,8 +135,7 @@ protected:
     std::vector<std::shared_ptr<CHierarchy>> m_made;
 };
 
-TEST_F(AchievementTest, ProgressOnlyGrowsIsClampedAndTravelsWithTheHierarchy)
-{
+TEST_F(AchievementTest, ProgressOnlyGrowsIsClampedAndTravelsWithTheHierarchy) {
     auto h = Make();
     auto container = Create<CAchievementContainer>(*h, "Container", "CAchievementContainer", h->GetRoot());
     auto achievement = Create<TCountingAchievement>(*h, "First", "TCountingAchievement", container);
@@ -157,8 +145,8 @@ TEST_F(AchievementTest, ProgressOnlyGrowsIsClampedAndTravelsWithTheHierarchy)
         float progress;
         bool completed;
     };
-    const SStep steps[] = {{0.5f, 0.5f, false}, {0.3f, 0.5f, false}, {-1.0f, 0.5f, false},
-                           {1.7f, 1.0f, true},  {0.2f, 1.0f, true}};
+    const SStep steps[] = {
+        {0.5f, 0.5f, false}, {0.3f, 0.5f, false}, {-1.0f, 0.5f, false}, {1.7f, 1.0f, true}, {0.2f, 1.0f, true}};
     for (const SStep& step : steps) {
         achievement->SetProgress(step.set);
         EXPECT_EQ(achievement->GetProgress(), step.progress) << step.set;
@@ -189,8 +177,7 @@ TEST_F(AchievementTest, ProgressOnlyGrowsIsClampedAndTravelsWithTheHierarchy)
     EXPECT_EQ(Count(*loadedContainer, loaded), 1u);
 }
 
-TEST_F(AchievementTest, TheRegistrationFollowsTheContainerAbove)
-{
+TEST_F(AchievementTest, TheRegistrationFollowsTheContainerAbove) {
     auto h = Make();
     auto first = Create<CAchievementContainer>(*h, "First", "CAchievementContainer", h->GetRoot());
     auto group = Create<CHierarchyObject>(*h, "Group", "CHierarchyObject", first);
@@ -223,8 +210,7 @@ TEST_F(AchievementTest, TheRegistrationFollowsTheContainerAbove)
     EXPECT_EQ(second->GetAchievements().size(), 0u);
 }
 
-TEST_F(AchievementTest, LoggedInKindsAreAskedInThePrimaryTypesOrderEachUnderItsOwnIdentifier)
-{
+TEST_F(AchievementTest, LoggedInKindsAreAskedInThePrimaryTypesOrderEachUnderItsOwnIdentifier) {
     auto pack = std::make_shared<TPack>();
     m_root.SetFeaturePack(pack);
     auto h = Make();
@@ -271,8 +257,7 @@ TEST_F(AchievementTest, LoggedInKindsAreAskedInThePrimaryTypesOrderEachUnderItsO
     EXPECT_EQ(pack->services[1]->GetAchievements().size(), 0u);
 }
 
-TEST_F(AchievementTest, ALinkOfTwoRecordsUpdatesBothAnswersFromTheFirstAndFreesItsIdentifiers)
-{
+TEST_F(AchievementTest, ALinkOfTwoRecordsUpdatesBothAnswersFromTheFirstAndFreesItsIdentifiers) {
     auto pack = std::make_shared<TPack>();
     pack->DropKind0();
     m_root.SetFeaturePack(pack);
@@ -315,8 +300,7 @@ TEST_F(AchievementTest, ALinkOfTwoRecordsUpdatesBothAnswersFromTheFirstAndFreesI
     EXPECT_EQ(pack->services[2]->GetAchievements().size(), 0u);
 }
 
-TEST_F(AchievementTest, WithThisPlatformsPackTheLinkStaysEmptyAndProgressAloneDecides)
-{
+TEST_F(AchievementTest, WithThisPlatformsPackTheLinkStaysEmptyAndProgressAloneDecides) {
     std::shared_ptr<FeaturePackObjectsLibrary> library = CreateFeaturePackLibrary(&m_root);
     ASSERT_NE(library, nullptr);
     ASSERT_NE(m_root.GetFeaturePack(), nullptr);
@@ -335,8 +319,7 @@ TEST_F(AchievementTest, WithThisPlatformsPackTheLinkStaysEmptyAndProgressAloneDe
     EXPECT_TRUE(achievement->IsCompleted());
 }
 
-TEST(UnifiedAchievementTest, AnEmptyListMakesNoLink)
-{
+TEST(UnifiedAchievementTest, AnEmptyListMakesNoLink) {
     EXPECT_EQ(CreateUnifiedAchievement({}), nullptr);
     EXPECT_EQ(CreateUnifiedAchievement({nullptr}), nullptr);
 }

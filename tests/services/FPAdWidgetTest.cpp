@@ -41,8 +41,7 @@ namespace Orvex {
 namespace FPAdWidgetTest_ {
 
 // What the services, the triggers and the action lists did, in order.
-std::vector<std::string>& Journal()
-{
+std::vector<std::string>& Journal() {
     static std::vector<std::string> journal;
     return journal;
 }
@@ -70,8 +69,7 @@ ORVEX_REGISTER_CLASS(TAdListener, 0) {
 class TAdAction : public CActionLogic {
     ORVEX_LOGIC_CLASS(TAdAction, CActionLogic)
 public:
-    bool DoAction() override
-    {
+    bool DoAction() override {
         FPAdWidgetTest_::Journal().push_back("action " + GetName());
         return true;
     }
@@ -104,14 +102,12 @@ public:
     void Display() override { sent = true; }
     bool WasSent() const override { return sent; }
     void Reset() override { sent = false; }
-    int32_t AddListener(std::function<void()> listener) override
-    {
+    int32_t AddListener(std::function<void()> listener) override {
         listeners.push_back(std::move(listener));
         return static_cast<int32_t>(listeners.size());
     }
     void RemoveListener(int32_t id) override { Journal().push_back("remove " + std::to_string(id)); }
-    void CloseView()
-    {
+    void CloseView() {
         for (auto& listener : listeners)
             listener();
     }
@@ -130,15 +126,13 @@ public:
 // An image drawable that only keeps what it is told.
 class TImage final : public CGfxObject2D, public IGfxImage2D {
 public:
-    bool SetImage(const std::string& name) override
-    {
+    bool SetImage(const std::string& name) override {
         imageName = name;
         return true;
     }
     float GetImageWidth() override { return 0.0f; }
     float GetImageHeight() override { return 0.0f; }
-    bool SetSize(float w, float h) override
-    {
+    bool SetSize(float w, float h) override {
         size = vec2{w, h};
         return true;
     }
@@ -153,8 +147,7 @@ public:
 
 class FPAdWidgetTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(CompleteTypeRegistration());
         Journal().clear();
         auto config = std::make_shared<CConfig>(m_folder / "absent-config.lorq");
@@ -168,8 +161,7 @@ protected:
         m_previous = SetEngineRoot(&m_root);
         m_env.Set("XDG_DATA_HOME", m_folder / "data");
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         if (m_game)
             m_game->Shutdown(true);
         m_game.reset();
@@ -184,42 +176,36 @@ protected:
         SetEngineRoot(m_previous);
     }
 
-    std::shared_ptr<CHierarchy> Make(bool editor = false)
-    {
+    std::shared_ptr<CHierarchy> Make(bool editor = false) {
         auto hierarchy = std::dynamic_pointer_cast<CHierarchy>(m_root.CreateHierarchy(editor));
         m_made.push_back(hierarchy);
         return hierarchy;
     }
     template <class T = CHierarchyObject>
     static std::shared_ptr<T> Create(CHierarchy& h, const std::string& name, const std::string& cls,
-                                     const std::shared_ptr<IHierarchyObject>& parent)
-    {
+                                     const std::shared_ptr<IHierarchyObject>& parent) {
         auto object = std::dynamic_pointer_cast<T>(h.CreateNamedObject(name, cls, parent));
         EXPECT_NE(object, nullptr) << cls << " " << name;
         return object;
     }
-    static void Set(const std::shared_ptr<CRttiClass>& object, const char* name, const std::string& text)
-    {
+    static void Set(const std::shared_ptr<CRttiClass>& object, const char* name, const std::string& text) {
         std::shared_ptr<IProperty> property = object->FindProperty(name, std::string());
         ASSERT_NE(property, nullptr) << name;
         ASSERT_TRUE(property->SetString(text)) << name;
     }
     // A root, a 1024 x 768 scene and, in it, the widget.
-    std::shared_ptr<CFPAdWidget> MakeWidget(CHierarchy& h, const std::shared_ptr<TPack>& pack = nullptr)
-    {
+    std::shared_ptr<CFPAdWidget> MakeWidget(CHierarchy& h, const std::shared_ptr<TPack>& pack = nullptr) {
         m_root.SetFeaturePack(pack);
         std::shared_ptr<IHierarchyObject> root = h.CreateNamedObject("Root", "CHierarchyRoot", nullptr);
         auto scene = Create(h, "Scene", "CBaseScene2D", root);
         return Create<CFPAdWidget>(h, "Ad", "CFPAdWidget", scene);
     }
-    void Remount()
-    {
+    void Remount() {
         std::shared_ptr<IFileSystem> files = m_root.MakeFileSystem();
         ASSERT_TRUE(files->Mount(false, false));
         m_root.Services().fileSystem = files;
     }
-    void WriteGameFile(const std::string& name, CHierarchy& h)
-    {
+    void WriteGameFile(const std::string& name, CHierarchy& h) {
         auto stream = std::make_shared<CMemoryStreamWriter>();
         h.SaveDocument(stream);
         std::ofstream(m_folder / ("Game/" + name), std::ios::binary)
@@ -229,8 +215,7 @@ protected:
     // A project of two hierarchies, "Menu" (the start, a main menu with the
     // widget, an action on its "OnStart" and a dialog) and "Other", loaded
     // and entered, with the test pack.
-    void LoadProject()
-    {
+    void LoadProject() {
         {
             std::shared_ptr<CHierarchy> h = Make();
             std::shared_ptr<IHierarchyObject> root = h->CreateNamedObject("Menu", "CHierarchyRoot", nullptr);
@@ -276,15 +261,13 @@ protected:
         m_game->EnterFirstHierarchy();
         ASSERT_TRUE(m_game->GetCurrentHierarchy());
     }
-    std::shared_ptr<IHierarchyObject> InMenu(const char* path)
-    {
+    std::shared_ptr<IHierarchyObject> InMenu(const char* path) {
         std::shared_ptr<IHierarchyObject> object = m_game->GetCurrentHierarchy()->GetRoot();
         for (const char* name : {"Scene", path})
             object = object ? object->FindChild(name) : nullptr;
         return object;
     }
-    void GoTo(const char* name)
-    {
+    void GoTo(const char* name) {
         auto entry = std::dynamic_pointer_cast<CProject_Hierarchy>(m_game->FindChild(name));
         ASSERT_TRUE(entry);
         m_game->JumpTo(entry);
@@ -292,8 +275,7 @@ protected:
             m_game->Update(1.0 / 60);
         ASSERT_EQ(m_game->GetCurrentEntry(), entry);
     }
-    static void Listen(const std::shared_ptr<CRttiClass>& source, const std::shared_ptr<IHierarchyObject>& listener)
-    {
+    static void Listen(const std::shared_ptr<CRttiClass>& source, const std::shared_ptr<IHierarchyObject>& listener) {
         ASSERT_TRUE(source->ConnectTrigger("OnStart", listener, "Started"));
         ASSERT_TRUE(source->ConnectTrigger("OnStop", listener, "Stopped"));
         ASSERT_TRUE(source->ConnectTrigger("OnPause", listener, "Paused"));
@@ -309,8 +291,7 @@ protected:
     std::shared_ptr<CProject> m_game;
 };
 
-TEST_F(FPAdWidgetTest, TheAreaIsCentredAtTheTopOrBottomOfTheViewAndOnlyTheWidgetMovesIt)
-{
+TEST_F(FPAdWidgetTest, TheAreaIsCentredAtTheTopOrBottomOfTheViewAndOnlyTheWidgetMovesIt) {
     struct SCase {
         const char* what;
         bool inScene;
@@ -370,8 +351,7 @@ TEST_F(FPAdWidgetTest, TheAreaIsCentredAtTheTopOrBottomOfTheViewAndOnlyTheWidget
     EXPECT_EQ(ad->GetWorldPosition().x, before.x);
 }
 
-TEST_F(FPAdWidgetTest, ThisPlatformsServiceGivesTheAreaAndAnAuthoredWidthReturnsToIt)
-{
+TEST_F(FPAdWidgetTest, ThisPlatformsServiceGivesTheAreaAndAnAuthoredWidthReturnsToIt) {
     m_root.SetFeaturePack(CreateFeaturePack(FeaturePackImpl::kAdvertising));
     std::shared_ptr<CHierarchy> h = Make();
     std::shared_ptr<IHierarchyObject> root = h->CreateNamedObject("Root", "CHierarchyRoot", nullptr);
@@ -382,8 +362,7 @@ TEST_F(FPAdWidgetTest, ThisPlatformsServiceGivesTheAreaAndAnAuthoredWidthReturns
     EXPECT_EQ(m_root.GetFeaturePack()->GetAdService()->GetPlacement(), 1);
 }
 
-TEST_F(FPAdWidgetTest, ThePlaceholderShowsInTheEditorOnly)
-{
+TEST_F(FPAdWidgetTest, ThePlaceholderShowsInTheEditorOnly) {
     for (bool editor : {false, true}) {
         SCOPED_TRACE(editor ? "editor" : "game");
         std::shared_ptr<CHierarchy> h = Make(editor);
@@ -408,8 +387,7 @@ TEST_F(FPAdWidgetTest, ThePlaceholderShowsInTheEditorOnly)
     }
 }
 
-TEST_F(FPAdWidgetTest, EnteringLeavingAndDialogsStartAndStopTheServiceWithTheirEvents)
-{
+TEST_F(FPAdWidgetTest, EnteringLeavingAndDialogsStartAndStopTheServiceWithTheirEvents) {
     LoadProject();
     // The load placed the area; entering the start hierarchy placed it again
     // and started the service; "OnStart" ran its authored action list
@@ -419,8 +397,8 @@ TEST_F(FPAdWidgetTest, EnteringLeavingAndDialogsStartAndStopTheServiceWithTheirE
     auto dialog = std::dynamic_pointer_cast<CDialog>(InMenu("Dlg"));
     ASSERT_TRUE(ad);
     ASSERT_TRUE(dialog);
-    auto listener = std::dynamic_pointer_cast<TAdListener>(
-        m_game->GetCurrentHierarchy()->CreateNamedObject("Ear", "TAdListener", m_game->GetCurrentHierarchy()->GetRoot()));
+    auto listener = std::dynamic_pointer_cast<TAdListener>(m_game->GetCurrentHierarchy()->CreateNamedObject(
+        "Ear", "TAdListener", m_game->GetCurrentHierarchy()->GetRoot()));
     ASSERT_TRUE(listener);
     Listen(ad, listener);
 
@@ -467,8 +445,7 @@ TEST_F(FPAdWidgetTest, EnteringLeavingAndDialogsStartAndStopTheServiceWithTheirE
     other->SetProject(nullptr);
 }
 
-TEST_F(FPAdWidgetTest, WithoutAServiceNoEventFiresAndTheAreaIsFixed)
-{
+TEST_F(FPAdWidgetTest, WithoutAServiceNoEventFiresAndTheAreaIsFixed) {
     std::shared_ptr<CHierarchy> h = Make();
     auto pack = std::make_shared<OrvexTest::TTestFeaturePack>();
     m_root.SetFeaturePack(pack);
@@ -491,8 +468,7 @@ TEST_F(FPAdWidgetTest, WithoutAServiceNoEventFiresAndTheAreaIsFixed)
     EXPECT_EQ(Journal(), Strings{});
 }
 
-TEST_F(FPAdWidgetTest, TheNewsletterListensUntilDetachedAndFiresOnlyAfterASentNewsletter)
-{
+TEST_F(FPAdWidgetTest, TheNewsletterListensUntilDetachedAndFiresOnlyAfterASentNewsletter) {
     // This platform's service: id 0, nothing removed on detach, no event.
     {
         m_root.SetFeaturePack(CreateFeaturePack(FeaturePackImpl::kNewsletter));
@@ -531,8 +507,7 @@ TEST_F(FPAdWidgetTest, TheNewsletterListensUntilDetachedAndFiresOnlyAfterASentNe
     EXPECT_EQ(Journal(), Strings{});
 }
 
-TEST_F(FPAdWidgetTest, PublisherScreensTakeNoPointerAndHideOnlyOverTheirHierarchy)
-{
+TEST_F(FPAdWidgetTest, PublisherScreensTakeNoPointerAndHideOnlyOverTheirHierarchy) {
     std::shared_ptr<CHierarchy> h = Make();
     std::shared_ptr<IHierarchyObject> root = h->CreateNamedObject("Root", "CHierarchyRoot", nullptr);
     auto scene = Create(*h, "Scene", "CBaseScene2D", root);
@@ -556,8 +531,7 @@ TEST_F(FPAdWidgetTest, PublisherScreensTakeNoPointerAndHideOnlyOverTheirHierarch
     screen->DoShowDialogNotify();
 }
 
-TEST_F(FPAdWidgetTest, TheExampleObjectIsFiveWhenNewAndWhatItsFileSays)
-{
+TEST_F(FPAdWidgetTest, TheExampleObjectIsFiveWhenNewAndWhatItsFileSays) {
     std::shared_ptr<CHierarchy> h = Make();
     std::shared_ptr<IHierarchyObject> root = h->CreateNamedObject("Root", "CHierarchyRoot", nullptr);
     auto fresh = Create<CExampleObject>(*h, "Fresh", "CExampleObject", root);
@@ -568,7 +542,8 @@ TEST_F(FPAdWidgetTest, TheExampleObjectIsFiveWhenNewAndWhatItsFileSays)
     h->SaveDocument(stream);
 
     std::shared_ptr<CHierarchy> loaded = Make();
-    std::shared_ptr<IXMLNode> document = m_root.ParseXML(std::make_shared<CMemoryStreamReader>(stream->GetData(), "ex"));
+    std::shared_ptr<IXMLNode> document =
+        m_root.ParseXML(std::make_shared<CMemoryStreamReader>(stream->GetData(), "ex"));
     ASSERT_TRUE(document);
     loaded->LoadDocumentNode(document, true);
     ASSERT_TRUE(loaded->GetRoot());

@@ -35,8 +35,7 @@ namespace Orvex {
 
 namespace FeaturePackActionsTest_ {
 
-std::vector<std::string>& Journal()
-{
+std::vector<std::string>& Journal() {
     static std::vector<std::string> journal;
     return journal;
 }
@@ -47,8 +46,7 @@ std::vector<std::string>& Journal()
 class TFPListAction : public CActionLogic {
     ORVEX_LOGIC_CLASS(TFPListAction, CActionLogic)
 public:
-    bool DoAction() override
-    {
+    bool DoAction() override {
         FeaturePackActionsTest_::Journal().push_back("action " + GetName());
         return true;
     }
@@ -59,8 +57,7 @@ ORVEX_REGISTER_ACTION(TFPListAction) {}
 class TFPRateDialog : public CDialog {
     ORVEX_CLASS(TFPRateDialog, CDialog)
 public:
-    void ShowDialog(const std::shared_ptr<IHierarchy>& target, float fadeTime) override
-    {
+    void ShowDialog(const std::shared_ptr<IHierarchy>& target, float fadeTime) override {
         shownOver = target;
         fade = fadeTime;
     }
@@ -74,13 +71,11 @@ ORVEX_REGISTER_CLASS(TFPRateDialog, 0) {}
 class TFPSettler : public CHierarchyObject {
     ORVEX_CLASS(TFPSettler, CHierarchyObject)
 public:
-    bool IsAnimating(float& remaining) override
-    {
+    bool IsAnimating(float& remaining) override {
         remaining = 0.0f;
         return busy;
     }
-    void FinishAnimations() override
-    {
+    void FinishAnimations() override {
         busy = false;
         if (action)
             answer = action->Fire();
@@ -95,8 +90,7 @@ ORVEX_REGISTER_CLASS(TFPSettler, 0) {}
 class TFPMoreGamesScreen : public CFPQ8MoreGames {
     ORVEX_CLASS(TFPMoreGamesScreen, CFPQ8MoreGames)
 public:
-    void SetPanelShown(bool shown) override
-    {
+    void SetPanelShown(bool shown) override {
         FeaturePackActionsTest_::Journal().push_back(shown ? "panel shown" : "panel hidden");
     }
 };
@@ -108,8 +102,7 @@ using Strings = std::vector<std::string>;
 
 class TRateMyApp final : public IRateMyAppService {
 public:
-    void NotifyAboutSignificantEvent(bool canPrompt) override
-    {
+    void NotifyAboutSignificantEvent(bool canPrompt) override {
         Journal().push_back(canPrompt ? "significant prompt" : "significant");
     }
     void PromptShown() override { Journal().push_back("prompt shown"); }
@@ -123,8 +116,7 @@ public:
 class TCredentials final : public IFeaturePackCredentials {
 public:
     int32_t GetKind() const override { return kind; }
-    void Login(std::function<void(bool, const std::string&)> done) override
-    {
+    void Login(std::function<void(bool, const std::string&)> done) override {
         Journal().push_back("login");
         pending = std::move(done);
         if (answerAtOnce)
@@ -140,8 +132,7 @@ public:
 
 class TSocial final : public IFeaturePackSocialService {
 public:
-    bool Post(const std::string& text) override
-    {
+    bool Post(const std::string& text) override {
         Journal().push_back("post " + text);
         return true;
     }
@@ -158,8 +149,7 @@ public:
     std::shared_ptr<IRateMyAppService> GetRateMyAppService() override { return rate; }
     std::shared_ptr<IMoreGamesService> GetMoreGamesService() override { return moreGames; }
     std::shared_ptr<IFeaturePackSocialService> GetSocialService(
-        const std::shared_ptr<IFeaturePackCredentials>& credentials) override
-    {
+        const std::shared_ptr<IFeaturePackCredentials>& credentials) override {
         return credentials && credentials->GetKind() == 2 ? social : nullptr;
     }
     std::shared_ptr<TRateMyApp> rate = std::make_shared<TRateMyApp>();
@@ -177,8 +167,7 @@ public:
 
 class FeaturePackActionsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(CompleteTypeRegistration());
         Journal().clear();
         m_root.Services().config = std::make_shared<CConfig>("absent-config.lorq");
@@ -190,8 +179,7 @@ protected:
         CActionLogic::SetProbeMode(false);
         CActionLogic::ResetProbe();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         CActionLogic::SetProbeMode(false);
         CActionLogic::ResetProbe();
         m_hierarchy->SetProject(nullptr);
@@ -201,34 +189,29 @@ protected:
     }
     template <class T = CActionLogic>
     std::shared_ptr<T> Make(const std::string& cls, const std::string& name,
-                            const std::shared_ptr<IHierarchyObject>& parent = nullptr)
-    {
+                            const std::shared_ptr<IHierarchyObject>& parent = nullptr) {
         auto object = std::dynamic_pointer_cast<T>(m_hierarchy->CreateNamedObject(name, cls, parent ? parent : m_top));
         EXPECT_NE(object, nullptr) << cls;
         return object;
     }
     // An action list under the owner's event, holding one recording action.
-    void AddList(const std::shared_ptr<IHierarchyObject>& owner, const std::string& event, const std::string& action)
-    {
+    void AddList(const std::shared_ptr<IHierarchyObject>& owner, const std::string& event, const std::string& action) {
         auto list = m_hierarchy->CreateNamedObject(event, "CHierarchyObject", owner);
         m_hierarchy->CreateNamedObject(action, "TFPListAction", list);
     }
-    static void Set(const std::shared_ptr<CRttiClass>& object, const char* name, const std::string& text)
-    {
+    static void Set(const std::shared_ptr<CRttiClass>& object, const char* name, const std::string& text) {
         std::shared_ptr<IProperty> property = object->FindProperty(name, std::string());
         ASSERT_NE(property, nullptr) << name;
         ASSERT_TRUE(property->SetString(text)) << name;
     }
-    std::shared_ptr<TCredentials> AddCredentials(int32_t kind)
-    {
+    std::shared_ptr<TCredentials> AddCredentials(int32_t kind) {
         auto credentials = std::make_shared<TCredentials>();
         credentials->kind = kind;
         m_pack->credentialsByKind[kind] = credentials;
         return credentials;
     }
     // The action fired while the hierarchy finishes its motions.
-    bool FireWhileSettling(const std::shared_ptr<CActionLogic>& action)
-    {
+    bool FireWhileSettling(const std::shared_ptr<CActionLogic>& action) {
         auto settler = Make<TFPSettler>("TFPSettler", "Settler");
         settler->action = action;
         m_hierarchy->FinishAllMotions(0);
@@ -244,8 +227,7 @@ protected:
     std::shared_ptr<TPack> m_pack = std::make_shared<TPack>();
 };
 
-TEST_F(FeaturePackActionsTest, ThisPlatformHasNoCredentialsSoLoginLogoutAndPostsFail)
-{
+TEST_F(FeaturePackActionsTest, ThisPlatformHasNoCredentialsSoLoginLogoutAndPostsFail) {
     m_root.SetFeaturePack(CreateFeaturePack(FeaturePackImpl::kAllServices));
     for (int32_t kind : {0, 1, 2, 7}) {
         auto condition = Make<CCondition>("CFPIsServiceLoggedInCondition", "LoggedIn" + std::to_string(kind));
@@ -269,8 +251,7 @@ TEST_F(FeaturePackActionsTest, ThisPlatformHasNoCredentialsSoLoginLogoutAndPosts
     EXPECT_TRUE(Make("CFPShowMoreGamesAction", "More")->Fire());
 }
 
-TEST_F(FeaturePackActionsTest, ConditionsReadTheServicesAndAreFalseWithoutThem)
-{
+TEST_F(FeaturePackActionsTest, ConditionsReadTheServicesAndAreFalseWithoutThem) {
     auto rated = Make<CCondition>("CFPIsRatedCondition", "Rated");
     auto sent = Make<CCondition>("CFPIsNewsletterSentCondition", "Sent");
     auto loggedIn = Make<CCondition>("CFPIsServiceLoggedInCondition", "In");
@@ -301,14 +282,13 @@ TEST_F(FeaturePackActionsTest, ConditionsReadTheServicesAndAreFalseWithoutThem)
     EXPECT_FALSE(Make("CFPShowRatePromptAction", "NoPackPrompt")->Fire());
 }
 
-TEST_F(FeaturePackActionsTest, GuardsSkipWhileTheHierarchySettlesOrTheProjectFastForwards)
-{
+TEST_F(FeaturePackActionsTest, GuardsSkipWhileTheHierarchySettlesOrTheProjectFastForwards) {
     AddCredentials(0);
     AddCredentials(2);
     struct SCase {
         const char* cls;
-        const char* did;        // what a free run does
-        bool skipsFastForward;  // the fast-forward guard applies too
+        const char* did;       // what a free run does
+        bool skipsFastForward; // the fast-forward guard applies too
     };
     const SCase cases[] = {
         {"CFPShowRatePromptAction", "native prompt", true},
@@ -341,8 +321,7 @@ TEST_F(FeaturePackActionsTest, GuardsSkipWhileTheHierarchySettlesOrTheProjectFas
     }
 }
 
-TEST_F(FeaturePackActionsTest, TheRatePromptChoosesTheNativeOrTheTargetDialogAndNeverCountsInAProbe)
-{
+TEST_F(FeaturePackActionsTest, TheRatePromptChoosesTheNativeOrTheTargetDialogAndNeverCountsInAProbe) {
     auto dialog = Make<TFPRateDialog>("TFPRateDialog", "RateDialog");
     auto gone = Make<TFPRateDialog>("TFPRateDialog", "Gone");
     const std::string goneId = GuidToString(gone->GetId());
@@ -351,8 +330,8 @@ TEST_F(FeaturePackActionsTest, TheRatePromptChoosesTheNativeOrTheTargetDialogAnd
     struct SCase {
         const char* what;
         bool native;
-        bool target;       // "Target Dialog" set
-        bool resolvable;   // and the dialog still there
+        bool target;     // "Target Dialog" set
+        bool resolvable; // and the dialog still there
         Strings did;
     };
     const SCase cases[] = {
@@ -388,8 +367,7 @@ TEST_F(FeaturePackActionsTest, TheRatePromptChoosesTheNativeOrTheTargetDialogAnd
     }
 }
 
-TEST_F(FeaturePackActionsTest, SupportMoreGamesAndTellAFriend)
-{
+TEST_F(FeaturePackActionsTest, SupportMoreGamesAndTellAFriend) {
     // This platform's services (support, tell-a-friend, more games).
     m_root.SetFeaturePack(CreateFeaturePack(FeaturePackImpl::kAllServices));
     for (int32_t kind : {0, 1, 2, 3}) {
@@ -434,8 +412,7 @@ TEST_F(FeaturePackActionsTest, SupportMoreGamesAndTellAFriend)
     }
 }
 
-TEST_F(FeaturePackActionsTest, MoreGamesWithoutAServiceShowsOrHidesThePublisherScreen)
-{
+TEST_F(FeaturePackActionsTest, MoreGamesWithoutAServiceShowsOrHidesThePublisherScreen) {
     auto screen = Make<CFPQ8MoreGames>("TFPMoreGamesScreen", "Screen");
     for (int32_t action : {0, 1, 5}) {
         auto more = Make<CFPShowMoreGamesAction>("CFPShowMoreGamesAction", "More" + std::to_string(action));
@@ -447,8 +424,7 @@ TEST_F(FeaturePackActionsTest, MoreGamesWithoutAServiceShowsOrHidesThePublisherS
     }
 }
 
-TEST_F(FeaturePackActionsTest, LoginWaitsForItsResultDropsLateOnesAndShowsTheUserNameAsTyped)
-{
+TEST_F(FeaturePackActionsTest, LoginWaitsForItsResultDropsLateOnesAndShowsTheUserNameAsTyped) {
     std::shared_ptr<TCredentials> credentials = AddCredentials(1);
     auto label = Make<CBaseLabel>("CBaseLabel", "Name");
     auto login = Make<CFPServiceLoginAction>("CFPServiceLoginAction", "Login");
@@ -502,8 +478,7 @@ TEST_F(FeaturePackActionsTest, LoginWaitsForItsResultDropsLateOnesAndShowsTheUse
     EXPECT_EQ(Journal(), (Strings{"login", "action QuickSucceeded"}));
 }
 
-TEST_F(FeaturePackActionsTest, PostsResolveTheirMessageAndTheUserName)
-{
+TEST_F(FeaturePackActionsTest, PostsResolveTheirMessageAndTheUserName) {
     AddCredentials(2);
     auto post = Make("CFPPostToFacebookAction", "Post");
     Set(post, "Message", "[Username] plays; [Username] wins");

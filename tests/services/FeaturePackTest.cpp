@@ -44,17 +44,15 @@ struct SBox {
 
 class FeaturePackTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_EQ(GetEngineRoot(), nullptr);
-        m_previousWatcher = Shim::SetMessageBoxWatcher([this](const std::string& text, const std::string& caption,
-                                                              uint32_t flags) {
-            m_boxes.push_back({text, caption, flags});
-        });
+        m_previousWatcher =
+            Shim::SetMessageBoxWatcher([this](const std::string& text, const std::string& caption, uint32_t flags) {
+                m_boxes.push_back({text, caption, flags});
+            });
         m_previousAnswer = Shim::SetScriptedDialogAnswer(0);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         m_library.reset();
         if (m_root)
             m_root->ReleaseObjectLibraries();
@@ -66,15 +64,13 @@ protected:
 
     // A published root with a configuration file of these options and the
     // game's two titles, and the feature-pack library made for it.
-    void Start(const std::string& options = "")
-    {
-        OrvexTest::WriteWholeFile(ConfigPath(),
-                                  "<?xml version=\"1.0\"?>\n<CONFIG>\n" + options + "</CONFIG>\n");
+    void Start(const std::string& options = "") {
+        OrvexTest::WriteWholeFile(ConfigPath(), "<?xml version=\"1.0\"?>\n<CONFIG>\n" + options + "</CONFIG>\n");
         m_configBytes = OrvexTest::ReadWholeFile(ConfigPath());
         auto texts = std::make_shared<LocaleTestSupport::CMemoryLocaleServices>();
         texts->dictionaries = "text.xml";
-        texts->files["text.xml"] = LocaleTestSupport::Sheet(
-            {{"TITLE_OF_THE_GAME_SHORT", "Orvex"}, {"TITLE_OF_THE_GAME", "The Orvex Tale"}});
+        texts->files["text.xml"] =
+            LocaleTestSupport::Sheet({{"TITLE_OF_THE_GAME_SHORT", "Orvex"}, {"TITLE_OF_THE_GAME", "The Orvex Tale"}});
         SLorqServices services;
         services.host = &m_host;
         services.config = std::make_shared<CConfig>(ConfigPath());
@@ -88,8 +84,7 @@ protected:
         ASSERT_NE(m_pack, nullptr);
     }
     std::string ConfigPath() const { return m_folder / "svc.lorq"; }
-    std::string Value(const char* key)
-    {
+    std::string Value(const char* key) {
         std::string value;
         m_root->GetConfig()->GetString(key, value);
         return value;
@@ -106,8 +101,7 @@ protected:
     int32_t m_previousAnswer = 0;
 };
 
-TEST_F(FeaturePackTest, TheLibraryExistsOnceAndGivesTheRootItsPackUntilItGoes)
-{
+TEST_F(FeaturePackTest, TheLibraryExistsOnceAndGivesTheRootItsPackUntilItGoes) {
     // The maker runs once per library: a second library is refused before.
     int made = 0;
     FeaturePackMaker maker = SetFeaturePackMaker(nullptr);
@@ -154,8 +148,7 @@ TEST_F(FeaturePackTest, TheLibraryExistsOnceAndGivesTheRootItsPackUntilItGoes)
     EXPECT_NE(m_root->GetFeaturePack(), nullptr);
 }
 
-TEST_F(FeaturePackTest, ThisPlatformHasTheSevenServicesTheNullAchievementServiceAndNoCredentials)
-{
+TEST_F(FeaturePackTest, ThisPlatformHasTheSevenServicesTheNullAchievementServiceAndNoCredentials) {
     Start();
     EXPECT_NE(m_pack->GetDashboardService(), nullptr);
     EXPECT_NE(m_pack->GetRateMyAppService(), nullptr);
@@ -222,16 +215,15 @@ TEST_F(FeaturePackTest, ThisPlatformHasTheSevenServicesTheNullAchievementService
 // what must follow.
 struct SRateStep {
     bool canPrompt;
-    int32_t answer;  // the prompt's scripted answer
+    int32_t answer; // the prompt's scripted answer
     bool prompts;
     int32_t count;
     bool neverAgain;
     bool rated;
 };
 
-void PlayRateSteps(const std::vector<SRateStep>& steps, std::vector<SBox>& boxes,
-                   IRateMyAppService& service, const std::function<std::string(const char*)>& value)
-{
+void PlayRateSteps(const std::vector<SRateStep>& steps, std::vector<SBox>& boxes, IRateMyAppService& service,
+                   const std::function<std::string(const char*)>& value) {
     auto& rate = dynamic_cast<RateMyAppService&>(service);
     for (size_t i = 0; i < steps.size(); ++i) {
         const SRateStep& step = steps[i];
@@ -262,8 +254,7 @@ void PlayRateSteps(const std::vector<SRateStep>& steps, std::vector<SBox>& boxes
     }
 }
 
-TEST_F(FeaturePackTest, RateMyAppPromptsFromTheThresholdOnUntilThePlayerSaysNever)
-{
+TEST_F(FeaturePackTest, RateMyAppPromptsFromTheThresholdOnUntilThePlayerSaysNever) {
     Start();
     std::shared_ptr<IRateMyAppService> service = m_pack->GetRateMyAppService();
     ASSERT_NE(service, nullptr);
@@ -273,19 +264,18 @@ TEST_F(FeaturePackTest, RateMyAppPromptsFromTheThresholdOnUntilThePlayerSaysNeve
     // {can prompt, answer, prompts, count, never again, rated}
     PlayRateSteps({{true, never, false, 1, false, false},
                    {true, never, false, 2, false, false},
-                   {true, later, true, 3, false, false},   // "later" changes nothing
-                   {true, later, true, 4, false, false},   // and the next one asks again
+                   {true, later, true, 3, false, false}, // "later" changes nothing
+                   {true, later, true, 4, false, false}, // and the next one asks again
                    {true, rate, true, 5, false, true},
-                   {false, never, false, 6, false, true},  // counted and saved, not asked
-                   {true, later, true, 7, false, true},    // asked again after rating
+                   {false, never, false, 6, false, true}, // counted and saved, not asked
+                   {true, later, true, 7, false, true},   // asked again after rating
                    {true, never, true, 8, true, true},
                    {true, rate, false, 9, true, true}},
                   m_boxes, *service, [this](const char* key) { return Value(key); });
     EXPECT_EQ(Value("RateMyApp.SignificantEventTreshold"), "3");
 }
 
-TEST_F(FeaturePackTest, AnEventThatMayNotPromptStillCountsSoTheNextPromptsAtOnce)
-{
+TEST_F(FeaturePackTest, AnEventThatMayNotPromptStillCountsSoTheNextPromptsAtOnce) {
     Start();
     std::shared_ptr<IRateMyAppService> service = m_pack->GetRateMyAppService();
     const int32_t later = RateMyAppService::kLaterCommand;
@@ -296,8 +286,7 @@ TEST_F(FeaturePackTest, AnEventThatMayNotPromptStillCountsSoTheNextPromptsAtOnce
                   m_boxes, *service, [this](const char* key) { return Value(key); });
 }
 
-TEST_F(FeaturePackTest, TheServiceStartsFromTheConfigurationAndResetKeepsItsThreshold)
-{
+TEST_F(FeaturePackTest, TheServiceStartsFromTheConfigurationAndResetKeepsItsThreshold) {
     Start("  <OPTION NAME=\"RateMyApp\">\n"
           "    <OPTION NAME=\"SignificantEventTreshold\">5</OPTION>\n"
           "    <OPTION NAME=\"SignificantEventCount\">3</OPTION>\n"
@@ -348,8 +337,7 @@ TEST_F(FeaturePackTest, TheServiceStartsFromTheConfigurationAndResetKeepsItsThre
     EXPECT_EQ(files, 1u);
 }
 
-TEST_F(FeaturePackTest, AnUnattendedPromptAnswersLaterAndTheDialogSeesItsMessagesInOrder)
-{
+TEST_F(FeaturePackTest, AnUnattendedPromptAnswersLaterAndTheDialogSeesItsMessagesInOrder) {
     Start();
     auto& rate = dynamic_cast<RateMyAppService&>(*m_pack->GetRateMyAppService());
     // No scripted answer: the template's own, "later".

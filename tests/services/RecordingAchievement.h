@@ -34,8 +34,7 @@ public:
     };
 
     int32_t HandleEvent(const std::shared_ptr<CAchievementContainer>& container,
-                        const SProjectEventRecord& event) override
-    {
+                        const SProjectEventRecord& event) override {
         SSeen seen{event, 0, {}};
         if (container) {
             const AchievementContextStack& stack = container->GetContextStack();
@@ -53,20 +52,17 @@ public:
         return item ? CAchievementContainer::kStateCompleted : CAchievementContainer::kStateInstance;
     }
     bool IsCompleted() const override { return completed || CAchievement::IsCompleted(); }
-    void PushProgress() override
-    {
+    void PushProgress() override {
         ++pushes;
         CAchievement::PushProgress();
     }
-    void PullProgress() override
-    {
+    void PullProgress() override {
         ++pulls;
         CAchievement::PullProgress();
     }
 
     // The events handed, oldest first.
-    std::vector<SProjectEventRecord> Events() const
-    {
+    std::vector<SProjectEventRecord> Events() const {
         std::vector<SProjectEventRecord> events;
         for (const SSeen& seen : seen_)
             events.push_back(seen.event);

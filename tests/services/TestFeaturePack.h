@@ -20,21 +20,18 @@ public:
     std::shared_ptr<Orvex::ITellAFriendService> GetTellAFriendService() override { return nullptr; }
     std::shared_ptr<Orvex::ISupportService> GetSupportService() override { return nullptr; }
     std::shared_ptr<Orvex::IMoreGamesService> GetMoreGamesService() override { return nullptr; }
-    std::shared_ptr<Orvex::IFeaturePackCredentials> GetCredentials(int32_t kind) override
-    {
+    std::shared_ptr<Orvex::IFeaturePackCredentials> GetCredentials(int32_t kind) override {
         auto found = credentialsByKind.find(kind);
         return found != credentialsByKind.end() ? found->second : nullptr;
     }
     // Kind 0 for empty credentials, as the pack of this platform does.
     std::shared_ptr<Orvex::IAchievementService> GetAchievementService(
-        const std::shared_ptr<Orvex::IFeaturePackCredentials>& credentials) override
-    {
+        const std::shared_ptr<Orvex::IFeaturePackCredentials>& credentials) override {
         auto found = achievementServicesByKind.find(credentials ? credentials->GetKind() : 0);
         return found != achievementServicesByKind.end() ? found->second : nullptr;
     }
     std::shared_ptr<Orvex::IFeaturePackSocialService> GetSocialService(
-        const std::shared_ptr<Orvex::IFeaturePackCredentials>&) override
-    {
+        const std::shared_ptr<Orvex::IFeaturePackCredentials>&) override {
         return nullptr;
     }
 

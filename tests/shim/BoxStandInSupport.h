@@ -23,8 +23,7 @@ namespace OrvexTest {
 class ScopedBoxStandIn {
 public:
     ScopedBoxStandIn() { Orvex::Shim::SetBoxStandInForTesting(true); }
-    ~ScopedBoxStandIn()
-    {
+    ~ScopedBoxStandIn() {
         Orvex::Shim::SetBoxStandInForTesting(false);
         Orvex::Shim::ResetEndRequestForTesting();
     }
@@ -50,12 +49,9 @@ public:
               std::this_thread::sleep_for(std::chrono::milliseconds(100));
               m_sentAt = Clock::now();
               m_sent = kill(getpid(), signal) == 0;
-          })
-    {
-    }
+          }) {}
     ~SignalWhenABoxShows() { Join(); }
-    void Join()
-    {
+    void Join() {
         if (m_thread.joinable())
             m_thread.join();
     }
@@ -70,8 +66,7 @@ private:
 
 // True when the process has ended (gone, or a zombie no one has reaped yet)
 // within the time given.
-inline bool HasProcessEnded(int pid, std::chrono::milliseconds within = std::chrono::milliseconds(1000))
-{
+inline bool HasProcessEnded(int pid, std::chrono::milliseconds within = std::chrono::milliseconds(1000)) {
     if (pid <= 0)
         return false;
     const auto limit = std::chrono::steady_clock::now() + within;
@@ -89,8 +84,7 @@ inline bool HasProcessEnded(int pid, std::chrono::milliseconds within = std::chr
 }
 
 // The processes whose parent is the one given, alive or not yet reaped.
-inline std::vector<int> ChildrenOf(int parent)
-{
+inline std::vector<int> ChildrenOf(int parent) {
     std::vector<int> children;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {

@@ -9,8 +9,7 @@ namespace {
 
 class D3D9DeviceTest : public DeviceFixture {};
 
-TEST_F(D3D9DeviceTest, RecordsTheCallsItReceives)
-{
+TEST_F(D3D9DeviceTest, RecordsTheCallsItReceives) {
     device->SetRecording(true);
     device->SetRenderState(RS::AlphaBlendEnable, 1);
     device->SetSamplerState(0, Samp::MinFilter, TexFilter::Linear);
@@ -29,8 +28,7 @@ TEST_F(D3D9DeviceTest, RecordsTheCallsItReceives)
     EXPECT_TRUE(device->Calls().empty());
 }
 
-TEST_F(D3D9DeviceTest, PresentHandsTheBackBufferToThePresenter)
-{
+TEST_F(D3D9DeviceTest, PresentHandsTheBackBufferToThePresenter) {
     device->Clear(0, nullptr, ClearFlag::Target, 0x00336699u, 1, 0);
     device->EndScene();
     EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), kOk);
@@ -40,8 +38,7 @@ TEST_F(D3D9DeviceTest, PresentHandsTheBackBufferToThePresenter)
     EXPECT_EQ(presented.back(), 0xFF336699u);
 }
 
-TEST_F(D3D9DeviceTest, ALostDeviceIsResetOnceItsDefaultResourcesAreGone)
-{
+TEST_F(D3D9DeviceTest, ALostDeviceIsResetOnceItsDefaultResourcesAreGone) {
     Texture* target = nullptr;
     ASSERT_EQ(device->CreateTexture(16, 16, 1, Usage::RenderTarget, Format::X8R8G8B8, Pool::Default, &target), kOk);
     Texture* managed = MakeTexture(1, 1, {0xFF112233u});
@@ -85,8 +82,7 @@ TEST_F(D3D9DeviceTest, ALostDeviceIsResetOnceItsDefaultResourcesAreGone)
     managed->Release();
 }
 
-TEST_F(D3D9DeviceTest, DrawsOutsideTheBuffersOrTheSceneAreRefused)
-{
+TEST_F(D3D9DeviceTest, DrawsOutsideTheBuffersOrTheSceneAreRefused) {
     EXPECT_EQ(device->DrawPrimitive(PT::TriangleList, 0, 129), kErrInvalidCall);
     EXPECT_EQ(device->DrawPrimitive(7, 0, 1), kErrInvalidCall);
     IndexBuffer* ib = nullptr;
@@ -106,8 +102,7 @@ TEST_F(D3D9DeviceTest, DrawsOutsideTheBuffersOrTheSceneAreRefused)
     ib->Release();
 }
 
-TEST_F(D3D9DeviceTest, IndexedQuadsDrawFromSharedVertices)
-{
+TEST_F(D3D9DeviceTest, IndexedQuadsDrawFromSharedVertices) {
     IndexBuffer* ib = nullptr;
     ASSERT_EQ(device->CreateIndexBuffer(24, Usage::WriteOnly, Format::Index32, Pool::Managed, &ib), kOk);
     void* data = nullptr;
@@ -134,8 +129,7 @@ TEST_F(D3D9DeviceTest, IndexedQuadsDrawFromSharedVertices)
     ib->Release();
 }
 
-TEST_F(D3D9DeviceTest, ResourceRulesOfTheAdapter)
-{
+TEST_F(D3D9DeviceTest, ResourceRulesOfTheAdapter) {
     Texture* t = nullptr;
     EXPECT_EQ(device->CreateTexture(300, 200, 1, 0, Format::A8R8G8B8, Pool::Managed, &t), kOk);
     t->Release();
@@ -167,8 +161,7 @@ TEST_F(D3D9DeviceTest, ResourceRulesOfTheAdapter)
     t->Release();
 }
 
-TEST_F(D3D9DeviceTest, AResetBetweenWindowedAndFullScreenTakesTheWindowAlong)
-{
+TEST_F(D3D9DeviceTest, AResetBetweenWindowedAndFullScreenTakesTheWindowAlong) {
     std::vector<std::pair<void*, bool>> switches;
     WindowHooks hooks;
     hooks.desktopSize = [](void*, int& w, int& h) {
@@ -182,7 +175,7 @@ TEST_F(D3D9DeviceTest, AResetBetweenWindowedAndFullScreenTakesTheWindowAlong)
     };
     SetWindowHooks(hooks);
     PresentParameters pp = device->PresentParams();
-    ASSERT_EQ(device->Reset(&pp), kOk);  // the same mode: the window stays
+    ASSERT_EQ(device->Reset(&pp), kOk); // the same mode: the window stays
     EXPECT_TRUE(switches.empty());
     pp.windowed = false;
     ASSERT_EQ(device->Reset(&pp), kOk);
@@ -196,8 +189,7 @@ TEST_F(D3D9DeviceTest, AResetBetweenWindowedAndFullScreenTakesTheWindowAlong)
     SetWindowHooks({});
 }
 
-TEST_F(D3D9DeviceTest, TheResourceQueryAnswersAfterItsPolls)
-{
+TEST_F(D3D9DeviceTest, TheResourceQueryAnswersAfterItsPolls) {
     Query* q = nullptr;
     EXPECT_EQ(device->CreateQuery(99, &q), kErrNotAvailable);
     ASSERT_EQ(device->CreateQuery(kQueryResourceManager, &q), kOk);
@@ -212,8 +204,7 @@ TEST_F(D3D9DeviceTest, TheResourceQueryAnswersAfterItsPolls)
     q->Release();
 }
 
-TEST_F(D3D9DeviceTest, TheMachineCanRefuseTheLibraryAndTheDevice)
-{
+TEST_F(D3D9DeviceTest, TheMachineCanRefuseTheLibraryAndTheDevice) {
     Close();
     ResetMachine();
     Machine().libraryPresent = false;
@@ -236,15 +227,14 @@ TEST_F(D3D9DeviceTest, TheMachineCanRefuseTheLibraryAndTheDevice)
     ResetMachine();
 }
 
-TEST(D3D9PresenterTest, TheDefaultPresenterCopiesIntoAnSdlWindow)
-{
+TEST(D3D9PresenterTest, TheDefaultPresenterCopiesIntoAnSdlWindow) {
     OffscreenVideo video;
     if (!video.Ok())
         GTEST_SKIP() << "no video driver: " << SDL_GetError();
     SDL_Window* window = SDL_CreateWindow("present", 0, 0, 8, 4, 0);
     ASSERT_NE(window, nullptr);
     std::vector<uint32_t> pixels(10 * 4, 0xFF000000u);
-    pixels[1] = 0xFF123456u;     // (1, 0)
+    pixels[1] = 0xFF123456u;          // (1, 0)
     pixels[10 * 3 + 7] = 0xFFABCDEFu; // (7, 3); rows are 10 pixels apart
     EXPECT_TRUE(PresentToSdlWindow(window, pixels.data(), 8, 4, 10));
     SDL_Surface* surface = SDL_GetWindowSurface(window);
@@ -284,8 +274,7 @@ TEST(D3D9PresenterTest, TheDefaultPresenterCopiesIntoAnSdlWindow)
 // row and column of the fitted rectangle holds the picture, every pixel
 // outside it the black bars, so no row of the window is left as it was.
 // The sizes are windows of a 1280 x 768 picture resized by hand.
-TEST(D3D9PresenterTest, AScaledPictureCoversItsRectangleAndTheBarsTheRest)
-{
+TEST(D3D9PresenterTest, AScaledPictureCoversItsRectangleAndTheBarsTheRest) {
     OffscreenVideo video;
     if (!video.Ok())
         GTEST_SKIP() << "no video driver: " << SDL_GetError();

@@ -25,8 +25,7 @@ struct QuadVertex {
 static_assert(sizeof(QuadVertex) == 24);
 
 // Maps pixel coordinates (0..w, 0..h, y down) to the device's clip space.
-inline Matrix PixelProjection(float w, float h)
-{
+inline Matrix PixelProjection(float w, float h) {
     Matrix m = IdentityMatrix();
     m.m[0][0] = 2.0f / w;
     m.m[1][1] = -2.0f / h;
@@ -39,14 +38,12 @@ inline Matrix PixelProjection(float w, float h)
 // memory surfaces (no GL behind them); the environment is put back after.
 class OffscreenVideo {
 public:
-    OffscreenVideo()
-    {
+    OffscreenVideo() {
         m_env.Set("SDL_VIDEODRIVER", "offscreen");
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         m_ok = SDL_Init(SDL_INIT_VIDEO) == 0;
     }
-    ~OffscreenVideo()
-    {
+    ~OffscreenVideo() {
         if (m_ok)
             SDL_Quit();
     }
@@ -64,8 +61,7 @@ protected:
     void SetUp() override { Open(64, 64); }
     void TearDown() override { Close(); }
 
-    void Open(uint32_t w, uint32_t h)
-    {
+    void Open(uint32_t w, uint32_t h) {
         ResetMachine();
         SetPresentHook([this](void*, const uint32_t* px, int width, int height, int pitch) {
             presented.assign(px, px + size_t(pitch) * height);
@@ -96,8 +92,7 @@ protected:
         device->BeginScene();
     }
 
-    void Close()
-    {
+    void Close() {
         if (vb)
             vb->Release();
         vb = nullptr;
@@ -110,8 +105,7 @@ protected:
         SetPresentHook(nullptr);
     }
 
-    Texture* MakeTexture(int w, int h, const std::vector<uint32_t>& pixels, uint32_t format = Format::A8R8G8B8)
-    {
+    Texture* MakeTexture(int w, int h, const std::vector<uint32_t>& pixels, uint32_t format = Format::A8R8G8B8) {
         Texture* t = nullptr;
         EXPECT_EQ(device->CreateTexture(uint32_t(w), uint32_t(h), 1, 0, format, Pool::Managed, &t), kOk);
         LockedRect lr;
@@ -126,8 +120,7 @@ protected:
     // A quad of pixel corners (x0, y0)-(x1, y1) with texture corners
     // (u0, v0)-(u1, v1), shifted by half a pixel so texels meet pixels.
     void Quad(float x0, float y0, float x1, float y1, uint32_t color, float u0 = 0, float v0 = 0, float u1 = 1,
-              float v1 = 1)
-    {
+              float v1 = 1) {
         x0 -= 0.5f;
         x1 -= 0.5f;
         y0 -= 0.5f;
@@ -137,8 +130,7 @@ protected:
         DrawVertices(q, 6);
     }
 
-    void DrawVertices(const QuadVertex* q, int count)
-    {
+    void DrawVertices(const QuadVertex* q, int count) {
         void* data = nullptr;
         ASSERT_EQ(vb->Lock(0, uint32_t(sizeof(QuadVertex)) * count, &data, 0), kOk);
         std::memcpy(data, q, sizeof(QuadVertex) * count);
@@ -147,8 +139,7 @@ protected:
     }
 
     // The pixels of a render-target surface, through a system-memory copy.
-    std::vector<uint32_t> ReadTarget(Surface* target)
-    {
+    std::vector<uint32_t> ReadTarget(Surface* target) {
         SurfaceDesc desc;
         target->GetDesc(&desc);
         Surface* mem = nullptr;
@@ -166,8 +157,7 @@ protected:
         return out;
     }
 
-    std::vector<uint32_t> BackBuffer()
-    {
+    std::vector<uint32_t> BackBuffer() {
         Surface* bb = nullptr;
         SwapChain* chain = nullptr;
         device->GetSwapChain(0, &chain);

@@ -20,8 +20,7 @@ struct SSeen {
 std::vector<SSeen> g_seen;
 bool g_endOnCommand = true;
 
-intptr_t RecordingProc(ShimDialog* dialog, uint32_t message, uint64_t wParam, int64_t lParam)
-{
+intptr_t RecordingProc(ShimDialog* dialog, uint32_t message, uint64_t wParam, int64_t lParam) {
     g_seen.push_back({message, wParam, lParam});
     if (message == WM_INITDIALOG) {
         EXPECT_TRUE(SetWindowText(dialog, u"Caption \u00e9"));
@@ -36,12 +35,12 @@ intptr_t RecordingProc(ShimDialog* dialog, uint32_t message, uint64_t wParam, in
 
 class DialogBoxTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         g_seen.clear();
         g_endOnCommand = true;
-        m_previousWatcher = SetMessageBoxWatcher([this](const std::string& text, const std::string& caption,
-                                                        uint32_t) { m_boxes.push_back(caption + "|" + text); });
+        m_previousWatcher = SetMessageBoxWatcher([this](const std::string& text, const std::string& caption, uint32_t) {
+            m_boxes.push_back(caption + "|" + text);
+        });
         m_previousAnswer = SetScriptedDialogAnswer(0);
         SDialogTemplate shape;
         shape.caption = u"Template caption";
@@ -51,8 +50,7 @@ protected:
         shape.unattendedAnswer = 11;
         RegisterDialogTemplate(4242, shape);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SetScriptedDialogAnswer(m_previousAnswer);
         SetMessageBoxWatcher(std::move(m_previousWatcher));
     }
@@ -62,8 +60,7 @@ protected:
     int32_t m_previousAnswer = 0;
 };
 
-TEST_F(DialogBoxTest, TheProcedureSeesInitThenTheAnswerAndTheWatcherSeesTheTextsItSet)
-{
+TEST_F(DialogBoxTest, TheProcedureSeesInitThenTheAnswerAndTheWatcherSeesTheTextsItSet) {
     struct SCase {
         int32_t scripted;
         uint64_t command;
@@ -83,8 +80,7 @@ TEST_F(DialogBoxTest, TheProcedureSeesInitThenTheAnswerAndTheWatcherSeesTheTexts
     }
 }
 
-TEST_F(DialogBoxTest, AnUnknownTemplateOrAnAnswerThatNeverEndsTheDialogGivesMinusOne)
-{
+TEST_F(DialogBoxTest, AnUnknownTemplateOrAnAnswerThatNeverEndsTheDialogGivesMinusOne) {
     EXPECT_EQ(DialogBoxParam(4243, nullptr, RecordingProc, 0), -1);
     EXPECT_TRUE(g_seen.empty());
     EXPECT_EQ(DialogBoxParam(4242, nullptr, nullptr, 0), -1);

@@ -13,13 +13,9 @@ using namespace Orvex::Shim;
 using OrvexTest::EnvGuard;
 using OrvexTest::TempFolder;
 
-std::string Narrow(const std::u16string& text)
-{
-    return Utf16ToUtf8(text);
-}
+std::string Narrow(const std::u16string& text) { return Utf16ToUtf8(text); }
 
-TEST(ShimText, Utf8AndUtf16RoundTripIncludingSurrogatePairs)
-{
+TEST(ShimText, Utf8AndUtf16RoundTripIncludingSurrogatePairs) {
     const std::string texts[] = {"", "plain", "Caf\xC3\xA9", "\xE2\x82\xAC 5", "\xF0\x9F\x98\x80 smile", "a\\b/c"};
     for (const std::string& text : texts)
         EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16(text)), text);
@@ -33,8 +29,7 @@ TEST(ShimText, Utf8AndUtf16RoundTripIncludingSurrogatePairs)
     EXPECT_EQ(ToSystemPath(u"C:\\Games\\x/y"), "C:/Games/x/y");
 }
 
-TEST(ShimFolders, UserFoldersFollowTheXdgRules)
-{
+TEST(ShimFolders, UserFoldersFollowTheXdgRules) {
     TempFolder temp;
     const std::string home = temp / "home";
     const std::string config = temp / "config";
@@ -60,12 +55,11 @@ TEST(ShimFolders, UserFoldersFollowTheXdgRules)
     EXPECT_EQ(Narrow(GetUserFolder(UserFolder::Documents)), temp / "docs-env");
 
     env.Set("XDG_CONFIG_HOME", config);
-    OrvexTest::WriteWholeFile(config + "/user-dirs.dirs",
-                              "# written by xdg-user-dirs-update\n"
-                              "XDG_DESKTOP_DIR=\"$HOME/Bureau\"\n"
-                              "XDG_DOCUMENTS_DIR=\"relative/ignored\"\n"
-                              "XDG_DOCUMENTS_DIR=\"/srv/My \\\"Docs\\\"\"\n"
-                              "XDG_MUSIC_DIR=\"$HOME/Music\"\n");
+    OrvexTest::WriteWholeFile(config + "/user-dirs.dirs", "# written by xdg-user-dirs-update\n"
+                                                          "XDG_DESKTOP_DIR=\"$HOME/Bureau\"\n"
+                                                          "XDG_DOCUMENTS_DIR=\"relative/ignored\"\n"
+                                                          "XDG_DOCUMENTS_DIR=\"/srv/My \\\"Docs\\\"\"\n"
+                                                          "XDG_MUSIC_DIR=\"$HOME/Music\"\n");
     EXPECT_EQ(Narrow(GetUserFolder(UserFolder::Desktop)), home + "/Bureau");
     EXPECT_EQ(Narrow(GetUserFolder(UserFolder::Documents)), "/srv/My \"Docs\"");
 
@@ -75,16 +69,14 @@ TEST(ShimFolders, UserFoldersFollowTheXdgRules)
     EXPECT_EQ(Narrow(GetUserFolder(UserFolder::Desktop)), temp / "desk-env");
 }
 
-TEST(ShimFolders, ModuleFileNameIsThisProgram)
-{
+TEST(ShimFolders, ModuleFileNameIsThisProgram) {
     std::string path = Narrow(GetModuleFileName());
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(path.front(), '/');
     EXPECT_EQ(std::filesystem::path(path).filename().string(), "test_shim");
 }
 
-TEST(ShimFiles, CreateFolderReportsWhatHappened)
-{
+TEST(ShimFiles, CreateFolderReportsWhatHappened) {
     TempFolder temp;
     EXPECT_EQ(CreateFolder(Utf8ToUtf16(temp / "a")), FolderResult::Created);
     EXPECT_EQ(CreateFolder(Utf8ToUtf16(temp / "a")), FolderResult::AlreadyExists);
@@ -95,8 +87,7 @@ TEST(ShimFiles, CreateFolderReportsWhatHappened)
     EXPECT_EQ(CreateFolder(u""), FolderResult::PathNotFound);
 }
 
-TEST(ShimFiles, ListingReportsLinksAsNonFolders)
-{
+TEST(ShimFiles, ListingReportsLinksAsNonFolders) {
     TempFolder temp;
     std::filesystem::create_directories(temp / "dir/sub");
     OrvexTest::WriteWholeFile(temp / "dir/file", "x");
@@ -116,8 +107,7 @@ TEST(ShimFiles, ListingReportsLinksAsNonFolders)
     EXPECT_FALSE(ListFolder(Utf8ToUtf16(temp / "nowhere"), entries));
 }
 
-TEST(ShimFiles, MoveRefusesToReplaceAndDeleteLeavesFolders)
-{
+TEST(ShimFiles, MoveRefusesToReplaceAndDeleteLeavesFolders) {
     TempFolder temp;
     OrvexTest::WriteWholeFile(temp / "a", "A");
     OrvexTest::WriteWholeFile(temp / "b", "B");
@@ -134,8 +124,7 @@ TEST(ShimFiles, MoveRefusesToReplaceAndDeleteLeavesFolders)
     EXPECT_FALSE(DeleteFile(Utf8ToUtf16(temp / "c")));
 }
 
-TEST(ShimFiles, DescriptorModes)
-{
+TEST(ShimFiles, DescriptorModes) {
     TempFolder temp;
     const std::u16string path = Utf8ToUtf16(temp / "f");
     EXPECT_EQ(OpenDescriptor(path, DescriptorMode::Write), -1) << "write mode never creates";
@@ -170,8 +159,7 @@ TEST(ShimFiles, DescriptorModes)
     EXPECT_EQ(ReadDescriptor(-1, buffer, 1), -1);
 }
 
-TEST(ShimFiles, StreamsAndDescriptorsAreNotInherited)
-{
+TEST(ShimFiles, StreamsAndDescriptorsAreNotInherited) {
     TempFolder temp;
     OrvexTest::WriteWholeFile(temp / "f", "x");
     std::FILE* stream = OpenFileStream(Utf8ToUtf16(temp / "f"), "rb");

@@ -16,14 +16,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int64_t MillisecondsSince(Clock::time_point start)
-{
+int64_t MillisecondsSince(Clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
 
 template <class Predicate>
-bool WaitUntil(Predicate done, int milliseconds = 5000)
-{
+bool WaitUntil(Predicate done, int milliseconds = 5000) {
     auto start = Clock::now();
     while (!done()) {
         if (MillisecondsSince(start) > milliseconds)
@@ -39,8 +37,7 @@ struct RunRecord {
     std::atomic<uint32_t> seenId{0};
 };
 
-uint32_t RecordRoutine(void* raw)
-{
+uint32_t RecordRoutine(void* raw) {
     auto* record = static_cast<RunRecord*>(raw);
     pthread_attr_t attr;
     if (pthread_getattr_np(pthread_self(), &attr) == 0) {
@@ -56,8 +53,7 @@ uint32_t RecordRoutine(void* raw)
 
 } // namespace
 
-TEST(ShimKernel, RecursiveLockIsReentrantAndExcludesOtherThreads)
-{
+TEST(ShimKernel, RecursiveLockIsReentrantAndExcludesOtherThreads) {
     KernelLock* lock = CreateRecursiveLock();
     ASSERT_NE(lock, nullptr);
     EnterLock(lock);
@@ -85,8 +81,7 @@ TEST(ShimKernel, RecursiveLockIsReentrantAndExcludesOtherThreads)
     DestroyLock(nullptr);
 }
 
-TEST(ShimKernel, SuspendedThreadRunsOnlyAfterResume)
-{
+TEST(ShimKernel, SuspendedThreadRunsOnlyAfterResume) {
     RunRecord record;
     uint32_t id = 0;
     KernelThread* thread = CreateSuspendedThread(&RecordRoutine, &record, 0, &id);
@@ -101,8 +96,7 @@ TEST(ShimKernel, SuspendedThreadRunsOnlyAfterResume)
     CloseThread(thread);
 }
 
-TEST(ShimKernel, ClosingANeverResumedThreadEndsItWithoutRunning)
-{
+TEST(ShimKernel, ClosingANeverResumedThreadEndsItWithoutRunning) {
     RunRecord record;
     KernelThread* thread = CreateSuspendedThread(&RecordRoutine, &record, 0, nullptr);
     ASSERT_NE(thread, nullptr);
@@ -111,8 +105,7 @@ TEST(ShimKernel, ClosingANeverResumedThreadEndsItWithoutRunning)
     EXPECT_EQ(record.runs.load(), 0);
 }
 
-TEST(ShimKernel, StackSizeIsHonouredButNeverBelowTheMinimum)
-{
+TEST(ShimKernel, StackSizeIsHonouredButNeverBelowTheMinimum) {
     EXPECT_GE(MinimumThreadStack(), 256u * 1024u);
     EXPECT_EQ(EffectiveThreadStack(0), 0u);
     EXPECT_EQ(EffectiveThreadStack(64 * 1024), MinimumThreadStack());
@@ -129,8 +122,7 @@ TEST(ShimKernel, StackSizeIsHonouredButNeverBelowTheMinimum)
     }
 }
 
-TEST(ShimKernel, ThreadIdsAreDistinctAndStable)
-{
+TEST(ShimKernel, ThreadIdsAreDistinctAndStable) {
     uint32_t mine = CurrentThreadId();
     EXPECT_NE(mine, 0u);
     EXPECT_EQ(CurrentThreadId(), mine);
@@ -140,8 +132,7 @@ TEST(ShimKernel, ThreadIdsAreDistinctAndStable)
     EXPECT_NE(other, mine);
 }
 
-TEST(ShimKernel, AutoResetEventReleasesOneWaiterPerSignal)
-{
+TEST(ShimKernel, AutoResetEventReleasesOneWaiterPerSignal) {
     KernelEvent* event = CreateEvent(false, false);
     ASSERT_NE(event, nullptr);
     std::atomic<int> released{0};
@@ -165,8 +156,7 @@ TEST(ShimKernel, AutoResetEventReleasesOneWaiterPerSignal)
     CloseEvent(event);
 }
 
-TEST(ShimKernel, ManualResetEventReleasesEveryWaiterAndStaysSet)
-{
+TEST(ShimKernel, ManualResetEventReleasesEveryWaiterAndStaysSet) {
     KernelEvent* event = CreateEvent(true, false);
     ASSERT_NE(event, nullptr);
     std::atomic<int> released{0};
@@ -187,8 +177,7 @@ TEST(ShimKernel, ManualResetEventReleasesEveryWaiterAndStaysSet)
     CloseEvent(event);
 }
 
-TEST(ShimKernel, TimedWaitTimesOutAfterItsTime)
-{
+TEST(ShimKernel, TimedWaitTimesOutAfterItsTime) {
     KernelEvent* event = CreateEvent(false, false);
     auto start = Clock::now();
     EXPECT_EQ(WaitForEvent(event, 60), WaitResult::TimedOut);
@@ -203,8 +192,7 @@ TEST(ShimKernel, TimedWaitTimesOutAfterItsTime)
     EXPECT_EQ(WaitForEvent(nullptr, 0), WaitResult::Failed);
 }
 
-TEST(ShimKernel, ClosingAnEventDoesNotPullItFromUnderAWaiter)
-{
+TEST(ShimKernel, ClosingAnEventDoesNotPullItFromUnderAWaiter) {
     KernelEvent* event = CreateEvent(true, false);
     std::atomic<int> result{-1};
     std::atomic<bool> waiting{false};
@@ -219,8 +207,7 @@ TEST(ShimKernel, ClosingAnEventDoesNotPullItFromUnderAWaiter)
     EXPECT_EQ(result.load(), static_cast<int>(WaitResult::TimedOut));
 }
 
-TEST(ShimKernel, SleepAndRandomBytes)
-{
+TEST(ShimKernel, SleepAndRandomBytes) {
     auto start = Clock::now();
     SleepMilliseconds(25);
     EXPECT_GE(MillisecondsSince(start), 24);

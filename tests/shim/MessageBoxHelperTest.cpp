@@ -28,8 +28,7 @@ namespace MessageBoxHelperTest_ {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-intptr_t EndingProc(ShimDialog* dialog, uint32_t message, uint64_t wParam, int64_t)
-{
+intptr_t EndingProc(ShimDialog* dialog, uint32_t message, uint64_t wParam, int64_t) {
     if (message == WM_COMMAND)
         EndDialog(dialog, static_cast<intptr_t>(wParam) + 100);
     return 1;
@@ -37,15 +36,13 @@ intptr_t EndingProc(ShimDialog* dialog, uint32_t message, uint64_t wParam, int64
 
 class BoxEndRequestTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         // The handlers the windowing installs while it runs.
         m_hadHandlers = AreEndRequestHandlersInstalled();
         InstallEndRequestHandlers();
         ResetEndRequestForTesting();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         ResetEndRequestForTesting();
         if (!m_hadHandlers)
             RemoveEndRequestHandlers();
@@ -58,8 +55,7 @@ protected:
 // are gone, and the request is left for the queue to close the windows with.
 // From then on no box waits: a message is answered at once and a dialog
 // takes its unattended answer.
-TEST_F(BoxEndRequestTest, AnEndRequestClosesTheBoxEndsItsProcessesAndNoLaterBoxWaits)
-{
+TEST_F(BoxEndRequestTest, AnEndRequestClosesTheBoxEndsItsProcessesAndNoLaterBoxWaits) {
     SDialogTemplate shape;
     shape.caption = u"Rate";
     shape.textId = 7;
@@ -98,8 +94,7 @@ TEST_F(BoxEndRequestTest, AnEndRequestClosesTheBoxEndsItsProcessesAndNoLaterBoxW
 // its parent went and ends itself and the box. It holds none of the game's
 // files meanwhile (no lock of the game's, no socket): only the standard
 // three and its channel to the game.
-TEST(BoxHelperTest, TheBoxsProcessesEndWithAGameKilledOutright)
-{
+TEST(BoxHelperTest, TheBoxsProcessesEndWithAGameKilledOutright) {
     std::fflush(stdout);
     std::fflush(stderr);
     // The game's side starts no thread of its own: a child of a program

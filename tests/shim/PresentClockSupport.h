@@ -13,8 +13,8 @@ namespace OrvexTest {
 
 class ScriptedPresentClock {
 public:
-    explicit ScriptedPresentClock(int64_t start = 1000000000LL) : now(start), m_wasPaced(Orvex::D3D9::IsPresentPaced())
-    {
+    explicit ScriptedPresentClock(int64_t start = 1000000000LL)
+        : now(start), m_wasPaced(Orvex::D3D9::IsPresentPaced()) {
         Orvex::D3D9::SetPresentClock({[this] {
                                           ++reads;
                                           return now;
@@ -26,8 +26,7 @@ public:
                                       }});
         Orvex::D3D9::SetPresentPacing(true);
     }
-    ~ScriptedPresentClock()
-    {
+    ~ScriptedPresentClock() {
         Orvex::D3D9::SetPresentClock({});
         Orvex::D3D9::SetPresentPacing(m_wasPaced);
     }

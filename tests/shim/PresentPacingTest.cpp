@@ -16,23 +16,20 @@ constexpr int64_t kSecond = 1000000000LL;
 
 class PresentPacingTest : public DeviceFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DeviceFixture::SetUp();
         SetWindowHooks(WindowHooks{.refreshRate = [this](void*, int& hz) {
             hz = hertz;
             return hertz != 0;
         }});
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SetWindowHooks({});
         DeviceFixture::TearDown();
     }
 
     // Resets the device to the interval and sets up drawing again.
-    void UseInterval(uint32_t interval)
-    {
+    void UseInterval(uint32_t interval) {
         device->EndScene();
         PresentParameters pp = device->PresentParams();
         pp.presentationInterval = interval;
@@ -48,8 +45,7 @@ protected:
 
     // One frame: a drawing that costs the time given, then the present.
     // Answers the time the present returned at.
-    int64_t Frame(int64_t cost)
-    {
+    int64_t Frame(int64_t cost) {
         EXPECT_EQ(device->BeginScene(), kOk);
         Quad(0, 0, float(width), float(height), 0xFF808080u);
         device->EndScene();
@@ -62,8 +58,7 @@ protected:
     ScriptedPresentClock clock;
 };
 
-TEST_F(PresentPacingTest, IntervalOneTakesOneRefreshPerPresentWhateverTheDrawingCostBelowAPeriod)
-{
+TEST_F(PresentPacingTest, IntervalOneTakesOneRefreshPerPresentWhateverTheDrawingCostBelowAPeriod) {
     UseInterval(kPresentIntervalOne);
     struct SCase {
         int hertz;
@@ -103,8 +98,7 @@ TEST_F(PresentPacingTest, IntervalOneTakesOneRefreshPerPresentWhateverTheDrawing
     }
 }
 
-TEST_F(PresentPacingTest, ALateFrameReturnsAtOnceAndTheNextOneMeetsTheCadenceAgain)
-{
+TEST_F(PresentPacingTest, ALateFrameReturnsAtOnceAndTheNextOneMeetsTheCadenceAgain) {
     UseInterval(kPresentIntervalOne);
     const int64_t period = kSecond / hertz;
     const int64_t first = Frame(0);
@@ -121,16 +115,15 @@ TEST_F(PresentPacingTest, ALateFrameReturnsAtOnceAndTheNextOneMeetsTheCadenceAga
     EXPECT_EQ(Frame(0), first + 11 * period);
 }
 
-TEST_F(PresentPacingTest, TheImmediateIntervalAndUnpacedRunsNeverWait)
-{
+TEST_F(PresentPacingTest, TheImmediateIntervalAndUnpacedRunsNeverWait) {
     const int64_t period = kSecond / hertz;
     struct SCase {
         const char* what;
         uint32_t interval;
         bool paced;
     };
-    for (const SCase& c : {SCase{"immediate", kPresentIntervalImmediate, true},
-                           SCase{"unpaced", kPresentIntervalOne, false}}) {
+    for (const SCase& c :
+         {SCase{"immediate", kPresentIntervalImmediate, true}, SCase{"unpaced", kPresentIntervalOne, false}}) {
         SCOPED_TRACE(c.what);
         UseInterval(c.interval);
         SetPresentPacing(c.paced);
@@ -151,16 +144,15 @@ TEST_F(PresentPacingTest, TheImmediateIntervalAndUnpacedRunsNeverWait)
     EXPECT_EQ(presents, 22);
 }
 
-TEST_F(PresentPacingTest, TheRefreshRateComesFromTheWindowsDisplayOrIs60Hz)
-{
+TEST_F(PresentPacingTest, TheRefreshRateComesFromTheWindowsDisplayOrIs60Hz) {
     void* window = reinterpret_cast<void*>(uintptr_t(0x1234));
     struct SCase {
         int answer;
         int64_t period;
     };
-    for (const SCase& c : {SCase{50, kSecond / 50}, SCase{75, kSecond / 75}, SCase{144, kSecond / 144},
-                           SCase{0, kSecond / 60}, SCase{-30, kSecond / 60}, SCase{3, kSecond / 60},
-                           SCase{100000, kSecond / 60}}) {
+    for (const SCase& c :
+         {SCase{50, kSecond / 50}, SCase{75, kSecond / 75}, SCase{144, kSecond / 144}, SCase{0, kSecond / 60},
+          SCase{-30, kSecond / 60}, SCase{3, kSecond / 60}, SCase{100000, kSecond / 60}}) {
         hertz = c.answer;
         EXPECT_EQ(RefreshPeriodNs(window), c.period) << c.answer;
     }
@@ -173,8 +165,7 @@ TEST_F(PresentPacingTest, TheRefreshRateComesFromTheWindowsDisplayOrIs60Hz)
 // a run: every run (a device of its own, timed from before the present that
 // starts its cadence) takes at least its ten refreshes and sleeps, and of a
 // few runs the quickest ends within two refreshes of its tenth.
-TEST(PresentPacingRealClockTest, TenPresentsTakeTenRefreshesAndSleepMeanwhile)
-{
+TEST(PresentPacingRealClockTest, TenPresentsTakeTenRefreshesAndSleepMeanwhile) {
     OffscreenVideo video;
     if (!video.Ok())
         GTEST_SKIP() << "no video driver: " << SDL_GetError();

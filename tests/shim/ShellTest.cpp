@@ -16,8 +16,7 @@ namespace ShellTest {
 using OrvexTest::EnvGuard;
 using OrvexTest::TempFolder;
 
-std::string WaitForRecord(const std::string& path, size_t lines)
-{
+std::string WaitForRecord(const std::string& path, size_t lines) {
     for (int i = 0; i < 5000; ++i) {
         std::string text = OrvexTest::ReadWholeFile(path);
         if (static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) >= lines)
@@ -27,8 +26,7 @@ std::string WaitForRecord(const std::string& path, size_t lines)
     return OrvexTest::ReadWholeFile(path);
 }
 
-TEST(ShimShell, OpenHandsTheTargetOverAsOneArgumentWithoutAShell)
-{
+TEST(ShimShell, OpenHandsTheTargetOverAsOneArgumentWithoutAShell) {
     TempFolder temp;
     const std::string record = temp / "record";
     OrvexTest::WriteFakeXdgOpen(temp.Path(), record);
@@ -41,8 +39,7 @@ TEST(ShimShell, OpenHandsTheTargetOverAsOneArgumentWithoutAShell)
     EXPECT_FALSE(OrvexTest::Exists(temp / "pwned"));
 }
 
-TEST(ShimShell, OpenFailsWithoutXdgOpen)
-{
+TEST(ShimShell, OpenFailsWithoutXdgOpen) {
     TempFolder temp;
     EnvGuard env;
     env.Set("PATH", temp.Path());
@@ -64,8 +61,7 @@ private:
 
 class ShimWindow : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         m_env.Set("SDL_VIDEODRIVER", "offscreen");
         if (SDL_Init(SDL_INIT_VIDEO) != 0)
             GTEST_SKIP() << "no SDL video: " << SDL_GetError();
@@ -73,8 +69,7 @@ protected:
         if (!m_window)
             GTEST_SKIP() << "no SDL window: " << SDL_GetError();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         if (m_window)
             SDL_DestroyWindow(m_window);
         SDL_Quit();
@@ -83,8 +78,7 @@ protected:
     SDL_Window* m_window = nullptr;
 };
 
-TEST_F(ShimWindow, CloseRequestArrivesAsTheWindowsOwnClose)
-{
+TEST_F(ShimWindow, CloseRequestArrivesAsTheWindowsOwnClose) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
     }
@@ -98,8 +92,7 @@ TEST_F(ShimWindow, CloseRequestArrivesAsTheWindowsOwnClose)
     Orvex::CloseMainWindow(nullptr); // no host: nothing to do
 }
 
-TEST_F(ShimWindow, FrameSizeComesFromTheDisplay)
-{
+TEST_F(ShimWindow, FrameSizeComesFromTheDisplay) {
     OffscreenHost host(m_window);
     int32_t screenWidth = -1, screenHeight = -1, clientWidth = -1, clientHeight = -1;
     Orvex::GetWindowFrameSize(&host, screenWidth, screenHeight, clientWidth, clientHeight);
@@ -112,8 +105,7 @@ TEST_F(ShimWindow, FrameSizeComesFromTheDisplay)
     EXPECT_EQ(clientHeight, usable.y + usable.h - 1);
 }
 
-TEST(ShimWindowWithoutDisplay, FrameSizeIsZeroWhenNoDisplayIsKnown)
-{
+TEST(ShimWindowWithoutDisplay, FrameSizeIsZeroWhenNoDisplayIsKnown) {
     int32_t values[4] = {-1, -1, -1, -1};
     Orvex::GetWindowFrameSize(nullptr, values[0], values[1], values[2], values[3]);
     for (int32_t v : values)

@@ -31,8 +31,7 @@ struct SSeen {
 std::vector<SSeen> g_seen;
 void* g_createParam = nullptr;
 
-int64_t RecordingProc(ShimWindow* window, uint32_t message, uint64_t wParam, int64_t lParam)
-{
+int64_t RecordingProc(ShimWindow* window, uint32_t message, uint64_t wParam, int64_t lParam) {
     if (message == WM_NCCREATE)
         g_createParam = reinterpret_cast<SCreateStruct*>(static_cast<intptr_t>(lParam))->createParam;
     g_seen.push_back({message, wParam, lParam, GetMessageExtraInfo()});
@@ -41,19 +40,18 @@ int64_t RecordingProc(ShimWindow* window, uint32_t message, uint64_t wParam, int
 
 class ShimWindowLayer : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         m_env.Set("SDL_VIDEODRIVER", "offscreen");
         ASSERT_TRUE(RegisterWindowClass(u"TESTCLASS", &RecordingProc, nullptr));
-        m_window = CreateShimWindow(u"TESTCLASS", u"Test", WS_CAPTION, CW_USEDEFAULT, CW_USEDEFAULT, 320, 200, &m_param);
+        m_window =
+            CreateShimWindow(u"TESTCLASS", u"Test", WS_CAPTION, CW_USEDEFAULT, CW_USEDEFAULT, 320, 200, &m_param);
         if (!m_window)
             GTEST_SKIP() << "no offscreen window: " << SDL_GetError();
         ClearKeyStates();
         Drain();
         g_seen.clear();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         if (m_window)
             DestroyShimWindow(m_window);
         UnregisterWindowClass(u"TESTCLASS");
@@ -66,8 +64,7 @@ protected:
     }
 
     // Dispatches everything queued; answers what the procedure saw.
-    std::vector<SSeen> Drain()
-    {
+    std::vector<SSeen> Drain() {
         g_seen.clear();
         SWinMessage m;
         while (PeekMessage(m, true) && m.message != WM_QUIT) {
@@ -79,8 +76,7 @@ protected:
 
     Uint32 WindowId() const { return SDL_GetWindowID(static_cast<SDL_Window*>(GetNativeWindowHandle(m_window))); }
 
-    void PushKey(SDL_Keycode key, bool down, bool repeat = false)
-    {
+    void PushKey(SDL_Keycode key, bool down, bool repeat = false) {
         SDL_Event e{};
         e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
         e.key.windowID = WindowId();
@@ -91,8 +87,7 @@ protected:
         SDL_PushEvent(&e);
     }
 
-    void PushWindowEvent(Uint8 event)
-    {
+    void PushWindowEvent(Uint8 event) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
         e.window.windowID = WindowId();
@@ -105,16 +100,14 @@ protected:
     ShimWindow* m_window = nullptr;
 };
 
-std::vector<uint32_t> Messages(const std::vector<SSeen>& seen)
-{
+std::vector<uint32_t> Messages(const std::vector<SSeen>& seen) {
     std::vector<uint32_t> out;
     for (const SSeen& s : seen)
         out.push_back(s.message);
     return out;
 }
 
-TEST_F(ShimWindowLayer, CreationAndDestructionReachTheProcedureAndQueuedMessagesOfAGoneWindowAreDropped)
-{
+TEST_F(ShimWindowLayer, CreationAndDestructionReachTheProcedureAndQueuedMessagesOfAGoneWindowAreDropped) {
     EXPECT_EQ(g_createParam, &m_param);
     EXPECT_TRUE(IsWindow(m_window));
     EXPECT_EQ(FindWindowByNativeHandle(GetNativeWindowHandle(m_window)), m_window);
@@ -135,8 +128,7 @@ TEST_F(ShimWindowLayer, CreationAndDestructionReachTheProcedureAndQueuedMessages
     EXPECT_FALSE(PostMessage(gone, WM_PAINT, 0, 0));
 }
 
-TEST_F(ShimWindowLayer, TheQuitMessageComesOnceTheQueueIsEmpty)
-{
+TEST_F(ShimWindowLayer, TheQuitMessageComesOnceTheQueueIsEmpty) {
     PostQuitMessage(7);
     PostMessage(m_window, WM_PAINT, 0, 0);
     SWinMessage m;
@@ -148,8 +140,7 @@ TEST_F(ShimWindowLayer, TheQuitMessageComesOnceTheQueueIsEmpty)
     EXPECT_FALSE(PeekMessage(m, true));
 }
 
-TEST_F(ShimWindowLayer, KeysCarryTheirCodesTheRepeatAndAltFlagsAndKeepTheKeyState)
-{
+TEST_F(ShimWindowLayer, KeysCarryTheirCodesTheRepeatAndAltFlagsAndKeepTheKeyState) {
     PushKey(SDLK_a, true);
     PushKey(SDLK_a, true, true);
     PushKey(SDLK_a, false);
@@ -187,13 +178,12 @@ TEST_F(ShimWindowLayer, KeysCarryTheirCodesTheRepeatAndAltFlagsAndKeepTheKeyStat
     PushKey(SDLK_F10, true);
     seen = Drain();
     ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[1].message, static_cast<uint32_t>(WM_SYSKEYDOWN));  // F10 is a system key
+    EXPECT_EQ(seen[1].message, static_cast<uint32_t>(WM_SYSKEYDOWN)); // F10 is a system key
     PushKey(SDLK_F10, false);
     Drain();
 }
 
-TEST_F(ShimWindowLayer, KeyCodesFollowTheVirtualKeyTable)
-{
+TEST_F(ShimWindowLayer, KeyCodesFollowTheVirtualKeyTable) {
     struct Case {
         SDL_Keycode key;
         int32_t virtualKey;
@@ -223,8 +213,7 @@ TEST_F(ShimWindowLayer, KeyCodesFollowTheVirtualKeyTable)
     EXPECT_TRUE(Drain().empty());
 }
 
-TEST_F(ShimWindowLayer, MouseMessagesCarryPositionsFlagsAndTheTouchSignature)
-{
+TEST_F(ShimWindowLayer, MouseMessagesCarryPositionsFlagsAndTheTouchSignature) {
     SDL_Event e{};
     e.type = SDL_MOUSEBUTTONDOWN;
     e.button.windowID = WindowId();
@@ -232,13 +221,13 @@ TEST_F(ShimWindowLayer, MouseMessagesCarryPositionsFlagsAndTheTouchSignature)
     e.button.x = 30;
     e.button.y = 40;
     SDL_PushEvent(&e);
-    e.button.which = SDL_TOUCH_MOUSEID;  // made by the system from a touch
+    e.button.which = SDL_TOUCH_MOUSEID; // made by the system from a touch
     e.type = SDL_MOUSEBUTTONUP;
     SDL_PushEvent(&e);
     SDL_Event wheel{};
     wheel.type = SDL_MOUSEWHEEL;
     wheel.wheel.windowID = WindowId();
-    wheel.wheel.y = -1;  // one notch towards the user
+    wheel.wheel.y = -1; // one notch towards the user
     SDL_PushEvent(&wheel);
 
     std::vector<SSeen> seen = Drain();
@@ -249,7 +238,7 @@ TEST_F(ShimWindowLayer, MouseMessagesCarryPositionsFlagsAndTheTouchSignature)
     EXPECT_EQ(seen[0].extraInfo, 0u);
     EXPECT_EQ(seen[1].extraInfo & MOUSEEVENTF_FROMTOUCH_SIGNATURE, MOUSEEVENTF_FROMTOUCH_SIGNATURE);
     EXPECT_EQ(static_cast<int16_t>(HighWord(seen[2].wParam)), -WHEEL_DELTA);
-    EXPECT_EQ(GetMessageExtraInfo(), 0u);  // only while the message is handled
+    EXPECT_EQ(GetMessageExtraInfo(), 0u); // only while the message is handled
     WinPoint cursor;
     GetCursorPos(cursor);
     WinPoint client = cursor;
@@ -258,8 +247,7 @@ TEST_F(ShimWindowLayer, MouseMessagesCarryPositionsFlagsAndTheTouchSignature)
     EXPECT_EQ(client.y, 40);
 }
 
-TEST_F(ShimWindowLayer, WindowEventsBecomeActivationSizePaintCloseAndLeaveMessages)
-{
+TEST_F(ShimWindowLayer, WindowEventsBecomeActivationSizePaintCloseAndLeaveMessages) {
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     std::vector<SSeen> seen = Drain();
     ASSERT_EQ(Messages(seen), (std::vector<uint32_t>{WM_NCACTIVATE, WM_ACTIVATE, WM_ACTIVATEAPP, WM_KILLFOCUS}));
@@ -300,8 +288,7 @@ TEST_F(ShimWindowLayer, WindowEventsBecomeActivationSizePaintCloseAndLeaveMessag
 // the moment its focus changes take to arrive, the window is not to be
 // minimised for losing the focus; the hold ends once a window has the focus
 // again, with the setting as it was.
-TEST_F(ShimWindowLayer, ASystemBoxHoldsTheWindowsUntilOneHasTheFocusAgain)
-{
+TEST_F(ShimWindowLayer, ASystemBoxHoldsTheWindowsUntilOneHasTheFocusAgain) {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "1");
     // A box an earlier test showed has settled.
     for (int wait = 0; wait < 40 && IsSystemBoxTakingFocus(); ++wait)
@@ -324,8 +311,7 @@ TEST_F(ShimWindowLayer, ASystemBoxHoldsTheWindowsUntilOneHasTheFocusAgain)
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "");
 }
 
-TEST_F(ShimWindowLayer, MovingAWindowKeepsItsGeometryAndFullScreenCoversTheDisplay)
-{
+TEST_F(ShimWindowLayer, MovingAWindowKeepsItsGeometryAndFullScreenCoversTheDisplay) {
     ASSERT_TRUE(MoveWindow(m_window, 10, 20, 400, 300));
     WinRect rect;
     ASSERT_TRUE(GetWindowRect(m_window, rect));
@@ -357,8 +343,7 @@ TEST_F(ShimWindowLayer, MovingAWindowKeepsItsGeometryAndFullScreenCoversTheDispl
 // the window would stay where it was: it is laid over its display first. The
 // library then keeps the display's place as the plain window's own, which
 // is why the window is put back when full screen ends.
-TEST_F(ShimWindowLayer, AWindowTurningFullScreenIsLaidOverItsDisplayFirst)
-{
+TEST_F(ShimWindowLayer, AWindowTurningFullScreenIsLaidOverItsDisplayFirst) {
     SDL_Rect display{};
     ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0);
     SDL_Window* sdl = SDL_CreateWindow("bare", 30, 40, 300, 200, SDL_WINDOW_HIDDEN);
@@ -381,8 +366,7 @@ TEST_F(ShimWindowLayer, AWindowTurningFullScreenIsLaidOverItsDisplayFirst)
     SDL_DestroyWindow(sdl);
 }
 
-TEST(ShimInstanceLock, OneHolderAtATimeAndNamesStayInTheFolder)
-{
+TEST(ShimInstanceLock, OneHolderAtATimeAndNamesStayInTheFolder) {
     TempFolder runtime;
     EnvGuard env;
     env.Set("XDG_RUNTIME_DIR", runtime.Path());
@@ -410,8 +394,7 @@ TEST(ShimInstanceLock, OneHolderAtATimeAndNamesStayInTheFolder)
     EXPECT_NE(InstanceLockPath(u"ORVEX|a b"), InstanceLockPath(u"ORVEX|a_b"));
 }
 
-TEST(ShimInstanceLock, TheHolderHearsEachLaterCopyOnceThroughAPrivateSocket)
-{
+TEST(ShimInstanceLock, TheHolderHearsEachLaterCopyOnceThroughAPrivateSocket) {
     TempFolder runtime;
     EnvGuard env;
     env.Set("XDG_RUNTIME_DIR", runtime.Path());
@@ -450,8 +433,7 @@ TEST(ShimInstanceLock, TheHolderHearsEachLaterCopyOnceThroughAPrivateSocket)
 int64_t g_counter = 0;
 int64_t TestCounter() { return g_counter; }
 
-TEST(ShimTimer, TheCounterCanBeDrivenByTests)
-{
+TEST(ShimTimer, TheCounterCanBeDrivenByTests) {
     int64_t frequency = 0;
     ASSERT_TRUE(QueryPerformanceFrequency(frequency));
     EXPECT_EQ(frequency, 1000000000);
@@ -471,8 +453,7 @@ void Throws(void*) { throw std::runtime_error("broken"); }
 void Segfaults(void*) { std::raise(SIGSEGV); }
 void Divides(void*) { std::raise(SIGFPE); }
 
-TEST(ShimCrashGuard, ACrashInsideTheGuardIsReportedAndTheCallerGoesOn)
-{
+TEST(ShimCrashGuard, ACrashInsideTheGuardIsReportedAndTheCallerGoesOn) {
     InstallCrashHandlers();
     int calls = 0;
     EXPECT_TRUE(RunGuarded(&Fine, &calls));
@@ -485,10 +466,7 @@ TEST(ShimCrashGuard, ACrashInsideTheGuardIsReportedAndTheCallerGoesOn)
     EXPECT_NE(trace.find("Stack trace:"), std::string::npos);
     // Guards nest: the inner crash does not end the outer call.
     struct Nest {
-        static void Outer(void* context)
-        {
-            *static_cast<bool*>(context) = RunGuarded(&Throws, nullptr);
-        }
+        static void Outer(void* context) { *static_cast<bool*>(context) = RunGuarded(&Throws, nullptr); }
     };
     bool inner = true;
     testing::internal::CaptureStderr();

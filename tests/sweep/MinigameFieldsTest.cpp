@@ -51,9 +51,7 @@ struct SReferenceRow {
 };
 
 const std::vector<SReferenceRow> kReferences = {
-    {"CMinigameObject",
-     "CPicklockMinigame",
-     {"Picklock 1", "Picklock 2", "Picklock 3", "Lock 1", "Lock 2", "Lock 3"}},
+    {"CMinigameObject", "CPicklockMinigame", {"Picklock 1", "Picklock 2", "Picklock 3", "Lock 1", "Lock 2", "Lock 3"}},
     {"CMinigameObject", "CTelescopeMinigame", {"Telescope moving panel"}},
     {"CMinigameObject",
      "CTableWareMinigame",
@@ -151,7 +149,9 @@ const std::vector<SListRow> kLists = {
     {EElement::Int, nullptr, "CMeter", {"Proper Steps Values"}},
     {EElement::Int, nullptr, "CPlaceAndToggleMinigame", {"GameState"}},
     {EElement::Int, nullptr, "CBDBlocksRow", {"Blocks In Row"}},
-    {EElement::Int, nullptr, "CCirclesMinigameElement",
+    {EElement::Int,
+     nullptr,
+     "CCirclesMinigameElement",
      {"Excluded Pieces", "Starting Piece Types", "Played Piece Types"}},
     {EElement::Int, nullptr, "CCipherSlideField2", {"Valid Positions"}},
 };
@@ -167,7 +167,7 @@ constexpr int32_t kMultiValued = 0x80;
 // code, precision and step.
 struct SFinalised {
     uint32_t mode;
-    const char* type;  // the basic type's name; the target's for references
+    const char* type; // the basic type's name; the target's for references
     int32_t kind;
     int32_t code;
     uint8_t precision;
@@ -176,11 +176,16 @@ struct SFinalised {
 
 SFinalised Expected(EElement element, const char* target) {
     switch (element) {
-    case EElement::Reference: return {kListMode | kReferenceMode, target, kMultiValued | 7, 13, 2, 1.0f};
-    case EElement::Float: return {kListMode, "float", kMultiValued | 3, 9, 2, 0.1f};
-    case EElement::Int: return {kListMode, "int32", kMultiValued | 2, 7, 2, 1.0f};
-    case EElement::Point: return {kListMode, "vec2", kMultiValued | 8, 14, 2, 1.0f};
-    case EElement::Widget: return {kListMode | kPointerMode, "CWidget", 0, 0, 2, 1.0f};
+    case EElement::Reference:
+        return {kListMode | kReferenceMode, target, kMultiValued | 7, 13, 2, 1.0f};
+    case EElement::Float:
+        return {kListMode, "float", kMultiValued | 3, 9, 2, 0.1f};
+    case EElement::Int:
+        return {kListMode, "int32", kMultiValued | 2, 7, 2, 1.0f};
+    case EElement::Point:
+        return {kListMode, "vec2", kMultiValued | 8, 14, 2, 1.0f};
+    case EElement::Widget:
+        return {kListMode | kPointerMode, "CWidget", 0, 0, 2, 1.0f};
     }
     return {};
 }
@@ -214,10 +219,9 @@ public:
     void CheckLists(const std::vector<SListRow>& rows) {
         for (const SListRow& row : rows) {
             std::shared_ptr<CClassTypeInfo> cls = Class(row.cls);
-            std::shared_ptr<CClassTypeInfo> target =
-                row.element == EElement::Reference ? Class(row.target)
-                : row.element == EElement::Widget  ? Class("CWidget")
-                                                   : nullptr;
+            std::shared_ptr<CClassTypeInfo> target = row.element == EElement::Reference ? Class(row.target)
+                                                     : row.element == EElement::Widget  ? Class("CWidget")
+                                                                                        : nullptr;
             if (!cls || (row.target && !target))
                 continue;
             for (const char* name : row.properties) {
@@ -302,19 +306,19 @@ private:
         const STypeRef& type = field.GetValueTypeRef();
         std::shared_ptr<CTypeInfo> described = type.GetType();
         if (type.mode != expected.mode)
-            Fail(cls, name, "type record mode " + std::to_string(type.mode) + ", not " +
-                                std::to_string(expected.mode));
+            Fail(cls, name, "type record mode " + std::to_string(type.mode) + ", not " + std::to_string(expected.mode));
         if (!described || described->GetName() != expected.type)
-            Fail(cls, name, "type record names " + (described ? described->GetName() : std::string("nothing")) +
-                                ", not " + expected.type);
+            Fail(cls, name,
+                 "type record names " + (described ? described->GetName() : std::string("nothing")) + ", not " +
+                     expected.type);
         else if (target && described.get() != target.get())
             Fail(cls, name, "type record holds another descriptor than the class's own");
         if (field.GetKind() != expected.kind)
-            Fail(cls, name, "editor kind " + std::to_string(field.GetKind()) + ", not " +
-                                std::to_string(expected.kind));
+            Fail(cls, name,
+                 "editor kind " + std::to_string(field.GetKind()) + ", not " + std::to_string(expected.kind));
         if (field.GetValueType() != expected.code)
-            Fail(cls, name, "value code " + std::to_string(field.GetValueType()) + ", not " +
-                                std::to_string(expected.code));
+            Fail(cls, name,
+                 "value code " + std::to_string(field.GetValueType()) + ", not " + std::to_string(expected.code));
         if (field.GetPrecision() != expected.precision)
             Fail(cls, name, "precision " + std::to_string(field.GetPrecision()));
         if (field.GetStep() != expected.step)
@@ -465,7 +469,11 @@ TEST_F(MinigameListFormsTest, FloatListTextForms) {
         const char* text;
         std::vector<float> list;
     } cases[] = {
-        {"", {}}, {"|", {}}, {"1||2", {1.0f, 2.0f}}, {"abc", {0.0f}}, {"2.5e1|x", {25.0f, 0.0f}},
+        {"", {}},
+        {"|", {}},
+        {"1||2", {1.0f, 2.0f}},
+        {"abc", {0.0f}},
+        {"2.5e1|x", {25.0f, 0.0f}},
         {"1.5||2|", {1.5f, 2.0f}},
     };
     for (const Case& c : cases) {
@@ -550,8 +558,7 @@ TEST_F(MinigameListFormsTest, NumberAndPointListBinaryForms) {
 
     int32_t answer = 0;
     degrees.List<float>() = {1.0f, -2.0f};
-    EXPECT_EQ(degrees.Bytes(&answer),
-              (std::vector<uint8_t>{0x02, 0, 0, 0, 0, 0, 0x80, 0x3F, 0, 0, 0, 0xC0}));
+    EXPECT_EQ(degrees.Bytes(&answer), (std::vector<uint8_t>{0x02, 0, 0, 0, 0, 0, 0x80, 0x3F, 0, 0, 0, 0xC0}));
     EXPECT_EQ(answer, 12);
 
     features.List<int>() = {1, 2};

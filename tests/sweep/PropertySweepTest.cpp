@@ -157,9 +157,15 @@ struct STargets {
 
 std::vector<SBadValue> FloatValues() {
     std::vector<SBadValue> out;
-    for (const auto& [label, bound] : std::vector<std::pair<std::string, float>>{
-             {"nan", kNaN}, {"+inf", kInf}, {"-inf", -kInf}, {"-1", -1.0f}, {"1e30", 1e30f}, {"-1e30", -1e30f},
-             {"0", 0.0f}, {"max", std::numeric_limits<float>::max()}}) {
+    for (const auto& [label, bound] :
+         std::vector<std::pair<std::string, float>>{{"nan", kNaN},
+                                                    {"+inf", kInf},
+                                                    {"-inf", -kInf},
+                                                    {"-1", -1.0f},
+                                                    {"1e30", 1e30f},
+                                                    {"-1e30", -1e30f},
+                                                    {"0", 0.0f},
+                                                    {"max", std::numeric_limits<float>::max()}}) {
         const float value = bound;
         out.push_back({label, [value](IProperty& p, auto&, auto&) { p.SetFloat(value); }});
     }
@@ -168,9 +174,13 @@ std::vector<SBadValue> FloatValues() {
 
 std::vector<SBadValue> IntValues() {
     std::vector<SBadValue> out;
-    for (const auto& [label, bound] : std::vector<std::pair<std::string, int32_t>>{
-             {"-1", -1}, {"min", std::numeric_limits<int32_t>::min()}, {"max", std::numeric_limits<int32_t>::max()},
-             {"2^30", 1 << 30}, {"0", 0}, {"-1000", -1000}}) {
+    for (const auto& [label, bound] :
+         std::vector<std::pair<std::string, int32_t>>{{"-1", -1},
+                                                      {"min", std::numeric_limits<int32_t>::min()},
+                                                      {"max", std::numeric_limits<int32_t>::max()},
+                                                      {"2^30", 1 << 30},
+                                                      {"0", 0},
+                                                      {"-1000", -1000}}) {
         const int32_t value = bound;
         out.push_back({label, [value](IProperty& p, auto&, auto&) { p.SetInt(value); }});
     }
@@ -187,9 +197,9 @@ std::vector<SBadValue> BoolValues() {
 
 std::vector<SBadValue> TextValues() {
     std::vector<SBadValue> out;
-    for (std::string text : {std::string(), std::string("missing-file.png"), std::string("../../outside/escape.png"),
-                             std::string("%s%n%d%x"), LongText(), std::string("<a & \"b\">"), std::string("Stranger"),
-                             std::string("/")}) {
+    for (std::string text :
+         {std::string(), std::string("missing-file.png"), std::string("../../outside/escape.png"),
+          std::string("%s%n%d%x"), LongText(), std::string("<a & \"b\">"), std::string("Stranger"), std::string("/")}) {
         const std::string label = text.size() > 40 ? "long text" : "\"" + text + "\"";
         out.push_back({label, [text](IProperty& p, auto&, auto&) { p.SetString(text); }});
     }
@@ -276,26 +286,41 @@ std::vector<SBadValue> ValuesOfKind(int kind) {
         return ListValues(kind);
     std::vector<SBadValue> values;
     switch (kind) {
-    case 2: values = IntValues(); break;
+    case 2:
+        values = IntValues();
+        break;
     case 3:
-    case 4: values = FloatValues(); break;
-    case 5: values = BoolValues(); break;
+    case 4:
+        values = FloatValues();
+        break;
+    case 5:
+        values = BoolValues();
+        break;
     case 6:
     case 12:
     case 13:
-    case 14: values = TextValues(); break;
-    case 7: values = ReferenceValues(); break;
+    case 14:
+        values = TextValues();
+        break;
+    case 7:
+        values = ReferenceValues();
+        break;
     case 8:
         values = VectorValues<vec2>([](IProperty& p, float v) { p.SetVec2(vec2{v, v}); });
         values.push_back({"nan:1", [](IProperty& p, auto&, auto&) { p.SetVec2(vec2{kNaN, 1.0f}); }});
         break;
-    case 9: values = VectorValues<vec3>([](IProperty& p, float v) { p.SetVec3(vec3{v, v, v}); }); break;
-    case 10: values = VectorValues<quaternion>([](IProperty& p, float v) { p.SetQuaternion(quaternion{v, v, v, v}); }); break;
+    case 9:
+        values = VectorValues<vec3>([](IProperty& p, float v) { p.SetVec3(vec3{v, v, v}); });
+        break;
+    case 10:
+        values = VectorValues<quaternion>([](IProperty& p, float v) { p.SetQuaternion(quaternion{v, v, v, v}); });
+        break;
     case 11:
         values = VectorValues<color>([](IProperty& p, float v) { p.SetColor(color{v, v, v, v}); });
         values.push_back({"alpha 2", [](IProperty& p, auto&, auto&) { p.SetColor(color{1, 1, 1, 2}); }});
         break;
-    default: return {};
+    default:
+        return {};
     }
     if (kind != 5 && kind != 7) {
         for (SBadValue& text : ParsedTexts())
@@ -320,9 +345,7 @@ constexpr size_t kQuickSavedValues = 3;
 
 // --- the classes -------------------------------------------------------------------------------
 
-bool IsSceneObjectClass(const CClassTypeInfo& cls) {
-    return cls.IsKindOf(CHierarchyObject::GetStaticTypeInfo().get());
-}
+bool IsSceneObjectClass(const CClassTypeInfo& cls) { return cls.IsKindOf(CHierarchyObject::GetStaticTypeInfo().get()); }
 
 std::vector<std::string> SweptClasses() {
     std::vector<std::string> names;
@@ -383,8 +406,20 @@ struct SShared {
 const char* const kStages[] = {"create", "write", "enter and update", "render", "moves", "save", "unload",
                                "reload document", "reload binary", "leak check", "logged every frame", "round trip"};
 // clang-format on
-enum EStage { StageCreate, StageWrite, StageUpdate, StageRender, StageMoves, StageSave, StageUnload, StageDocument,
-              StageBinary, StageLeaks, StageLogFlood, StageRoundTrip };
+enum EStage {
+    StageCreate,
+    StageWrite,
+    StageUpdate,
+    StageRender,
+    StageMoves,
+    StageSave,
+    StageUnload,
+    StageDocument,
+    StageBinary,
+    StageLeaks,
+    StageLogFlood,
+    StageRoundTrip
+};
 
 // A fault a child reports without dying (a leak of objects, a log flood).
 struct SSoftFault {
@@ -672,8 +707,8 @@ bool RoundTripOnly() {
 constexpr int32_t kWriterTag = 5;
 constexpr int32_t kReaderTag = 9;
 // Field flags that keep a field out of a document or the binary forms.
-constexpr uint32_t kNotRoundTripped = FIELDFLAG_NO_READ | FIELDFLAG_NO_WRITE | FIELDFLAG_NO_READ_2 |
-                                      FIELDFLAG_NO_WRITE_2;
+constexpr uint32_t kNotRoundTripped =
+    FIELDFLAG_NO_READ | FIELDFLAG_NO_WRITE | FIELDFLAG_NO_READ_2 | FIELDFLAG_NO_WRITE_2;
 
 // Fields whose class sets them again as it loads, so that what is read back
 // is the class's own start and not the text written: "class" + "\t" +
@@ -812,20 +847,39 @@ std::vector<std::string> NonDefaultTexts(int kind, bool current, const std::stri
     const int element = kind & 0x7F;
     std::vector<std::string> single;
     switch (element) {
-    case 2: single = {"7", "3", "1", "-2"}; break;
+    case 2:
+        single = {"7", "3", "1", "-2"};
+        break;
     case 3:
-    case 4: single = {"2.5", "0.5", "7", "-1.5"}; break;
-    case 5: single = {current ? "0" : "1"}; break;
+    case 4:
+        single = {"2.5", "0.5", "7", "-1.5"};
+        break;
+    case 5:
+        single = {current ? "0" : "1"};
+        break;
     case 6:
     case 12:
     case 13:
-    case 14: single = {"Sweep text", "sweep.png", "1"}; break;
-    case 7: single = {target}; break;
-    case 8: single = {"3:4", "0.5:0.25"}; break;
-    case 9: single = {"1:2:3", "0.5:0.25:0.75"}; break;
-    case 10: single = {"0:0:0.6:0.8", "0.5:0.5:0.5:0.5"}; break;
-    case 11: single = {"0.5:0.25:0.75:1", "1:0:0:1"}; break;
-    default: return {};
+    case 14:
+        single = {"Sweep text", "sweep.png", "1"};
+        break;
+    case 7:
+        single = {target};
+        break;
+    case 8:
+        single = {"3:4", "0.5:0.25"};
+        break;
+    case 9:
+        single = {"1:2:3", "0.5:0.25:0.75"};
+        break;
+    case 10:
+        single = {"0:0:0.6:0.8", "0.5:0.5:0.5:0.5"};
+        break;
+    case 11:
+        single = {"0.5:0.25:0.75:1", "1:0:0:1"};
+        break;
+    default:
+        return {};
     }
     if (!(kind & 0x80))
         return single;
@@ -1076,9 +1130,7 @@ SRoundTripResult RoundTrip(SweepWorld& world, SWorkerSlot& slot, CClassTypeInfo&
     return result;
 }
 
-void CopyName(char (&out)[kNameBytes], const std::string& text) {
-    std::snprintf(out, sizeof out, "%s", text.c_str());
-}
+void CopyName(char (&out)[kNameBytes], const std::string& text) { std::snprintf(out, sizeof out, "%s", text.c_str()); }
 
 // The child's loop: classes from the shared counter, or first the rest of
 // the class a failed child left (resume).
@@ -1090,8 +1142,8 @@ void CopyName(char (&out)[kNameBytes], const std::string& text) {
     {
         SweepWorld world;
         auto report = [&](const std::string& text) {
-            const std::string line = classes[slot.classIndex] + "\t" + slot.propertyName + "\t" + slot.valueLabel + "\t" +
-                                     kStages[slot.stage] + "\t" + text + "\n";
+            const std::string line = classes[slot.classIndex] + "\t" + slot.propertyName + "\t" + slot.valueLabel +
+                                     "\t" + kStages[slot.stage] + "\t" + text + "\n";
             (void)!write(softFaultPipe, line.data(), line.size());
             ++shared.faults;
         };
@@ -1339,8 +1391,8 @@ SSweepResult Sweep(const std::vector<std::string>& classes, bool full, std::chro
                 }
                 // The leak check after the last class scans the whole heap:
                 // it gets more time than a case.
-                const auto limit = slot.classIndex < 0 ? std::max<std::chrono::milliseconds>(hangLimit, kLeakCheckLimit)
-                                                       : hangLimit;
+                const auto limit =
+                    slot.classIndex < 0 ? std::max<std::chrono::milliseconds>(hangLimit, kLeakCheckLimit) : hangLimit;
                 if (std::chrono::steady_clock::now() - child.since < limit)
                     continue;
                 kill(child.pid, SIGKILL);

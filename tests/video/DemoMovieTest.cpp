@@ -25,8 +25,7 @@ constexpr const char* kDemoMovieName = "Game/menu_beam.ogv";
 
 // Dusk over the sea: a sky darkening upwards, a lighthouse on the right
 // whose beam turns once per loop, and waves moving by one period per loop.
-void DemoMoviePixel(uint32_t frame, uint32_t x, uint32_t y, uint8_t yuv[3])
-{
+void DemoMoviePixel(uint32_t frame, uint32_t x, uint32_t y, uint8_t yuv[3]) {
     const double kPi = 3.14159265358979;
     const double phase = 2.0 * kPi * frame / kDemoMovieFrames;
     const double fx = double(x) / kDemoMovieWidth, fy = double(y) / kDemoMovieHeight;
@@ -66,8 +65,7 @@ void DemoMoviePixel(uint32_t frame, uint32_t x, uint32_t y, uint8_t yuv[3])
     yuv[2] = byte(128.0 + 112.0 * r - 93.786 * g - 18.214 * b);
 }
 
-std::string EncodeDemoMovie()
-{
+std::string EncodeDemoMovie() {
     OrvexTest::STheoraMovieOptions options;
     options.pictureWidth = kDemoMovieWidth;
     options.pictureHeight = kDemoMovieHeight;
@@ -78,16 +76,14 @@ std::string EncodeDemoMovie()
     return OrvexTest::EncodeTheoraMovie(options);
 }
 
-std::string ReadDemoFile(const std::string& name)
-{
+std::string ReadDemoFile(const std::string& name) {
     std::ifstream in(std::string(ORVEX_DEMO_MOVIE_DIR) + "/" + name, std::ios::binary);
     std::stringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
 }
 
-TEST(DemoMovie, TheMenuMovieIsSmallAndLoopsThroughTheDecoder)
-{
+TEST(DemoMovie, TheMenuMovieIsSmallAndLoopsThroughTheDecoder) {
     if (const char* out = std::getenv("ORVEX_WRITE_DEMO_MOVIE")) {
         std::ofstream file(std::string(out) + "/" + kDemoMovieName, std::ios::binary);
         const std::string movie = EncodeDemoMovie();

@@ -26,8 +26,7 @@ using namespace Orvex;
 class MemoryTextureRenderer final : public cNullRenderer {
 public:
     void CreateTexture(std::shared_ptr<ITexture>& out, uint16_t width, uint16_t height, const void* pixels,
-                       int32_t format) override
-    {
+                       int32_t format) override {
         out.reset();
         asked.push_back(format);
         if (format != 0)
@@ -38,8 +37,7 @@ public:
     }
     using cNullRenderer::CreateTexture;
 
-    static uint16_t RoundUp(uint16_t side)
-    {
+    static uint16_t RoundUp(uint16_t side) {
         uint16_t p = 1;
         while (p < side)
             p = static_cast<uint16_t>(p * 2);
@@ -59,8 +57,7 @@ public:
     bool valid = true;
 };
 
-OrvexTest::STheoraMovieOptions MovieOptions(uint32_t frames, uint32_t width = 20, uint32_t height = 12)
-{
+OrvexTest::STheoraMovieOptions MovieOptions(uint32_t frames, uint32_t width = 20, uint32_t height = 12) {
     OrvexTest::STheoraMovieOptions options;
     options.frames = frames;
     options.pictureWidth = width;
@@ -73,8 +70,7 @@ protected:
     void Start() { engine.Start(backEnd); }
 
     // A panel over the named movie, opened (Play).
-    std::shared_ptr<CGfxMoviePanel> OpenPanel(const std::string& name)
-    {
+    std::shared_ptr<CGfxMoviePanel> OpenPanel(const std::string& name) {
         std::shared_ptr<CGfxMoviePanel> panel = CreateMoviePanel(name);
         if (panel)
             panel->Play();
@@ -83,8 +79,7 @@ protected:
 
     // The texels libtheora's decoding gives for the movie at a time, through
     // a decoder of our own into a texture of the panel's size.
-    std::vector<uint8_t> ReferenceTexels(const std::string& name, float seconds, const ITexture& like)
-    {
+    std::vector<uint8_t> ReferenceTexels(const std::string& name, float seconds, const ITexture& like) {
         COggDecoder decoder;
         EXPECT_TRUE(decoder.Open(name));
         EXPECT_TRUE(decoder.Start());
@@ -94,8 +89,7 @@ protected:
         return texture->pixels;
     }
 
-    static std::vector<uint8_t> Texels(const std::shared_ptr<ITexture>& texture)
-    {
+    static std::vector<uint8_t> Texels(const std::shared_ptr<ITexture>& texture) {
         auto memory = std::dynamic_pointer_cast<OrvexTest::CMemoryTexture>(texture);
         return memory ? memory->pixels : std::vector<uint8_t>{};
     }
@@ -107,8 +101,7 @@ protected:
 // ".ogv" plays its ".webm" twin when that loads, else the Ogg file; ".webm"
 // plays WebM; other names and files that do not load give no panel, and
 // an image drawable then shows no animation.
-TEST_F(GfxMoviePanelTest, TheNameChoosesTheDecoder)
-{
+TEST_F(GfxMoviePanelTest, TheNameChoosesTheDecoder) {
     const std::string theora = OrvexTest::EncodeTheoraMovie(MovieOptions(6));
     const std::string webm = OrvexTest::WebmFile(20, 12, OrvexTest::EvenBlocks(OrvexTest::EncodeVp8(20, 12, 3), 40));
     engine.Write("intro.ogv", theora);
@@ -125,8 +118,8 @@ TEST_F(GfxMoviePanelTest, TheNameChoosesTheDecoder)
         const char* name;
         const char* decoder; // "webm", "ogg" or "" for no panel
     } cases[] = {
-        {"intro.ogv", "webm"}, {"broken.ogv", "ogg"},   {"plain.ogv", "ogg"}, {"clip.webm", "webm"},
-        {"still.png", ""},     {"missing.ogv", ""},     {"missing.webm", ""}, {"", ""},
+        {"intro.ogv", "webm"}, {"broken.ogv", "ogg"}, {"plain.ogv", "ogg"}, {"clip.webm", "webm"},
+        {"still.png", ""},     {"missing.ogv", ""},   {"missing.webm", ""}, {"", ""},
     };
     for (const Case& c : cases) {
         std::shared_ptr<CGfxMoviePanel> panel = CreateMoviePanel(c.name);
@@ -154,8 +147,7 @@ TEST_F(GfxMoviePanelTest, TheNameChoosesTheDecoder)
 
 // Open asks for the packed format first, then 32-bit colour; the quad shows
 // only the picture's share of a larger texture.
-TEST_F(GfxMoviePanelTest, OpenMakesATextureAndTheQuadShowsOnlyThePicture)
-{
+TEST_F(GfxMoviePanelTest, OpenMakesATextureAndTheQuadShowsOnlyThePicture) {
     engine.Write("wide.ogv", OrvexTest::EncodeTheoraMovie(MovieOptions(4, 40, 24)));
     Start();
     std::shared_ptr<CGfxMoviePanel> panel = OpenPanel("wide.ogv");
@@ -184,8 +176,7 @@ TEST_F(GfxMoviePanelTest, OpenMakesATextureAndTheQuadShowsOnlyThePicture)
 
 // SetPosition on a stopped panel shows the frame at that time and takes the
 // position from the decoder; a device loss and restore show it again.
-TEST_F(GfxMoviePanelTest, SetPositionShowsThatFrameAndSurvivesADeviceLoss)
-{
+TEST_F(GfxMoviePanelTest, SetPositionShowsThatFrameAndSurvivesADeviceLoss) {
     engine.Write("long.ogv", OrvexTest::EncodeTheoraMovie(MovieOptions(50)));
     Start();
     std::shared_ptr<CGfxMoviePanel> panel = OpenPanel("long.ogv");
@@ -208,8 +199,7 @@ TEST_F(GfxMoviePanelTest, SetPositionShowsThatFrameAndSurvivesADeviceLoss)
 
 // At the end a looped movie wraps for one update and plays on; one that
 // does not loop ends, stops and keeps its last frame.
-TEST_F(GfxMoviePanelTest, LoopedMoviesWrapAndOthersEndOnTheirLastFrame)
-{
+TEST_F(GfxMoviePanelTest, LoopedMoviesWrapAndOthersEndOnTheirLastFrame) {
     engine.Write("short.ogv", OrvexTest::EncodeTheoraMovie(MovieOptions(6))); // 0.24 s
     Start();
     std::shared_ptr<IRenderer> lowLevel = engine.renderer->GetLowLevelRenderer();
@@ -252,8 +242,7 @@ TEST_F(GfxMoviePanelTest, LoopedMoviesWrapAndOthersEndOnTheirLastFrame)
 
 // Stepping faster than the movie's frame rate, the panel converts a frame
 // only when the decoder decoded a new one, and shows the right one.
-TEST_F(GfxMoviePanelTest, AFrameAlreadyShownIsNotConvertedAgain)
-{
+TEST_F(GfxMoviePanelTest, AFrameAlreadyShownIsNotConvertedAgain) {
     engine.Write("long.ogv", OrvexTest::EncodeTheoraMovie(MovieOptions(50))); // 25 fps
     Start();
     std::shared_ptr<IRenderer> lowLevel = engine.renderer->GetLowLevelRenderer();
@@ -276,8 +265,7 @@ TEST_F(GfxMoviePanelTest, AFrameAlreadyShownIsNotConvertedAgain)
 }
 
 // The followed time against the timer's time (a tenth of a second behind).
-TEST(GfxMoviePanelSync, FollowSyncTimeKeepsTheDeadBandHoldsAndJumps)
-{
+TEST(GfxMoviePanelSync, FollowSyncTimeKeepsTheDeadBandHoldsAndJumps) {
     struct Case {
         float followed, step, timer, expected;
     } cases[] = {
@@ -298,13 +286,13 @@ TEST(GfxMoviePanelSync, FollowSyncTimeKeepsTheDeadBandHoldsAndJumps)
 // A movie refused for the size of its frames (a key frame naming another
 // size than its track, a Theora frame of more pixels than the cap) makes no
 // texture, draws nothing and ends at its first update.
-TEST_F(GfxMoviePanelTest, AMovieRefusedForItsFrameSizeShowsNothingAndEnds)
-{
+TEST_F(GfxMoviePanelTest, AMovieRefusedForItsFrameSizeShowsNothingAndEnds) {
     std::vector<std::string> frames = OrvexTest::EncodeVp8(32, 24, 2);
     ASSERT_EQ(frames.size(), 2u);
     frames[0] = OrvexTest::WithKeyFrameSize(frames[0], 16357, 16359);
     engine.Write("claims.webm", OrvexTest::WebmFile(32, 24, OrvexTest::EvenBlocks(frames, 40)));
-    engine.Write("square.ogv", OrvexTest::WithTheoraFrameInBlocks(OrvexTest::EncodeTheoraMovie(MovieOptions(2)), 1024, 1024));
+    engine.Write("square.ogv",
+                 OrvexTest::WithTheoraFrameInBlocks(OrvexTest::EncodeTheoraMovie(MovieOptions(2)), 1024, 1024));
     Start();
     std::shared_ptr<IRenderer> lowLevel = engine.renderer->GetLowLevelRenderer();
     const size_t texturesAsked = backEnd->asked.size();
@@ -327,8 +315,7 @@ TEST_F(GfxMoviePanelTest, AMovieRefusedForItsFrameSizeShowsNothingAndEnds)
 
 // A playing panel follows its timer while the timer is valid and drops it
 // for good once it is not.
-TEST_F(GfxMoviePanelTest, AnInvalidTimerIsDroppedForGood)
-{
+TEST_F(GfxMoviePanelTest, AnInvalidTimerIsDroppedForGood) {
     engine.Write("long.ogv", OrvexTest::EncodeTheoraMovie(MovieOptions(50)));
     Start();
     std::shared_ptr<CGfxMoviePanel> panel = OpenPanel("long.ogv");

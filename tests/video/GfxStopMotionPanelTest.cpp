@@ -27,23 +27,19 @@ using namespace Orvex;
 // Records the texture binds, draws and stage-1 switches of a draw.
 class StopMotionRecordingRenderer final : public cNullRenderer {
 public:
-    void SetTexture(uint8_t stage, const std::shared_ptr<ITexture>& texture) override
-    {
+    void SetTexture(uint8_t stage, const std::shared_ptr<ITexture>& texture) override {
         log.push_back("tex" + std::to_string(stage) + (texture ? "+" : "-"));
         cNullRenderer::SetTexture(stage, texture);
     }
-    void Render(int32_t primitive, int32_t startVertex, int32_t primitiveCount) override
-    {
+    void Render(int32_t primitive, int32_t startVertex, int32_t primitiveCount) override {
         log.push_back("draw" + std::to_string(startVertex) + "x" + std::to_string(primitiveCount));
     }
     using cNullRenderer::Render;
     // Every file gives a small texture (so "_alpha" masks load).
-    void LoadTexture(std::shared_ptr<ITexture>& out, const std::string& fileName) override
-    {
+    void LoadTexture(std::shared_ptr<ITexture>& out, const std::string& fileName) override {
         out = std::make_shared<OrvexTest::CMemoryTexture>(8, 8, 0);
     }
-    bool EnableStage(uint8_t stage, bool enable) override
-    {
+    bool EnableStage(uint8_t stage, bool enable) override {
         log.push_back("stage" + std::to_string(stage) + (enable ? "on" : "off"));
         return cNullRenderer::EnableStage(stage, enable);
     }
@@ -51,8 +47,7 @@ public:
     std::vector<std::string> log;
 };
 
-std::string StopMotionPng(uint32_t width, uint32_t height)
-{
+std::string StopMotionPng(uint32_t width, uint32_t height) {
     PngTestWriter::Image png;
     png.width = width;
     png.height = height;
@@ -64,8 +59,7 @@ std::string StopMotionPng(uint32_t width, uint32_t height)
 
 // A descriptor of `frames` frames cut side by side from "strip.png" (each
 // a quarter of its width).
-std::string StopMotionDescriptor(int frames, const std::string& rootAttributes)
-{
+std::string StopMotionDescriptor(int frames, const std::string& rootAttributes) {
     std::string text = "<animatedimage " + rootAttributes + ">\n";
     for (int i = 0; i < frames; ++i)
         text += "  <frame source=\"strip.png\" left=\"" + std::to_string(i * 0.25) + "\" right=\"" +
@@ -75,8 +69,7 @@ std::string StopMotionDescriptor(int frames, const std::string& rootAttributes)
 
 class GfxStopMotionPanelTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         engine.Write("strip.png", StopMotionPng(40, 10));
         // ETC1 pictures carry their transparency in an "_alpha" companion.
         engine.Write("masked.pkm", OrvexTest::ZeroEtc1File(8, 8));
@@ -106,8 +99,7 @@ protected:
         engine.Start(backEnd);
     }
 
-    std::shared_ptr<CGfxStopMotionPanel> Playing(const std::string& name, bool looped)
-    {
+    std::shared_ptr<CGfxStopMotionPanel> Playing(const std::string& name, bool looped) {
         std::shared_ptr<CGfxStopMotionPanel> panel = CreateStopMotionPanel(name);
         if (panel) {
             panel->Play();
@@ -122,8 +114,7 @@ protected:
     OrvexTest::MovieEngine engine;
 };
 
-TEST_F(GfxStopMotionPanelTest, LoadReadsTheDescriptorAndTimesItsFrames)
-{
+TEST_F(GfxStopMotionPanelTest, LoadReadsTheDescriptorAndTimesItsFrames) {
     std::shared_ptr<CGfxStopMotionPanel> panel = CreateStopMotionPanel("four.lorqimage");
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->m_frameCount, 4);
@@ -151,8 +142,7 @@ TEST_F(GfxStopMotionPanelTest, LoadReadsTheDescriptorAndTimesItsFrames)
     EXPECT_TRUE(fast->m_wrapped);
 }
 
-TEST_F(GfxStopMotionPanelTest, AdvanceStepsFramesLoopsAndEnds)
-{
+TEST_F(GfxStopMotionPanelTest, AdvanceStepsFramesLoopsAndEnds) {
     std::shared_ptr<CGfxStopMotionPanel> panel = Playing("four.lorqimage", false);
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->Update(0.35f));
@@ -186,8 +176,7 @@ TEST_F(GfxStopMotionPanelTest, AdvanceStepsFramesLoopsAndEnds)
     EXPECT_EQ(looped->m_currentFrame, 0);
 }
 
-TEST_F(GfxStopMotionPanelTest, SetPositionOutsideTheFramesShowsFrameZero)
-{
+TEST_F(GfxStopMotionPanelTest, SetPositionOutsideTheFramesShowsFrameZero) {
     std::shared_ptr<CGfxStopMotionPanel> panel = Playing("five.lorqimage", false);
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->SetPosition(3));
@@ -202,8 +191,7 @@ TEST_F(GfxStopMotionPanelTest, SetPositionOutsideTheFramesShowsFrameZero)
 
 // The start frame is drawn with the engine's generator; the list is
 // rotated, so the frames keep their cyclic order.
-TEST_F(GfxStopMotionPanelTest, RandomStartRotatesTheFrames)
-{
+TEST_F(GfxStopMotionPanelTest, RandomStartRotatesTheFrames) {
     std::set<int> starts;
     OrvexSrand(7);
     for (int round = 0; round < 200; ++round) {
@@ -220,8 +208,7 @@ TEST_F(GfxStopMotionPanelTest, RandomStartRotatesTheFrames)
     EXPECT_EQ(starts.size(), 5u);
 }
 
-TEST_F(GfxStopMotionPanelTest, CrossFadeBuildsTwoQuadsWithComplementaryAlphas)
-{
+TEST_F(GfxStopMotionPanelTest, CrossFadeBuildsTwoQuadsWithComplementaryAlphas) {
     std::shared_ptr<CGfxStopMotionPanel> panel = Playing("blend.lorqimage", false);
     ASSERT_NE(panel, nullptr);
     panel->SetColor(color{1.0f, 1.0f, 1.0f, 1.0f});
@@ -257,8 +244,7 @@ TEST_F(GfxStopMotionPanelTest, CrossFadeBuildsTwoQuadsWithComplementaryAlphas)
     EXPECT_TRUE(panel->IsBlendActive());
 }
 
-TEST_F(GfxStopMotionPanelTest, AMaskedFrameDrawsAloneThroughStageOne)
-{
+TEST_F(GfxStopMotionPanelTest, AMaskedFrameDrawsAloneThroughStageOne) {
     std::shared_ptr<CGfxStopMotionPanel> panel = Playing("mask.lorqimage", true);
     ASSERT_NE(panel, nullptr);
     ASSERT_EQ(panel->GetImages().size(), 2u);
@@ -274,8 +260,7 @@ TEST_F(GfxStopMotionPanelTest, AMaskedFrameDrawsAloneThroughStageOne)
 
 // Hosted by an image drawable, the masked frame's stage 1 is switched off
 // again when the drawable's draw ends, so the next drawable is unmasked.
-TEST_F(GfxStopMotionPanelTest, TheDrawableAfterAMaskedFrameIsUnmasked)
-{
+TEST_F(GfxStopMotionPanelTest, TheDrawableAfterAMaskedFrameIsUnmasked) {
     auto image = std::dynamic_pointer_cast<CGfxImage2D>(engine.renderer->CreateImage2D());
     ASSERT_NE(image, nullptr);
     image->SetImage("mask.lorqimage");
@@ -297,8 +282,7 @@ TEST_F(GfxStopMotionPanelTest, TheDrawableAfterAMaskedFrameIsUnmasked)
     EXPECT_EQ(std::find(log.begin(), log.end(), "draw6x2"), log.end());
 }
 
-TEST_F(GfxStopMotionPanelTest, QuadsAreClippedToTheTargetRectangle)
-{
+TEST_F(GfxStopMotionPanelTest, QuadsAreClippedToTheTargetRectangle) {
     // A frame from x -0.25 to 0.25 of the canvas: drawn from x 0 with the
     // left half of its texture cut.
     std::shared_ptr<CGfxStopMotionPanel> panel = Playing("offset.lorqimage", false);
@@ -352,8 +336,7 @@ TEST_F(GfxStopMotionPanelTest, QuadsAreClippedToTheTargetRectangle)
 
 // Descriptors get a stop-motion panel, movies a movie panel; a descriptor
 // that does not load falls through to the movie kinds (and so to nothing).
-TEST_F(GfxStopMotionPanelTest, TheFactoryPicksTheKindByName)
-{
+TEST_F(GfxStopMotionPanelTest, TheFactoryPicksTheKindByName) {
     EXPECT_NE(std::dynamic_pointer_cast<CGfxStopMotionPanel>(CreateAnimatedElement("four.lorqimage")), nullptr);
     EXPECT_NE(std::dynamic_pointer_cast<CGfxMoviePanel>(CreateAnimatedElement("plain.ogv")), nullptr);
     EXPECT_EQ(CreateAnimatedElement("broken.lorqimage"), nullptr);

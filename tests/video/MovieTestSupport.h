@@ -29,8 +29,7 @@
 
 namespace OrvexTest {
 
-inline void AppendOggPage(std::string& out, const ogg_page& page)
-{
+inline void AppendOggPage(std::string& out, const ogg_page& page) {
     out.append(reinterpret_cast<const char*>(page.header), static_cast<size_t>(page.header_len));
     out.append(reinterpret_cast<const char*>(page.body), static_cast<size_t>(page.body_len));
 }
@@ -58,19 +57,21 @@ struct STheoraMovieOptions {
 
 // The luma and chroma of a test picture, per frame: gradients that move,
 // with a bright mark at the picture's top-left corner.
-inline uint8_t TestLuma(uint32_t frame, uint32_t x, uint32_t y)
-{
+inline uint8_t TestLuma(uint32_t frame, uint32_t x, uint32_t y) {
     if (x < 2 && y < 2)
         return 230;
     return static_cast<uint8_t>(30 + (x * 7 + y * 5 + frame * 11) % 190);
 }
-inline uint8_t TestCb(uint32_t frame, uint32_t x, uint32_t y) { return static_cast<uint8_t>(60 + (x * 9 + frame * 13) % 130); }
-inline uint8_t TestCr(uint32_t frame, uint32_t x, uint32_t y) { return static_cast<uint8_t>(70 + (y * 11 + frame * 3) % 110); }
+inline uint8_t TestCb(uint32_t frame, uint32_t x, uint32_t y) {
+    return static_cast<uint8_t>(60 + (x * 9 + frame * 13) % 130);
+}
+inline uint8_t TestCr(uint32_t frame, uint32_t x, uint32_t y) {
+    return static_cast<uint8_t>(70 + (y * 11 + frame * 3) % 110);
+}
 
 class CTheoraWriter {
 public:
-    CTheoraWriter(const STheoraMovieOptions& options, int serial, bool grey) : m_options(options), m_grey(grey)
-    {
+    CTheoraWriter(const STheoraMovieOptions& options, int serial, bool grey) : m_options(options), m_grey(grey) {
         th_info info;
         th_info_init(&info);
         info.pic_width = options.pictureWidth;
@@ -94,16 +95,14 @@ public:
         th_info_clear(&info);
         ogg_stream_init(&m_stream, serial);
     }
-    ~CTheoraWriter()
-    {
+    ~CTheoraWriter() {
         th_encode_free(m_context);
         ogg_stream_clear(&m_stream);
     }
     bool Valid() const { return m_context != nullptr; }
 
     // The first header on its own page, then the other two.
-    void Headers(std::string& first, std::string& rest)
-    {
+    void Headers(std::string& first, std::string& rest) {
         th_comment comment;
         th_comment_init(&comment);
         ogg_packet packet;
@@ -122,8 +121,7 @@ public:
     }
 
     // One frame, flushed to its own page.
-    void Frame(uint32_t index, std::string& out)
-    {
+    void Frame(uint32_t index, std::string& out) {
         std::vector<uint8_t> y(size_t(m_frameWidth) * m_frameHeight), cb(y.size() / 4), cr(y.size() / 4);
         for (uint32_t row = 0; row < m_frameHeight; ++row)
             for (uint32_t x = 0; x < m_frameWidth; ++x) {
@@ -135,7 +133,8 @@ public:
                 else if (inside && m_options.picture)
                     m_options.picture(index, px, py, drawn);
                 else if (inside)
-                    drawn[0] = TestLuma(index, px, py), drawn[1] = TestCb(index, px, py), drawn[2] = TestCr(index, px, py);
+                    drawn[0] = TestLuma(index, px, py), drawn[1] = TestCb(index, px, py),
+                    drawn[2] = TestCr(index, px, py);
                 y[size_t(row) * m_frameWidth + x] = drawn[0];
                 if ((x & 1) == 0 && (row & 1) == 0) {
                     const size_t at = size_t(row / 2) * (m_frameWidth / 2) + x / 2;
@@ -144,9 +143,12 @@ public:
                 }
             }
         th_ycbcr_buffer buffer;
-        buffer[0] = {static_cast<int>(m_frameWidth), static_cast<int>(m_frameHeight), static_cast<int>(m_frameWidth), y.data()};
-        buffer[1] = {static_cast<int>(m_frameWidth / 2), static_cast<int>(m_frameHeight / 2), static_cast<int>(m_frameWidth / 2), cb.data()};
-        buffer[2] = {static_cast<int>(m_frameWidth / 2), static_cast<int>(m_frameHeight / 2), static_cast<int>(m_frameWidth / 2), cr.data()};
+        buffer[0] = {static_cast<int>(m_frameWidth), static_cast<int>(m_frameHeight), static_cast<int>(m_frameWidth),
+                     y.data()};
+        buffer[1] = {static_cast<int>(m_frameWidth / 2), static_cast<int>(m_frameHeight / 2),
+                     static_cast<int>(m_frameWidth / 2), cb.data()};
+        buffer[2] = {static_cast<int>(m_frameWidth / 2), static_cast<int>(m_frameHeight / 2),
+                     static_cast<int>(m_frameWidth / 2), cr.data()};
         th_encode_ycbcr_in(m_context, buffer);
         ogg_packet packet;
         const int last = index + 1 == m_options.frames ? 1 : 0;
@@ -167,8 +169,7 @@ private:
 
 // Calls visit with every page of an Ogg file in order.
 template <typename Visit>
-void ForEachOggPage(const std::string& bytes, Visit visit)
-{
+void ForEachOggPage(const std::string& bytes, Visit visit) {
     ogg_sync_state sync;
     ogg_sync_init(&sync);
     char* buffer = ogg_sync_buffer(&sync, static_cast<long>(bytes.size()));
@@ -182,16 +183,14 @@ void ForEachOggPage(const std::string& bytes, Visit visit)
 
 // A short Vorbis stream split into its beginning page, its other header
 // pages and its sound pages.
-inline void VorbisPages(int serial, std::string& first, std::string& rest, std::string& data)
-{
+inline void VorbisPages(int serial, std::string& first, std::string& rest, std::string& data) {
     ForEachOggPage(EncodeVorbis(1, 22050, 2048, uint32_t(serial)), [&](const ogg_page& page) {
         AppendOggPage(ogg_page_bos(&page) ? first : ogg_page_granulepos(&page) == 0 ? rest : data, page);
     });
 }
 
 // An Ogg Theora movie; empty when the encoder refuses the options.
-inline std::string EncodeTheoraMovie(const STheoraMovieOptions& options)
-{
+inline std::string EncodeTheoraMovie(const STheoraMovieOptions& options) {
     CTheoraWriter video(options, options.theoraSerial, false);
     if (!video.Valid())
         return {};
@@ -223,8 +222,7 @@ inline std::string EncodeTheoraMovie(const STheoraMovieOptions& options)
 // The movie with its Theora frame claimed mbWide x mbHigh macroblocks (16
 // pixels each) in its first header; the page checksum is set again. The
 // frames themselves are left as they are.
-inline std::string WithTheoraFrameInBlocks(const std::string& movie, uint16_t mbWide, uint16_t mbHigh)
-{
+inline std::string WithTheoraFrameInBlocks(const std::string& movie, uint16_t mbWide, uint16_t mbHigh) {
     std::string out;
     bool first = true;
     ForEachOggPage(movie, [&](ogg_page& page) {
@@ -251,8 +249,7 @@ struct SReferenceFrame {
 };
 
 // libtheora's own decoding of the first Theora stream of a movie.
-inline std::vector<SReferenceFrame> ReferenceFrames(const std::string& movie)
-{
+inline std::vector<SReferenceFrame> ReferenceFrames(const std::string& movie) {
     std::vector<SReferenceFrame> frames;
     ogg_sync_state sync;
     ogg_sync_init(&sync);
@@ -326,8 +323,7 @@ inline std::vector<SReferenceFrame> ReferenceFrames(const std::string& movie)
 }
 
 // The conversion by its formulas, in doubles: red, green, blue.
-inline std::vector<int> FormulaRgb(int y, int cb, int cr)
-{
+inline std::vector<int> FormulaRgb(int y, int cb, int cr) {
     auto clamp = [](double v) { return static_cast<int>(std::min(255.0, std::max(0.0, v))); };
     const double luma = 1.164 * (std::min(y, 240) - 16);
     return {clamp(luma + 1.596 * (cr - 128)), clamp(luma - 0.391 * (cb - 128) - 0.813 * (cr - 128)),
@@ -339,8 +335,7 @@ inline std::vector<int> FormulaRgb(int y, int cb, int cr)
 // at places drawn from the seed. A cut file must end within its frames; a
 // changed byte may claim any time, so those only have to come through.
 inline std::vector<std::string> DamagedCopies(const std::string& movie, size_t pieces, int rounds, int flips,
-                                              uint32_t& seed, size_t& cuts)
-{
+                                              uint32_t& seed, size_t& cuts) {
     std::vector<std::string> damaged;
     for (size_t cut = 0; cut < movie.size(); cut += movie.size() / pieces + 1)
         damaged.push_back(movie.substr(0, cut));
@@ -358,8 +353,7 @@ inline std::vector<std::string> DamagedCopies(const std::string& movie, size_t p
 
 // An ETC1 picture file of zero blocks (the back ends make or decode the
 // texture themselves).
-inline std::string ZeroEtc1File(uint16_t width, uint16_t height)
-{
+inline std::string ZeroEtc1File(uint16_t width, uint16_t height) {
     std::string bytes = "PKM 10";
     bytes += std::string(2, '\0');
     for (int i = 0; i < 2; ++i) {
@@ -378,16 +372,14 @@ public:
     void Write(const std::string& name, const std::string& bytes) { files.Write(name, bytes); }
     // Over the null back end unless another is given; a back end that
     // needs a window takes it from the host.
-    void Start(std::shared_ptr<Orvex::IRenderer> backEnd = nullptr, Orvex::IHost* host = nullptr)
-    {
+    void Start(std::shared_ptr<Orvex::IRenderer> backEnd = nullptr, Orvex::IHost* host = nullptr) {
         files.Mount();
         renderer = std::make_shared<Orvex::CGfxRenderer>();
         if (!backEnd)
             backEnd = std::make_shared<Orvex::cNullRenderer>();
         ASSERT_TRUE(renderer->InitWith(renderer, host, files.Root(), -1, backEnd));
     }
-    ~MovieEngine()
-    {
+    ~MovieEngine() {
         if (renderer)
             renderer->Shutdown();
         renderer.reset();

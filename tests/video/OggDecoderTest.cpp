@@ -21,8 +21,7 @@ using OrvexTest::STheoraMovieOptions;
 class OggDecoderTest : public ::testing::Test {
 protected:
     // The tiny movie whose picture starts at (2, 4) of its coded frame.
-    static std::string OffsetMovie()
-    {
+    static std::string OffsetMovie() {
         STheoraMovieOptions options;
         options.pictureX = 2;
         options.pictureY = 4;
@@ -30,8 +29,7 @@ protected:
     }
 
     // Writes the movie as "movie.ogv", mounts, opens and starts a decoder.
-    std::shared_ptr<COggDecoder> Play(const std::string& bytes, const std::string& name = "movie.ogv")
-    {
+    std::shared_ptr<COggDecoder> Play(const std::string& bytes, const std::string& name = "movie.ogv") {
         engine.Write(name, bytes);
         engine.Start();
         auto decoder = std::make_shared<COggDecoder>();
@@ -42,8 +40,7 @@ protected:
 
     // Every texel of the picture against the reference frame through the
     // formulas, within two units.
-    static void ExpectPicture(const CMemoryTexture& texture, const OrvexTest::SReferenceFrame& frame)
-    {
+    static void ExpectPicture(const CMemoryTexture& texture, const OrvexTest::SReferenceFrame& frame) {
         const uint32_t chromaW = (frame.width + 1) / 2;
         for (uint32_t row = 0; row < frame.height; ++row)
             for (uint32_t x = 0; x < frame.width; ++x) {
@@ -61,8 +58,7 @@ protected:
     OrvexTest::MovieEngine engine;
 };
 
-TEST_F(OggDecoderTest, PlaysTheTheoraStreamOfAFileWhoseSoundComesFirst)
-{
+TEST_F(OggDecoderTest, PlaysTheTheoraStreamOfAFileWhoseSoundComesFirst) {
     STheoraMovieOptions options;
     options.withVorbis = true;
     options.vorbisSerial = 50;
@@ -98,8 +94,7 @@ TEST_F(OggDecoderTest, PlaysTheTheoraStreamOfAFileWhoseSoundComesFirst)
     EXPECT_FALSE(decoder->DecodeTo(1.0f, false));
 }
 
-TEST_F(OggDecoderTest, PlaysTheTheoraStreamOfLowestSerial)
-{
+TEST_F(OggDecoderTest, PlaysTheTheoraStreamOfLowestSerial) {
     STheoraMovieOptions options;
     options.theoraSerial = 100;
     options.secondTheora = true;
@@ -113,8 +108,7 @@ TEST_F(OggDecoderTest, PlaysTheTheoraStreamOfLowestSerial)
         EXPECT_EQ(texture->Bytes(x, 0), (std::vector<uint8_t>{130, 130, 130, 255})) << x;
 }
 
-TEST_F(OggDecoderTest, DecodesByTimeAndRewindsForAnEarlierOne)
-{
+TEST_F(OggDecoderTest, DecodesByTimeAndRewindsForAnEarlierOne) {
     const std::string movie = OrvexTest::EncodeTheoraMovie(STheoraMovieOptions{});
     const auto reference = OrvexTest::ReferenceFrames(movie);
     ASSERT_EQ(reference.size(), 6u);
@@ -150,8 +144,7 @@ TEST_F(OggDecoderTest, DecodesByTimeAndRewindsForAnEarlierOne)
     ExpectPicture(*texture, reference[0]);
 }
 
-TEST_F(OggDecoderTest, CopiesThePictureRegionFromItsOffsetToTexelZero)
-{
+TEST_F(OggDecoderTest, CopiesThePictureRegionFromItsOffsetToTexelZero) {
     const std::string movie = OffsetMovie();
     const auto reference = OrvexTest::ReferenceFrames(movie);
     ASSERT_FALSE(reference.empty());
@@ -191,8 +184,7 @@ TEST_F(OggDecoderTest, CopiesThePictureRegionFromItsOffsetToTexelZero)
     EXPECT_EQ(small->Texel(7, 3), texture->Texel(7, 3));
 }
 
-TEST_F(OggDecoderTest, WritesEachAcceptedFormatAndRefusesTheOthers)
-{
+TEST_F(OggDecoderTest, WritesEachAcceptedFormatAndRefusesTheOthers) {
     const std::string movie = OffsetMovie();
     const auto reference = OrvexTest::ReferenceFrames(movie);
     auto decoder = Play(movie);
@@ -205,8 +197,8 @@ TEST_F(OggDecoderTest, WritesEachAcceptedFormatAndRefusesTheOthers)
     for (uint32_t row = 0; row < frame.height; ++row)
         for (uint32_t x = 0; x < frame.width; ++x) {
             const size_t chroma = size_t(row / 2) * ((frame.width + 1) / 2) + x / 2;
-            ASSERT_EQ(packed->Bytes(int(x), int(row)), (std::vector<uint8_t>{frame.y[row * frame.width + x],
-                                                                             frame.cb[chroma], frame.cr[chroma], 255}))
+            ASSERT_EQ(packed->Bytes(int(x), int(row)),
+                      (std::vector<uint8_t>{frame.y[row * frame.width + x], frame.cb[chroma], frame.cr[chroma], 255}))
                 << x << "," << row;
         }
 
@@ -232,8 +224,7 @@ TEST_F(OggDecoderTest, WritesEachAcceptedFormatAndRefusesTheOthers)
     EXPECT_EQ(refusing->Texel(0, 0), 0xCDCDCDCDu);
 }
 
-TEST_F(OggDecoderTest, StartStopAndRewindCyclesLeaveNothingBehind)
-{
+TEST_F(OggDecoderTest, StartStopAndRewindCyclesLeaveNothingBehind) {
     STheoraMovieOptions options;
     options.withVorbis = true;
     const std::string movie = OrvexTest::EncodeTheoraMovie(options);
@@ -259,8 +250,7 @@ TEST_F(OggDecoderTest, StartStopAndRewindCyclesLeaveNothingBehind)
     EXPECT_TRUE(decoder->DecodeTo(0.05f, true));
 }
 
-TEST_F(OggDecoderTest, NamesFilesAndStreamsThatCannotPlay)
-{
+TEST_F(OggDecoderTest, NamesFilesAndStreamsThatCannotPlay) {
     STheoraMovieOptions options;
     options.withVorbis = true;
     const std::string movie = OrvexTest::EncodeTheoraMovie(options);
@@ -305,13 +295,11 @@ TEST_F(OggDecoderTest, NamesFilesAndStreamsThatCannotPlay)
 
 // The movie with its Theora frame claimed 16 wide in macroblocks times
 // mbWide (and one macroblock high, as the encoded frames are).
-std::string WithFrameWidthInBlocks(const std::string& movie, uint16_t mbWide)
-{
+std::string WithFrameWidthInBlocks(const std::string& movie, uint16_t mbWide) {
     return OrvexTest::WithTheoraFrameInBlocks(movie, mbWide, 1);
 }
 
-TEST_F(OggDecoderTest, RefusesAFrameBeyondTheLargestSide)
-{
+TEST_F(OggDecoderTest, RefusesAFrameBeyondTheLargestSide) {
     const std::string movie = OrvexTest::EncodeTheoraMovie(STheoraMovieOptions{});
     engine.Write("huge.ogv", WithFrameWidthInBlocks(movie, 1025)); // 16400 wide
     engine.Write("edge.ogv", WithFrameWidthInBlocks(movie, 4));    // 64 wide, still plays
@@ -344,8 +332,7 @@ TEST_F(OggDecoderTest, RefusesAFrameBeyondTheLargestSide)
 // 4 KB file claiming 16384 x 16384 would have libtheora and the frame
 // buffer take gigabytes and decode for minutes. Refused at Start, before
 // any buffer of that size is made.
-TEST_F(OggDecoderTest, RefusesAFrameOfMorePixelsThanTheCap)
-{
+TEST_F(OggDecoderTest, RefusesAFrameOfMorePixelsThanTheCap) {
     EXPECT_TRUE(MovieFrameSizeFits(4096, 4096));
     EXPECT_TRUE(MovieFrameSizeFits(16384, 1024));
     EXPECT_FALSE(MovieFrameSizeFits(4097, 4096));
@@ -382,8 +369,7 @@ TEST_F(OggDecoderTest, RefusesAFrameOfMorePixelsThanTheCap)
 
 // Chroma outside the studio range, as an encoder's overshoot leaves it:
 // Y 239, Cb 3, Cr 133 shows blue near 7, as the formulas give.
-TEST_F(OggDecoderTest, ShowsChromaOutsideTheStudioRangeAsTheFormulasDo)
-{
+TEST_F(OggDecoderTest, ShowsChromaOutsideTheStudioRangeAsTheFormulasDo) {
     STheoraMovieOptions options;
     options.frames = 1;
     options.picture = [](uint32_t, uint32_t x, uint32_t, uint8_t yuv[3]) {
@@ -402,8 +388,7 @@ TEST_F(OggDecoderTest, ShowsChromaOutsideTheStudioRangeAsTheFormulasDo)
     EXPECT_LE(texture->Bytes(4, 6)[0], 12);
 }
 
-TEST_F(OggDecoderTest, TruncatedAndDamagedFilesEndTheMovie)
-{
+TEST_F(OggDecoderTest, TruncatedAndDamagedFilesEndTheMovie) {
     STheoraMovieOptions options;
     options.withVorbis = true;
     const std::string movie = OrvexTest::EncodeTheoraMovie(options);

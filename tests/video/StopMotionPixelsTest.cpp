@@ -28,8 +28,7 @@ constexpr int kCanvas = 64;
 using Rgb = std::array<int, 3>;
 
 // Opaque colour blocks side by side, each `blockWidth` x 16.
-std::string ColourStrip(const std::vector<Rgb>& colours, uint32_t blockWidth)
-{
+std::string ColourStrip(const std::vector<Rgb>& colours, uint32_t blockWidth) {
     PngTestWriter::Image png;
     png.width = blockWidth * static_cast<uint32_t>(colours.size());
     png.height = 16;
@@ -58,8 +57,7 @@ public:
 
 class StopMotionPixelsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         D::ResetMachine();
         D::SetWindowHooks(D::WindowHooks{[](void*, int& w, int& h) {
                                              w = kCanvas;
@@ -91,8 +89,7 @@ protected:
         engine->Start(backEnd, &host);
         ASSERT_EQ(engine->renderer->GetLowLevelRenderer(), backEnd);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         images.clear();
         canvas.reset();
         engine.reset();
@@ -102,8 +99,7 @@ protected:
     }
 
     // An image drawable over the whole canvas showing `name`, playing.
-    std::shared_ptr<CGfxImage2D> Show(const std::string& name, bool looped)
-    {
+    std::shared_ptr<CGfxImage2D> Show(const std::string& name, bool looped) {
         auto image = std::dynamic_pointer_cast<CGfxImage2D>(engine->renderer->CreateImage2D());
         if (!image)
             return nullptr;
@@ -114,14 +110,12 @@ protected:
         images.push_back(image);
         return image;
     }
-    static std::shared_ptr<CGfxStopMotionPanel> PanelOf(const std::shared_ptr<CGfxImage2D>& image)
-    {
+    static std::shared_ptr<CGfxStopMotionPanel> PanelOf(const std::shared_ptr<CGfxImage2D>& image) {
         return image ? std::dynamic_pointer_cast<CGfxStopMotionPanel>(image->GetAnimatedElement()) : nullptr;
     }
 
     // Draws every shown image in order over black and reads the canvas.
-    void Draw()
-    {
+    void Draw() {
         if (!canvas)
             backEnd->CreateRenderTexture(canvas, kCanvas, kCanvas, "canvas");
         ASSERT_TRUE(canvas);
@@ -143,20 +137,17 @@ protected:
         pixels.assign(size_t(kCanvas) * kCanvas * 4, 0);
         ASSERT_TRUE(canvas->ReadPixels(pixels.data(), static_cast<uint32_t>(pixels.size())));
     }
-    Rgb At(int x, int y) const
-    {
+    Rgb At(int x, int y) const {
         const size_t i = (size_t(y) * kCanvas + x) * 4;
         return Rgb{pixels[i + 2], pixels[i + 1], pixels[i]};
     }
-    static bool Near(const Rgb& a, const Rgb& b, int tolerance = 2)
-    {
+    static bool Near(const Rgb& a, const Rgb& b, int tolerance = 2) {
         for (int c = 0; c < 3; ++c)
             if (std::abs(a[c] - b[c]) > tolerance)
                 return false;
         return true;
     }
-    static std::string Text(const Rgb& c)
-    {
+    static std::string Text(const Rgb& c) {
         return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]);
     }
 
@@ -170,8 +161,7 @@ protected:
 
 // Halfway between frames both quads are drawn at 0.75 of the alpha: the
 // next frame over the current one, over black.
-TEST_F(StopMotionPixelsTest, CrossFadeAndTheLastFrame)
-{
+TEST_F(StopMotionPixelsTest, CrossFadeAndTheLastFrame) {
     std::shared_ptr<CGfxImage2D> image = Show("blend.lorqimage", false);
     std::shared_ptr<CGfxStopMotionPanel> panel = PanelOf(image);
     ASSERT_NE(panel, nullptr);
@@ -202,8 +192,7 @@ TEST_F(StopMotionPixelsTest, CrossFadeAndTheLastFrame)
 // A frame from -0.25 to 0.25 of the canvas is drawn from x 0 with the left
 // half of its texture cut: only its blue half shows, over a quarter (at
 // its left edge filtering reaches the last red texel).
-TEST_F(StopMotionPixelsTest, AFrameHalfOutsideOnTheLeftIsCut)
-{
+TEST_F(StopMotionPixelsTest, AFrameHalfOutsideOnTheLeftIsCut) {
     ASSERT_NE(PanelOf(Show("offset.lorqimage", false)), nullptr);
     Draw();
     if (HasFatalFailure())
@@ -217,8 +206,7 @@ TEST_F(StopMotionPixelsTest, AFrameHalfOutsideOnTheLeftIsCut)
 
 // The masked frame draws alone through its mask; the opaque image drawn
 // after it shows its own colour, not masked by the frame's "_alpha".
-TEST_F(StopMotionPixelsTest, TheDrawableAfterAMaskedFrameIsUnmasked)
-{
+TEST_F(StopMotionPixelsTest, TheDrawableAfterAMaskedFrameIsUnmasked) {
     ASSERT_NE(PanelOf(Show("mask.lorqimage", true)), nullptr);
     ASSERT_NE(Show("green.png", false), nullptr);
     Draw();

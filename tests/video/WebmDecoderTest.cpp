@@ -18,8 +18,7 @@ using OrvexTest::CMemoryTexture;
 
 // The picture converted by the routines themselves: what a texture of the
 // picture's size must hold.
-std::vector<uint32_t> Converted(const OrvexTest::SVpxPicture& picture)
-{
+std::vector<uint32_t> Converted(const OrvexTest::SVpxPicture& picture) {
     std::vector<uint32_t> out(size_t(picture.width) * picture.height);
     YuvToRgb(out.data(), picture.y.data(), picture.cb.data(), picture.cr.data(), int32_t(picture.width),
              int32_t(picture.height), int32_t(picture.width), int32_t((picture.width + 1) / 2),
@@ -29,8 +28,7 @@ std::vector<uint32_t> Converted(const OrvexTest::SVpxPicture& picture)
 
 class WebmDecoderTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         frames = OrvexTest::EncodeVp8(20, 12, 3);
         ASSERT_EQ(frames.size(), 3u);
         reference = OrvexTest::DecodeVp8(frames);
@@ -39,8 +37,7 @@ protected:
         movie = OrvexTest::WebmFile(20, 12, OrvexTest::EvenBlocks(frames, 40));
     }
 
-    std::unique_ptr<CWebmDecoder> Started(const std::string& name)
-    {
+    std::unique_ptr<CWebmDecoder> Started(const std::string& name) {
         auto decoder = std::make_unique<CWebmDecoder>();
         EXPECT_TRUE(decoder->Open(name)) << name;
         EXPECT_TRUE(decoder->Start()) << name;
@@ -53,8 +50,7 @@ protected:
     std::string movie;
 };
 
-TEST(WebmDecoderAlpha, NamesCompanionsAndMapsAlphaLuma)
-{
+TEST(WebmDecoderAlpha, NamesCompanionsAndMapsAlphaLuma) {
     const std::pair<std::string, std::string> names[] = {
         {"clip", "clip_alpha"},
         {"a.b.webm", "a.b_alpha.webm"},
@@ -69,8 +65,7 @@ TEST(WebmDecoderAlpha, NamesCompanionsAndMapsAlphaLuma)
     EXPECT_EQ(CWebmDecoder::AlphaTable(), CWebmDecoder::AlphaTable());
 }
 
-TEST_F(WebmDecoderTest, DecodesEveryBlockUpToTheOneDue)
-{
+TEST_F(WebmDecoderTest, DecodesEveryBlockUpToTheOneDue) {
     engine.Write("movie.webm", movie);
     engine.Start();
     auto decoder = Started("movie.webm");
@@ -113,8 +108,7 @@ TEST_F(WebmDecoderTest, DecodesEveryBlockUpToTheOneDue)
     EXPECT_EQ(texture->Texel(3, 3), Converted(reference[1])[3 * 20 + 3]);
 }
 
-TEST_F(WebmDecoderTest, TurnsTimeCodesIntoMillisecondsWithTheSegmentsScale)
-{
+TEST_F(WebmDecoderTest, TurnsTimeCodesIntoMillisecondsWithTheSegmentsScale) {
     // The same 40 ms steps in ticks of half a millisecond and of 2 ms.
     engine.Write("half.webm", OrvexTest::WebmFile(20, 12, OrvexTest::EvenBlocks(frames, 80), 500000));
     engine.Write("double.webm", OrvexTest::WebmFile(20, 12, OrvexTest::EvenBlocks(frames, 20), 2000000));
@@ -131,8 +125,7 @@ TEST_F(WebmDecoderTest, TurnsTimeCodesIntoMillisecondsWithTheSegmentsScale)
     }
 }
 
-TEST_F(WebmDecoderTest, IndexesOnlyFrameZeroOfTheVideoTracksBlocks)
-{
+TEST_F(WebmDecoderTest, IndexesOnlyFrameZeroOfTheVideoTracksBlocks) {
     // An audio track before the video, its blocks between the video's; a
     // block group; a laced block of two frames.
     std::vector<OrvexTest::SWebmBlock> blocks = OrvexTest::EvenBlocks(frames, 40, 3);
@@ -162,18 +155,19 @@ TEST_F(WebmDecoderTest, IndexesOnlyFrameZeroOfTheVideoTracksBlocks)
     EXPECT_EQ(texture->Texel(7, 5), Converted(reference[2])[5 * 20 + 7]);
 }
 
-TEST_F(WebmDecoderTest, TakesAlphaFromTheCompanion)
-{
+TEST_F(WebmDecoderTest, TakesAlphaFromTheCompanion) {
     // Companions of flat luma: one value per test movie.
     const std::pair<int, const char*> flats[] = {{16, "a16"}, {128, "a128"}, {240, "a240"}};
     for (const auto& [luma, name] : flats) {
         const std::vector<std::string> alphaFrames = OrvexTest::EncodeVp8(20, 12, 3, luma);
         engine.Write(std::string(name) + ".webm", movie);
-        engine.Write(std::string(name) + "_alpha.webm", OrvexTest::WebmFile(20, 12, OrvexTest::EvenBlocks(alphaFrames, 40)));
+        engine.Write(std::string(name) + "_alpha.webm",
+                     OrvexTest::WebmFile(20, 12, OrvexTest::EvenBlocks(alphaFrames, 40)));
     }
     // Another size: opaque. Unreadable: the movie does not open.
     engine.Write("other.webm", movie);
-    engine.Write("other_alpha.webm", OrvexTest::WebmFile(16, 16, OrvexTest::EvenBlocks(OrvexTest::EncodeVp8(16, 16, 3, 50), 40)));
+    engine.Write("other_alpha.webm",
+                 OrvexTest::WebmFile(16, 16, OrvexTest::EvenBlocks(OrvexTest::EncodeVp8(16, 16, 3, 50), 40)));
     engine.Write("broken.webm", movie);
     engine.Write("broken_alpha.webm", "this is no WebM file");
     engine.Start();
@@ -195,8 +189,9 @@ TEST_F(WebmDecoderTest, TakesAlphaFromTheCompanion)
                 ASSERT_EQ(rgb->Texel(x, row), (colours[size_t(row) * 20 + x] & 0xFFFFFFu) | (uint32_t(alpha) << 24))
                     << name << " " << x << "," << row;
                 const size_t chroma = size_t(row / 2) * 10 + x / 2;
-                ASSERT_EQ(packed->Bytes(x, row), (std::vector<uint8_t>{reference[2].y[size_t(row) * 20 + x],
-                                                                       reference[2].cb[chroma], reference[2].cr[chroma], alpha}))
+                ASSERT_EQ(packed->Bytes(x, row),
+                          (std::vector<uint8_t>{reference[2].y[size_t(row) * 20 + x], reference[2].cb[chroma],
+                                                reference[2].cr[chroma], alpha}))
                     << name << " " << x << "," << row;
             }
         // The flat value comes through the codec near enough to land on its alpha.
@@ -224,8 +219,7 @@ TEST_F(WebmDecoderTest, TakesAlphaFromTheCompanion)
     EXPECT_EQ(log.Count(), 2) << log.Text();
 }
 
-TEST_F(WebmDecoderTest, ExtendsIntoALargerTextureAndReadsNoFurtherThanTheFrame)
-{
+TEST_F(WebmDecoderTest, ExtendsIntoALargerTextureAndReadsNoFurtherThanTheFrame) {
     engine.Write("movie.webm", movie);
     // The track claims more than the frames hold.
     engine.Write("claims.webm", OrvexTest::WebmFile(32, 24, OrvexTest::EvenBlocks(frames, 40)));
@@ -279,8 +273,7 @@ TEST_F(WebmDecoderTest, ExtendsIntoALargerTextureAndReadsNoFurtherThanTheFrame)
     }
 }
 
-TEST_F(WebmDecoderTest, StopsStartsAgainAndRefusesWhatIsNoMovie)
-{
+TEST_F(WebmDecoderTest, StopsStartsAgainAndRefusesWhatIsNoMovie) {
     engine.Write("movie.webm", movie);
     engine.Write("text.webm", "plain words, no EBML");
     engine.Write("empty.webm", "");
@@ -311,7 +304,8 @@ TEST_F(WebmDecoderTest, StopsStartsAgainAndRefusesWhatIsNoMovie)
 
     // A file that is not there is no damage; the others say why they are
     // refused.
-    const std::pair<const char*, bool> refusedFiles[] = {{"absent.webm", false}, {"text.webm", true}, {"empty.webm", true}};
+    const std::pair<const char*, bool> refusedFiles[] = {
+        {"absent.webm", false}, {"text.webm", true}, {"empty.webm", true}};
     for (const auto& [name, logged] : refusedFiles) {
         ScopedLogCapture log;
         CWebmDecoder refused;
@@ -332,8 +326,7 @@ TEST_F(WebmDecoderTest, StopsStartsAgainAndRefusesWhatIsNoMovie)
 // gigabyte). The first frame of the movie or of its companion refuses the
 // movie at Start, with no size for a texture; a later key frame ends the
 // movie there. One line a Start, however often a looped panel comes back.
-TEST_F(WebmDecoderTest, RefusesKeyFramesOfAnotherSizeThanTheirTrack)
-{
+TEST_F(WebmDecoderTest, RefusesKeyFramesOfAnotherSizeThanTheirTrack) {
     const std::vector<std::string> small = OrvexTest::EncodeVp8(32, 24, 3);
     const std::vector<std::string> larger = OrvexTest::EncodeVp8(64, 48, 1);
     ASSERT_EQ(small.size(), 3u);
@@ -344,7 +337,8 @@ TEST_F(WebmDecoderTest, RefusesKeyFramesOfAnotherSizeThanTheirTrack)
     engine.Write("claims.webm", hostile);
     engine.Write("masked.webm", OrvexTest::WebmFile(32, 24, OrvexTest::EvenBlocks(small, 40)));
     engine.Write("masked_alpha.webm", hostile);
-    engine.Write("resized.webm", OrvexTest::WebmFile(32, 24, OrvexTest::EvenBlocks({small[0], small[1], larger[0]}, 40)));
+    engine.Write("resized.webm",
+                 OrvexTest::WebmFile(32, 24, OrvexTest::EvenBlocks({small[0], small[1], larger[0]}, 40)));
     engine.Start();
 
     const struct {
@@ -354,7 +348,8 @@ TEST_F(WebmDecoderTest, RefusesKeyFramesOfAnotherSizeThanTheirTrack)
         uint32_t blocksBeforeTheEnd;
     } cases[] = {
         {"claims.webm", "claims.webm: a key frame of 16357 x 16359 in a video track of 32 x 24 is refused", false, 0},
-        {"masked.webm", "masked_alpha.webm: a key frame of 16357 x 16359 in a video track of 32 x 24 is refused", false, 0},
+        {"masked.webm", "masked_alpha.webm: a key frame of 16357 x 16359 in a video track of 32 x 24 is refused", false,
+         0},
         {"resized.webm", "resized.webm: a key frame of 64 x 48 in a video track of 32 x 24 is refused", true, 2},
     };
     for (const auto& c : cases) {
@@ -382,16 +377,14 @@ TEST_F(WebmDecoderTest, RefusesKeyFramesOfAnotherSizeThanTheirTrack)
 }
 
 // An element header claiming size bytes (the body is not written).
-std::string ClaimingHeader(uint32_t id, uint64_t size)
-{
+std::string ClaimingHeader(uint32_t id, uint64_t size) {
     std::string out = OrvexTest::EbmlElement(id, "");
     for (int i = 0; i < 7; ++i)
         out[out.size() - 1 - size_t(i)] = char((size >> (8 * i)) & 0xFF);
     return out;
 }
 
-TEST_F(WebmDecoderTest, ElementsClaimingMoreThanTheFileAreNotRead)
-{
+TEST_F(WebmDecoderTest, ElementsClaimingMoreThanTheFileAreNotRead) {
     // A segment of unknown size whose information holds a title of a
     // terabyte, or whose track holds codec-private data of a terabyte: the
     // file ends a few bytes later.
@@ -416,8 +409,7 @@ TEST_F(WebmDecoderTest, ElementsClaimingMoreThanTheFileAreNotRead)
     }
 }
 
-TEST_F(WebmDecoderTest, TruncatedAndDamagedFilesEndTheMovie)
-{
+TEST_F(WebmDecoderTest, TruncatedAndDamagedFilesEndTheMovie) {
     uint32_t seed = 777;
     size_t cuts = 0;
     const std::vector<std::string> damaged = OrvexTest::DamagedCopies(movie, 29, 16, 4, seed, cuts);

@@ -17,8 +17,7 @@
 namespace OrvexTest {
 
 // An EBML element: the ID as written, an eight-byte size, the body.
-inline std::string EbmlElement(uint32_t id, const std::string& body)
-{
+inline std::string EbmlElement(uint32_t id, const std::string& body) {
     std::string out;
     for (int shift = 24; shift >= 0; shift -= 8)
         if ((id >> shift) != 0)
@@ -30,8 +29,7 @@ inline std::string EbmlElement(uint32_t id, const std::string& body)
     return out + body;
 }
 
-inline std::string EbmlUInt(uint32_t id, uint64_t value)
-{
+inline std::string EbmlUInt(uint32_t id, uint64_t value) {
     std::string body;
     for (int shift = 56; shift >= 0; shift -= 8)
         if (!body.empty() || ((value >> shift) & 0xFF) != 0 || shift == 0)
@@ -41,8 +39,7 @@ inline std::string EbmlUInt(uint32_t id, uint64_t value)
 
 // The body of a block: track 1, the relative time code, flags, and the
 // frames (two or more: fixed-size lacing, all the size of the first).
-inline std::string BlockBody(int16_t relative, const std::vector<std::string>& frames, bool simple)
-{
+inline std::string BlockBody(int16_t relative, const std::vector<std::string>& frames, bool simple) {
     std::string out;
     out += char(0x81);
     out += char((uint16_t(relative) >> 8) & 0xFF);
@@ -69,8 +66,7 @@ struct SWebmBlock {
 // A WebM file: one video track (number 1) of the size, an audio track
 // (number 2) before it when asked, blocks grouped by cluster time.
 inline std::string WebmFile(uint32_t width, uint32_t height, const std::vector<SWebmBlock>& blocks,
-                            uint64_t timecodeScale = 1000000, bool audioTrackFirst = false)
-{
+                            uint64_t timecodeScale = 1000000, bool audioTrackFirst = false) {
     const std::string header =
         EbmlElement(0x1A45DFA3, EbmlUInt(0x4286, 1) + EbmlUInt(0x42F7, 1) + EbmlUInt(0x42F2, 4) + EbmlUInt(0x42F3, 8) +
                                     EbmlElement(0x4282, "webm") + EbmlUInt(0x4287, 2) + EbmlUInt(0x4285, 2));
@@ -79,8 +75,9 @@ inline std::string WebmFile(uint32_t width, uint32_t height, const std::vector<S
     if (audioTrackFirst)
         tracks += EbmlElement(0xAE, EbmlUInt(0xD7, 2) + EbmlUInt(0x73C5, 2) + EbmlUInt(0x83, 2) +
                                         EbmlElement(0x86, "A_VORBIS"));
-    tracks += EbmlElement(0xAE, EbmlUInt(0xD7, 1) + EbmlUInt(0x73C5, 1) + EbmlUInt(0x83, 1) + EbmlElement(0x86, "V_VP8") +
-                                    EbmlElement(0xE0, EbmlUInt(0xB0, width) + EbmlUInt(0xBA, height)));
+    tracks +=
+        EbmlElement(0xAE, EbmlUInt(0xD7, 1) + EbmlUInt(0x73C5, 1) + EbmlUInt(0x83, 1) + EbmlElement(0x86, "V_VP8") +
+                              EbmlElement(0xE0, EbmlUInt(0xB0, width) + EbmlUInt(0xBA, height)));
     std::string clusters;
     size_t i = 0;
     while (i < blocks.size()) {
@@ -98,12 +95,13 @@ inline std::string WebmFile(uint32_t width, uint32_t height, const std::vector<S
 }
 
 // The luma of a test picture; the chroma follows other gradients.
-inline uint8_t WebmLuma(uint32_t frame, uint32_t x, uint32_t y) { return uint8_t(20 + (x * 9 + y * 4 + frame * 17) % 200); }
+inline uint8_t WebmLuma(uint32_t frame, uint32_t x, uint32_t y) {
+    return uint8_t(20 + (x * 9 + y * 4 + frame * 17) % 200);
+}
 
 // VP8 frames of width x height; with flat, every luma sample is lumaValue
 // (an alpha companion's picture).
-inline std::vector<std::string> EncodeVp8(uint32_t width, uint32_t height, uint32_t count, int flatLuma = -1)
-{
+inline std::vector<std::string> EncodeVp8(uint32_t width, uint32_t height, uint32_t count, int flatLuma = -1) {
     std::vector<std::string> frames;
     vpx_codec_enc_cfg_t config;
     if (vpx_codec_enc_config_default(vpx_codec_vp8_cx(), &config, 0) != VPX_CODEC_OK)
@@ -129,11 +127,14 @@ inline std::vector<std::string> EncodeVp8(uint32_t width, uint32_t height, uint3
         if (n < count) {
             for (uint32_t row = 0; row < height; ++row)
                 for (uint32_t x = 0; x < width; ++x)
-                    image.planes[0][row * image.stride[0] + x] = flatLuma >= 0 ? uint8_t(flatLuma) : WebmLuma(n, x, row);
+                    image.planes[0][row * image.stride[0] + x] =
+                        flatLuma >= 0 ? uint8_t(flatLuma) : WebmLuma(n, x, row);
             for (uint32_t row = 0; row < (height + 1) / 2; ++row)
                 for (uint32_t x = 0; x < (width + 1) / 2; ++x) {
-                    image.planes[1][row * image.stride[1] + x] = flatLuma >= 0 ? 128 : uint8_t(70 + (x * 13 + n * 5) % 120);
-                    image.planes[2][row * image.stride[2] + x] = flatLuma >= 0 ? 128 : uint8_t(60 + (row * 17 + n * 7) % 130);
+                    image.planes[1][row * image.stride[1] + x] =
+                        flatLuma >= 0 ? 128 : uint8_t(70 + (x * 13 + n * 5) % 120);
+                    image.planes[2][row * image.stride[2] + x] =
+                        flatLuma >= 0 ? 128 : uint8_t(60 + (row * 17 + n * 7) % 130);
                 }
             input = &image;
         }
@@ -151,8 +152,7 @@ inline std::vector<std::string> EncodeVp8(uint32_t width, uint32_t height, uint3
 // A VP8 key frame naming another size than it was coded at (its picture
 // data left as it is): after the frame tag (3 bytes) and the start code (3
 // bytes) come the width and the height, 14 bits each.
-inline std::string WithKeyFrameSize(std::string frame, uint16_t width, uint16_t height)
-{
+inline std::string WithKeyFrameSize(std::string frame, uint16_t width, uint16_t height) {
     frame[6] = char(width & 0xFF);
     frame[7] = char((width >> 8) & 0x3F);
     frame[8] = char(height & 0xFF);
@@ -167,8 +167,7 @@ struct SVpxPicture {
 };
 
 // libvpx's own decoding of the frames, one picture per frame.
-inline std::vector<SVpxPicture> DecodeVp8(const std::vector<std::string>& frames)
-{
+inline std::vector<SVpxPicture> DecodeVp8(const std::vector<std::string>& frames) {
     std::vector<SVpxPicture> pictures;
     vpx_codec_ctx_t codec;
     if (vpx_codec_dec_init(&codec, vpx_codec_vp8_dx(), nullptr, 0) != VPX_CODEC_OK)
@@ -200,8 +199,8 @@ inline std::vector<SVpxPicture> DecodeVp8(const std::vector<std::string>& frames
 
 // Blocks of the frames, one per frame, every stepTicks, a cluster each
 // clusterEvery blocks.
-inline std::vector<SWebmBlock> EvenBlocks(const std::vector<std::string>& frames, int16_t stepTicks, size_t clusterEvery = 2)
-{
+inline std::vector<SWebmBlock> EvenBlocks(const std::vector<std::string>& frames, int16_t stepTicks,
+                                          size_t clusterEvery = 2) {
     std::vector<SWebmBlock> blocks;
     for (size_t i = 0; i < frames.size(); ++i) {
         SWebmBlock block;

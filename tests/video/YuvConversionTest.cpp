@@ -19,8 +19,7 @@ struct SYuvCase {
 };
 
 // Bytes of a texel as (red, green, blue, alpha), from either routine.
-std::vector<int> ConvertOne(int y, int cb, int cr, bool bgra)
-{
+std::vector<int> ConvertOne(int y, int cb, int cr, bool bgra) {
     const uint8_t ys[4] = {uint8_t(y), uint8_t(y), uint8_t(y), uint8_t(y)};
     const uint8_t cbs[1] = {uint8_t(cb)}, crs[1] = {uint8_t(cr)};
     uint32_t out[4] = {};
@@ -31,13 +30,17 @@ std::vector<int> ConvertOne(int y, int cb, int cr, bool bgra)
     return {bytes[0], bytes[1], bytes[2], bytes[3]};
 }
 
-TEST(YuvConversion, GivesTheListedColoursWithBothByteOrders)
-{
+TEST(YuvConversion, GivesTheListedColoursWithBothByteOrders) {
     const SYuvCase cases[] = {
-        {16, 128, 128, 0, 0, 0},          {235, 128, 128, 255, 255, 255}, {128, 128, 128, 130, 130, 130},
-        {17, 128, 128, 1, 1, 1},          {235, 128, 240, 255, 164, 255}, {16, 16, 16, 0, 134, 0},
+        {16, 128, 128, 0, 0, 0},
+        {235, 128, 128, 255, 255, 255},
+        {128, 128, 128, 130, 130, 130},
+        {17, 128, 128, 1, 1, 1},
+        {235, 128, 240, 255, 164, 255},
+        {16, 16, 16, 0, 134, 0},
         // Chroma below the studio range: blue saturates or stays dark.
-        {238, 0, 0, 54, 255, 0},          {239, 3, 133, 255, 255, 7},
+        {238, 0, 0, 54, 255, 0},
+        {239, 3, 133, 255, 255, 7},
     };
     for (const SYuvCase& c : cases)
         for (bool bgra : {true, false})
@@ -45,8 +48,7 @@ TEST(YuvConversion, GivesTheListedColoursWithBothByteOrders)
                 << c.y << " " << c.cb << " " << c.cr << (bgra ? " BGRA" : " RGBA");
 }
 
-TEST(YuvConversion, LumaAbove240ReadsAs240AndTheLegalRangeFollowsTheFormulas)
-{
+TEST(YuvConversion, LumaAbove240ReadsAs240AndTheLegalRangeFollowsTheFormulas) {
     for (int cb = 0; cb < 256; cb += 5)
         for (int cr = 0; cr < 256; cr += 5)
             for (int y = 241; y < 256; y += 7)
@@ -59,7 +61,8 @@ TEST(YuvConversion, LumaAbove240ReadsAs240AndTheLegalRangeFollowsTheFormulas)
                 const std::vector<int> got = ConvertOne(y, cb, cr, true);
                 const std::vector<int> want = OrvexTest::FormulaRgb(y, cb, cr);
                 for (int channel = 0; channel < 3; ++channel)
-                    ASSERT_LE(std::abs(got[channel] - want[channel]), 3) << y << " " << cb << " " << cr << " " << channel;
+                    ASSERT_LE(std::abs(got[channel] - want[channel]), 3)
+                        << y << " " << cb << " " << cr << " " << channel;
             }
     // Saturation at both ends instead of wrapping, even far outside.
     EXPECT_EQ(ConvertOne(0, 0, 0, true)[2], 0);
@@ -70,8 +73,8 @@ TEST(YuvConversion, LumaAbove240ReadsAs240AndTheLegalRangeFollowsTheFormulas)
 // Converts every (Y, Cb, Cr) of the lists with both routines and answers
 // the largest difference of a channel from the formulas. Each frame holds
 // one Cb: the Cr values across, the Y values four to a 2 x 2 block down.
-int LargestDifferenceFromFormulas(const std::vector<int>& ys, const std::vector<int>& cbs, const std::vector<int>& crs)
-{
+int LargestDifferenceFromFormulas(const std::vector<int>& ys, const std::vector<int>& cbs,
+                                  const std::vector<int>& crs) {
     const int width = int(crs.size()) * 2;
     const int blockRows = int(ys.size() + 3) / 4;
     const int height = blockRows * 2;
@@ -111,8 +114,7 @@ int LargestDifferenceFromFormulas(const std::vector<int>& ys, const std::vector<
     return largest;
 }
 
-std::vector<int> Samples(int first, int last, int step)
-{
+std::vector<int> Samples(int first, int last, int step) {
     std::vector<int> values;
     for (int v = first; v <= last; v += step)
         values.push_back(v);
@@ -122,8 +124,7 @@ std::vector<int> Samples(int first, int last, int step)
 // Every sample value, in studio range or not, comes within 3 of the
 // formulas saturated per channel; chroma far outside the studio range (Cb
 // near 0 or 255) takes no shortcut that brightens or darkens blue.
-TEST(YuvConversion, FollowsTheFormulasForEverySample)
-{
+TEST(YuvConversion, FollowsTheFormulasForEverySample) {
     const std::vector<int> everyThird = Samples(0, 255, 3);
     EXPECT_LE(LargestDifferenceFromFormulas(everyThird, everyThird, everyThird), 3);
     // Every Cb outside the studio range, with every Y.
@@ -142,8 +143,7 @@ struct SFrameCase {
 
 class YuvFrame {
 public:
-    explicit YuvFrame(const SFrameCase& c) : m_case(c), chromaW((c.width + 1) / 2), chromaH((c.height + 1) / 2)
-    {
+    explicit YuvFrame(const SFrameCase& c) : m_case(c), chromaW((c.width + 1) / 2), chromaH((c.height + 1) / 2) {
         for (int row = 0; row < c.height; ++row)
             for (int x = 0; x < c.width; ++x)
                 y.push_back(uint8_t(40 + row * 30 + x * 9));
@@ -158,8 +158,7 @@ public:
     }
     uint32_t At(int x, int row) const { return out[size_t(row) * kStride + x]; }
     // What a pixel converts to on its own, with the chroma of (chromaX, chromaRow).
-    uint32_t Expected(int x, int row, int chromaX, int chromaRow) const
-    {
+    uint32_t Expected(int x, int row, int chromaX, int chromaRow) const {
         const uint8_t ys[4] = {y[size_t(row) * m_case.width + x], 0, 0, 0};
         const uint8_t cbs[1] = {cb[size_t(chromaRow) * chromaW + chromaX]};
         const uint8_t crs[1] = {cr[size_t(chromaRow) * chromaW + chromaX]};
@@ -175,8 +174,7 @@ public:
     std::vector<uint32_t> out;
 };
 
-TEST(YuvConversion, PairsRowsSharesChromaAndExtendsOddEdges)
-{
+TEST(YuvConversion, PairsRowsSharesChromaAndExtendsOddEdges) {
     const SFrameCase cases[] = {
         {3, 3, false, false}, {3, 3, false, true}, {4, 4, false, true}, {5, 2, true, false}, {5, 3, true, true},
     };
@@ -186,20 +184,21 @@ TEST(YuvConversion, PairsRowsSharesChromaAndExtendsOddEdges)
                                   (c.extendRight ? " right" : "") + (c.extendDown ? " down" : "");
         for (int row = 0; row < c.height; ++row)
             for (int x = 0; x < c.width; ++x)
-                ASSERT_EQ(frame.At(x, row), frame.Expected(x, row, x / 2, row / 2)) << label << " at " << x << "," << row;
+                ASSERT_EQ(frame.At(x, row), frame.Expected(x, row, x / 2, row / 2))
+                    << label << " at " << x << "," << row;
         // Column width: a copy of the last column, or untouched.
         for (int row = 0; row < c.height; ++row)
             EXPECT_EQ(frame.At(c.width, row), c.extendRight ? frame.At(c.width - 1, row) : 0xDEADBEEF) << label;
         // Row height: a copy of an odd height's last row, else untouched.
         const bool extraRow = c.extendDown && (c.height & 1);
         for (int x = 0; x < c.width + (c.extendRight ? 1 : 0); ++x)
-            EXPECT_EQ(frame.At(x, c.height), extraRow ? frame.At(x, c.height - 1) : 0xDEADBEEF) << label << " col " << x;
+            EXPECT_EQ(frame.At(x, c.height), extraRow ? frame.At(x, c.height - 1) : 0xDEADBEEF)
+                << label << " col " << x;
         EXPECT_EQ(frame.At(c.width + 1, 0), 0xDEADBEEF) << label;
     }
 }
 
-TEST(YuvConversion, FollowsNegativeStrides)
-{
+TEST(YuvConversion, FollowsNegativeStrides) {
     // Planes stored bottom-up: the first row to use is the last in memory.
     const uint8_t y[4] = {200, 200, 30, 30};
     const uint8_t cb[1] = {128}, cr[1] = {128};

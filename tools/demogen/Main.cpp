@@ -80,8 +80,7 @@ struct SFile {
     std::string bytes;
 };
 
-bool ReadFile(const fs::path& path, std::string& bytes)
-{
+bool ReadFile(const fs::path& path, std::string& bytes) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
@@ -89,8 +88,7 @@ bool ReadFile(const fs::path& path, std::string& bytes)
     return true;
 }
 
-std::string Trim(const std::string& text)
-{
+std::string Trim(const std::string& text) {
     const size_t first = text.find_first_not_of(" \t\r");
     if (first == std::string::npos)
         return {};
@@ -117,8 +115,8 @@ struct SConnection {
 
 // One object script on its way to a document.
 struct SScript {
-    std::string source;  // the script's path, for messages
-    std::string name;    // the document it becomes
+    std::string source; // the script's path, for messages
+    std::string name;   // the document it becomes
     std::string text;
     std::shared_ptr<CHierarchy> hierarchy;
     std::map<std::string, std::shared_ptr<IHierarchyObject>> objects;
@@ -131,8 +129,7 @@ struct SScript {
 // into and its path, so that every build of the demo gives an object the
 // same identifier: a saved game refers to the project's entries by
 // identifier, and must still find them after the demo is rebuilt.
-LORQ_GUID StableObjectId(const std::string& document, const std::string& path, uint8_t tag)
-{
+LORQ_GUID StableObjectId(const std::string& document, const std::string& path, uint8_t tag) {
     auto fnv = [](const std::string& text, uint64_t hash) {
         for (unsigned char c : text) {
             hash ^= c;
@@ -155,8 +152,7 @@ LORQ_GUID StableObjectId(const std::string& document, const std::string& path, u
     return id;
 }
 
-bool Fail(const std::string& script, int line, const std::string& what)
-{
+bool Fail(const std::string& script, int line, const std::string& what) {
     std::fprintf(stderr, "%s:%d: %s\n", script.c_str(), line, what.c_str());
     return false;
 }
@@ -167,8 +163,7 @@ const std::string kEffectSuffix = ".orvexeffect";
 // CParticleSystem root, CEmitter2D children, each with its CParticle2D);
 // it becomes the binary effect file of the effect it describes, read back
 // once to make sure the game will read it.
-bool WriteEffect(const SScript& script, CMemoryStreamWriter& stream)
-{
+bool WriteEffect(const SScript& script, CMemoryStreamWriter& stream) {
     auto system = SceneCast<CParticleSystem>(script.hierarchy->GetRoot());
     if (!system)
         return Fail(script.source, 0, "an effect's root must be a CParticleSystem");
@@ -185,8 +180,7 @@ bool WriteEffect(const SScript& script, CMemoryStreamWriter& stream)
 }
 
 // First pass: makes the script's objects and collects its settings.
-bool MakeObjects(SScript& script)
-{
+bool MakeObjects(SScript& script) {
     CLorq* root = GetEngineRoot();
     script.hierarchy = std::dynamic_pointer_cast<CHierarchy>(root->CreateHierarchy(false));
     if (!script.hierarchy)
@@ -211,7 +205,9 @@ bool MakeObjects(SScript& script)
             std::getline(words, given);
             given = Trim(given);
             const size_t slash = path.rfind('/');
-            const std::string name = !given.empty() ? given : slash == std::string::npos ? path : path.substr(slash + 1);
+            const std::string name = !given.empty()               ? given
+                                     : slash == std::string::npos ? path
+                                                                  : path.substr(slash + 1);
             std::shared_ptr<IHierarchyObject> parent;
             if (slash != std::string::npos) {
                 auto found = script.objects.find(path.substr(0, slash));
@@ -261,8 +257,7 @@ bool MakeObjects(SScript& script)
 // The object a reference value ("@<path>" or "@<document>:<path>") names,
 // or empty with the reason in error.
 std::shared_ptr<IHierarchyObject> FindReferred(const SScript& script, const std::map<std::string, SScript*>& scripts,
-                                               const std::string& value, std::string& error)
-{
+                                               const std::string& value, std::string& error) {
     const SScript* owner = &script;
     std::string target = value.substr(1);
     if (const size_t colon = target.find(':'); colon != std::string::npos) {
@@ -284,8 +279,7 @@ std::shared_ptr<IHierarchyObject> FindReferred(const SScript& script, const std:
 
 // Second pass: sets the properties and makes the connections (references
 // may name objects of other scripts) and writes the document.
-bool ApplySettings(SScript& script, const std::map<std::string, SScript*>& scripts)
-{
+bool ApplySettings(SScript& script, const std::map<std::string, SScript*>& scripts) {
     for (const SSetting& setting : script.settings) {
         auto found = script.objects.find(setting.path);
         auto object = found == script.objects.end() ? nullptr : std::dynamic_pointer_cast<CRttiClass>(found->second);
@@ -343,8 +337,7 @@ bool ApplySettings(SScript& script, const std::map<std::string, SScript*>& scrip
     return !script.document.empty() || Fail(script.source, 0, "nothing was written");
 }
 
-bool WritePackage(const fs::path& folder, const std::string& name, const std::vector<SFile>& files)
-{
+bool WritePackage(const fs::path& folder, const std::string& name, const std::vector<SFile>& files) {
     CPackageCreator creator(name, folder.string() + "/", DEVICE_CLASS_WINDOWS);
     for (const SFile& file : files) {
         auto stream = std::make_shared<CMemoryStreamReader>(file.bytes.data(), static_cast<uint32_t>(file.bytes.size()),
@@ -366,8 +359,7 @@ const std::string kScriptSuffix = ".objects";
 // The files of one source folder (files of its sub-folders keep their
 // relative names); object scripts are read into scripts, to become their
 // documents once every script has made its objects.
-bool ReadFolder(const fs::path& source, std::vector<SFile>& files, std::vector<std::unique_ptr<SScript>>& scripts)
-{
+bool ReadFolder(const fs::path& source, std::vector<SFile>& files, std::vector<std::unique_ptr<SScript>>& scripts) {
     std::vector<fs::path> paths;
     for (const auto& entry : fs::recursive_directory_iterator(source))
         if (entry.is_regular_file())
@@ -400,8 +392,7 @@ const std::string kHitmapSuffix = "_hitmap.bmp";
 // that the folder does not hold: each is made from the alpha of the
 // folder's "<picture>.png", one mask pixel a picture pixel, as the editor's
 // hit-map generation makes it.
-bool AddNamedHitMaps(const SScript& script, std::vector<SFile>& files)
-{
+bool AddNamedHitMaps(const SScript& script, std::vector<SFile>& files) {
     auto held = [&files](const std::string& name) -> const SFile* {
         for (const SFile& file : files)
             if (file.name == name)
@@ -416,9 +407,9 @@ bool AddNamedHitMaps(const SScript& script, std::vector<SFile>& files)
         const SFile* picture = held(pictureName);
         if (!picture)
             return Fail(script.source, setting.line, "no " + pictureName + " to make " + name + " from");
-        auto reader = std::make_shared<CMemoryStreamReader>(
-            reinterpret_cast<const uint8_t*>(picture->bytes.data()), static_cast<uint32_t>(picture->bytes.size()),
-            pictureName.c_str());
+        auto reader =
+            std::make_shared<CMemoryStreamReader>(reinterpret_cast<const uint8_t*>(picture->bytes.data()),
+                                                  static_cast<uint32_t>(picture->bytes.size()), pictureName.c_str());
         std::shared_ptr<SImageData> image = SImageData::LoadPNG(reader);
         std::shared_ptr<IHitMapMask> mask = image ? BuildHitMapMask(*image, 1) : nullptr;
         CMemoryStreamWriter bytes;
@@ -430,8 +421,7 @@ bool AddNamedHitMaps(const SScript& script, std::vector<SFile>& files)
 }
 
 // Every folder becomes one package.
-bool BuildPackages(const std::vector<fs::path>& folders, const fs::path& install)
-{
+bool BuildPackages(const std::vector<fs::path>& folders, const fs::path& install) {
     std::vector<std::vector<SFile>> contents(folders.size());
     std::vector<std::unique_ptr<SScript>> scripts;
     bool ok = true;
@@ -468,8 +458,7 @@ bool BuildPackages(const std::vector<fs::path>& folders, const fs::path& install
     return ok;
 }
 
-bool CopyBeside(const fs::path& demo, const fs::path& install, const char* name)
-{
+bool CopyBeside(const fs::path& demo, const fs::path& install, const char* name) {
     std::error_code error;
     if (!fs::exists(demo / name))
         return true;
@@ -479,8 +468,7 @@ bool CopyBeside(const fs::path& demo, const fs::path& install, const char* name)
     return !error;
 }
 
-bool WriteText(const fs::path& path, const std::string& text)
-{
+bool WriteText(const fs::path& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     out.close();
@@ -489,8 +477,7 @@ bool WriteText(const fs::path& path, const std::string& text)
     return static_cast<bool>(out);
 }
 
-bool WriteProfiles(const fs::path& install)
-{
+bool WriteProfiles(const fs::path& install) {
     const fs::path folder = install / "profile";
     if (fs::exists(folder / "GlobalProfile.prf"))
         return true;
@@ -503,8 +490,7 @@ bool WriteProfiles(const fs::path& install)
            WriteText(folder / "GlobalProfile.prf", globalText);
 }
 
-int Run(const fs::path& demo, const fs::path& install)
-{
+int Run(const fs::path& demo, const fs::path& install) {
     std::error_code error;
     fs::create_directories(install, error);
     if (error) {
@@ -514,9 +500,8 @@ int Run(const fs::path& demo, const fs::path& install)
     CompleteTypeRegistration();
     CLorq root;
     SetEngineRoot(&root);
-    root.SetHierarchyFactory([](bool editor) -> std::shared_ptr<IHierarchy> {
-        return std::make_shared<CHierarchy>(editor);
-    });
+    root.SetHierarchyFactory(
+        [](bool editor) -> std::shared_ptr<IHierarchy> { return std::make_shared<CHierarchy>(editor); });
     bool ok = CopyBeside(demo, install, "orvex.lorq") && CopyBeside(demo, install, "orvex.bmp") &&
               CopyBeside(demo, install, "game.json");
     std::vector<fs::path> folders;
@@ -531,8 +516,7 @@ int Run(const fs::path& demo, const fs::path& install)
 
 } // namespace DemoGen
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: orvex_demogen <demo folder> <install folder>\n");
         return 2;

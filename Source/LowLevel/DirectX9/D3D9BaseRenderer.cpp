@@ -17,28 +17,25 @@ namespace {
 
 using namespace D3D9;
 
-constexpr uint32_t kBlendTable[12] = {Blend::Zero,        Blend::One,          Blend::SrcColor,    Blend::InvSrcColor,
-                                      Blend::SrcAlpha,    Blend::InvSrcAlpha,  Blend::DestAlpha,   Blend::InvDestAlpha,
-                                      Blend::DestColor,   Blend::InvDestColor, Blend::BlendFactor, Blend::InvBlendFactor};
+constexpr uint32_t kBlendTable[12] = {Blend::Zero,      Blend::One,          Blend::SrcColor,    Blend::InvSrcColor,
+                                      Blend::SrcAlpha,  Blend::InvSrcAlpha,  Blend::DestAlpha,   Blend::InvDestAlpha,
+                                      Blend::DestColor, Blend::InvDestColor, Blend::BlendFactor, Blend::InvBlendFactor};
 constexpr uint32_t kCullTable[3] = {Cull::CW, Cull::CCW, Cull::None};
 constexpr uint32_t kFilterTable[3] = {TexFilter::Point, TexFilter::Point, TexFilter::Linear};
 constexpr uint32_t kAddressTable[2] = {TAddress::Wrap, TAddress::Clamp};
 
 template <size_t N>
-uint32_t Lookup(const uint32_t (&table)[N], int32_t code)
-{
+uint32_t Lookup(const uint32_t (&table)[N], int32_t code) {
     return code >= 0 && size_t(code) < N ? table[code] : table[0];
 }
 
-D3D9::Matrix ToDevice(const Matrix4& m)
-{
+D3D9::Matrix ToDevice(const Matrix4& m) {
     D3D9::Matrix out;
     std::memcpy(out.m, m.m, sizeof out.m);
     return out;
 }
 
-uint64_t ModeKey(const SD3D9AdapterMode& mode)
-{
+uint64_t ModeKey(const SD3D9AdapterMode& mode) {
     return uint64_t(uint32_t(2048 - int32_t(mode.refreshRate))) << 32 |
            (uint32_t(mode.width) << 16 | uint32_t(mode.height));
 }
@@ -48,8 +45,7 @@ uint64_t ModeKey(const SD3D9AdapterMode& mode)
 
 using namespace D3D9BaseRendererCpp;
 
-cD3D9BaseRenderer* CurrentD3D9Renderer()
-{
+cD3D9BaseRenderer* CurrentD3D9Renderer() {
     cRendererCommon* current = GetCurrentRenderer();
     if (!current || current->GetRendererType() != RENDERER_TYPE_DIRECT3D9)
         return nullptr;
@@ -58,15 +54,13 @@ cD3D9BaseRenderer* CurrentD3D9Renderer()
 
 cD3D9BaseRenderer::cD3D9BaseRenderer()
     : m_pp(std::make_unique<D3D9::PresentParameters>()), m_material(std::make_unique<D3D9::Material>()),
-      m_caps(std::make_unique<D3D9::Caps>()), m_aViewport(std::make_unique<D3D9::Viewport>())
-{
+      m_caps(std::make_unique<D3D9::Caps>()), m_aViewport(std::make_unique<D3D9::Viewport>()) {
     m_material->diffuse = D3D9::ColorValue{1, 1, 1, 1};
     m_material->ambient = D3D9::ColorValue{1, 1, 1, 1};
     *m_caps = D3D9::Caps{0, 0, 0, 0, 0, 0, 0, 0};
 }
 
-cD3D9BaseRenderer::~cD3D9BaseRenderer()
-{
+cD3D9BaseRenderer::~cD3D9BaseRenderer() {
     ShutdownDevice();
     m_adapterModes.clear();
     m_boundTarget.reset();
@@ -79,26 +73,22 @@ cD3D9BaseRenderer::~cD3D9BaseRenderer()
 uint32_t cD3D9BaseRenderer::GetBackBufferWidth() const { return m_pp->backBufferWidth; }
 uint32_t cD3D9BaseRenderer::GetBackBufferHeight() const { return m_pp->backBufferHeight; }
 
-uint32_t cD3D9BaseRenderer::Pack(const color& c)
-{
+uint32_t cD3D9BaseRenderer::Pack(const color& c) {
     auto channel = [](float v) { return uint32_t(int64_t(v * 255.0)) & 0xFF; };
     uint32_t alpha = uint32_t(int64_t(c.a * 255.0));
     return alpha << 24 | channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
 }
 
-bool cD3D9BaseRenderer::ColorDiffers(const color& a, const color& b)
-{
+bool cD3D9BaseRenderer::ColorDiffers(const color& a, const color& b) {
     return !(a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a);
 }
 
-void cD3D9BaseRenderer::SendRenderState(uint32_t state, uint32_t value)
-{
+void cD3D9BaseRenderer::SendRenderState(uint32_t state, uint32_t value) {
     if (m_device)
         m_device->SetRenderState(state, value);
 }
 
-void cD3D9BaseRenderer::SendSamplerState(uint32_t stage, uint32_t type, uint32_t value)
-{
+void cD3D9BaseRenderer::SendSamplerState(uint32_t stage, uint32_t type, uint32_t value) {
     if (m_device)
         m_device->SetSamplerState(stage, type, value);
 }
@@ -106,8 +96,7 @@ void cD3D9BaseRenderer::SendSamplerState(uint32_t stage, uint32_t type, uint32_t
 // ---------------------------------------------------------------------------
 // Device creation
 
-bool cD3D9BaseRenderer::CreateD3D()
-{
+bool cD3D9BaseRenderer::CreateD3D() {
     if (m_d3d)
         return true;
     if (!D3D9::LibraryAvailable())
@@ -116,24 +105,21 @@ bool cD3D9BaseRenderer::CreateD3D()
     return m_d3d != nullptr;
 }
 
-uint32_t cD3D9BaseRenderer::SelectDeviceInitMode(uint32_t& adapter, uint32_t& type)
-{
+uint32_t cD3D9BaseRenderer::SelectDeviceInitMode(uint32_t& adapter, uint32_t& type) {
     adapter = 0;
     type = D3D9::DevType::Hal;
     uint32_t flags = m_hardwareTnL ? D3D9::Create::HardwareVertexProcessing : D3D9::Create::SoftwareVertexProcessing;
     return flags | D3D9::Create::Multithreaded;
 }
 
-bool cD3D9BaseRenderer::CreateDevice(uint32_t flags, uint32_t adapter, uint32_t type)
-{
+bool cD3D9BaseRenderer::CreateDevice(uint32_t flags, uint32_t adapter, uint32_t type) {
     if (!CheckDXCall(m_d3d->CreateDevice(adapter, type, m_window, flags, m_pp.get(), &m_device)))
         return false;
     m_adapterIndex = adapter;
     return true;
 }
 
-bool cD3D9BaseRenderer::Init(const SNativeWindow& window, int32_t width, int32_t height)
-{
+bool cD3D9BaseRenderer::Init(const SNativeWindow& window, int32_t width, int32_t height) {
     if (window.handle == 0)
         return false;
     m_window = reinterpret_cast<void*>(window.handle);
@@ -223,8 +209,7 @@ bool cD3D9BaseRenderer::Init(const SNativeWindow& window, int32_t width, int32_t
 // Display modes
 
 void cD3D9BaseRenderer::EnumerateAdapterModes(D3D9::Direct3D* d3d, uint32_t adapter,
-                                              std::vector<SD3D9AdapterMode>& list)
-{
+                                              std::vector<SD3D9AdapterMode>& list) {
     const uint32_t count = d3d->GetAdapterModeCount(adapter, D3D9::Format::X8R8G8B8);
     for (uint32_t i = 0; i < count; ++i) {
         D3D9::DisplayMode mode;
@@ -237,8 +222,7 @@ void cD3D9BaseRenderer::EnumerateAdapterModes(D3D9::Direct3D* d3d, uint32_t adap
     }
 }
 
-void cD3D9BaseRenderer::CheckDisplayModes()
-{
+void cD3D9BaseRenderer::CheckDisplayModes() {
     D3D9::Direct3D* extra = D3D9::LibraryAvailable() ? D3D9::CreateDirect3D(D3D9::kSdkVersion) : nullptr;
     if (!extra)
         return;
@@ -247,8 +231,7 @@ void cD3D9BaseRenderer::CheckDisplayModes()
     extra->Release();
 }
 
-bool cD3D9BaseRenderer::GetDisplayModes(std::vector<SDisplayMode>& modes)
-{
+bool cD3D9BaseRenderer::GetDisplayModes(std::vector<SDisplayMode>& modes) {
     D3D9::Direct3D* extra = D3D9::LibraryAvailable() ? D3D9::CreateDirect3D(D3D9::kSdkVersion) : nullptr;
     if (!extra)
         return false;
@@ -262,8 +245,7 @@ bool cD3D9BaseRenderer::GetDisplayModes(std::vector<SDisplayMode>& modes)
     return true;
 }
 
-void cD3D9BaseRenderer::ChooseFullScreenSize(int32_t& width, int32_t& height) const
-{
+void cD3D9BaseRenderer::ChooseFullScreenSize(int32_t& width, int32_t& height) const {
     for (auto it = m_adapterModes.rbegin(); it != m_adapterModes.rend(); ++it) {
         if (it->width <= width && it->height <= height && it->refreshRate == 60) {
             width = it->width;
@@ -273,8 +255,7 @@ void cD3D9BaseRenderer::ChooseFullScreenSize(int32_t& width, int32_t& height) co
     }
 }
 
-bool cD3D9BaseRenderer::SetFullScreenMode(bool fullScreen, int32_t width, int32_t height)
-{
+bool cD3D9BaseRenderer::SetFullScreenMode(bool fullScreen, int32_t width, int32_t height) {
     if (m_pp->windowed == !fullScreen)
         return !m_pp->windowed;
     CheckDisplayModes();
@@ -289,13 +270,11 @@ bool cD3D9BaseRenderer::SetFullScreenMode(bool fullScreen, int32_t width, int32_
     return previous;
 }
 
-bool cD3D9BaseRenderer::SetFullScreen(bool fullScreen)
-{
+bool cD3D9BaseRenderer::SetFullScreen(bool fullScreen) {
     return SetFullScreenMode(fullScreen, int32_t(m_pp->backBufferWidth), int32_t(m_pp->backBufferHeight));
 }
 
-bool cD3D9BaseRenderer::SetResolution(int32_t width, int32_t height)
-{
+bool cD3D9BaseRenderer::SetResolution(int32_t width, int32_t height) {
     if (uint32_t(width) == m_pp->backBufferWidth && uint32_t(height) == m_pp->backBufferHeight)
         return true;
     if (!m_pp->windowed)
@@ -307,8 +286,7 @@ bool cD3D9BaseRenderer::SetResolution(int32_t width, int32_t height)
     return ChangePresentPars();
 }
 
-bool cD3D9BaseRenderer::EnableVSync(bool enable)
-{
+bool cD3D9BaseRenderer::EnableVSync(bool enable) {
     if (!SupportsVSync())
         return false;
     const bool previous = m_vsync;
@@ -318,8 +296,7 @@ bool cD3D9BaseRenderer::EnableVSync(bool enable)
     return previous;
 }
 
-bool cD3D9BaseRenderer::IsFullScreen()
-{
+bool cD3D9BaseRenderer::IsFullScreen() {
     m_fullScreen = !m_pp->windowed;
     return m_fullScreen;
 }
@@ -327,8 +304,7 @@ bool cD3D9BaseRenderer::IsFullScreen()
 // ---------------------------------------------------------------------------
 // Loss and reset
 
-bool cD3D9BaseRenderer::ChangePresentPars()
-{
+bool cD3D9BaseRenderer::ChangePresentPars() {
     FreeD3DData(true);
     if (!m_device)
         return false;
@@ -344,8 +320,7 @@ bool cD3D9BaseRenderer::ChangePresentPars()
     return false;
 }
 
-bool cD3D9BaseRenderer::BeginScene()
-{
+bool cD3D9BaseRenderer::BeginScene() {
     Lock();
     int32_t result = D3D9::kErrDeviceLost;
     int attempts = 0;
@@ -393,8 +368,7 @@ bool cD3D9BaseRenderer::BeginScene()
     return false;
 }
 
-void cD3D9BaseRenderer::FreeD3DData(bool keepManaged)
-{
+void cD3D9BaseRenderer::FreeD3DData(bool keepManaged) {
     Lock();
     Unlock();
     DoSetRenderTarget(nullptr);
@@ -422,8 +396,7 @@ void cD3D9BaseRenderer::FreeD3DData(bool keepManaged)
     }
 }
 
-int32_t cD3D9BaseRenderer::ValidateAdapter()
-{
+int32_t cD3D9BaseRenderer::ValidateAdapter() {
     if (m_adapterState == 1)
         return 1;
     D3D9::Direct3D* extra = D3D9::LibraryAvailable() ? D3D9::CreateDirect3D(D3D9::kSdkVersion) : nullptr;
@@ -445,8 +418,7 @@ int32_t cD3D9BaseRenderer::ValidateAdapter()
     return state;
 }
 
-void cD3D9BaseRenderer::ReloadResources()
-{
+void cD3D9BaseRenderer::ReloadResources() {
     if (!m_deviceReady)
         return;
     Lock();
@@ -482,8 +454,7 @@ void cD3D9BaseRenderer::ReloadResources()
     m_reloadPending = false;
 }
 
-bool cD3D9BaseRenderer::ShutdownDevice()
-{
+bool cD3D9BaseRenderer::ShutdownDevice() {
     if (!m_device)
         return true;
     Lock();
@@ -504,8 +475,7 @@ bool cD3D9BaseRenderer::ShutdownDevice()
 // ---------------------------------------------------------------------------
 // Resources
 
-D3D9::Surface* cD3D9BaseRenderer::GetMemorySurface(uint32_t format, uint32_t width, uint32_t height)
-{
+D3D9::Surface* cD3D9BaseRenderer::GetMemorySurface(uint32_t format, uint32_t width, uint32_t height) {
     Lock();
     Unlock();
     if (m_memorySurface) {
@@ -517,15 +487,14 @@ D3D9::Surface* cD3D9BaseRenderer::GetMemorySurface(uint32_t format, uint32_t wid
     }
     if (!m_device)
         return nullptr;
-    if (!CheckDXCall(m_device->CreateOffscreenPlainSurface(width, height, format, D3D9::Pool::SystemMem,
-                                                           &m_memorySurface)))
+    if (!CheckDXCall(
+            m_device->CreateOffscreenPlainSurface(width, height, format, D3D9::Pool::SystemMem, &m_memorySurface)))
         m_memorySurface = nullptr;
     return m_memorySurface;
 }
 
 std::shared_ptr<ITexture> cD3D9BaseRenderer::CreateManagedTexture(uint16_t width, uint16_t height,
-                                                                  const std::string& name)
-{
+                                                                  const std::string& name) {
     auto* raw = new cD3D9Texture();
     std::shared_ptr<ITexture> handle(raw, ReleaseCachedTexture);
     if (!raw->Create(width, height, nullptr, 0))
@@ -537,27 +506,24 @@ std::shared_ptr<ITexture> cD3D9BaseRenderer::CreateManagedTexture(uint16_t width
     return handle;
 }
 
-void cD3D9BaseRenderer::RepointTextureName(const std::shared_ptr<ITexture>& texture, const std::string& name)
-{
+void cD3D9BaseRenderer::RepointTextureName(const std::shared_ptr<ITexture>& texture, const std::string& name) {
     ResourceGuard guard(*this);
     m_namedResources[name] = texture;
 }
 
-void cD3D9BaseRenderer::LoadTexture(std::shared_ptr<ITexture>& out, const std::string& fileName)
-{
-    out = LoadNamedTexture(fileName, [] { return new cD3D9Texture(); }, true);
+void cD3D9BaseRenderer::LoadTexture(std::shared_ptr<ITexture>& out, const std::string& fileName) {
+    out = LoadNamedTexture(
+        fileName, [] { return new cD3D9Texture(); }, true);
 }
 
 void cD3D9BaseRenderer::CreateTexture(std::shared_ptr<ITexture>& out, uint16_t width, uint16_t height,
-                                      const void* pixels, int32_t format)
-{
+                                      const void* pixels, int32_t format) {
     out = CreateNamedTexture(
         new cD3D9Texture(), [&](cTexture& texture) { return texture.Create(width, height, pixels, format); }, "");
 }
 
 void cD3D9BaseRenderer::CreateVertexBuffer(std::shared_ptr<IVertexBuffer>& out,
-                                           const std::shared_ptr<IVertexDef>& definition, int32_t count)
-{
+                                           const std::shared_ptr<IVertexDef>& definition, int32_t count) {
     out.reset();
     if (!definition)
         return;
@@ -568,8 +534,7 @@ void cD3D9BaseRenderer::CreateVertexBuffer(std::shared_ptr<IVertexBuffer>& out,
     out = buffer;
 }
 
-void cD3D9BaseRenderer::CreateIndexBuffer(std::shared_ptr<IIndexBuffer>& out, int32_t count, bool indices32)
-{
+void cD3D9BaseRenderer::CreateIndexBuffer(std::shared_ptr<IIndexBuffer>& out, int32_t count, bool indices32) {
     out.reset();
     auto* raw = new cD3D9IndexBuffer();
     std::shared_ptr<IIndexBuffer> buffer(raw, ReleaseRendererResource);
@@ -579,8 +544,7 @@ void cD3D9BaseRenderer::CreateIndexBuffer(std::shared_ptr<IIndexBuffer>& out, in
     out = buffer;
 }
 
-void cD3D9BaseRenderer::CreateRenderWindow(std::shared_ptr<IRenderTarget>& out, const SNativeWindow& window)
-{
+void cD3D9BaseRenderer::CreateRenderWindow(std::shared_ptr<IRenderTarget>& out, const SNativeWindow& window) {
     out.reset();
     if (window.handle == 0)
         return;
@@ -595,8 +559,7 @@ void cD3D9BaseRenderer::CreateRenderWindow(std::shared_ptr<IRenderTarget>& out, 
 }
 
 void cD3D9BaseRenderer::CreateRenderTexture(std::shared_ptr<IRenderTarget>& out, uint16_t width, uint16_t height,
-                                            const char* name)
-{
+                                            const char* name) {
     out.reset();
     const std::string given = name ? name : "";
     if (!given.empty() && FindNamedResource(given))
@@ -615,8 +578,7 @@ void cD3D9BaseRenderer::CreateRenderTexture(std::shared_ptr<IRenderTarget>& out,
     out = target;
 }
 
-void cD3D9BaseRenderer::UpdateDefaultWindow()
-{
+void cD3D9BaseRenderer::UpdateDefaultWindow() {
     if (!m_defaultWindow) {
         auto window = std::shared_ptr<cD3D9RenderWindow>(new cD3D9RenderWindow(true, m_window),
                                                          [](cD3D9RenderWindow* w) { ReleaseRendererResource(w); });
@@ -628,14 +590,12 @@ void cD3D9BaseRenderer::UpdateDefaultWindow()
         ->Create(uint16_t(m_pp->backBufferWidth), uint16_t(m_pp->backBufferHeight));
 }
 
-void cD3D9BaseRenderer::OnRenderTargetReleased(IRenderTarget* target)
-{
+void cD3D9BaseRenderer::OnRenderTargetReleased(IRenderTarget* target) {
     if (target && target == static_cast<IRenderTarget*>(m_boundTarget.get()))
         m_boundTarget = std::dynamic_pointer_cast<cD3D9RenderTarget>(m_defaultWindow);
 }
 
-void cD3D9BaseRenderer::OnTextureReleased(cD3D9Texture* texture)
-{
+void cD3D9BaseRenderer::OnTextureReleased(cD3D9Texture* texture) {
     for (int32_t stage = 0; stage < kMaxStages; ++stage) {
         if (m_aTexture[stage] == texture) {
             if (m_device)
@@ -649,119 +609,100 @@ void cD3D9BaseRenderer::OnTextureReleased(cD3D9Texture* texture)
 // ---------------------------------------------------------------------------
 // Appliers
 
-void cD3D9BaseRenderer::DoEnableAlphaBlend(bool enable)
-{
+void cD3D9BaseRenderer::DoEnableAlphaBlend(bool enable) {
     m_aAlphaBlend = enable;
     m_appliedFlag = true;
     SendRenderState(D3D9::RS::AlphaBlendEnable, enable);
 }
-void cD3D9BaseRenderer::DoEnableAlphaTest(bool enable)
-{
+void cD3D9BaseRenderer::DoEnableAlphaTest(bool enable) {
     m_aAlphaTest = enable;
     m_appliedFlag = true;
     SendRenderState(D3D9::RS::AlphaTestEnable, enable);
 }
-void cD3D9BaseRenderer::DoEnableZBuffer(bool enable)
-{
+void cD3D9BaseRenderer::DoEnableZBuffer(bool enable) {
     m_aDepthTest = enable;
     m_appliedFlag = true;
     if (HasDepthBuffer())
         SendRenderState(D3D9::RS::ZEnable, enable);
 }
-void cD3D9BaseRenderer::DoEnableZWrite(bool enable)
-{
+void cD3D9BaseRenderer::DoEnableZWrite(bool enable) {
     m_aDepthWrite = enable;
     m_appliedFlag = true;
     SendRenderState(D3D9::RS::ZWriteEnable, enable);
 }
-void cD3D9BaseRenderer::DoSetDrawMode(int32_t mode)
-{
+void cD3D9BaseRenderer::DoSetDrawMode(int32_t mode) {
     m_aDrawMode = mode;
     m_appliedFlag = true;
     SendRenderState(D3D9::RS::FillMode, uint32_t(mode + 1));
 }
-void cD3D9BaseRenderer::DoSetCullMode(int32_t mode)
-{
+void cD3D9BaseRenderer::DoSetCullMode(int32_t mode) {
     m_aCullMode = mode;
     m_appliedFlag = true;
     SendRenderState(D3D9::RS::CullMode, Lookup(kCullTable, mode));
 }
-void cD3D9BaseRenderer::DoSetAlphaCmpFunc(int32_t func)
-{
+void cD3D9BaseRenderer::DoSetAlphaCmpFunc(int32_t func) {
     m_aAlphaCmp = func;
     m_appliedFlag = true;
     SendRenderState(D3D9::RS::AlphaFunc, uint32_t(func + 1));
 }
-void cD3D9BaseRenderer::DoSetAlphaRefVal(float value)
-{
+void cD3D9BaseRenderer::DoSetAlphaRefVal(float value) {
     m_aAlphaRef = value;
     m_appliedFlag = true;
     SendRenderState(D3D9::RS::AlphaRef, uint32_t(int64_t(value * 255.0)));
 }
-void cD3D9BaseRenderer::DoSetSrcBlend(int32_t factor)
-{
+void cD3D9BaseRenderer::DoSetSrcBlend(int32_t factor) {
     m_aSrcBlend = factor;
     m_appliedFlag = true;
     SendRenderState(D3D9::RS::SrcBlend, Lookup(kBlendTable, factor));
 }
-void cD3D9BaseRenderer::DoSetDstBlend(int32_t factor)
-{
+void cD3D9BaseRenderer::DoSetDstBlend(int32_t factor) {
     m_aDstBlend = factor;
     m_appliedFlag = true;
     SendRenderState(D3D9::RS::DestBlend, Lookup(kBlendTable, factor));
 }
-void cD3D9BaseRenderer::DoSetBlendOp(int32_t op)
-{
+void cD3D9BaseRenderer::DoSetBlendOp(int32_t op) {
     m_aBlendOp = op;
     m_appliedFlag = true;
     SendRenderState(D3D9::RS::BlendOp, uint32_t(op + 1));
 }
-void cD3D9BaseRenderer::DoSetBlendColor(const color& value)
-{
+void cD3D9BaseRenderer::DoSetBlendColor(const color& value) {
     m_aBlendColor = value;
     m_aBlendPacked = Pack(value);
     m_appliedFlag = true;
     SendRenderState(D3D9::RS::BlendFactor, m_aBlendPacked);
 }
-void cD3D9BaseRenderer::DoSetAmbientColor(const color& value)
-{
+void cD3D9BaseRenderer::DoSetAmbientColor(const color& value) {
     m_aAmbientColor = value;
     m_aAmbientPacked = Pack(value);
     m_appliedFlag = true;
     SendRenderState(D3D9::RS::Ambient, m_aAmbientPacked);
 }
-void cD3D9BaseRenderer::DoSetClearColor(const color& value)
-{
+void cD3D9BaseRenderer::DoSetClearColor(const color& value) {
     m_aClearColor = value;
     m_aClearPacked = Pack(value);
     m_appliedFlag = true;
 }
-void cD3D9BaseRenderer::DoSetTextureWrapU(uint8_t stage, int32_t mode)
-{
+void cD3D9BaseRenderer::DoSetTextureWrapU(uint8_t stage, int32_t mode) {
     m_aWrapU[stage] = mode;
     m_appliedFlag = true;
     SendSamplerState(stage, D3D9::Samp::AddressU, Lookup(kAddressTable, mode));
 }
-void cD3D9BaseRenderer::DoSetTextureWrapV(uint8_t stage, int32_t mode)
-{
+void cD3D9BaseRenderer::DoSetTextureWrapV(uint8_t stage, int32_t mode) {
     m_aWrapV[stage] = mode;
     m_appliedFlag = true;
     SendSamplerState(stage, D3D9::Samp::AddressV, Lookup(kAddressTable, mode));
 }
-void cD3D9BaseRenderer::DoSetMinFilter(uint8_t stage, int32_t filter)
-{
+void cD3D9BaseRenderer::DoSetMinFilter(uint8_t stage, int32_t filter) {
     m_aMinFilter[stage] = filter;
     m_appliedFlag = true;
     SendSamplerState(stage, D3D9::Samp::MinFilter, Lookup(kFilterTable, filter));
 }
-void cD3D9BaseRenderer::DoSetMagFilter(uint8_t stage, int32_t filter)
-{
+void cD3D9BaseRenderer::DoSetMagFilter(uint8_t stage, int32_t filter) {
     m_aMagFilter[stage] = filter;
     m_appliedFlag = true;
     SendSamplerState(stage, D3D9::Samp::MagFilter, Lookup(kFilterTable, filter));
 }
-void cD3D9BaseRenderer::SendTransform(uint32_t type, Matrix4& applied, const Matrix4& matrix)
-{
+void cD3D9BaseRenderer::SendTransform(uint32_t type, Matrix4& applied, const Matrix4& matrix) {
     applied.Copy(matrix);
     m_appliedFlag = true;
     if (m_device) {
@@ -769,16 +710,11 @@ void cD3D9BaseRenderer::SendTransform(uint32_t type, Matrix4& applied, const Mat
         m_device->SetTransform(type, &m);
     }
 }
-void cD3D9BaseRenderer::DoSetProjTransform(const Matrix4& matrix)
-{
+void cD3D9BaseRenderer::DoSetProjTransform(const Matrix4& matrix) {
     SendTransform(D3D9::TS::Projection, m_aProjection, matrix);
 }
-void cD3D9BaseRenderer::DoSetWorldTransform(const Matrix4& matrix)
-{
-    SendTransform(D3D9::TS::World, m_aWorld, matrix);
-}
-void cD3D9BaseRenderer::DoSetViewTransform(const Matrix4& matrix)
-{
+void cD3D9BaseRenderer::DoSetWorldTransform(const Matrix4& matrix) { SendTransform(D3D9::TS::World, m_aWorld, matrix); }
+void cD3D9BaseRenderer::DoSetViewTransform(const Matrix4& matrix) {
     Matrix4 asked, sent; // matrix may be the recorded view itself
     asked.Copy(matrix);
     if (m_halfPixelOffset) {
@@ -791,15 +727,13 @@ void cD3D9BaseRenderer::DoSetViewTransform(const Matrix4& matrix)
     SendTransform(D3D9::TS::View, m_aView, sent);
     m_aView.Copy(asked); // the recorded view is the one asked for
 }
-bool cD3D9BaseRenderer::DoSetViewport(int32_t x, int32_t y, int32_t width, int32_t height)
-{
+bool cD3D9BaseRenderer::DoSetViewport(int32_t x, int32_t y, int32_t width, int32_t height) {
     *m_aViewport = D3D9::Viewport{uint32_t(x), uint32_t(y), uint32_t(width), uint32_t(height), 0.0f, 1.0f};
     m_appliedFlag = true;
     return m_device && CheckDXCall(m_device->SetViewport(m_aViewport.get()));
 }
 
-bool cD3D9BaseRenderer::EnableHalfPixelOffset(bool enable)
-{
+bool cD3D9BaseRenderer::EnableHalfPixelOffset(bool enable) {
     const bool previous = m_halfPixelOffset;
     if (enable != previous) {
         m_halfPixelOffset = enable;
@@ -808,8 +742,7 @@ bool cD3D9BaseRenderer::EnableHalfPixelOffset(bool enable)
     return previous;
 }
 
-void cD3D9BaseRenderer::DoSetTexture(uint8_t stage, const std::shared_ptr<ITexture>& texture)
-{
+void cD3D9BaseRenderer::DoSetTexture(uint8_t stage, const std::shared_ptr<ITexture>& texture) {
     auto* d3dTexture = dynamic_cast<cD3D9Texture*>(texture.get());
     if (d3dTexture && m_deviceReady) {
         m_device->SetTexture(stage, d3dTexture->GetD3DTexture());
@@ -821,8 +754,7 @@ void cD3D9BaseRenderer::DoSetTexture(uint8_t stage, const std::shared_ptr<ITextu
     m_aTexture[stage] = nullptr;
 }
 
-bool cD3D9BaseRenderer::BindVertexDef(const std::shared_ptr<IVertexDef>& definition)
-{
+bool cD3D9BaseRenderer::BindVertexDef(const std::shared_ptr<IVertexDef>& definition) {
     if (!definition || !m_device)
         return false;
     if (m_aVertexDef.lock() == definition)
@@ -831,8 +763,7 @@ bool cD3D9BaseRenderer::BindVertexDef(const std::shared_ptr<IVertexDef>& definit
     return definition->SetFVF(0);
 }
 
-bool cD3D9BaseRenderer::DoSetVertexBuffer(const std::shared_ptr<IVertexBuffer>& buffer)
-{
+bool cD3D9BaseRenderer::DoSetVertexBuffer(const std::shared_ptr<IVertexBuffer>& buffer) {
     if (!m_device)
         return false;
     m_appliedFlag = true;
@@ -841,7 +772,8 @@ bool cD3D9BaseRenderer::DoSetVertexBuffer(const std::shared_ptr<IVertexBuffer>& 
         std::shared_ptr<IVertexDef> definition = buffer->GetVertexDef();
         if (!BindVertexDef(definition))
             return false;
-        if (CheckDXCall(m_device->SetStreamSource(0, d3dBuffer->GetD3DBuffer(), 0, uint32_t(definition->GetStride())))) {
+        if (CheckDXCall(
+                m_device->SetStreamSource(0, d3dBuffer->GetD3DBuffer(), 0, uint32_t(definition->GetStride())))) {
             m_aVertexBuffer = buffer;
             return true;
         }
@@ -855,8 +787,7 @@ bool cD3D9BaseRenderer::DoSetVertexBuffer(const std::shared_ptr<IVertexBuffer>& 
     return true;
 }
 
-bool cD3D9BaseRenderer::DoSetIndexBuffer(const std::shared_ptr<IIndexBuffer>& buffer)
-{
+bool cD3D9BaseRenderer::DoSetIndexBuffer(const std::shared_ptr<IIndexBuffer>& buffer) {
     if (!m_device)
         return false;
     m_appliedFlag = true;
@@ -876,8 +807,7 @@ bool cD3D9BaseRenderer::DoSetIndexBuffer(const std::shared_ptr<IIndexBuffer>& bu
     return true;
 }
 
-void cD3D9BaseRenderer::DoSetRenderTarget(const std::shared_ptr<IRenderTarget>& target)
-{
+void cD3D9BaseRenderer::DoSetRenderTarget(const std::shared_ptr<IRenderTarget>& target) {
     if (!m_device)
         return;
     m_appliedFlag = true;
@@ -886,16 +816,14 @@ void cD3D9BaseRenderer::DoSetRenderTarget(const std::shared_ptr<IRenderTarget>& 
         m_device->SetRenderTarget(0, m_boundTarget->GetColorSurface());
         if (HasDepthBuffer()) {
             auto* defaultWindow = dynamic_cast<cD3D9RenderTarget*>(m_defaultWindow.get());
-            m_device->SetDepthStencilSurface(m_boundTarget.get() == defaultWindow && defaultWindow
-                                                 ? defaultWindow->GetDepthSurface()
-                                                 : nullptr);
+            m_device->SetDepthStencilSurface(
+                m_boundTarget.get() == defaultWindow && defaultWindow ? defaultWindow->GetDepthSurface() : nullptr);
         }
         m_device->SetViewport(m_aViewport.get());
     }
 }
 
-void cD3D9BaseRenderer::ForceRenderState()
-{
+void cD3D9BaseRenderer::ForceRenderState() {
     if (!m_device)
         return;
     for (int32_t stage = 0; stage < std::min(m_stageCount, int32_t(kMaxStages)); ++stage) {
@@ -933,8 +861,7 @@ void cD3D9BaseRenderer::ForceRenderState()
 // ---------------------------------------------------------------------------
 // Drawing
 
-void cD3D9BaseRenderer::Clear(bool target, bool depth)
-{
+void cD3D9BaseRenderer::Clear(bool target, bool depth) {
     if (!m_deviceReady)
         return;
     if (m_overdrawView)
@@ -951,8 +878,7 @@ void cD3D9BaseRenderer::Clear(bool target, bool depth)
                     m_aClearPacked, 1.0f, 0);
 }
 
-void cD3D9BaseRenderer::CountFrameResources()
-{
+void cD3D9BaseRenderer::CountFrameResources() {
     const int32_t frame = m_frameCounter;
     if (cD3D9Texture* texture = m_aTexture[0]) {
         if (texture->GetLastUsedFrame() != frame) {
@@ -978,8 +904,7 @@ void cD3D9BaseRenderer::CountFrameResources()
 }
 
 bool cD3D9BaseRenderer::PrepareDraw(bool indexed, std::shared_ptr<IVertexBuffer>& vertices,
-                                    std::shared_ptr<IIndexBuffer>& indices)
-{
+                                    std::shared_ptr<IIndexBuffer>& indices) {
     if (!m_sceneInProgress)
         return false;
     ApplyRenderState();
@@ -991,8 +916,7 @@ bool cD3D9BaseRenderer::PrepareDraw(bool indexed, std::shared_ptr<IVertexBuffer>
     return true;
 }
 
-void cD3D9BaseRenderer::Render(int32_t primitive, int32_t startVertex, int32_t primitiveCount)
-{
+void cD3D9BaseRenderer::Render(int32_t primitive, int32_t startVertex, int32_t primitiveCount) {
     std::shared_ptr<IVertexBuffer> vertices;
     std::shared_ptr<IIndexBuffer> indices;
     if (!PrepareDraw(false, vertices, indices) || startVertex < 0 || primitiveCount < 0)
@@ -1003,8 +927,7 @@ void cD3D9BaseRenderer::Render(int32_t primitive, int32_t startVertex, int32_t p
                                 uint32_t(primitiveCount));
 }
 
-void cD3D9BaseRenderer::Render(int32_t primitive)
-{
+void cD3D9BaseRenderer::Render(int32_t primitive) {
     std::shared_ptr<IVertexBuffer> vertices;
     std::shared_ptr<IIndexBuffer> indices;
     if (!PrepareDraw(false, vertices, indices) || (primitive != 1 && primitive != 2))
@@ -1015,8 +938,7 @@ void cD3D9BaseRenderer::Render(int32_t primitive)
 }
 
 void cD3D9BaseRenderer::RenderIndexed(int32_t primitive, int32_t baseVertex, int32_t vertexCount, int32_t startIndex,
-                                      int32_t primitiveCount)
-{
+                                      int32_t primitiveCount) {
     std::shared_ptr<IVertexBuffer> vertices;
     std::shared_ptr<IIndexBuffer> indices;
     if (!PrepareDraw(true, vertices, indices) || startIndex < 0 || primitiveCount < 0)
@@ -1027,8 +949,7 @@ void cD3D9BaseRenderer::RenderIndexed(int32_t primitive, int32_t baseVertex, int
                                        uint32_t(vertexCount), uint32_t(startIndex), uint32_t(primitiveCount));
 }
 
-void cD3D9BaseRenderer::RenderIndexed(int32_t primitive, int32_t baseVertex, int32_t vertexCount)
-{
+void cD3D9BaseRenderer::RenderIndexed(int32_t primitive, int32_t baseVertex, int32_t vertexCount) {
     std::shared_ptr<IVertexBuffer> vertices;
     std::shared_ptr<IIndexBuffer> indices;
     if (!PrepareDraw(true, vertices, indices) || (primitive != 1 && primitive != 2))
@@ -1038,8 +959,7 @@ void cD3D9BaseRenderer::RenderIndexed(int32_t primitive, int32_t baseVertex, int
                                    uint32_t(vertexCount), 0, uint32_t(indices->GetIndexCount() / perPrimitive));
 }
 
-bool cD3D9BaseRenderer::EndScene()
-{
+bool cD3D9BaseRenderer::EndScene() {
     if (!m_device || !m_sceneInProgress)
         return false;
     if (!m_boundTarget || !m_boundTarget->EndScene()) {
@@ -1049,8 +969,8 @@ bool cD3D9BaseRenderer::EndScene()
     }
     if (m_resourceQuery) {
         m_resourceQuery->Issue(D3D9::kIssueEnd);
-        while (m_resourceQuery->GetData(m_resourceQueryResult, sizeof m_resourceQueryResult,
-                                        D3D9::kGetDataFlush) == D3D9::kFalse) {
+        while (m_resourceQuery->GetData(m_resourceQueryResult, sizeof m_resourceQueryResult, D3D9::kGetDataFlush) ==
+               D3D9::kFalse) {
         }
         D3D9::ResourceManagerInfo info;
         std::memcpy(&info, m_resourceQueryResult, sizeof info);

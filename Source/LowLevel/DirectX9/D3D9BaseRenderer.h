@@ -185,8 +185,7 @@ protected:
 
 // Releases a device object's reference and clears the pointer.
 template <typename T>
-void ReleaseDeviceObject(T*& object)
-{
+void ReleaseDeviceObject(T*& object) {
     if (object) {
         object->Release();
         object = nullptr;

@@ -10,8 +10,7 @@ namespace Orvex {
 // ---------------------------------------------------------------------------
 // Vertex definitions
 
-uint32_t cD3D9VertexDef::FvfOf(uint32_t format)
-{
+uint32_t cD3D9VertexDef::FvfOf(uint32_t format) {
     uint32_t fvf = 0;
     if (format & VF_POSITION)
         fvf |= D3D9::FVF::Xyz;
@@ -29,8 +28,7 @@ uint32_t cD3D9VertexDef::FvfOf(uint32_t format)
     return fvf;
 }
 
-bool cD3D9VertexDef::SetFVF(uint32_t)
-{
+bool cD3D9VertexDef::SetFVF(uint32_t) {
     cD3D9BaseRenderer* renderer = CurrentD3D9Renderer();
     return renderer && renderer->GetDevice() && D3D9::Succeeded(renderer->GetDevice()->SetFVF(m_fvf));
 }
@@ -38,14 +36,12 @@ bool cD3D9VertexDef::SetFVF(uint32_t)
 // ---------------------------------------------------------------------------
 // Vertex buffers
 
-cD3D9VertexBuffer::~cD3D9VertexBuffer()
-{
+cD3D9VertexBuffer::~cD3D9VertexBuffer() {
     Release();
     m_definition.reset();
 }
 
-void cD3D9VertexBuffer::Release()
-{
+void cD3D9VertexBuffer::Release() {
     if (m_buffer) {
         m_buffer->Release();
         m_buffer = nullptr;
@@ -57,25 +53,23 @@ void cD3D9VertexBuffer::Release()
 
 int32_t cD3D9VertexBuffer::GetStride() { return m_definition ? m_definition->GetStride() : 0; }
 
-int32_t cD3D9VertexBuffer::GetComponentOffset(uint32_t component)
-{
+int32_t cD3D9VertexBuffer::GetComponentOffset(uint32_t component) {
     return m_definition ? m_definition->GetComponentOffset(component) : 0;
 }
 
-bool cD3D9VertexBuffer::Create(const std::shared_ptr<IVertexDef>& definition, int32_t count)
-{
+bool cD3D9VertexBuffer::Create(const std::shared_ptr<IVertexDef>& definition, int32_t count) {
     cD3D9BaseRenderer* renderer = CurrentD3D9Renderer();
     auto* d3dDefinition = dynamic_cast<cD3D9VertexDef*>(definition.get());
     if (!definition || !renderer || !renderer->GetDevice() || m_buffer || count <= 0)
         return false;
-    const uint32_t usage =
-        renderer->SupportsHardwareTnL() ? D3D9::Usage::WriteOnly : D3D9::Usage::WriteOnly | D3D9::Usage::SoftwareProcessing;
+    const uint32_t usage = renderer->SupportsHardwareTnL() ? D3D9::Usage::WriteOnly
+                                                           : D3D9::Usage::WriteOnly | D3D9::Usage::SoftwareProcessing;
     const uint64_t length = uint64_t(count) * uint64_t(definition->GetStride());
     if (length == 0 || length > 0x7FFFFFFF)
         return false;
     const uint32_t fvf = d3dDefinition ? d3dDefinition->GetFVF() : cD3D9VertexDef::FvfOf(definition->GetFormat());
-    if (!D3D9::Succeeded(renderer->GetDevice()->CreateVertexBuffer(uint32_t(length), usage, fvf, D3D9::Pool::Managed,
-                                                                   &m_buffer))) {
+    if (!D3D9::Succeeded(
+            renderer->GetDevice()->CreateVertexBuffer(uint32_t(length), usage, fvf, D3D9::Pool::Managed, &m_buffer))) {
         m_buffer = nullptr;
         return false;
     }
@@ -85,13 +79,11 @@ bool cD3D9VertexBuffer::Create(const std::shared_ptr<IVertexDef>& definition, in
     return true;
 }
 
-bool cD3D9VertexBuffer::InRange(int32_t first, int32_t count) const
-{
+bool cD3D9VertexBuffer::InRange(int32_t first, int32_t count) const {
     return first >= 0 && count >= 0 && int64_t(first) + count <= m_vertexCount;
 }
 
-void* cD3D9VertexBuffer::Lock(int32_t first, int32_t count)
-{
+void* cD3D9VertexBuffer::Lock(int32_t first, int32_t count) {
     if (!m_buffer || !InRange(first, count) || !CurrentD3D9Renderer())
         return nullptr;
     const uint32_t stride = uint32_t(GetStride());
@@ -101,8 +93,7 @@ void* cD3D9VertexBuffer::Lock(int32_t first, int32_t count)
     return data;
 }
 
-bool cD3D9VertexBuffer::Write(int32_t first, int32_t count, const void* source)
-{
+bool cD3D9VertexBuffer::Write(int32_t first, int32_t count, const void* source) {
     if (!source || !InRange(first, count))
         return false;
     void* data = Lock(first, count);
@@ -113,8 +104,7 @@ bool cD3D9VertexBuffer::Write(int32_t first, int32_t count, const void* source)
     return true;
 }
 
-void cD3D9VertexBuffer::Unlock()
-{
+void cD3D9VertexBuffer::Unlock() {
     if (m_buffer)
         m_buffer->Unlock();
 }
@@ -124,8 +114,7 @@ void cD3D9VertexBuffer::Unlock()
 
 cD3D9IndexBuffer::~cD3D9IndexBuffer() { Release(); }
 
-void cD3D9IndexBuffer::Release()
-{
+void cD3D9IndexBuffer::Release() {
     if (m_buffer) {
         m_buffer->Release();
         m_buffer = nullptr;
@@ -135,8 +124,7 @@ void cD3D9IndexBuffer::Release()
     m_indexCount = 0;
 }
 
-bool cD3D9IndexBuffer::Create(int32_t count, bool indices32)
-{
+bool cD3D9IndexBuffer::Create(int32_t count, bool indices32) {
     cD3D9BaseRenderer* renderer = CurrentD3D9Renderer();
     if (!renderer || !renderer->GetDevice() || m_buffer)
         return false;
@@ -154,8 +142,7 @@ bool cD3D9IndexBuffer::Create(int32_t count, bool indices32)
     return true;
 }
 
-void* cD3D9IndexBuffer::LockRange(int32_t first, int32_t count, int32_t size)
-{
+void* cD3D9IndexBuffer::LockRange(int32_t first, int32_t count, int32_t size) {
     if (!m_buffer || m_indexSize != size || first < 0 || count < 0 || int64_t(first) + count > m_indexCount ||
         !CurrentD3D9Renderer())
         return nullptr;
@@ -165,18 +152,15 @@ void* cD3D9IndexBuffer::LockRange(int32_t first, int32_t count, int32_t size)
     return data;
 }
 
-uint16_t* cD3D9IndexBuffer::Lock16(int32_t first, int32_t count)
-{
+uint16_t* cD3D9IndexBuffer::Lock16(int32_t first, int32_t count) {
     return static_cast<uint16_t*>(LockRange(first, count, 2));
 }
 
-uint32_t* cD3D9IndexBuffer::Lock32(int32_t first, int32_t count)
-{
+uint32_t* cD3D9IndexBuffer::Lock32(int32_t first, int32_t count) {
     return static_cast<uint32_t*>(LockRange(first, count, 4));
 }
 
-bool cD3D9IndexBuffer::Write16(int32_t first, int32_t count, const uint16_t* source)
-{
+bool cD3D9IndexBuffer::Write16(int32_t first, int32_t count, const uint16_t* source) {
     uint16_t* data = source ? Lock16(first, count) : nullptr;
     if (!data)
         return false;
@@ -185,8 +169,7 @@ bool cD3D9IndexBuffer::Write16(int32_t first, int32_t count, const uint16_t* sou
     return true;
 }
 
-bool cD3D9IndexBuffer::Write32(int32_t first, int32_t count, const uint32_t* source)
-{
+bool cD3D9IndexBuffer::Write32(int32_t first, int32_t count, const uint32_t* source) {
     uint32_t* data = source ? Lock32(first, count) : nullptr;
     if (!data)
         return false;
@@ -195,8 +178,7 @@ bool cD3D9IndexBuffer::Write32(int32_t first, int32_t count, const uint32_t* sou
     return true;
 }
 
-void cD3D9IndexBuffer::Unlock()
-{
+void cD3D9IndexBuffer::Unlock() {
     if (m_buffer)
         m_buffer->Unlock();
 }

@@ -6,8 +6,7 @@
 
 namespace Orvex {
 
-std::shared_ptr<IRenderer> CreateD3D9Renderer()
-{
+std::shared_ptr<IRenderer> CreateD3D9Renderer() {
     if (!D3D9::LibraryAvailable())
         return nullptr;
     return std::make_shared<cD3D9Renderer>();

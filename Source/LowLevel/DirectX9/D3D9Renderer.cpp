@@ -14,7 +14,7 @@ using namespace D3D9;
 
 constexpr uint32_t kStageOpTable[5] = {TOP::Modulate, TOP::Add, TOP::Subtract, TOP::SelectArg1, TOP::SelectArg2};
 constexpr uint32_t kStageArgTable[8] = {TA::Current, TA::Texture, TA::Constant, TA::Diffuse,
-                                        TA::Texture, TA::Texture, TA::Texture, TA::Texture};
+                                        TA::Texture, TA::Texture, TA::Texture,  TA::Texture};
 
 uint32_t StageArg(int32_t code) { return code >= 0 && code < 8 ? kStageArgTable[code] : TA::Texture; }
 
@@ -25,14 +25,12 @@ using namespace D3D9RendererCpp;
 
 cD3D9Renderer::cD3D9Renderer() = default;
 
-cD3D9Renderer::~cD3D9Renderer()
-{
+cD3D9Renderer::~cD3D9Renderer() {
     if (m_device)
         Shutdown();
 }
 
-bool cD3D9Renderer::Init(const SNativeWindow& window, int32_t width, int32_t height)
-{
+bool cD3D9Renderer::Init(const SNativeWindow& window, int32_t width, int32_t height) {
     if (!cD3D9BaseRenderer::Init(window, width, height))
         return false;
     DoEnableLightening(false);
@@ -42,51 +40,42 @@ bool cD3D9Renderer::Init(const SNativeWindow& window, int32_t width, int32_t hei
     return true;
 }
 
-bool cD3D9Renderer::Shutdown()
-{
+bool cD3D9Renderer::Shutdown() {
     if (m_device)
         ShutdownDevice();
     m_gdiCopy.reset();
     return true;
 }
 
-void cD3D9Renderer::CreateVertexDef(std::shared_ptr<IVertexDef>& out, uint32_t format)
-{
+void cD3D9Renderer::CreateVertexDef(std::shared_ptr<IVertexDef>& out, uint32_t format) {
     out = FindOrAddVertexDef(format, [] { return new cD3D9VertexDef(); });
     if (auto* definition = dynamic_cast<cD3D9VertexDef*>(out.get()))
         definition->BuildFvf();
 }
 
-bool cD3D9Renderer::CaptureFrameForGdi(int32_t width, int32_t height)
-{
+bool cD3D9Renderer::CaptureFrameForGdi(int32_t width, int32_t height) {
     return m_currentWindow && m_compositionEnabled && m_gdiCopy && width > 0 && height > 0;
 }
 
-bool cD3D9Renderer::CopyToWindowDC()
-{
-    return m_gdiCopy != nullptr;
-}
+bool cD3D9Renderer::CopyToWindowDC() { return m_gdiCopy != nullptr; }
 
 // ---------------------------------------------------------------------------
 // Stage appliers
 
-void cD3D9Renderer::DoEnableLightening(bool enable)
-{
+void cD3D9Renderer::DoEnableLightening(bool enable) {
     m_aLighting = enable;
     m_appliedFlag = true;
     SendRenderState(D3D9::RS::Lighting, enable);
 }
 
-void cD3D9Renderer::DoSetTexCoordsIndex(uint8_t stage, uint8_t index)
-{
+void cD3D9Renderer::DoSetTexCoordsIndex(uint8_t stage, uint8_t index) {
     m_aTexCoordIndex[stage] = index;
     m_appliedFlag = true;
     if (m_device)
         m_device->SetTextureStageState(stage, D3D9::TSS::TexCoordIndex, index);
 }
 
-void cD3D9Renderer::DoEnableStage(uint8_t stage, bool enable)
-{
+void cD3D9Renderer::DoEnableStage(uint8_t stage, bool enable) {
     m_aStageEnabled[stage] = enable;
     m_appliedFlag = true;
     if (enable) {
@@ -98,40 +87,35 @@ void cD3D9Renderer::DoEnableStage(uint8_t stage, bool enable)
     }
 }
 
-void cD3D9Renderer::DoSetColorOp(uint8_t stage, int32_t op)
-{
+void cD3D9Renderer::DoSetColorOp(uint8_t stage, int32_t op) {
     m_aColorOp[stage] = op;
     m_appliedFlag = true;
     if (m_device && m_aStageEnabled[stage] && op >= 0 && op <= 4)
         m_device->SetTextureStageState(stage, D3D9::TSS::ColorOp, kStageOpTable[op]);
 }
 
-void cD3D9Renderer::DoSetAlphaOp(uint8_t stage, int32_t op)
-{
+void cD3D9Renderer::DoSetAlphaOp(uint8_t stage, int32_t op) {
     m_aAlphaOp[stage] = op;
     m_appliedFlag = true;
     if (m_device && m_aStageEnabled[stage] && op >= 0 && op <= 4)
         m_device->SetTextureStageState(stage, D3D9::TSS::AlphaOp, kStageOpTable[op]);
 }
 
-void cD3D9Renderer::DoSetColorArg(uint8_t stage, int32_t which, int32_t arg)
-{
+void cD3D9Renderer::DoSetColorArg(uint8_t stage, int32_t which, int32_t arg) {
     m_aColorArg[stage][which & 1] = arg;
     m_appliedFlag = true;
     if (m_device)
         m_device->SetTextureStageState(stage, D3D9::TSS::ColorArg1 + uint32_t(which & 1), StageArg(arg));
 }
 
-void cD3D9Renderer::DoSetAlphaArg(uint8_t stage, int32_t which, int32_t arg)
-{
+void cD3D9Renderer::DoSetAlphaArg(uint8_t stage, int32_t which, int32_t arg) {
     m_aAlphaArg[stage][which & 1] = arg;
     m_appliedFlag = true;
     if (m_device)
         m_device->SetTextureStageState(stage, D3D9::TSS::AlphaArg1 + uint32_t(which & 1), StageArg(arg));
 }
 
-void cD3D9Renderer::DoSetStageConstColor(uint8_t stage, const color& value)
-{
+void cD3D9Renderer::DoSetStageConstColor(uint8_t stage, const color& value) {
     m_aConst[stage] = value;
     m_aConstPacked[stage] = Pack(value);
     m_appliedFlag = true;
@@ -142,8 +126,7 @@ void cD3D9Renderer::DoSetStageConstColor(uint8_t stage, const color& value)
 // ---------------------------------------------------------------------------
 // Whole-state passes
 
-void cD3D9Renderer::SetDefaultStageState()
-{
+void cD3D9Renderer::SetDefaultStageState() {
     // Stage 0 counts as enabled before its operations are recorded, so that
     // its colour and alpha operations reach the device: a new device's own
     // stage 0 alpha operation takes the texture's alpha alone, and the
@@ -190,8 +173,7 @@ void cD3D9Renderer::SetDefaultStageState()
     m_aProjection = Matrix4();
 }
 
-void cD3D9Renderer::ApplyRenderState()
-{
+void cD3D9Renderer::ApplyRenderState() {
     if (m_overdrawView) {
         const float f = m_overdrawFactor;
         EnableLighting(true);
@@ -290,8 +272,7 @@ void cD3D9Renderer::ApplyRenderState()
     m_appliedFlag = false;
 }
 
-void cD3D9Renderer::ForceRenderState()
-{
+void cD3D9Renderer::ForceRenderState() {
     if (!m_device)
         return;
     for (int32_t i = 0; i < std::min(m_stageCount, int32_t(kMaxStages)); ++i) {

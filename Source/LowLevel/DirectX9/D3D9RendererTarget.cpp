@@ -11,28 +11,23 @@ namespace Orvex {
 // ---------------------------------------------------------------------------
 // Any target
 
-bool cD3D9RenderTarget::BeginScene()
-{
+bool cD3D9RenderTarget::BeginScene() {
     cD3D9BaseRenderer* renderer = CurrentD3D9Renderer();
-    return renderer && m_colorSurface && renderer->GetDevice() &&
-           D3D9::Succeeded(renderer->GetDevice()->BeginScene());
+    return renderer && m_colorSurface && renderer->GetDevice() && D3D9::Succeeded(renderer->GetDevice()->BeginScene());
 }
 
-bool cD3D9RenderTarget::EndScene()
-{
+bool cD3D9RenderTarget::EndScene() {
     cD3D9BaseRenderer* renderer = CurrentD3D9Renderer();
     return renderer && m_colorSurface && renderer->GetDevice() && D3D9::Succeeded(renderer->GetDevice()->EndScene());
 }
 
-bool cD3D9RenderTarget::CopyDataToMemTexture(D3D9::Surface* memorySurface)
-{
+bool cD3D9RenderTarget::CopyDataToMemTexture(D3D9::Surface* memorySurface) {
     cD3D9BaseRenderer* renderer = CurrentD3D9Renderer();
     return renderer && m_colorSurface && memorySurface && renderer->GetDevice() &&
            D3D9::Succeeded(renderer->GetDevice()->GetRenderTargetData(m_colorSurface, memorySurface));
 }
 
-D3D9::Surface* cD3D9RenderTarget::LockedCopy(D3D9::LockedRect& locked)
-{
+D3D9::Surface* cD3D9RenderTarget::LockedCopy(D3D9::LockedRect& locked) {
     cD3D9BaseRenderer* renderer = CurrentD3D9Renderer();
     if (!renderer || !m_colorSurface)
         return nullptr;
@@ -43,8 +38,7 @@ D3D9::Surface* cD3D9RenderTarget::LockedCopy(D3D9::LockedRect& locked)
     return memory;
 }
 
-bool cD3D9RenderTarget::ReadPixels(void* buffer, uint32_t length)
-{
+bool cD3D9RenderTarget::ReadPixels(void* buffer, uint32_t length) {
     if (!m_colorSurface || !buffer || uint64_t(length) < uint64_t(m_width) * m_height * 4)
         return false;
     D3D9::LockedRect lr;
@@ -62,8 +56,7 @@ bool cD3D9RenderTarget::ReadPixels(void* buffer, uint32_t length)
 
 cD3D9RenderWindow::~cD3D9RenderWindow() { Release(); }
 
-void cD3D9RenderWindow::Release()
-{
+void cD3D9RenderWindow::Release() {
     ReleaseDeviceObject(m_depthSurface);
     ReleaseDeviceObject(m_colorSurface);
     if (m_swapChain) {
@@ -73,8 +66,7 @@ void cD3D9RenderWindow::Release()
     }
 }
 
-bool cD3D9RenderWindow::Create(uint16_t width, uint16_t height)
-{
+bool cD3D9RenderWindow::Create(uint16_t width, uint16_t height) {
     cD3D9BaseRenderer* renderer = CurrentD3D9Renderer();
     if (!renderer || !m_window || m_swapChain || m_colorSurface || m_depthSurface)
         return false;
@@ -127,8 +119,7 @@ bool cD3D9RenderWindow::Create(uint16_t width, uint16_t height)
 
 bool cD3D9RenderWindow::Recreate() { return Create(m_width, m_height); }
 
-bool cD3D9RenderWindow::Resize(uint16_t width, uint16_t height)
-{
+bool cD3D9RenderWindow::Resize(uint16_t width, uint16_t height) {
     if (width == 0 || height == 0)
         return false;
     D3D9::ResizeWindowClient(m_window, width, height);
@@ -140,8 +131,7 @@ bool cD3D9RenderWindow::Resize(uint16_t width, uint16_t height)
     return Recreate();
 }
 
-bool cD3D9RenderWindow::FlipBuffer()
-{
+bool cD3D9RenderWindow::FlipBuffer() {
     cD3D9BaseRenderer* renderer = CurrentD3D9Renderer();
     if (!renderer || !m_swapChain)
         return false;
@@ -154,22 +144,19 @@ bool cD3D9RenderWindow::FlipBuffer()
 // ---------------------------------------------------------------------------
 // Render textures
 
-cD3D9RenderTexture::~cD3D9RenderTexture()
-{
+cD3D9RenderTexture::~cD3D9RenderTexture() {
     Release();
     m_texture.reset();
     m_backup.reset();
 }
 
-std::shared_ptr<ITexture> cD3D9RenderTexture::GetTexture()
-{
+std::shared_ptr<ITexture> cD3D9RenderTexture::GetTexture() {
     if (m_backupEnabled && m_backup)
         return m_backup;
     return m_texture;
 }
 
-bool cD3D9RenderTexture::Create(uint16_t width, uint16_t height, const std::shared_ptr<cD3D9Texture>& texture)
-{
+bool cD3D9RenderTexture::Create(uint16_t width, uint16_t height, const std::shared_ptr<cD3D9Texture>& texture) {
     if (!texture || m_colorSurface || m_depthSurface)
         return false;
     m_width = width;
@@ -178,8 +165,7 @@ bool cD3D9RenderTexture::Create(uint16_t width, uint16_t height, const std::shar
     return Recreate();
 }
 
-bool cD3D9RenderTexture::Recreate()
-{
+bool cD3D9RenderTexture::Recreate() {
     if (!m_texture)
         return false;
     Release();
@@ -208,15 +194,13 @@ bool cD3D9RenderTexture::Recreate()
     return true;
 }
 
-bool cD3D9RenderTexture::EndScene()
-{
+bool cD3D9RenderTexture::EndScene() {
     if (!cD3D9RenderTarget::EndScene())
         return false;
     return m_backup ? CopyToBackup() : true;
 }
 
-bool cD3D9RenderTexture::CopyToBackup()
-{
+bool cD3D9RenderTexture::CopyToBackup() {
     if (!m_colorSurface || !m_texture || !m_backup)
         return false;
     D3D9::LockedRect source;
@@ -246,8 +230,7 @@ bool cD3D9RenderTexture::CopyToBackup()
     return true;
 }
 
-bool cD3D9RenderTexture::EnableBackupCopy(bool enable)
-{
+bool cD3D9RenderTexture::EnableBackupCopy(bool enable) {
     if (enable == m_backupEnabled)
         return true;
     cD3D9BaseRenderer* renderer = CurrentD3D9Renderer();
@@ -269,8 +252,7 @@ bool cD3D9RenderTexture::EnableBackupCopy(bool enable)
     return true;
 }
 
-void cD3D9RenderTexture::Release()
-{
+void cD3D9RenderTexture::Release() {
     ReleaseDeviceObject(m_depthSurface);
     ReleaseDeviceObject(m_colorSurface);
     if (m_texture) {
@@ -280,8 +262,7 @@ void cD3D9RenderTexture::Release()
     }
 }
 
-bool cD3D9RenderTexture::Resize(uint16_t width, uint16_t height)
-{
+bool cD3D9RenderTexture::Resize(uint16_t width, uint16_t height) {
     if (!m_texture || width == 0 || height == 0)
         return false;
     if (width == m_width && height == m_height)

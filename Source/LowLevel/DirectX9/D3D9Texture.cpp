@@ -17,8 +17,7 @@ namespace {
 
 bool IsPowerOfTwo(uint32_t v) { return v != 0 && (v & (v - 1)) == 0; }
 
-uint32_t SwapRedBlue(const uint8_t* rgba)
-{
+uint32_t SwapRedBlue(const uint8_t* rgba) {
     return uint32_t(rgba[3]) << 24 | uint32_t(rgba[0]) << 16 | uint32_t(rgba[1]) << 8 | uint32_t(rgba[2]);
 }
 
@@ -28,8 +27,7 @@ uint32_t SwapRedBlue(const uint8_t* rgba)
 using namespace D3D9TextureCpp;
 
 void CopyRows(void* destination, size_t destinationPitch, const void* source, size_t sourcePitch, size_t rowBytes,
-              size_t rows)
-{
+              size_t rows) {
     if (destinationPitch == rowBytes && sourcePitch == rowBytes) {
         std::memcpy(destination, source, rowBytes * rows);
         return;
@@ -39,8 +37,7 @@ void CopyRows(void* destination, size_t destinationPitch, const void* source, si
                     static_cast<const uint8_t*>(source) + y * sourcePitch, rowBytes);
 }
 
-uint32_t NextPowerOfTwo(uint32_t value)
-{
+uint32_t NextPowerOfTwo(uint32_t value) {
     uint32_t p = 1;
     while (p < value && p < 0x80000000u)
         p <<= 1;
@@ -49,8 +46,7 @@ uint32_t NextPowerOfTwo(uint32_t value)
 
 cD3D9Texture::~cD3D9Texture() { Release(); }
 
-bool cD3D9Texture::AdjustSize(uint32_t& width, uint32_t& height) const
-{
+bool cD3D9Texture::AdjustSize(uint32_t& width, uint32_t& height) const {
     cD3D9BaseRenderer* renderer = CurrentD3D9Renderer();
     if (!renderer)
         return false;
@@ -61,8 +57,7 @@ bool cD3D9Texture::AdjustSize(uint32_t& width, uint32_t& height) const
     return true;
 }
 
-void cD3D9Texture::Release()
-{
+void cD3D9Texture::Release() {
     if (m_texture) {
         if (cD3D9BaseRenderer* renderer = CurrentD3D9Renderer()) {
             if (m_created)
@@ -80,8 +75,7 @@ void cD3D9Texture::Release()
     m_created = false;
 }
 
-bool cD3D9Texture::Create(uint16_t width, uint16_t height, const void* pixels, int32_t format)
-{
+bool cD3D9Texture::Create(uint16_t width, uint16_t height, const void* pixels, int32_t format) {
     cD3D9BaseRenderer* renderer = CurrentD3D9Renderer();
     if (!renderer || !renderer->GetDevice() || width == 0 || height == 0 || (format != 0 && format != 2))
         return false;
@@ -113,8 +107,7 @@ bool cD3D9Texture::Create(uint16_t width, uint16_t height, const void* pixels, i
     return true;
 }
 
-bool cD3D9Texture::CreateRenderTarget(uint16_t width, uint16_t height)
-{
+bool cD3D9Texture::CreateRenderTarget(uint16_t width, uint16_t height) {
     cD3D9BaseRenderer* renderer = CurrentD3D9Renderer();
     if (!renderer || !renderer->GetDevice())
         return false;
@@ -136,13 +129,11 @@ bool cD3D9Texture::CreateRenderTarget(uint16_t width, uint16_t height)
     return m_created;
 }
 
-bool cD3D9Texture::GetSurface(D3D9::Surface** surface)
-{
+bool cD3D9Texture::GetSurface(D3D9::Surface** surface) {
     return m_texture && D3D9::Succeeded(m_texture->GetSurfaceLevel(0, surface));
 }
 
-void* cD3D9Texture::Lock(uint16_t& pitch)
-{
+void* cD3D9Texture::Lock(uint16_t& pitch) {
     if (!CurrentD3D9Renderer() || !m_texture || m_locked || !m_managed || m_format != 0)
         return nullptr;
     D3D9::LockedRect lr;
@@ -154,8 +145,7 @@ void* cD3D9Texture::Lock(uint16_t& pitch)
     return lr.bits;
 }
 
-void cD3D9Texture::Unlock()
-{
+void cD3D9Texture::Unlock() {
     if (!m_locked)
         return;
     m_locked = false;
@@ -163,8 +153,7 @@ void cD3D9Texture::Unlock()
         m_texture->UnlockRect(0);
 }
 
-bool cD3D9Texture::UpdateData(const void* pixels, uint16_t width, uint16_t height)
-{
+bool cD3D9Texture::UpdateData(const void* pixels, uint16_t width, uint16_t height) {
     if (!CurrentD3D9Renderer() || !pixels || !m_texture || !m_managed || m_format != 0)
         return false;
     if (width != m_width || height != m_height)
@@ -177,8 +166,7 @@ bool cD3D9Texture::UpdateData(const void* pixels, uint16_t width, uint16_t heigh
     return true;
 }
 
-bool cD3D9Texture::LoadFromFile(const std::string& fileName)
-{
+bool cD3D9Texture::LoadFromFile(const std::string& fileName) {
     cD3D9BaseRenderer* renderer = CurrentD3D9Renderer();
     if (!renderer || !renderer->GetDevice())
         return false;
@@ -210,8 +198,8 @@ bool cD3D9Texture::LoadFromFile(const std::string& fileName)
     m_managed = true;
     uint32_t tw = uint32_t(w), th = uint32_t(h);
     AdjustSize(tw, th);
-    if (!D3D9::Succeeded(renderer->GetDevice()->CreateTexture(tw, th, 1, 0, D3D9::Format::A8R8G8B8,
-                                                              D3D9::Pool::Managed, &m_texture)))
+    if (!D3D9::Succeeded(renderer->GetDevice()->CreateTexture(tw, th, 1, 0, D3D9::Format::A8R8G8B8, D3D9::Pool::Managed,
+                                                              &m_texture)))
         return false;
     D3D9::LockedRect lr;
     if (!D3D9::Succeeded(m_texture->LockRect(0, &lr, nullptr, 0))) {
@@ -228,8 +216,7 @@ bool cD3D9Texture::LoadFromFile(const std::string& fileName)
     return true;
 }
 
-bool cD3D9Texture::TryLoadDXT(const std::string& fileName, bool withMipMaps)
-{
+bool cD3D9Texture::TryLoadDXT(const std::string& fileName, bool withMipMaps) {
     cD3D9BaseRenderer* renderer = CurrentD3D9Renderer();
     if (!renderer || !renderer->GetDevice())
         return false;
@@ -273,7 +260,8 @@ bool cD3D9Texture::TryLoadDXT(const std::string& fileName, bool withMipMaps)
                 stream->Read(dst, levelBytes);
             } else {
                 for (uint32_t row = 0; row < down; ++row)
-                    stream->Read(dst + size_t(row) * size_t(lr.pitch), std::min<uint32_t>(rowBytes, uint32_t(lr.pitch)));
+                    stream->Read(dst + size_t(row) * size_t(lr.pitch),
+                                 std::min<uint32_t>(rowBytes, uint32_t(lr.pitch)));
             }
         } else {
             // Rows of 32-bit pixels are w x 4 bytes: rounding the width up to a
@@ -300,8 +288,7 @@ bool cD3D9Texture::TryLoadDXT(const std::string& fileName, bool withMipMaps)
     return true;
 }
 
-bool cD3D9Texture::FillFromRgba(const uint8_t* pixels, uint32_t width, uint32_t height, int32_t sourceFormat)
-{
+bool cD3D9Texture::FillFromRgba(const uint8_t* pixels, uint32_t width, uint32_t height, int32_t sourceFormat) {
     cD3D9BaseRenderer* renderer = CurrentD3D9Renderer();
     if (!renderer || !renderer->GetDevice())
         return false;
@@ -343,8 +330,7 @@ bool cD3D9Texture::FillFromRgba(const uint8_t* pixels, uint32_t width, uint32_t 
     return true;
 }
 
-bool cD3D9Texture::TryLoadPVR(const std::string& fileName, bool keepCompressed)
-{
+bool cD3D9Texture::TryLoadPVR(const std::string& fileName, bool keepCompressed) {
     if (keepCompressed || !CurrentD3D9Renderer())
         return false;
     STextureImage image;
@@ -368,15 +354,13 @@ bool cD3D9Texture::TryLoadPVR(const std::string& fileName, bool keepCompressed)
     return true;
 }
 
-bool cD3D9Texture::TryLoadETC(const std::string& fileName, bool keepCompressed)
-{
+bool cD3D9Texture::TryLoadETC(const std::string& fileName, bool keepCompressed) {
     if (keepCompressed || !CurrentD3D9Renderer())
         return false;
     STextureImage image;
     if (!ReadPKMFile(fileName, image, true))
         return false;
-    if (image.width <= 0 || image.height <= 0 ||
-        image.pixels.size() < size_t(image.width) * size_t(image.height) * 4)
+    if (image.width <= 0 || image.height <= 0 || image.pixels.size() < size_t(image.width) * size_t(image.height) * 4)
         return false;
     if (!FillFromRgba(image.pixels.data(), uint32_t(image.width), uint32_t(image.height), PVR_RGBA8888))
         return false;
@@ -384,8 +368,7 @@ bool cD3D9Texture::TryLoadETC(const std::string& fileName, bool keepCompressed)
     return true;
 }
 
-bool cD3D9Texture::IsDXTStream(IGfxStream& stream)
-{
+bool cD3D9Texture::IsDXTStream(IGfxStream& stream) {
     const uint32_t position = stream.GetPosition();
     uint8_t header[kDDSHeaderSize];
     const uint32_t read = stream.Read(header, kDDSHeaderSize);

@@ -27,7 +27,9 @@ public:
 
     bool LoadFromFile(const std::string& fileName) override;
     bool Create(uint16_t width, uint16_t height, const void* pixels, int32_t format) override;
-    bool Create(uint16_t width, uint16_t height, const void* pixels) override { return Create(width, height, pixels, 0); }
+    bool Create(uint16_t width, uint16_t height, const void* pixels) override {
+        return Create(width, height, pixels, 0);
+    }
     bool CreateRenderTarget(uint16_t width, uint16_t height) override;
     // The top level's surface (one reference for the caller).
     bool GetSurface(D3D9::Surface** surface);

@@ -4,8 +4,7 @@
 
 namespace Orvex {
 
-bool cNullRenderer::Init(const SNativeWindow& window, int32_t width, int32_t height)
-{
+bool cNullRenderer::Init(const SNativeWindow& window, int32_t width, int32_t height) {
     m_maxTextureSize = 16384;
     m_nonPowerOfTwo = true;
     m_hardwareTnL = true;
@@ -24,8 +23,7 @@ bool cNullRenderer::Init(const SNativeWindow& window, int32_t width, int32_t hei
     return true;
 }
 
-bool cNullRenderer::SetResolution(int32_t width, int32_t height)
-{
+bool cNullRenderer::SetResolution(int32_t width, int32_t height) {
     if (m_defaultWindow)
         return true;
     auto* window = new cNullRenderWindow(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
@@ -35,8 +33,7 @@ bool cNullRenderer::SetResolution(int32_t width, int32_t height)
     return true;
 }
 
-bool cNullRenderer::BeginScene()
-{
+bool cNullRenderer::BeginScene() {
     Lock();
     m_sceneInProgress = true;
     ++m_frameCounter;
@@ -47,22 +44,19 @@ bool cNullRenderer::BeginScene()
     return true;
 }
 
-bool cNullRenderer::EndScene()
-{
+bool cNullRenderer::EndScene() {
     m_sceneInProgress = false;
     m_statistics.frameFinished = true;
     Unlock();
     return true;
 }
 
-void cNullRenderer::CreateVertexDef(std::shared_ptr<IVertexDef>& out, uint32_t format)
-{
+void cNullRenderer::CreateVertexDef(std::shared_ptr<IVertexDef>& out, uint32_t format) {
     out = FindOrAddVertexDef(format, [] { return new cNullVertexDef(); });
 }
 
 void cNullRenderer::CreateVertexBuffer(std::shared_ptr<IVertexBuffer>& out,
-                                       const std::shared_ptr<IVertexDef>& definition, int32_t count)
-{
+                                       const std::shared_ptr<IVertexDef>& definition, int32_t count) {
     out.reset();
     if (!definition)
         return;
@@ -73,8 +67,7 @@ void cNullRenderer::CreateVertexBuffer(std::shared_ptr<IVertexBuffer>& out,
     out = buffer;
 }
 
-void cNullRenderer::CreateIndexBuffer(std::shared_ptr<IIndexBuffer>& out, int32_t count, bool indices32)
-{
+void cNullRenderer::CreateIndexBuffer(std::shared_ptr<IIndexBuffer>& out, int32_t count, bool indices32) {
     out.reset();
     auto* raw = new cNullIndexBuffer();
     std::shared_ptr<IIndexBuffer> buffer(raw, ReleaseRendererResource);
@@ -84,8 +77,7 @@ void cNullRenderer::CreateIndexBuffer(std::shared_ptr<IIndexBuffer>& out, int32_
     out = buffer;
 }
 
-void cNullRenderer::CreateRenderWindow(std::shared_ptr<IRenderTarget>& out, const SNativeWindow& window)
-{
+void cNullRenderer::CreateRenderWindow(std::shared_ptr<IRenderTarget>& out, const SNativeWindow& window) {
     out.reset();
     auto* raw = new cNullRenderWindow(0, 0);
     std::shared_ptr<IRenderTarget> target(raw, ReleaseRendererResource);
@@ -96,8 +88,7 @@ void cNullRenderer::CreateRenderWindow(std::shared_ptr<IRenderTarget>& out, cons
 }
 
 void cNullRenderer::CreateRenderTexture(std::shared_ptr<IRenderTarget>& out, uint16_t width, uint16_t height,
-                                        const char* name)
-{
+                                        const char* name) {
     out.reset();
     auto* raw = new cNullRenderTexture();
     std::shared_ptr<IRenderTarget> target(raw, ReleaseRendererResource);
@@ -113,14 +104,13 @@ void cNullRenderer::CreateRenderTexture(std::shared_ptr<IRenderTarget>& out, uin
     out = target;
 }
 
-void cNullRenderer::LoadTexture(std::shared_ptr<ITexture>& out, const std::string& fileName)
-{
-    out = LoadNamedTexture(fileName, [] { return new cNullTexture(); }, UsesTextureCache());
+void cNullRenderer::LoadTexture(std::shared_ptr<ITexture>& out, const std::string& fileName) {
+    out = LoadNamedTexture(
+        fileName, [] { return new cNullTexture(); }, UsesTextureCache());
 }
 
-void cNullRenderer::CreateTexture(std::shared_ptr<ITexture>& out, uint16_t width, uint16_t height,
-                                  const void* pixels, int32_t format)
-{
+void cNullRenderer::CreateTexture(std::shared_ptr<ITexture>& out, uint16_t width, uint16_t height, const void* pixels,
+                                  int32_t format) {
     out = CreateNamedTexture(
         new cNullTexture(), [&](cTexture& texture) { return texture.Create(width, height, pixels, format); }, "");
 }
@@ -131,8 +121,7 @@ void cNullRenderer::CreateTexture(std::shared_ptr<ITexture>& out, uint16_t width
 // Declared weak: defined only when a Direct3D 9 back end is linked in.
 std::shared_ptr<IRenderer> CreateD3D9Renderer() __attribute__((weak));
 
-std::shared_ptr<IRenderer> CreateLowLevelRenderer(int32_t type)
-{
+std::shared_ptr<IRenderer> CreateLowLevelRenderer(int32_t type) {
     if (type == RENDERER_TYPE_DIRECT3D9 || type == RENDERER_TYPE_DIRECT3D10 || type == RENDERER_TYPE_DIRECT3D11)
         return CreateD3D9Renderer ? CreateD3D9Renderer() : nullptr;
     return std::make_shared<cNullRenderer>();

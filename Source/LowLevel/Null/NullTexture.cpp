@@ -11,8 +11,7 @@
 
 namespace Orvex {
 
-bool IsNullRendererCurrent()
-{
+bool IsNullRendererCurrent() {
     cRendererCommon* renderer = GetCurrentRenderer();
     return renderer && renderer->GetRendererType() == RENDERER_TYPE_NULL;
 }
@@ -20,8 +19,7 @@ bool IsNullRendererCurrent()
 // ---------------------------------------------------------------------------
 // Texture
 
-void cNullTexture::Release()
-{
+void cNullTexture::Release() {
     if (!IsNullRendererCurrent())
         return;
     if (m_created)
@@ -30,8 +28,7 @@ void cNullTexture::Release()
     m_sizeInBytes = 0;
 }
 
-void cNullTexture::MarkLoaded(uint32_t width, uint32_t height, int32_t size, int32_t format)
-{
+void cNullTexture::MarkLoaded(uint32_t width, uint32_t height, int32_t size, int32_t format) {
     m_width = static_cast<uint16_t>(width);
     m_height = static_cast<uint16_t>(height);
     m_sizeInBytes = size;
@@ -41,8 +38,7 @@ void cNullTexture::MarkLoaded(uint32_t width, uint32_t height, int32_t size, int
     GetCurrentRenderer()->CountTexture(this, false);
 }
 
-bool cNullTexture::LoadFromFile(const std::string& fileName)
-{
+bool cNullTexture::LoadFromFile(const std::string& fileName) {
     if (!IsNullRendererCurrent())
         return false;
     Release();
@@ -58,8 +54,7 @@ bool cNullTexture::LoadFromFile(const std::string& fileName)
     return true;
 }
 
-bool cNullTexture::Create(uint16_t width, uint16_t height, const void* pixels, int32_t format)
-{
+bool cNullTexture::Create(uint16_t width, uint16_t height, const void* pixels, int32_t format) {
     if (!IsNullRendererCurrent())
         return false;
     if (width == 0 || height == 0 || !pixels)
@@ -71,8 +66,7 @@ bool cNullTexture::Create(uint16_t width, uint16_t height, const void* pixels, i
     return true;
 }
 
-bool cNullTexture::CreateRenderTarget(uint16_t width, uint16_t height)
-{
+bool cNullTexture::CreateRenderTarget(uint16_t width, uint16_t height) {
     if (!IsNullRendererCurrent())
         return false;
     Release();
@@ -85,8 +79,7 @@ bool cNullTexture::CreateRenderTarget(uint16_t width, uint16_t height)
     return true;
 }
 
-bool cNullTexture::TryLoadDXT(const std::string& fileName, bool mipMaps)
-{
+bool cNullTexture::TryLoadDXT(const std::string& fileName, bool mipMaps) {
     if (!IsNullRendererCurrent())
         return false;
     SDDSInfo info;
@@ -96,8 +89,7 @@ bool cNullTexture::TryLoadDXT(const std::string& fileName, bool mipMaps)
     return true;
 }
 
-bool cNullTexture::TryLoadPVR(const std::string& fileName, bool keepCompressed)
-{
+bool cNullTexture::TryLoadPVR(const std::string& fileName, bool keepCompressed) {
     if (keepCompressed || !IsNullRendererCurrent())
         return false;
     STextureImage image;
@@ -107,8 +99,7 @@ bool cNullTexture::TryLoadPVR(const std::string& fileName, bool keepCompressed)
     return true;
 }
 
-bool cNullTexture::TryLoadETC(const std::string& fileName, bool keepCompressed)
-{
+bool cNullTexture::TryLoadETC(const std::string& fileName, bool keepCompressed) {
     if (keepCompressed || !IsNullRendererCurrent())
         return false;
     STextureImage image;
@@ -123,8 +114,7 @@ bool cNullTexture::TryLoadETC(const std::string& fileName, bool keepCompressed)
 // ---------------------------------------------------------------------------
 // Targets
 
-bool cNullRenderWindow::Resize(uint16_t width, uint16_t height)
-{
+bool cNullRenderWindow::Resize(uint16_t width, uint16_t height) {
     if (width == 0 || height == 0)
         return false;
     if (width == m_width && height == m_height)
@@ -134,8 +124,7 @@ bool cNullRenderWindow::Resize(uint16_t width, uint16_t height)
     return Create();
 }
 
-bool cNullRenderTexture::Create(uint16_t width, uint16_t height, const std::shared_ptr<ITexture>& texture)
-{
+bool cNullRenderTexture::Create(uint16_t width, uint16_t height, const std::shared_ptr<ITexture>& texture) {
     if (!texture)
         return false;
     m_width = width;
@@ -144,8 +133,7 @@ bool cNullRenderTexture::Create(uint16_t width, uint16_t height, const std::shar
     return Recreate();
 }
 
-bool cNullRenderTexture::Recreate()
-{
+bool cNullRenderTexture::Recreate() {
     if (!IsNullRendererCurrent())
         return false;
     auto* texture = dynamic_cast<cNullTexture*>(m_texture.get());
@@ -161,8 +149,7 @@ bool cNullRenderTexture::Recreate()
     return true;
 }
 
-bool cNullRenderTexture::Resize(uint16_t width, uint16_t height)
-{
+bool cNullRenderTexture::Resize(uint16_t width, uint16_t height) {
     if (width == 0 || height == 0 || !m_texture)
         return false;
     if (width == m_width && height == m_height)
@@ -173,8 +160,7 @@ bool cNullRenderTexture::Resize(uint16_t width, uint16_t height)
     return Recreate();
 }
 
-void cNullRenderTexture::Release()
-{
+void cNullRenderTexture::Release() {
     if (m_texture && IsNullRendererCurrent())
         m_texture->Release();
 }
@@ -182,8 +168,7 @@ void cNullRenderTexture::Release()
 // ---------------------------------------------------------------------------
 // Buffers
 
-bool cNullVertexBuffer::Create(const std::shared_ptr<IVertexDef>& definition, int32_t count)
-{
+bool cNullVertexBuffer::Create(const std::shared_ptr<IVertexDef>& definition, int32_t count) {
     if (!IsNullRendererCurrent() || !definition || !m_bytes.empty() || count <= 0)
         return false;
     const int64_t size = int64_t(count) * definition->GetStride();
@@ -196,8 +181,7 @@ bool cNullVertexBuffer::Create(const std::shared_ptr<IVertexDef>& definition, in
     return true;
 }
 
-void cNullVertexBuffer::Release()
-{
+void cNullVertexBuffer::Release() {
     if (!IsNullRendererCurrent())
         return;
     m_bytes.clear();
@@ -206,28 +190,24 @@ void cNullVertexBuffer::Release()
     m_byteSize = 0;
 }
 
-bool cNullVertexBuffer::RangeFits(int32_t first, int32_t count) const
-{
+bool cNullVertexBuffer::RangeFits(int32_t first, int32_t count) const {
     return !m_bytes.empty() && first >= 0 && count >= 0 && int64_t(first) + count <= m_count;
 }
 
-void* cNullVertexBuffer::Lock(int32_t first, int32_t count)
-{
+void* cNullVertexBuffer::Lock(int32_t first, int32_t count) {
     if (!RangeFits(first, count))
         return nullptr;
     return m_bytes.data() + size_t(first) * size_t(GetStride());
 }
 
-bool cNullVertexBuffer::Write(int32_t first, int32_t count, const void* source)
-{
+bool cNullVertexBuffer::Write(int32_t first, int32_t count, const void* source) {
     if (!RangeFits(first, count) || !source)
         return false;
     std::memcpy(m_bytes.data() + size_t(first) * size_t(GetStride()), source, size_t(count) * size_t(GetStride()));
     return true;
 }
 
-bool cNullIndexBuffer::Create(int32_t count, bool indices32)
-{
+bool cNullIndexBuffer::Create(int32_t count, bool indices32) {
     if (!IsNullRendererCurrent() || !m_indices.empty() || count <= 0)
         return false;
     m_indexSize = indices32 ? 4 : 2;
@@ -236,8 +216,7 @@ bool cNullIndexBuffer::Create(int32_t count, bool indices32)
     return true;
 }
 
-void cNullIndexBuffer::Release()
-{
+void cNullIndexBuffer::Release() {
     if (!IsNullRendererCurrent())
         return;
     m_indices.clear();
@@ -245,25 +224,17 @@ void cNullIndexBuffer::Release()
     m_count = 0;
 }
 
-void* cNullIndexBuffer::At(int32_t first, int32_t count, int32_t size)
-{
+void* cNullIndexBuffer::At(int32_t first, int32_t count, int32_t size) {
     if (size != m_indexSize || m_indices.empty() || first < 0 || count < 0 || int64_t(first) + count > m_count)
         return nullptr;
     return m_indices.data() + size_t(first) * size_t(size);
 }
 
-uint16_t* cNullIndexBuffer::Lock16(int32_t first, int32_t count)
-{
-    return static_cast<uint16_t*>(At(first, count, 2));
-}
+uint16_t* cNullIndexBuffer::Lock16(int32_t first, int32_t count) { return static_cast<uint16_t*>(At(first, count, 2)); }
 
-uint32_t* cNullIndexBuffer::Lock32(int32_t first, int32_t count)
-{
-    return static_cast<uint32_t*>(At(first, count, 4));
-}
+uint32_t* cNullIndexBuffer::Lock32(int32_t first, int32_t count) { return static_cast<uint32_t*>(At(first, count, 4)); }
 
-bool cNullIndexBuffer::Write16(int32_t first, int32_t count, const uint16_t* source)
-{
+bool cNullIndexBuffer::Write16(int32_t first, int32_t count, const uint16_t* source) {
     void* target = At(first, count, 2);
     if (!target || !source)
         return false;
@@ -271,8 +242,7 @@ bool cNullIndexBuffer::Write16(int32_t first, int32_t count, const uint16_t* sou
     return true;
 }
 
-bool cNullIndexBuffer::Write32(int32_t first, int32_t count, const uint32_t* source)
-{
+bool cNullIndexBuffer::Write32(int32_t first, int32_t count, const uint32_t* source) {
     void* target = At(first, count, 4);
     if (!target || !source)
         return false;

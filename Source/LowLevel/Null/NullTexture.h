@@ -53,8 +53,7 @@ protected:
 
 class cNullRenderWindow : public cNullRenderTarget {
 public:
-    cNullRenderWindow(uint16_t width, uint16_t height)
-    {
+    cNullRenderWindow(uint16_t width, uint16_t height) {
         m_width = width;
         m_height = height;
     }
@@ -89,8 +88,7 @@ public:
     void Unlock() override {}
     int32_t GetVertexCount() override { return m_count; }
     int32_t GetStride() override { return m_definition ? m_definition->GetStride() : 0; }
-    int32_t GetComponentOffset(uint32_t component) override
-    {
+    int32_t GetComponentOffset(uint32_t component) override {
         return m_definition ? m_definition->GetComponentOffset(component) : 0;
     }
     std::shared_ptr<IVertexDef> GetVertexDef() override { return m_definition; }

@@ -62,7 +62,8 @@ bool CCheckProfilesAction::CheckSoundDevice() {
     if (HasSoundDevice())
         return false;
     std::shared_ptr<IProject> project = GetProjectOf(*this);
-    auto dialog = std::dynamic_pointer_cast<CDialog>(project ? project->GetContentObject("CInfoNoSoundCardDialog") : nullptr);
+    auto dialog =
+        std::dynamic_pointer_cast<CDialog>(project ? project->GetContentObject("CInfoNoSoundCardDialog") : nullptr);
     if (!dialog)
         return false;
     dialog->ShowDialog(GetHierarchy(), CDialog::kDefaultFade);

@@ -84,8 +84,7 @@ ORVEX_REGISTER_ACTION(COpenCloseDiaryAction) {
 }
 
 ORVEX_REGISTER_ACTION(CUnlockDiaryObjectiveAction) {
-    b.Field("Target", &CUnlockDiaryObjectiveAction::m_target)
-        .Desc("The DiaryObjective to be unlocked by this action.");
+    b.Field("Target", &CUnlockDiaryObjectiveAction::m_target).Desc("The DiaryObjective to be unlocked by this action.");
 }
 
 ORVEX_REGISTER_ACTION(CCompleteDiaryObjectiveAction) {

@@ -51,9 +51,7 @@ ORVEX_REGISTER_ACTION(CStartMGAction) {
 
 ORVEX_REGISTER_ACTION(CResetMGAction) { b.Field("Minigame", &CResetMGAction::m_minigame); }
 
-ORVEX_REGISTER_ACTION(CStartNextMgStageAction) {
-    b.Field("Stage minigame", &CStartNextMgStageAction::m_stageMinigame);
-}
+ORVEX_REGISTER_ACTION(CStartNextMgStageAction) { b.Field("Stage minigame", &CStartNextMgStageAction::m_stageMinigame); }
 
 ORVEX_REGISTER_ACTION(CFinishMinigameAction) { b.Field("Target", &CFinishMinigameAction::m_target); }
 
@@ -113,9 +111,7 @@ bool CFinishMinigameAction::DoAction() {
     return true;
 }
 
-bool CFinishMinigameAction::IsAvailable() {
-    return GameFlowActionsFile::ResolveAs<IMinigame>(m_target) != nullptr;
-}
+bool CFinishMinigameAction::IsAvailable() { return GameFlowActionsFile::ResolveAs<IMinigame>(m_target) != nullptr; }
 
 bool CResetHoInstancesAction::DoAction() { return IHOInstance::ResetAll(GetHierarchy()); }
 
@@ -140,9 +136,7 @@ bool CSetDifficultyAction::DoAction() {
 
 // --- fast-forward ------------------------------------------------------------------------------
 
-void CFastForwardAction::SetWithResources(bool on) {
-    SetFlagBit(m_customWord, kWithResourcesBit, on);
-}
+void CFastForwardAction::SetWithResources(bool on) { SetFlagBit(m_customWord, kWithResourcesBit, on); }
 
 bool CFastForwardAction::DoAction() {
     std::shared_ptr<IProject> project = GetProjectOf(*this);

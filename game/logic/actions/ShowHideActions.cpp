@@ -68,9 +68,7 @@ bool CountsForProbe(const std::shared_ptr<CWidget>& object) {
     return dynamic_cast<IGameObject*>(object.get()) || dynamic_cast<IHOItem*>(object.get());
 }
 
-std::shared_ptr<CWidget> Owner(CActionLogic& action) {
-    return action.GetTargetOrOwner(reference_ptr<CWidget>());
-}
+std::shared_ptr<CWidget> Owner(CActionLogic& action) { return action.GetTargetOrOwner(reference_ptr<CWidget>()); }
 
 bool Activation(CActionLogic& action, const WidgetTargets& targets, bool activate) {
     if (AnyNonEmpty(targets)) {

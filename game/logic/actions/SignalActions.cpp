@@ -81,7 +81,8 @@ ORVEX_REGISTER_ACTION(CSetSwitchTargetAction) {
 ORVEX_REGISTER_ACTION(CLogDebugInfoAction) {
     b.Field("Log level", &CLogDebugInfoAction::m_logLevel)
         .Desc("An arbitrary number to be associated with the log message.");
-    b.Field("Log text", &CLogDebugInfoAction::m_logText).Desc("Message text to be logged, when this action is invoked.");
+    b.Field("Log text", &CLogDebugInfoAction::m_logText)
+        .Desc("Message text to be logged, when this action is invoked.");
 }
 
 // --- custom actions and their trigger ------------------------------------------------------------

@@ -78,18 +78,14 @@ ORVEX_REGISTER_ACTION(CForcePlaylistAction) {
 
 ORVEX_REGISTER_ACTION(CStopSongAction) {}
 
-ORVEX_REGISTER_ACTION(CStopSongForTimeAction) {
-    b.Field("Silence time", &CStopSongForTimeAction::m_silenceTime);
-}
+ORVEX_REGISTER_ACTION(CStopSongForTimeAction) { b.Field("Silence time", &CStopSongForTimeAction::m_silenceTime); }
 
 ORVEX_REGISTER_ACTION(CSetAmbientVolumeAction) {
     b.Field("Volume", &CSetAmbientVolumeAction::m_volume);
     b.Field("Fade Time", &CSetAmbientVolumeAction::m_fadeTime);
 }
 
-ORVEX_REGISTER_ACTION(CSetMusicVolumeMultiplerAction) {
-    b.Field("Volume", &CSetMusicVolumeMultiplerAction::m_volume);
-}
+ORVEX_REGISTER_ACTION(CSetMusicVolumeMultiplerAction) { b.Field("Volume", &CSetMusicVolumeMultiplerAction::m_volume); }
 
 ORVEX_REGISTER_ACTION(CStopLocationAmbientsAction) {
     b.Field("Target", &CStopLocationAmbientsAction::m_target);

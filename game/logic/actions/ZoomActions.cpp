@@ -171,17 +171,13 @@ CBlockZoomingAction::CBlockZoomingAction() = default;
 
 CBlockZoomingAction::~CBlockZoomingAction() = default;
 
-bool CBlockZoomingAction::DoAction() {
-    return ZoomActionsFile::SetSceneZoomBlocked(m_target, true);
-}
+bool CBlockZoomingAction::DoAction() { return ZoomActionsFile::SetSceneZoomBlocked(m_target, true); }
 
 CUnblockZoomingAction::CUnblockZoomingAction() = default;
 
 CUnblockZoomingAction::~CUnblockZoomingAction() = default;
 
-bool CUnblockZoomingAction::DoAction() {
-    return ZoomActionsFile::SetSceneZoomBlocked(m_target, false);
-}
+bool CUnblockZoomingAction::DoAction() { return ZoomActionsFile::SetSceneZoomBlocked(m_target, false); }
 
 CUnzoomAction::CUnzoomAction() = default;
 

@@ -12,9 +12,7 @@ ORVEX_REGISTER_CONDITION(CIsToggledCondition) {
         .Desc("A ToggleButton object to be checked by this condition.");
 }
 
-ORVEX_REGISTER_CONDITION(CIsCheckboxCheckedCondition) {
-    b.Field("Checkbox", &CIsCheckboxCheckedCondition::m_checkbox);
-}
+ORVEX_REGISTER_CONDITION(CIsCheckboxCheckedCondition) { b.Field("Checkbox", &CIsCheckboxCheckedCondition::m_checkbox); }
 
 ORVEX_REGISTER_CONDITION(CSliderPositionCondition) {
     b.Field("Slider", &CSliderPositionCondition::m_slider);

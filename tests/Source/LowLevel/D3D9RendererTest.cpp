@@ -34,8 +34,7 @@ public:
 
 class D3D9RendererTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         D::ResetMachine();
         D::SetPresentHook([this](void*, const uint32_t*, int, int, int) {
             ++presents;
@@ -48,8 +47,7 @@ protected:
                                          },
                                          [](void*, int, int) { return true; }});
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         if (renderer)
             renderer->Shutdown();
         renderer.reset();
@@ -58,8 +56,7 @@ protected:
         D::ResetMachine();
     }
 
-    void Start(int32_t w = 64, int32_t h = 48)
-    {
+    void Start(int32_t w = 64, int32_t h = 48) {
         renderer = std::make_shared<cD3D9Renderer>();
         ASSERT_TRUE(renderer->Init(SNativeWindow{0x1234}, w, h));
         device = renderer->GetDevice();
@@ -74,16 +71,14 @@ protected:
         renderer->SetVertexBuffer(vertices);
     }
 
-    void Quad(float x0, float y0, float x1, float y1, uint32_t color = 0xFFFFFFFF)
-    {
+    void Quad(float x0, float y0, float x1, float y1, uint32_t color = 0xFFFFFFFF) {
         const Vertex q[6] = {{x0, y0, 0, color, 0, 0}, {x1, y0, 0, color, 1, 0}, {x0, y1, 0, color, 0, 1},
                              {x1, y0, 0, color, 1, 0}, {x1, y1, 0, color, 1, 1}, {x0, y1, 0, color, 0, 1}};
         ASSERT_TRUE(vertices->Write(0, 6, q));
         renderer->Render(1, 0, 2);
     }
 
-    std::vector<D::DeviceCall> Recorded(const std::function<void()>& action)
-    {
+    std::vector<D::DeviceCall> Recorded(const std::function<void()>& action) {
         device->ClearCalls();
         device->SetRecording(true);
         action();
@@ -91,8 +86,7 @@ protected:
         return device->Calls();
     }
 
-    static int Count(const std::vector<D::DeviceCall>& calls, const std::string& name)
-    {
+    static int Count(const std::vector<D::DeviceCall>& calls, const std::string& name) {
         return int(std::count_if(calls.begin(), calls.end(), [&](const D::DeviceCall& c) { return c.name == name; }));
     }
 
@@ -102,8 +96,7 @@ protected:
     int presents = 0;
 };
 
-TEST_F(D3D9RendererTest, FactoryAndCapabilities)
-{
+TEST_F(D3D9RendererTest, FactoryAndCapabilities) {
     EXPECT_TRUE(std::dynamic_pointer_cast<cD3D9Renderer>(CreateLowLevelRenderer(RENDERER_TYPE_DIRECT3D9)));
     EXPECT_TRUE(std::dynamic_pointer_cast<cD3D9Renderer>(CreateLowLevelRenderer(RENDERER_TYPE_DIRECT3D11)));
     D::Machine().libraryPresent = false;
@@ -128,8 +121,7 @@ TEST_F(D3D9RendererTest, FactoryAndCapabilities)
     EXPECT_EQ(renderer->GetDefaultWindow()->GetWidth(), 64);
 }
 
-TEST_F(D3D9RendererTest, ASecondDrawWithoutStateChangesSendsNothingButTheDraw)
-{
+TEST_F(D3D9RendererTest, ASecondDrawWithoutStateChangesSendsNothingButTheDraw) {
     Start();
     ASSERT_TRUE(renderer->BeginScene());
     Quad(0, 0, 4, 4);
@@ -156,14 +148,13 @@ TEST_F(D3D9RendererTest, ASecondDrawWithoutStateChangesSendsNothingButTheDraw)
         renderer->EnableStage(1, true);
         renderer->Render(1, 0, 2);
     });
-    EXPECT_NE(std::find(calls.begin(), calls.end(),
-                        D::DeviceCall{"SetTextureStageState", {1, D::TSS::ColorOp, D::TOP::Add}}),
-              calls.end());
+    EXPECT_NE(
+        std::find(calls.begin(), calls.end(), D::DeviceCall{"SetTextureStageState", {1, D::TSS::ColorOp, D::TOP::Add}}),
+        calls.end());
     renderer->EndScene();
 }
 
-TEST_F(D3D9RendererTest, EngineCodesReachTheDeviceTranslated)
-{
+TEST_F(D3D9RendererTest, EngineCodesReachTheDeviceTranslated) {
     Start();
     ASSERT_TRUE(renderer->BeginScene());
     Quad(0, 0, 2, 2);
@@ -171,23 +162,31 @@ TEST_F(D3D9RendererTest, EngineCodesReachTheDeviceTranslated)
         std::function<void()> set;
         D::DeviceCall expected;
     };
-    const uint32_t blends[12] = {D::Blend::Zero,        D::Blend::One,          D::Blend::SrcColor,
-                                 D::Blend::InvSrcColor, D::Blend::SrcAlpha,     D::Blend::InvSrcAlpha,
-                                 D::Blend::DestAlpha,   D::Blend::InvDestAlpha, D::Blend::DestColor,
-                                 D::Blend::InvDestColor, D::Blend::BlendFactor, D::Blend::InvBlendFactor};
+    const uint32_t blends[12] = {D::Blend::Zero,         D::Blend::One,          D::Blend::SrcColor,
+                                 D::Blend::InvSrcColor,  D::Blend::SrcAlpha,     D::Blend::InvSrcAlpha,
+                                 D::Blend::DestAlpha,    D::Blend::InvDestAlpha, D::Blend::DestColor,
+                                 D::Blend::InvDestColor, D::Blend::BlendFactor,  D::Blend::InvBlendFactor};
     std::vector<Case> cases;
     for (int32_t code = 0; code < 12; ++code)
-        cases.push_back({[&, code] { renderer->SetDstBlend(code); }, {"SetRenderState", {D::RS::DestBlend, blends[code]}}});
+        cases.push_back(
+            {[&, code] { renderer->SetDstBlend(code); }, {"SetRenderState", {D::RS::DestBlend, blends[code]}}});
     cases.push_back({[&] { renderer->SetBlendOp(4); }, {"SetRenderState", {D::RS::BlendOp, D::BlendOp::Max}}});
     cases.push_back({[&] { renderer->SetCullMode(0); }, {"SetRenderState", {D::RS::CullMode, D::Cull::CW}}});
     cases.push_back({[&] { renderer->SetDrawMode(1); }, {"SetRenderState", {D::RS::FillMode, D::Fill::Wireframe}}});
     cases.push_back({[&] { renderer->SetAlphaCmpFunc(4); }, {"SetRenderState", {D::RS::AlphaFunc, D::Cmp::Greater}}});
-    cases.push_back({[&] { renderer->SetTextureWrapU(0, 0); }, {"SetSamplerState", {0, D::Samp::AddressU, D::TAddress::Wrap}}});
-    cases.push_back({[&] { renderer->SetColorOp(0, 2); }, {"SetTextureStageState", {0, D::TSS::ColorOp, D::TOP::Subtract}}});
-    cases.push_back({[&] { renderer->SetAlphaOp(0, 3); }, {"SetTextureStageState", {0, D::TSS::AlphaOp, D::TOP::SelectArg1}}});
-    cases.push_back({[&] { renderer->SetColorArg(0, 1, 2); }, {"SetTextureStageState", {0, D::TSS::ColorArg2, D::TA::Constant}}});
-    cases.push_back({[&] { renderer->SetAlphaArg(0, 0, 3); }, {"SetTextureStageState", {0, D::TSS::AlphaArg1, D::TA::Diffuse}}});
-    cases.push_back({[&] { renderer->SetStageConstColor(0, color{1, 0.5f, 0, 0.25f}); },
+    cases.push_back(
+        {[&] { renderer->SetTextureWrapU(0, 0); }, {"SetSamplerState", {0, D::Samp::AddressU, D::TAddress::Wrap}}});
+    cases.push_back(
+        {[&] { renderer->SetColorOp(0, 2); }, {"SetTextureStageState", {0, D::TSS::ColorOp, D::TOP::Subtract}}});
+    cases.push_back(
+        {[&] { renderer->SetAlphaOp(0, 3); }, {"SetTextureStageState", {0, D::TSS::AlphaOp, D::TOP::SelectArg1}}});
+    cases.push_back(
+        {[&] { renderer->SetColorArg(0, 1, 2); }, {"SetTextureStageState", {0, D::TSS::ColorArg2, D::TA::Constant}}});
+    cases.push_back(
+        {[&] { renderer->SetAlphaArg(0, 0, 3); }, {"SetTextureStageState", {0, D::TSS::AlphaArg1, D::TA::Diffuse}}});
+    cases.push_back({[&] {
+                         renderer->SetStageConstColor(0, color{1, 0.5f, 0, 0.25f});
+                     },
                      {"SetTextureStageState", {0, D::TSS::Constant, 0x3FFF7F00u}}});
     for (const Case& c : cases) {
         auto calls = Recorded([&] {
@@ -200,8 +199,7 @@ TEST_F(D3D9RendererTest, EngineCodesReachTheDeviceTranslated)
     renderer->EndScene();
 }
 
-TEST_F(D3D9RendererTest, HalfPixelOffsetResendsTheView)
-{
+TEST_F(D3D9RendererTest, HalfPixelOffsetResendsTheView) {
     Start();
     auto calls = Recorded([&] { renderer->EnableHalfPixelOffset(false); });
     ASSERT_EQ(calls.size(), 1u);
@@ -215,8 +213,7 @@ TEST_F(D3D9RendererTest, HalfPixelOffsetResendsTheView)
     EXPECT_EQ(shifted, -0.5f);
 }
 
-TEST_F(D3D9RendererTest, ALostDeviceIsResetAndDrawingContinues)
-{
+TEST_F(D3D9RendererTest, ALostDeviceIsResetAndDrawingContinues) {
     Start();
     auto probe = std::make_shared<CallbackProbe>();
     renderer->SetCallback(probe);
@@ -251,8 +248,7 @@ TEST_F(D3D9RendererTest, ALostDeviceIsResetAndDrawingContinues)
     EXPECT_FALSE(renderer->GetDefaultWindow()->ReadPixels(px.data(), uint32_t(px.size() * 4 - 1)));
 }
 
-TEST_F(D3D9RendererTest, ADeviceThatStaysUnresetIsTriedFiveTimesPerFrame)
-{
+TEST_F(D3D9RendererTest, ADeviceThatStaysUnresetIsTriedFiveTimesPerFrame) {
     Start();
     device->SimulateLost();
     device->MakeResettable();
@@ -266,8 +262,7 @@ TEST_F(D3D9RendererTest, ADeviceThatStaysUnresetIsTriedFiveTimesPerFrame)
     EXPECT_TRUE(renderer->IsAdapterChanged());
 }
 
-TEST_F(D3D9RendererTest, APngDrawnIntoARenderTextureReadsBackAsBgrx)
-{
+TEST_F(D3D9RendererTest, APngDrawnIntoARenderTextureReadsBackAsBgrx) {
     GfxFiles files;
     PngTestWriter::Image image;
     image.width = 2;
@@ -324,8 +319,7 @@ TEST_F(D3D9RendererTest, APngDrawnIntoARenderTextureReadsBackAsBgrx)
     EXPECT_EQ(bgr(3, 3), 0x84898Eu);
 }
 
-TEST_F(D3D9RendererTest, ANewDeviceModulatesTheTextureAlphaByTheVertexAlpha)
-{
+TEST_F(D3D9RendererTest, ANewDeviceModulatesTheTextureAlphaByTheVertexAlpha) {
     // The first draw on a new device, with no stage state changed: an opaque
     // white texture under a half-transparent black vertex colour blends to
     // grey over white, as the cached default (modulate) says.
@@ -364,8 +358,7 @@ TEST_F(D3D9RendererTest, ANewDeviceModulatesTheTextureAlphaByTheVertexAlpha)
     EXPECT_NEAR(px[2], 127, 1);
 }
 
-TEST_F(D3D9RendererTest, BackupCopiesKeepOpaquePixelsAndTakeTheName)
-{
+TEST_F(D3D9RendererTest, BackupCopiesKeepOpaquePixelsAndTakeTheName) {
     Start();
     std::shared_ptr<IRenderTarget> target;
     renderer->CreateRenderTexture(target, 4, 4, "canvas");
@@ -395,8 +388,7 @@ TEST_F(D3D9RendererTest, BackupCopiesKeepOpaquePixelsAndTakeTheName)
     EXPECT_EQ(byName, drawn);
 }
 
-TEST_F(D3D9RendererTest, ThirtyTwoBitDdsRowsAreReadAtTheirOwnWidth)
-{
+TEST_F(D3D9RendererTest, ThirtyTwoBitDdsRowsAreReadAtTheirOwnWidth) {
     // A 2 x 2 image and its 1 x 1 level: 8-byte rows, 4-byte last level.
     std::vector<uint8_t> file = DdsHeader(2, 2, "\0\0\0\0", 0x20000, 0, 1);
     StoreUInt32LE(&file[80], 0x41);
@@ -438,8 +430,7 @@ TEST_F(D3D9RendererTest, ThirtyTwoBitDdsRowsAreReadAtTheirOwnWidth)
     EXPECT_FALSE(refused);
 }
 
-TEST_F(D3D9RendererTest, TexturesOnAnAdapterWithoutNonPowerOfTwoSizes)
-{
+TEST_F(D3D9RendererTest, TexturesOnAnAdapterWithoutNonPowerOfTwoSizes) {
     D::Machine().adapters[0].caps.textureCaps = D::kTextureCapsPow2;
     Start();
     EXPECT_FALSE(renderer->SupportsNonPowerOfTwo());
@@ -462,8 +453,7 @@ TEST_F(D3D9RendererTest, TexturesOnAnAdapterWithoutNonPowerOfTwoSizes)
     EXPECT_EQ(target->GetHeight(), 256);
 }
 
-TEST_F(D3D9RendererTest, BuffersDefinitionsAndDrawRanges)
-{
+TEST_F(D3D9RendererTest, BuffersDefinitionsAndDrawRanges) {
     Start();
     std::shared_ptr<IVertexDef> a, b;
     renderer->CreateVertexDef(a, kVertexFormatColorTex1);
@@ -492,8 +482,8 @@ TEST_F(D3D9RendererTest, BuffersDefinitionsAndDrawRanges)
     ASSERT_TRUE(renderer->BeginScene());
     Quad(0, 0, 2, 2);
     auto calls = Recorded([&] {
-        renderer->Render(1, 1, 2);           // 1 + 6 > 6: nothing
-        renderer->Render(2);                 // 6 vertices: three lines
+        renderer->Render(1, 1, 2); // 1 + 6 > 6: nothing
+        renderer->Render(2);       // 6 vertices: three lines
         renderer->RenderIndexed(1, 0, 4, 0, 2);
         renderer->RenderIndexed(1, 0, 4, 3, 2); // past the indices: nothing
     });
@@ -505,8 +495,7 @@ TEST_F(D3D9RendererTest, BuffersDefinitionsAndDrawRanges)
     EXPECT_TRUE(renderer->GetStatistics()->frameFinished);
 }
 
-TEST_F(D3D9RendererTest, DisplayModesAndTheFullScreenSize)
-{
+TEST_F(D3D9RendererTest, DisplayModesAndTheFullScreenSize) {
     D::AdapterConfig& adapter = D::Machine().adapters[0];
     adapter.modes = {{1280, 1024, 60, D::Format::X8R8G8B8},
                      {800, 600, 60, D::Format::X8R8G8B8},

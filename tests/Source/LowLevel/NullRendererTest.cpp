@@ -16,8 +16,7 @@ using OrvexTest::PkmFile;
 using OrvexTest::PngHeader;
 using OrvexTest::PvrFile;
 
-TEST(RendererFactory, NonDirect3DCodesGiveTheNullBackEnd)
-{
+TEST(RendererFactory, NonDirect3DCodesGiveTheNullBackEnd) {
     for (int32_t code : {1, 5, 2, 3, -1, 42}) {
         std::shared_ptr<IRenderer> renderer = CreateLowLevelRenderer(code);
         ASSERT_TRUE(renderer) << code;
@@ -32,8 +31,7 @@ TEST(RendererFactory, NonDirect3DCodesGiveTheNullBackEnd)
     }
 }
 
-TEST(RendererFactory, ConfiguredOpenGLNamesGiveTheNullBackEnd)
-{
+TEST(RendererFactory, ConfiguredOpenGLNamesGiveTheNullBackEnd) {
     for (const char* name : {"OpenGL", "OpenGLSL", "Null", "opengl", "Vulkan"}) {
         CConfig config;
         config.SetString("RendererType", name);
@@ -43,8 +41,7 @@ TEST(RendererFactory, ConfiguredOpenGLNamesGiveTheNullBackEnd)
     }
 }
 
-TEST(NullRenderer, InitSetsCapabilitiesAndTheDefaultWindowOnce)
-{
+TEST(NullRenderer, InitSetsCapabilitiesAndTheDefaultWindowOnce) {
     NullRendererHolder holder;
     cNullRenderer& renderer = *holder.renderer;
     EXPECT_EQ(GetCurrentRenderer(), &renderer);
@@ -64,8 +61,7 @@ TEST(NullRenderer, InitSetsCapabilitiesAndTheDefaultWindowOnce)
 }
 
 // Every operation of the interface runs through a frame without a device.
-TEST(NullRenderer, AcceptsEveryRendererCall)
-{
+TEST(NullRenderer, AcceptsEveryRendererCall) {
     NullRendererHolder holder;
     IRenderer& r = *holder.renderer;
     std::vector<SDisplayMode> modes;
@@ -154,8 +150,7 @@ TEST(NullRenderer, AcceptsEveryRendererCall)
     r.Unlock();
 }
 
-TEST(NullRenderer, TextureCreationNeedsPixelsAndSizes)
-{
+TEST(NullRenderer, TextureCreationNeedsPixelsAndSizes) {
     NullRendererHolder holder;
     uint32_t pixel = 0;
     std::shared_ptr<ITexture> texture;
@@ -171,8 +166,7 @@ TEST(NullRenderer, TextureCreationNeedsPixelsAndSizes)
 
 class NullTextureFiles : public ::testing::Test {
 protected:
-    NullTextureFiles()
-    {
+    NullTextureFiles() {
         files.Write("wide.png", PngHeader(256, 128));
         files.Write("blocks.dds", DdsHeader(256, 256, "DXT1", 0x20000 | 0x80000, 32768, 8));
         files.Write("bad.dds", DdsHeader(64, 64, "DXT5", 0x80000, 1, 0));
@@ -182,13 +176,12 @@ protected:
         // A JPEG whose Huffman table runs past its symbols, and a PNM header
         // whose width overflows an int: no reader of the engine sizes either.
         files.Write("huffman.jpg", std::vector<uint8_t>{0xFF, 0xD8, 0xFF, 0xC4, 0x00, 0x16, 0x01, 0x00, 0x00, 0x00,
-                                                         0x00, 0x00, 0x00, 0x23, 0x01, 0xEE, 0xA1, 0xFF, 0xE0, 0x00});
+                                                        0x00, 0x00, 0x00, 0x23, 0x01, 0xEE, 0xA1, 0xFF, 0xE0, 0x00});
         files.Write("huge.pnm", std::string("P6\n99999999999 1\n255\n"));
         files.Mount();
     }
 
-    std::shared_ptr<ITexture> Load(const std::string& name)
-    {
+    std::shared_ptr<ITexture> Load(const std::string& name) {
         std::shared_ptr<ITexture> texture;
         holder.renderer->LoadTexture(texture, name);
         return texture;
@@ -198,8 +191,7 @@ protected:
     NullRendererHolder holder;
 };
 
-TEST_F(NullTextureFiles, LoadedTexturesKnowTheirSizesAndAreCounted)
-{
+TEST_F(NullTextureFiles, LoadedTexturesKnowTheirSizesAndAreCounted) {
     struct Case {
         const char* name;
         uint16_t width, height;
@@ -232,8 +224,7 @@ TEST_F(NullTextureFiles, LoadedTexturesKnowTheirSizesAndAreCounted)
         EXPECT_FALSE(Load(name)) << name;
 }
 
-TEST_F(NullTextureFiles, MipMappedHeaderOfTheNullLoader)
-{
+TEST_F(NullTextureFiles, MipMappedHeaderOfTheNullLoader) {
     cNullTexture texture;
     ASSERT_TRUE(texture.TryLoadDXT("blocks.dds", true));
     EXPECT_EQ(texture.GetSizeInBytes(), 43704);
@@ -247,8 +238,7 @@ public:
     int32_t GetRendererType() override { return 0; }
 };
 
-TEST(NullRenderer, ResourcesRefuseToWorkUnderAnotherBackEnd)
-{
+TEST(NullRenderer, ResourcesRefuseToWorkUnderAnotherBackEnd) {
     OtherRenderer other;
     other.Init(SNativeWindow{}, 100, 100);
     uint32_t pixel = 0;

@@ -22,8 +22,7 @@ protected:
 // A texture of a given name and size for feeding the cache directly.
 class SizedTexture : public cNullTexture {
 public:
-    SizedTexture(const std::string& name, int32_t size)
-    {
+    SizedTexture(const std::string& name, int32_t size) {
         SetName(name);
         m_sizeInBytes = size;
     }
@@ -31,8 +30,7 @@ public:
 
 class Resources : public ::testing::Test {
 protected:
-    Resources()
-    {
+    Resources() {
         files.Write("a.png", PngHeader(256, 128));
         files.Write("b.png", PngHeader(64, 64));
         files.Write("c.png", PngHeader(32, 32));
@@ -42,8 +40,7 @@ protected:
     }
     ~Resources() override { renderer->Shutdown(); }
 
-    std::shared_ptr<ITexture> Load(const std::string& name)
-    {
+    std::shared_ptr<ITexture> Load(const std::string& name) {
         std::shared_ptr<ITexture> texture;
         renderer->LoadTexture(texture, name);
         return texture;
@@ -53,8 +50,7 @@ protected:
     std::shared_ptr<CachingRenderer> renderer;
 };
 
-TEST_F(Resources, DynamicNamesCountUpAndRenderTexturesTakeTheGivenName)
-{
+TEST_F(Resources, DynamicNamesCountUpAndRenderTexturesTakeTheGivenName) {
     uint32_t pixel = 0;
     std::shared_ptr<ITexture> first, second;
     renderer->CreateTexture(first, 1, 1, &pixel);
@@ -74,8 +70,7 @@ TEST_F(Resources, DynamicNamesCountUpAndRenderTexturesTakeTheGivenName)
     EXPECT_EQ(renderer->FindNamedResource("__FS_TEX__"), named->GetTexture());
 }
 
-TEST_F(Resources, VertexDefinitionsAreBuiltOncePerFormat)
-{
+TEST_F(Resources, VertexDefinitionsAreBuiltOncePerFormat) {
     struct Case {
         uint32_t format;
         int32_t stride, position, diffuse, texCoords;
@@ -95,8 +90,7 @@ TEST_F(Resources, VertexDefinitionsAreBuiltOncePerFormat)
     }
 }
 
-TEST_F(Resources, BufferRangesAreChecked)
-{
+TEST_F(Resources, BufferRangesAreChecked) {
     std::shared_ptr<IVertexBuffer> vertices;
     renderer->CreateVertexBufferForFormat(vertices, 21, 4);
     ASSERT_TRUE(vertices);
@@ -127,8 +121,7 @@ TEST_F(Resources, BufferRangesAreChecked)
     EXPECT_EQ(wide->GetIndexSize(), 4);
 }
 
-TEST_F(Resources, LiveTexturesAreSharedByName)
-{
+TEST_F(Resources, LiveTexturesAreSharedByName) {
     std::shared_ptr<ITexture> first = Load("a.png");
     ASSERT_TRUE(first);
     EXPECT_EQ(first->GetWidth(), 256);
@@ -140,8 +133,7 @@ TEST_F(Resources, LiveTexturesAreSharedByName)
     EXPECT_FALSE(Load("missing.png"));
 }
 
-TEST_F(Resources, ReleasedNamedTextureComesBackFromTheCache)
-{
+TEST_F(Resources, ReleasedNamedTextureComesBackFromTheCache) {
     std::shared_ptr<ITexture> texture = Load("a.png");
     ASSERT_TRUE(texture);
     ITexture* object = texture.get();
@@ -157,8 +149,7 @@ TEST_F(Resources, ReleasedNamedTextureComesBackFromTheCache)
     EXPECT_EQ(renderer->FindNamedResource("a.png"), texture);
 }
 
-TEST_F(Resources, AReplacingBackEndDoesNotCacheTheTexturesOfTheOldOne)
-{
+TEST_F(Resources, AReplacingBackEndDoesNotCacheTheTexturesOfTheOldOne) {
     std::shared_ptr<ITexture> kept = Load("a.png");
     ASSERT_TRUE(kept);
     renderer->Shutdown();
@@ -174,8 +165,7 @@ TEST_F(Resources, AReplacingBackEndDoesNotCacheTheTexturesOfTheOldOne)
     replacement->Shutdown();
 }
 
-TEST_F(Resources, CacheEvictsTheOldestBeyondItsBudget)
-{
+TEST_F(Resources, CacheEvictsTheOldestBeyondItsBudget) {
     // a: 131072 bytes, b: 16384, c: 4096.
     for (const char* name : {"a.png", "b.png", "c.png"})
         Load(name);
@@ -200,8 +190,7 @@ TEST_F(Resources, CacheEvictsTheOldestBeyondItsBudget)
     EXPECT_EQ(renderer->GetTextureCacheBytes(), 0u);
 }
 
-TEST_F(Resources, TheNewerOfTwoCachedTexturesOfOneNameIsTaken)
-{
+TEST_F(Resources, TheNewerOfTwoCachedTexturesOfOneNameIsTaken) {
     auto* older = new SizedTexture("same", 10);
     auto* newer = new SizedTexture("same", 20);
     renderer->AddToTextureCache(older);
@@ -217,8 +206,7 @@ TEST_F(Resources, TheNewerOfTwoCachedTexturesOfOneNameIsTaken)
     EXPECT_EQ(renderer->GetTextureCacheCount(), 0u);
 }
 
-TEST_F(Resources, RegistryDropsExpiredEntries)
-{
+TEST_F(Resources, RegistryDropsExpiredEntries) {
     const size_t before = renderer->GetRegisteredResourceCount();
     {
         std::shared_ptr<IIndexBuffer> indices;
@@ -233,12 +221,12 @@ TEST_F(Resources, RegistryDropsExpiredEntries)
     std::shared_ptr<IRenderTarget> target;
     renderer->CreateRenderTexture(target, 4, 4, "walk");
     std::vector<int32_t> types;
-    renderer->ForEachLiveResource([&](const std::shared_ptr<IRendererRes>& r) { types.push_back(r->GetResourceType()); });
+    renderer->ForEachLiveResource(
+        [&](const std::shared_ptr<IRendererRes>& r) { types.push_back(r->GetResourceType()); });
     EXPECT_EQ(types, (std::vector<int32_t>{RES_RENDER_TEXTURE, RES_TEXTURE}));
 }
 
-TEST_F(Resources, ThreadsLoadAndReleaseNamedTexturesTogether)
-{
+TEST_F(Resources, ThreadsLoadAndReleaseNamedTexturesTogether) {
     renderer->SetTextureCacheBudget(150000);
     std::atomic<int> failures{0};
     std::vector<std::thread> threads;
@@ -261,8 +249,7 @@ TEST_F(Resources, ThreadsLoadAndReleaseNamedTexturesTogether)
     EXPECT_EQ(renderer->GetStatistics()->liveTextures, int32_t(renderer->GetTextureCacheCount()));
 }
 
-TEST_F(Resources, ShutdownReleasesEverythingAndClearsTheCurrentRenderer)
-{
+TEST_F(Resources, ShutdownReleasesEverythingAndClearsTheCurrentRenderer) {
     std::shared_ptr<ITexture> texture = Load("a.png");
     std::shared_ptr<IVertexBuffer> vertices;
     renderer->CreateVertexBufferForFormat(vertices, 21, 4);

@@ -10,8 +10,7 @@ using namespace Orvex;
 // A null renderer whose dirty flags a test can clear.
 class TestRenderer : public cNullRenderer {
 public:
-    void ClearDirty()
-    {
+    void ClearDirty() {
         m_statesDirty = false;
         m_transformsDirty = false;
     }
@@ -24,8 +23,7 @@ protected:
     TestRenderer renderer;
 };
 
-TEST_F(RendererState, DefaultsAfterConstruction)
-{
+TEST_F(RendererState, DefaultsAfterConstruction) {
     EXPECT_TRUE(renderer.IsAlphaBlendEnabled());
     EXPECT_FALSE(renderer.IsAlphaTestEnabled());
     EXPECT_TRUE(renderer.IsZWriteEnabled());
@@ -48,8 +46,7 @@ TEST_F(RendererState, DefaultsAfterConstruction)
     EXPECT_FALSE(renderer.QueryPlaceholder());
 }
 
-TEST_F(RendererState, StagesBeyondTheCountAnswerFixedValuesAndChangeNothing)
-{
+TEST_F(RendererState, StagesBeyondTheCountAnswerFixedValuesAndChangeNothing) {
     // Before Init only stage 0 exists.
     EXPECT_EQ(renderer.SetMinFilter(1, 1), 2);
     EXPECT_EQ(renderer.SetMagFilter(1, 1), 2);
@@ -72,8 +69,7 @@ TEST_F(RendererState, StagesBeyondTheCountAnswerFixedValuesAndChangeNothing)
     EXPECT_EQ(renderer.SetMinFilter(8, 0), 2);
 }
 
-TEST_F(RendererState, SettersAnswerThePreviousValueAndMarkDirtyOnlyOnChange)
-{
+TEST_F(RendererState, SettersAnswerThePreviousValueAndMarkDirtyOnlyOnChange) {
     Init();
     renderer.ClearDirty();
     EXPECT_TRUE(renderer.EnableAlphaTest(true) == false);
@@ -99,8 +95,7 @@ TEST_F(RendererState, SettersAnswerThePreviousValueAndMarkDirtyOnlyOnChange)
     EXPECT_TRUE(renderer.AreStatesDirty());
 }
 
-TEST_F(RendererState, ColourAndMatrixSettersHandOutTheKeptPreviousValue)
-{
+TEST_F(RendererState, ColourAndMatrixSettersHandOutTheKeptPreviousValue) {
     Init();
     renderer.ClearDirty();
     const color* previous = renderer.SetClearColor(color{1, 0, 0, 1});
@@ -122,8 +117,7 @@ TEST_F(RendererState, ColourAndMatrixSettersHandOutTheKeptPreviousValue)
     EXPECT_FALSE(renderer.AreTransformsDirty());
 }
 
-TEST_F(RendererState, OverdrawViewResetsTheBlendStateOnlyWhenSwitchedOff)
-{
+TEST_F(RendererState, OverdrawViewResetsTheBlendStateOnlyWhenSwitchedOff) {
     Init();
     renderer.SetSrcBlend(11);
     renderer.SetDstBlend(10);
@@ -142,8 +136,7 @@ TEST_F(RendererState, OverdrawViewResetsTheBlendStateOnlyWhenSwitchedOff)
     EXPECT_EQ(*renderer.GetBlendColor(), (color{0, 0, 0, 0}));
 }
 
-TEST_F(RendererState, RenderWindowFallsBackToTheDefaultWhenEmptyOrInAScene)
-{
+TEST_F(RendererState, RenderWindowFallsBackToTheDefaultWhenEmptyOrInAScene) {
     Init();
     std::shared_ptr<IRenderTarget> other;
     renderer.CreateRenderWindow(other, SNativeWindow{});
@@ -159,8 +152,7 @@ TEST_F(RendererState, RenderWindowFallsBackToTheDefaultWhenEmptyOrInAScene)
     renderer.EndScene();
 }
 
-TEST_F(RendererState, BoundResourcesAreHeldWeakly)
-{
+TEST_F(RendererState, BoundResourcesAreHeldWeakly) {
     Init();
     uint32_t pixel = 0;
     std::shared_ptr<ITexture> texture;
@@ -186,8 +178,7 @@ TEST_F(RendererState, BoundResourcesAreHeldWeakly)
     EXPECT_EQ(renderer.GetCurrentVertexBuffer(), nullptr);
 }
 
-TEST(RendererMatrices, OrthoMapsPixelsToTheClipSquare)
-{
+TEST(RendererMatrices, OrthoMapsPixelsToTheClipSquare) {
     Matrix4 m;
     ASSERT_TRUE(MakeOrtho2DProjection(m, 1024, 768, 0, 2));
     auto apply = [&](float x, float y, float z) {
@@ -205,8 +196,7 @@ TEST(RendererMatrices, OrthoMapsPixelsToTheClipSquare)
     EXPECT_TRUE(MatrixEquals(untouched, Matrix4::Translation(1, 2, 3)));
 }
 
-TEST(RendererMatrices, PerspectiveAndLookAt)
-{
+TEST(RendererMatrices, PerspectiveAndLookAt) {
     Matrix4 m;
     EXPECT_FALSE(MakePerspectiveFov(m, 0.0f, 1.0f, 1.0f, 10.0f));
     EXPECT_FALSE(MakePerspectiveFov(m, 1.0f, 1.0f, 5.0f, 5.0f));

@@ -22,22 +22,21 @@ namespace OrvexTest {
 // engine root and the graphics file system.
 class GfxFiles {
 public:
-    GfxFiles() : m_services(m_folder.Path())
-    {
+    GfxFiles() : m_services(m_folder.Path()) {
         m_services.config->SetString("FileSystem.RootPaths", m_folder / "Data");
         std::filesystem::create_directories(m_folder / "Data");
     }
 
     // Writes a file into the install; Mount() afterwards to see it.
-    void Write(const std::string& name, const std::string& bytes) { WriteFileMakingFolders(m_folder / ("Data/" + name), bytes); }
-    void Write(const std::string& name, const std::vector<uint8_t>& bytes)
-    {
+    void Write(const std::string& name, const std::string& bytes) {
+        WriteFileMakingFolders(m_folder / ("Data/" + name), bytes);
+    }
+    void Write(const std::string& name, const std::vector<uint8_t>& bytes) {
         Write(name, std::string(bytes.begin(), bytes.end()));
     }
 
     // Mounts the install and publishes it to the graphics layer.
-    void Mount()
-    {
+    void Mount() {
         m_gfxFileSystem.reset();
         m_root.reset();
         auto fileSystem = std::make_shared<Orvex::CFileSystem>(&m_services);
@@ -64,8 +63,7 @@ private:
 // A null renderer initialised at 800 x 600, shut down at the end.
 class NullRendererHolder {
 public:
-    NullRendererHolder()
-    {
+    NullRendererHolder() {
         renderer = std::make_shared<Orvex::cNullRenderer>();
         renderer->Init(Orvex::SNativeWindow{}, 800, 600);
     }
@@ -74,8 +72,7 @@ public:
 };
 
 // The start of a PNG file: enough for the size to be read.
-inline std::vector<uint8_t> PngHeader(uint32_t width, uint32_t height)
-{
+inline std::vector<uint8_t> PngHeader(uint32_t width, uint32_t height) {
     std::vector<uint8_t> bytes = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
     for (uint32_t value : {width, height})
         for (int shift = 24; shift >= 0; shift -= 8)
@@ -89,8 +86,7 @@ inline std::vector<uint8_t> PngHeader(uint32_t width, uint32_t height)
 
 // A DDS header (128 bytes) for a block format.
 inline std::vector<uint8_t> DdsHeader(uint32_t width, uint32_t height, const char* fourCC, uint32_t flags,
-                                      uint32_t pitchOrLinear, uint32_t mipMapCount)
-{
+                                      uint32_t pitchOrLinear, uint32_t mipMapCount) {
     std::vector<uint8_t> bytes(128, 0);
     std::memcpy(bytes.data(), "DDS ", 4);
     Orvex::StoreUInt32LE(&bytes[4], 124);
@@ -107,8 +103,7 @@ inline std::vector<uint8_t> DdsHeader(uint32_t width, uint32_t height, const cha
 
 // A PVR file: header of 44 or 52 bytes followed by the data.
 inline std::vector<uint8_t> PvrFile(uint32_t headerSize, uint32_t width, uint32_t height, uint32_t flags,
-                                    uint32_t alphaMask, uint32_t surfaces, const std::vector<uint8_t>& data)
-{
+                                    uint32_t alphaMask, uint32_t surfaces, const std::vector<uint8_t>& data) {
     std::vector<uint8_t> bytes(headerSize, 0);
     Orvex::StoreUInt32LE(&bytes[0], headerSize);
     Orvex::StoreUInt32LE(&bytes[4], height);
@@ -122,22 +117,19 @@ inline std::vector<uint8_t> PvrFile(uint32_t headerSize, uint32_t width, uint32_
     return bytes;
 }
 
-inline void PushBE16(std::vector<uint8_t>& out, uint16_t value)
-{
+inline void PushBE16(std::vector<uint8_t>& out, uint16_t value) {
     out.push_back(static_cast<uint8_t>(value >> 8));
     out.push_back(static_cast<uint8_t>(value));
 }
 
-inline void PushBE32(std::vector<uint8_t>& out, uint32_t value)
-{
+inline void PushBE32(std::vector<uint8_t>& out, uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8)
         out.push_back(static_cast<uint8_t>(value >> shift));
 }
 
 // A PKM file with every block the same.
 inline std::vector<uint8_t> PkmFile(uint16_t padded, uint16_t paddedH, uint16_t width, uint16_t height,
-                                    uint32_t colorWord, uint32_t indexWord)
-{
+                                    uint32_t colorWord, uint32_t indexWord) {
     std::vector<uint8_t> bytes = {'P', 'K', 'M', ' ', '1', '0'};
     PushBE16(bytes, 0);
     PushBE16(bytes, padded);

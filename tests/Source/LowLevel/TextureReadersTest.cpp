@@ -12,21 +12,18 @@ using OrvexTest::DdsHeader;
 using OrvexTest::PkmFile;
 using OrvexTest::PvrFile;
 
-std::vector<uint8_t> Pixel(const STextureImage& image, int x, int y)
-{
+std::vector<uint8_t> Pixel(const STextureImage& image, int x, int y) {
     const uint8_t* p = image.pixels.data() + (size_t(y) * image.width + x) * 4;
     return {p[0], p[1], p[2], p[3]};
 }
 
-bool ReadFromBytes(const std::vector<uint8_t>& bytes, bool pvr, STextureImage& image)
-{
+bool ReadFromBytes(const std::vector<uint8_t>& bytes, bool pvr, STextureImage& image) {
     CGfxStream stream(bytes.data(), uint32_t(bytes.size()));
     return pvr ? ReadPVR(stream, image, true) : ReadPKM(stream, image, true);
 }
 
 // Blocks of PVRTC data, each with the same modulation and colour words.
-std::vector<uint8_t> PvrtcBlocks(uint32_t count, uint32_t modulation, uint32_t colours)
-{
+std::vector<uint8_t> PvrtcBlocks(uint32_t count, uint32_t modulation, uint32_t colours) {
     std::vector<uint8_t> bytes(size_t(count) * 8);
     for (uint32_t i = 0; i < count; ++i) {
         StoreUInt32LE(&bytes[i * 8], modulation);
@@ -38,8 +35,7 @@ std::vector<uint8_t> PvrtcBlocks(uint32_t count, uint32_t modulation, uint32_t c
 // Opaque red as colour A, opaque blue as colour B.
 constexpr uint32_t kRedBlue = 0x801FFC00u;
 
-TEST(DdsHeader, DXT1MipChainSumsItsLevels)
-{
+TEST(DdsHeader, DXT1MipChainSumsItsLevels) {
     SDDSInfo info;
     const auto header = DdsHeader(256, 256, "DXT1", 0x1007 | 0x20000 | 0x80000, 32768, 8);
     ASSERT_TRUE(ParseDDSHeader(header.data(), true, DDS_RULES_NULL, info, "x.dds"));
@@ -50,8 +46,7 @@ TEST(DdsHeader, DXT1MipChainSumsItsLevels)
     EXPECT_EQ(info.sizeInBytes, 32768u);
 }
 
-TEST(DdsHeader, DeclaredSizeMustAgreeOnTheNullBackEnd)
-{
+TEST(DdsHeader, DeclaredSizeMustAgreeOnTheNullBackEnd) {
     struct Case {
         const char* what;
         std::vector<uint8_t> header;
@@ -74,16 +69,14 @@ TEST(DdsHeader, DeclaredSizeMustAgreeOnTheNullBackEnd)
     EXPECT_TRUE(ParseDDSHeader(cases[0].header.data(), false, DDS_RULES_D3D9, info, "x.dds"));
 }
 
-TEST(DdsHeader, AnAbsurdMipCountIsBoundedByTheSize)
-{
+TEST(DdsHeader, AnAbsurdMipCountIsBoundedByTheSize) {
     SDDSInfo info;
     const auto header = DdsHeader(4, 4, "DXT1", 0x20000, 0, 0xFFFFFFF0u);
     ASSERT_TRUE(ParseDDSHeader(header.data(), true, DDS_RULES_NULL, info, "x.dds"));
     EXPECT_EQ(info.levels, 3u);
 }
 
-TEST(PvrHeader, AcceptanceRules)
-{
+TEST(PvrHeader, AcceptanceRules) {
     struct Case {
         const char* what;
         uint32_t headerSize, flags, surfaces;
@@ -112,8 +105,7 @@ TEST(PvrHeader, AcceptanceRules)
     }
 }
 
-TEST(PvrReader, UncompressedAndCompressedSizes)
-{
+TEST(PvrReader, UncompressedAndCompressedSizes) {
     EXPECT_EQ(PVRTCDataSize(8, 8, true), 32u);
     EXPECT_EQ(PVRTCDataSize(4, 4, false), 32u);
     EXPECT_EQ(PVRTCDataSize(64, 32, false), 1024u);
@@ -132,8 +124,7 @@ TEST(PvrReader, UncompressedAndCompressedSizes)
     EXPECT_FALSE(image.hasAlpha);
 }
 
-TEST(PvrReader, PvrtcKnownAnswers)
-{
+TEST(PvrReader, PvrtcKnownAnswers) {
     struct Case {
         const char* what;
         uint32_t type, width, height, modulation, colours;
@@ -151,9 +142,9 @@ TEST(PvrReader, PvrtcKnownAnswers)
     for (const Case& c : cases) {
         const uint32_t stored = PVRTCDataSize(c.width, c.height, c.type == 24);
         STextureImage image;
-        ASSERT_TRUE(ReadFromBytes(PvrFile(52, c.width, c.height, c.type, 0, 1, PvrtcBlocks(stored / 8, c.modulation,
-                                                                                             c.colours)),
-                                  true, image))
+        ASSERT_TRUE(ReadFromBytes(
+            PvrFile(52, c.width, c.height, c.type, 0, 1, PvrtcBlocks(stored / 8, c.modulation, c.colours)), true,
+            image))
             << c.what;
         EXPECT_EQ(image.format, PVR_RGBA8888) << c.what;
         ASSERT_EQ(image.pixels.size(), size_t(c.width) * c.height * 4) << c.what;
@@ -166,22 +157,20 @@ TEST(PvrReader, PvrtcKnownAnswers)
     }
 }
 
-TEST(PvrReader, ImagesSmallerThanTwoBlocksDecodeWithinTheirBuffer)
-{
+TEST(PvrReader, ImagesSmallerThanTwoBlocksDecodeWithinTheirBuffer) {
     for (uint32_t type : {24u, 25u}) {
         for (uint32_t side : {1u, 2u, 4u}) {
             const uint32_t stored = PVRTCDataSize(side, side, type == 24);
             STextureImage image;
-            ASSERT_TRUE(ReadFromBytes(PvrFile(52, side, side, type, 0, 1, PvrtcBlocks(stored / 8, 0, kRedBlue)),
-                                      true, image));
+            ASSERT_TRUE(
+                ReadFromBytes(PvrFile(52, side, side, type, 0, 1, PvrtcBlocks(stored / 8, 0, kRedBlue)), true, image));
             ASSERT_EQ(image.pixels.size(), size_t(side) * side * 4);
             EXPECT_EQ(Pixel(image, int(side) - 1, int(side) - 1), (std::vector<uint8_t>{255, 0, 0, 255}));
         }
     }
 }
 
-TEST(PvrReader, ClaimsBeyondTheFileAreRefusedWithALogLine)
-{
+TEST(PvrReader, ClaimsBeyondTheFileAreRefusedWithALogLine) {
     ScopedLogCapture log;
     STextureImage image;
     EXPECT_FALSE(ReadFromBytes(PvrFile(52, 4096, 4096, 18, 0, 1, std::vector<uint8_t>(64)), true, image));
@@ -193,8 +182,7 @@ TEST(PvrReader, ClaimsBeyondTheFileAreRefusedWithALogLine)
     EXPECT_FALSE(ReadFromBytes(std::vector<uint8_t>(header.begin(), header.begin() + 30), true, image));
 }
 
-TEST(PkmReader, Etc1KnownAnswers)
-{
+TEST(PkmReader, Etc1KnownAnswers) {
     struct Case {
         const char* what;
         uint32_t colorWord, indexWord;
@@ -221,8 +209,7 @@ TEST(PkmReader, Etc1KnownAnswers)
     }
 }
 
-TEST(PkmReader, RefusesPaddingAndBadHeaders)
-{
+TEST(PkmReader, RefusesPaddingAndBadHeaders) {
     STextureImage image;
     EXPECT_FALSE(ReadFromBytes(PkmFile(8, 4, 6, 4, 0, 0), false, image));
     auto wrongType = PkmFile(4, 4, 4, 4, 0, 0);

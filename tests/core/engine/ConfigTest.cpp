@@ -16,30 +16,26 @@ namespace {
 
 class ConfigTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         m_dir = std::filesystem::temp_directory_path() /
                 ("orvex_config_" + std::to_string(::getpid()) + "_" + info->name());
         std::filesystem::create_directories(m_dir);
         CConfig::ResetCachedFlags();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         CConfig::ResetCachedFlags();
         std::error_code ignored;
         std::filesystem::remove_all(m_dir, ignored);
     }
 
-    std::string Write(const std::string& name, const std::string& text)
-    {
+    std::string Write(const std::string& name, const std::string& text) {
         const std::string path = (m_dir / name).string();
         std::ofstream(path, std::ios::binary) << text;
         return path;
     }
 
-    static std::string Value(const CConfig& config, const std::string& key)
-    {
+    static std::string Value(const CConfig& config, const std::string& key) {
         std::string out = "<absent>";
         config.GetString(key, out);
         return out;
@@ -48,8 +44,7 @@ protected:
     std::filesystem::path m_dir;
 };
 
-TEST_F(ConfigTest, OnlyOptionElementsMakeKeysAndNestedNamesJoinWithDots)
-{
+TEST_F(ConfigTest, OnlyOptionElementsMakeKeysAndNestedNamesJoinWithDots) {
     const std::string path = Write("options.lorq", R"(<?xml version="1.0"?>
 <CONFIG>
   <OPTION NAME="FileSystem">
@@ -71,10 +66,10 @@ TEST_F(ConfigTest, OnlyOptionElementsMakeKeysAndNestedNamesJoinWithDots)
 )");
     CConfig config(path);
     EXPECT_EQ(Value(config, "FileSystem.NoPacks"), "1");
-    EXPECT_EQ(Value(config, "FileSystem.RootPaths"), " Data ; Game ");  // white space kept
+    EXPECT_EQ(Value(config, "FileSystem.RootPaths"), " Data ; Game "); // white space kept
     EXPECT_EQ(Value(config, "A"), "x");
-    EXPECT_EQ(Value(config, "C.D"), "deep");                            // other elements add no name part
-    EXPECT_EQ(Value(config, "RendererType"), "Null");                   // the first of two equal keys wins
+    EXPECT_EQ(Value(config, "C.D"), "deep");          // other elements add no name part
+    EXPECT_EQ(Value(config, "RendererType"), "Null"); // the first of two equal keys wins
     EXPECT_EQ(Value(config, "Amp"), "a & b");
     EXPECT_EQ(Value(config, "Hidden"), "<absent>");
     EXPECT_EQ(Value(config, ".Hidden"), "<absent>");
@@ -85,8 +80,7 @@ TEST_F(ConfigTest, OnlyOptionElementsMakeKeysAndNestedNamesJoinWithDots)
     EXPECT_TRUE(flag);
 }
 
-TEST_F(ConfigTest, AnOptionWithATextIgnoresItsChildren)
-{
+TEST_F(ConfigTest, AnOptionWithATextIgnoresItsChildren) {
     // A file cannot hold both (a text ends its element when read); a tree
     // built in memory can.
     std::shared_ptr<IXMLNode> root = CreateXMLNode();
@@ -106,17 +100,16 @@ TEST_F(ConfigTest, AnOptionWithATextIgnoresItsChildren)
     EXPECT_EQ(Value(config, "A"), "x");
 }
 
-TEST_F(ConfigTest, KeysCompareIgnoringTheCaseOfAToZOnly)
-{
+TEST_F(ConfigTest, KeysCompareIgnoringTheCaseOfAToZOnly) {
     CConfig config(Write("case.lorq", "<X><OPTION NAME=\"FULLSCREEN\">0</OPTION></X>"));
     config.SetInt("fullscreen", 1);
     EXPECT_EQ(config.GetKeyCount(), 1u);
     EXPECT_EQ(Value(config, "FullScreen"), "1");
-    EXPECT_EQ(config.GetValues().begin()->first, "FULLSCREEN");  // the stored spelling stays
+    EXPECT_EQ(config.GetValues().begin()->first, "FULLSCREEN"); // the stored spelling stays
 
     // Only A-Z fold: other letters, and the bytes between 'Z' and 'a', stay apart.
-    config.SetString("\xC3\x84X", "upper");  // "ÄX"
-    config.SetString("\xC3\xA4x", "lower");  // "äx"
+    config.SetString("\xC3\x84X", "upper"); // "ÄX"
+    config.SetString("\xC3\xA4x", "lower"); // "äx"
     config.SetString("K_", "underscore");
     config.SetString("k[", "bracket");
     config.SetString("KA", "letter");
@@ -128,8 +121,7 @@ TEST_F(ConfigTest, KeysCompareIgnoringTheCaseOfAToZOnly)
     EXPECT_EQ(config.GetKeyCount(), 6u);
 }
 
-TEST_F(ConfigTest, GettersReadNumbersLikeTheCLibraryAndTreatEmptyAsAbsent)
-{
+TEST_F(ConfigTest, GettersReadNumbersLikeTheCLibraryAndTreatEmptyAsAbsent) {
     CConfig config(std::string(m_dir / "missing.lorq"));
     config.SetString("Text", "12abc");
     config.SetString("Word", "abc");
@@ -151,7 +143,7 @@ TEST_F(ConfigTest, GettersReadNumbersLikeTheCLibraryAndTreatEmptyAsAbsent)
 
     bool b = true;
     EXPECT_TRUE(config.GetBool("True", b));
-    EXPECT_FALSE(b);  // "true" is not a number
+    EXPECT_FALSE(b); // "true" is not a number
     EXPECT_TRUE(config.GetBool("Two", b));
     EXPECT_TRUE(b);
 
@@ -184,8 +176,7 @@ TEST_F(ConfigTest, GettersReadNumbersLikeTheCLibraryAndTreatEmptyAsAbsent)
     EXPECT_EQ(fromFile.GetKeyCount(), 0u);
 }
 
-TEST_F(ConfigTest, SettersIgnoreEmptyKeysAndValuesAndFormatNumbers)
-{
+TEST_F(ConfigTest, SettersIgnoreEmptyKeysAndValuesAndFormatNumbers) {
     CConfig config(std::string(m_dir / "missing.lorq"));
     config.SetString("Name", "first");
     config.SetString("Name", "");
@@ -199,7 +190,7 @@ TEST_F(ConfigTest, SettersIgnoreEmptyKeysAndValuesAndFormatNumbers)
     EXPECT_EQ(Value(config, "Half"), "0.500");
     config.SetDouble("Third", -1.0 / 3.0);
     EXPECT_EQ(Value(config, "Third"), "-0.333");
-    config.SetDouble("Big", 1e120);  // longer than any fixed buffer; never cut
+    config.SetDouble("Big", 1e120); // longer than any fixed buffer; never cut
     const std::string big = Value(config, "Big");
     EXPECT_GT(big.size(), 120u);
     EXPECT_EQ(big.substr(big.size() - 4), ".000");
@@ -211,8 +202,7 @@ TEST_F(ConfigTest, SettersIgnoreEmptyKeysAndValuesAndFormatNumbers)
     EXPECT_EQ(Value(config, "Negative"), "-42");
 }
 
-TEST_F(ConfigTest, StartupDefaultsOverwriteTheNineKeysAndKeepTheRest)
-{
+TEST_F(ConfigTest, StartupDefaultsOverwriteTheNineKeysAndKeepTheRest) {
     CConfig config(Write("game.lorq", R"(<CONFIG>
   <OPTION NAME="NO_SOUND">1</OPTION>
   <OPTION NAME="no_music">1</OPTION>
@@ -230,7 +220,7 @@ TEST_F(ConfigTest, StartupDefaultsOverwriteTheNineKeysAndKeepTheRest)
     const struct {
         const char* key;
         const char* value;
-    // clang-format off
+        // clang-format off
     } forced[] = {
         {"FileSystem.RootPaths", "Data;Game"}, {"FULLSCREEN", "1"}, {"Helpers.Enabled", "0"},
         {"USE_SAVE", "1"}, {"UseAtlas", "1"}, {"NO_SOUND", "0"}, {"NO_MUSIC", "0"},
@@ -251,22 +241,21 @@ TEST_F(ConfigTest, StartupDefaultsOverwriteTheNineKeysAndKeepTheRest)
         EXPECT_EQ(Value(empty, entry.key), entry.value) << entry.key;
 }
 
-TEST_F(ConfigTest, CachedFlagsAreComputedOnceAndWriteTheirDefaultWhenAbsent)
-{
+TEST_F(ConfigTest, CachedFlagsAreComputedOnceAndWriteTheirDefaultWhenAbsent) {
     ScopedLogCapture log;
     CConfig config(std::string(m_dir / "missing.lorq"));
     EXPECT_EQ(config.GetKeyCount(), 0u);
-    EXPECT_EQ(log.Count(), 0);  // a missing file is not reported
+    EXPECT_EQ(log.Count(), 0); // a missing file is not reported
 
     EXPECT_EQ(config.GetBaseWidth(), 1024);
     EXPECT_EQ(config.GetBaseHeight(), 768);
     EXPECT_EQ(Value(config, "WIDESCREEN"), "0");
     config.SetInt("WIDESCREEN", 1);
-    EXPECT_FALSE(config.IsWidescreen(false));  // still the cached value
+    EXPECT_FALSE(config.IsWidescreen(false)); // still the cached value
     EXPECT_TRUE(config.IsWidescreen(true));
     EXPECT_EQ(config.GetBaseWidth(), 1280);
 
-    EXPECT_TRUE(config.IsHelpersEnabled(false));  // absent: 1, and written
+    EXPECT_TRUE(config.IsHelpersEnabled(false)); // absent: 1, and written
     EXPECT_EQ(Value(config, "Helpers.Enabled"), "1");
     SetDefaultConfig(config);
     EXPECT_TRUE(config.IsHelpersEnabled(false));
@@ -279,8 +268,7 @@ TEST_F(ConfigTest, CachedFlagsAreComputedOnceAndWriteTheirDefaultWhenAbsent)
     EXPECT_EQ(other.GetKeyCount(), 0u);
 }
 
-TEST_F(ConfigTest, BadFilesGiveWhatCouldBeReadAndNeverCrash)
-{
+TEST_F(ConfigTest, BadFilesGiveWhatCouldBeReadAndNeverCrash) {
     // A document cut short keeps the options read before the cut.
     CConfig cut(Write("cut.lorq", "<C><OPTION NAME=\"First\">1</OPTION><OPTION NAME=\"Second\">2</OPT"));
     EXPECT_EQ(Value(cut, "First"), "1");
@@ -316,8 +304,7 @@ TEST_F(ConfigTest, BadFilesGiveWhatCouldBeReadAndNeverCrash)
     EXPECT_NE(log.Text().find("big.lorq"), std::string::npos);
 }
 
-TEST_F(ConfigTest, DefaultFileIsNamedAfterTheProgramAndReadFromTheWorkingFolder)
-{
+TEST_F(ConfigTest, DefaultFileIsNamedAfterTheProgramAndReadFromTheWorkingFolder) {
     const std::string programName = WideToNarrow(GetExecutableName(false));
     ASSERT_FALSE(programName.empty());
     EXPECT_EQ(CConfig::GetDefaultConfigPath(), programName + ".lorq");

@@ -28,27 +28,23 @@ using Bytes = std::vector<uint8_t>;
 // Little-endian record builder for hand-made packs.
 struct PackBuilder {
     Bytes bytes;
-    PackBuilder& U32(uint32_t v)
-    {
+    PackBuilder& U32(uint32_t v) {
         for (int i = 0; i < 4; ++i)
             bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
         return *this;
     }
-    PackBuilder& F32(float f)
-    {
+    PackBuilder& F32(float f) {
         uint32_t v;
         std::memcpy(&v, &f, 4);
         return U32(v);
     }
-    PackBuilder& Text(const std::string& s)
-    {
+    PackBuilder& Text(const std::string& s) {
         U32(static_cast<uint32_t>(s.size()));
         bytes.insert(bytes.end(), s.begin(), s.end());
         return *this;
     }
     // A well-formed spline record.
-    PackBuilder& Spline(const std::string& name, uint32_t samples, const std::vector<vec2>& points)
-    {
+    PackBuilder& Spline(const std::string& name, uint32_t samples, const std::vector<vec2>& points) {
         U32(1).U32(static_cast<uint32_t>(4 + name.size() + 24 + 8 * points.size())).Text(name).U32(samples);
         const float firstX = points.empty() ? 0.0f : points.front().x;
         const float lastX = points.empty() ? 0.0f : points.back().x;
@@ -63,16 +59,14 @@ struct PackBuilder {
 // (by folder + "/" + name).
 class MemoryCurveStorage : public ICurveStorage {
 public:
-    std::shared_ptr<IStreamReader> OpenFile(const std::string& name) override
-    {
+    std::shared_ptr<IStreamReader> OpenFile(const std::string& name) override {
         opened.push_back(name);
         const auto it = files.find(name);
         if (it == files.end())
             return {};
         return std::make_shared<CMemoryStreamReader>(it->second, name.c_str());
     }
-    std::shared_ptr<IStreamWriter> CreateFile(const std::string& name, const std::string& folder) override
-    {
+    std::shared_ptr<IStreamWriter> CreateFile(const std::string& name, const std::string& folder) override {
         if (refuseCreate)
             return {};
         Bytes& target = files[folder + "/" + name];
@@ -87,16 +81,14 @@ public:
     bool refuseCreate = false;
 };
 
-std::shared_ptr<CCatmulRomSpline> Spline(std::initializer_list<vec2> points)
-{
+std::shared_ptr<CCatmulRomSpline> Spline(std::initializer_list<vec2> points) {
     auto curve = std::make_shared<CCatmulRomSpline>("c", "p.curves");
     for (const vec2& p : points)
         curve->AddPoint(p);
     return curve;
 }
 
-Bytes WriteRecord(const ICurve& curve)
-{
+Bytes WriteRecord(const ICurve& curve) {
     CMemoryStreamWriter writer;
     EXPECT_TRUE(curve.Write(writer));
     return writer.GetData();
@@ -106,8 +98,7 @@ Bytes WriteRecord(const ICurve& curve)
 // Evaluation and the sample table
 // ---------------------------------------------------------------------------
 
-TEST(CurveEvaluateTest, CatmullRomInsideAndFlatOutside)
-{
+TEST(CurveEvaluateTest, CatmullRomInsideAndFlatOutside) {
     auto line = Spline({{0, 0}, {1, 1}});
     EXPECT_FLOAT_EQ(line->Evaluate(0.5f), 0.5f);
     EXPECT_FLOAT_EQ(line->Evaluate(-1.0f), 0.0f);
@@ -132,8 +123,7 @@ TEST(CurveEvaluateTest, CatmullRomInsideAndFlatOutside)
     EXPECT_EQ(Spline({})->Evaluate(0.3f), 0.0f);
 }
 
-TEST(CurveEvaluateTest, SinglePointIsFlatEverywhere)
-{
+TEST(CurveEvaluateTest, SinglePointIsFlatEverywhere) {
     auto curve = Spline({{2, 5}});
     EXPECT_EQ(curve->GetFirstX(), 2.0f);
     EXPECT_EQ(curve->GetLastX(), 2.0f);
@@ -145,10 +135,9 @@ TEST(CurveEvaluateTest, SinglePointIsFlatEverywhere)
     }
 }
 
-TEST(CurveEvaluateTest, BakeBuildsEvenlySpacedSamples)
-{
+TEST(CurveEvaluateTest, BakeBuildsEvenlySpacedSamples) {
     auto curve = Spline({{0, 0}, {1, 2}, {2, 4}, {3, 0}});
-    ASSERT_EQ(curve->GetSampleCount(), 10);  // AddPoint rebakes with the current count
+    ASSERT_EQ(curve->GetSampleCount(), 10); // AddPoint rebakes with the current count
 
     curve->Bake(1);
     EXPECT_EQ(curve->GetSampleCount(), 0);
@@ -156,25 +145,24 @@ TEST(CurveEvaluateTest, BakeBuildsEvenlySpacedSamples)
     EXPECT_EQ(curve->GetSampleCount(), 0);
     curve->Bake(-3);
     EXPECT_EQ(curve->GetSampleCount(), 0);
-    EXPECT_EQ(curve->EvaluateFast(1.5f), 0.0f);  // answers without a table
+    EXPECT_EQ(curve->EvaluateFast(1.5f), 0.0f); // answers without a table
 
     curve->Bake(2);
     ASSERT_EQ(curve->GetSampleCount(), 2);
     EXPECT_EQ(curve->EvaluateFast(0.0f), curve->Evaluate(0.0f));
     EXPECT_EQ(curve->EvaluateFast(3.0f), curve->Evaluate(3.0f));
 
-    curve->Bake(4);  // samples at x = 0, 1, 2, 3: the control points
+    curve->Bake(4); // samples at x = 0, 1, 2, 3: the control points
     EXPECT_FLOAT_EQ(curve->EvaluateFast(1.0f), 2.0f);
     EXPECT_FLOAT_EQ(curve->EvaluateFast(2.0f), 4.0f);
-    EXPECT_FLOAT_EQ(curve->EvaluateFast(1.5f), 3.0f);   // linear blend of the table, not the spline
+    EXPECT_FLOAT_EQ(curve->EvaluateFast(1.5f), 3.0f); // linear blend of the table, not the spline
     EXPECT_FLOAT_EQ(curve->EvaluateFast(2.25f), 3.0f);
 }
 
-TEST(CurveEvaluateTest, FastEvaluationSnapsNearTheEnds)
-{
+TEST(CurveEvaluateTest, FastEvaluationSnapsNearTheEnds) {
     auto line = Spline({{0, 0}, {1, 1}});
     line->Bake(2);
-    EXPECT_EQ(line->EvaluateFast(0.0005f), 0.0f);  // no interpolation within 0.001 of first x
+    EXPECT_EQ(line->EvaluateFast(0.0005f), 0.0f); // no interpolation within 0.001 of first x
     EXPECT_EQ(line->EvaluateFast(0.9995f), 1.0f);
     EXPECT_EQ(line->EvaluateFast(-5.0f), 0.0f);
     EXPECT_EQ(line->EvaluateFast(5.0f), 1.0f);
@@ -186,8 +174,7 @@ TEST(CurveEvaluateTest, FastEvaluationSnapsNearTheEnds)
 // Changing points
 // ---------------------------------------------------------------------------
 
-TEST(CurvePointsTest, AddPointKeepsPointsSortedAndBoundsCurrent)
-{
+TEST(CurvePointsTest, AddPointKeepsPointsSortedAndBoundsCurrent) {
     auto curve = Spline({{1, 0}, {0, 1}});
     ASSERT_EQ(curve->GetPointCount(), 2);
     EXPECT_EQ(*curve->GetPoint(0), (vec2{0, 1}));
@@ -196,7 +183,7 @@ TEST(CurvePointsTest, AddPointKeepsPointsSortedAndBoundsCurrent)
     EXPECT_EQ(curve->GetLastX(), 1.0f);
     EXPECT_EQ(curve->GetLowestY(), 0.0f);
     EXPECT_EQ(curve->GetHighestY(), 1.0f);
-    EXPECT_FLOAT_EQ(curve->EvaluateFast(0.0f), 1.0f);  // the table followed the change
+    EXPECT_FLOAT_EQ(curve->EvaluateFast(0.0f), 1.0f); // the table followed the change
 
     // Out-of-range indexes answer the one shared (0, 0) point.
     EXPECT_EQ(curve->GetPoint(2), curve->GetPoint(-1));
@@ -205,15 +192,14 @@ TEST(CurvePointsTest, AddPointKeepsPointsSortedAndBoundsCurrent)
     EXPECT_EQ(base.GetPoint(0), curve->GetPoint(7));
 }
 
-TEST(CurvePointsTest, SetPointGrowsAndSortsOnlyWhenAsked)
-{
+TEST(CurvePointsTest, SetPointGrowsAndSortsOnlyWhenAsked) {
     auto curve = Spline({{0, 0}, {1, 1}});
     curve->SetPoint(5, {0.5f, 3.0f}, false);
     ASSERT_EQ(curve->GetPointCount(), 6);
     for (int i = 2; i < 5; ++i)
         EXPECT_EQ(*curve->GetPoint(i), (vec2{0, 0}));
     EXPECT_EQ(*curve->GetPoint(5), (vec2{0.5f, 3.0f}));
-    EXPECT_EQ(curve->GetHighestY(), 1.0f);  // bounds wait for a sort
+    EXPECT_EQ(curve->GetHighestY(), 1.0f); // bounds wait for a sort
 
     curve->Optimize(false);
     EXPECT_EQ(*curve->GetPoint(5), (vec2{1, 1}));
@@ -228,8 +214,7 @@ TEST(CurvePointsTest, SetPointGrowsAndSortsOnlyWhenAsked)
     EXPECT_EQ(curve->GetPointCount(), 6);
 }
 
-TEST(CurvePointsTest, RemovePointOutOfRangeChangesNothingAndFreesTheLock)
-{
+TEST(CurvePointsTest, RemovePointOutOfRangeChangesNothingAndFreesTheLock) {
     auto curve = Spline({{0, 0}, {1, 1}, {2, 0}});
     curve->RemovePoint(3);
     curve->RemovePoint(-1);
@@ -258,8 +243,7 @@ TEST(CurvePointsTest, RemovePointOutOfRangeChangesNothingAndFreesTheLock)
     EXPECT_EQ(curve->GetHighestY(), 0.0f);
 }
 
-TEST(CurvePointsTest, AdaptiveOptimizeChoosesTheTableSize)
-{
+TEST(CurvePointsTest, AdaptiveOptimizeChoosesTheTableSize) {
     struct Case {
         const char* what;
         std::vector<vec2> points;
@@ -287,8 +271,7 @@ TEST(CurvePointsTest, AdaptiveOptimizeChoosesTheTableSize)
     EXPECT_EQ(spike->GetSampleCount(), 7);
 }
 
-TEST(CurvePointsTest, NaNCoordinatesDoNotBreakSorting)
-{
+TEST(CurvePointsTest, NaNCoordinatesDoNotBreakSorting) {
     auto curve = Spline({});
     for (int i = 0; i < 40; ++i)
         curve->AddPoint({i % 3 == 0 ? std::nanf("") : static_cast<float>(40 - i), 1.0f});
@@ -302,8 +285,7 @@ TEST(CurvePointsTest, NaNCoordinatesDoNotBreakSorting)
 // Records
 // ---------------------------------------------------------------------------
 
-TEST(CurveRecordTest, GoldenRecordOfATwoPointCurve)
-{
+TEST(CurveRecordTest, GoldenRecordOfATwoPointCurve) {
     CCurveManager manager(nullptr);
     auto curve = manager.CreateCurve("", "a", 1);
     ASSERT_TRUE(curve);
@@ -311,17 +293,15 @@ TEST(CurveRecordTest, GoldenRecordOfATwoPointCurve)
     curve->AddPoint({1, 1});
 
     const Bytes expected = {
-        0x01, 0x00, 0x00, 0x00,  0x2D, 0x00, 0x00, 0x00,  0x01, 0x00, 0x00, 0x00, 0x61,
-        0x0A, 0x00, 0x00, 0x00,  0x00, 0x00, 0x00, 0x00,  0x00, 0x00, 0x80, 0x3F,
-        0x00, 0x00, 0x00, 0x00,  0x00, 0x00, 0x80, 0x3F,  0x02, 0x00, 0x00, 0x00,
-        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x80, 0x3F,
+        0x01, 0x00, 0x00, 0x00, 0x2D, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x61, 0x0A, 0x00, 0x00, 0x00, 0x00,
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0x3F, 0x02, 0x00, 0x00,
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x80, 0x3F,
     };
     ASSERT_EQ(expected.size(), 53u);
     EXPECT_EQ(WriteRecord(*curve), expected);
 }
 
-TEST(CurveRecordTest, SizeFieldCountsTheBytesAfterIt)
-{
+TEST(CurveRecordTest, SizeFieldCountsTheBytesAfterIt) {
     auto curve = std::make_shared<CCatmulRomSpline>("speed", "");
     for (float x : {0.0f, 1.0f, 2.0f})
         curve->AddPoint({x, x});
@@ -335,8 +315,7 @@ TEST(CurveRecordTest, SizeFieldCountsTheBytesAfterIt)
     EXPECT_TRUE(WriteRecord(base).empty());
 }
 
-TEST(CurveRecordTest, RecordReadsBackEqual)
-{
+TEST(CurveRecordTest, RecordReadsBackEqual) {
     auto curve = std::make_shared<CCatmulRomSpline>("Wind Gust", "fx.curves");
     for (vec2 p : {vec2{0, 0.25f}, vec2{0.5f, 2}, vec2{0.75f, -1}, vec2{2, 0}})
         curve->AddPoint(p);
@@ -361,8 +340,7 @@ TEST(CurveRecordTest, RecordReadsBackEqual)
     EXPECT_EQ(WriteRecord(*copy), record);
 }
 
-TEST(CurveRecordTest, DamagedRecordIsRefusedAndLeavesTheCurveAlone)
-{
+TEST(CurveRecordTest, DamagedRecordIsRefusedAndLeavesTheCurveAlone) {
     const Bytes good = PackBuilder().Text("ok").U32(10).F32(0).F32(1).F32(0).F32(1).U32(1).F32(0).F32(0).bytes;
     struct Case {
         const char* what;
@@ -375,8 +353,7 @@ TEST(CurveRecordTest, DamagedRecordIsRefusedAndLeavesTheCurveAlone)
         {"cut in the points", Bytes(good.begin(), good.end() - 3)},
         {"point count beyond the bytes left",
          PackBuilder().Text("x").U32(10).F32(0).F32(1).F32(0).F32(1).U32(0x20000000).F32(0).F32(0).bytes},
-        {"huge sample count",
-         PackBuilder().Text("x").U32(0xFFFFFFF0u).F32(0).F32(1).F32(0).F32(1).U32(0).bytes},
+        {"huge sample count", PackBuilder().Text("x").U32(0xFFFFFFF0u).F32(0).F32(1).F32(0).F32(1).U32(0).bytes},
     };
     for (const Case& c : cases) {
         auto curve = Spline({{0, 0}, {1, 1}});
@@ -392,8 +369,7 @@ TEST(CurveRecordTest, DamagedRecordIsRefusedAndLeavesTheCurveAlone)
     EXPECT_EQ(curve->GetName(), "ok");
 }
 
-TEST(CurveRecordTest, ReadRebakesOnlyWhenThereArePoints)
-{
+TEST(CurveRecordTest, ReadRebakesOnlyWhenThereArePoints) {
     // Stored sample count 0 with points: an empty table that still answers.
     Bytes bytes = PackBuilder().Text("z").U32(0).F32(0).F32(1).F32(0).F32(1).U32(2).F32(0).F32(0).F32(1).F32(1).bytes;
     CCatmulRomSpline a("", "");
@@ -423,8 +399,7 @@ protected:
     CCurveManager manager{storage};
 };
 
-TEST_F(CurveManagerTest, CreateCurveMakesAnEmptySplineInItsPack)
-{
+TEST_F(CurveManagerTest, CreateCurveMakesAnEmptySplineInItsPack) {
     EXPECT_FALSE(manager.CreateCurve("fx.curves", "x", 0));
     EXPECT_FALSE(manager.CreateCurve("fx.curves", "x", 2));
     EXPECT_EQ(manager.GetCurveCount(), 0);
@@ -442,11 +417,10 @@ TEST_F(CurveManagerTest, CreateCurveMakesAnEmptySplineInItsPack)
     EXPECT_EQ(curve->GetHighestY(), 1.0f);
     EXPECT_EQ(static_cast<CCurve&>(*curve).GetSampleCount(), 10);
     EXPECT_EQ(curve->EvaluateFast(0.5f), 0.0f);
-    EXPECT_EQ(manager.GetPackNames(), std::vector<std::string>{"FX.curves"});  // case kept
+    EXPECT_EQ(manager.GetPackNames(), std::vector<std::string>{"FX.curves"}); // case kept
 }
 
-TEST_F(CurveManagerTest, LookupsCountThroughPacksInOrder)
-{
+TEST_F(CurveManagerTest, LookupsCountThroughPacksInOrder) {
     auto a = manager.CreateCurve("one", "alpha", 1);
     auto b = manager.CreateCurve("two", "SPEED", 1);
     auto c = manager.CreateCurve("one", "gamma", 1);
@@ -469,8 +443,7 @@ TEST_F(CurveManagerTest, LookupsCountThroughPacksInOrder)
     EXPECT_FALSE(manager.RemoveCurve("delta"));
 }
 
-TEST_F(CurveManagerTest, LoadReadsTheEnginePackThenTheConfiguredPacks)
-{
+TEST_F(CurveManagerTest, LoadReadsTheEnginePackThenTheConfiguredPacks) {
     storage->files["engine.curves"] = PackBuilder().U32(1).Spline("base", 10, {{0, 0}, {1, 1}}).bytes;
     storage->files["a.curves"] = PackBuilder().U32(1).Spline("from_a", 10, {{0, 1}}).bytes;
     storage->files["b.curves"] = PackBuilder().U32(2).Spline("b1", 4, {{0, 0}}).Spline("b2", 4, {{0, 0}}).bytes;
@@ -487,14 +460,13 @@ TEST_F(CurveManagerTest, LoadReadsTheEnginePackThenTheConfiguredPacks)
     EXPECT_FLOAT_EQ(manager.FindCurve("BASE")->EvaluateFast(0.5f), 0.5f);
 }
 
-TEST_F(CurveManagerTest, PackListWithoutCurveNamesLoadsNothingMore)
-{
+TEST_F(CurveManagerTest, PackListWithoutCurveNamesLoadsNothingMore) {
     storage->config->SetString("CurvePacks", "nothing here; curves.txt");
     manager.Load();
     EXPECT_EQ(storage->opened, std::vector<std::string>{"engine.curves"});
     EXPECT_EQ(manager.GetCurveCount(), 0);
 
-    CCurveManager bare(nullptr);  // no storage: nothing to read, nothing to save
+    CCurveManager bare(nullptr); // no storage: nothing to read, nothing to save
     bare.Load();
     EXPECT_EQ(bare.GetCurveCount(), 0);
     ScopedLogCapture log;
@@ -502,19 +474,17 @@ TEST_F(CurveManagerTest, PackListWithoutCurveNamesLoadsNothingMore)
     EXPECT_EQ(log.Count(), 1);
 }
 
-TEST_F(CurveManagerTest, PackNameIsTheLowerCasedFileName)
-{
+TEST_F(CurveManagerTest, PackNameIsTheLowerCasedFileName) {
     storage->files["FX/Smoke.Curves"] = PackBuilder().U32(1).Spline("puff", 10, {{0, 0}}).bytes;
     EXPECT_TRUE(manager.LoadPack("FX/Smoke.Curves"));
     EXPECT_EQ(manager.GetPackNames(), std::vector<std::string>{"fx/smoke.curves"});
     EXPECT_EQ(manager.GetCurve(0)->GetPackName(), "FX/Smoke.Curves");
 }
 
-TEST_F(CurveManagerTest, UnknownRecordTypeLeavesAnEmptyEntry)
-{
+TEST_F(CurveManagerTest, UnknownRecordTypeLeavesAnEmptyEntry) {
     PackBuilder pack;
     pack.U32(3).Spline("first", 10, {{0, 0}});
-    pack.U32(7).U32(5).U32(0xAABBCCDD).bytes.push_back(0xEE);  // a record of type 7, 5 bytes long
+    pack.U32(7).U32(5).U32(0xAABBCCDD).bytes.push_back(0xEE); // a record of type 7, 5 bytes long
     pack.Spline("third", 10, {{0, 3}});
     storage->files["mixed.curves"] = pack.bytes;
 
@@ -535,8 +505,7 @@ TEST_F(CurveManagerTest, UnknownRecordTypeLeavesAnEmptyEntry)
     EXPECT_EQ(manager.GetCurveCount(), 2);
 }
 
-TEST_F(CurveManagerTest, DamagedPacksAreRefusedWithALogLine)
-{
+TEST_F(CurveManagerTest, DamagedPacksAreRefusedWithALogLine) {
     const Bytes good = PackBuilder().U32(2).Spline("one", 10, {{0, 0}, {1, 1}}).Spline("two", 10, {{0, 0}}).bytes;
     struct Case {
         const char* what;
@@ -579,8 +548,7 @@ TEST_F(CurveManagerTest, DamagedPacksAreRefusedWithALogLine)
     EXPECT_EQ(one.Count(), 1);
 }
 
-TEST_F(CurveManagerTest, EmptyAndNegativeCountsLoadNothingSilently)
-{
+TEST_F(CurveManagerTest, EmptyAndNegativeCountsLoadNothingSilently) {
     storage->files["empty.curves"] = {};
     storage->files["negative.curves"] = PackBuilder().U32(0xFFFFFFFF).bytes;
     ScopedLogCapture log;
@@ -591,8 +559,7 @@ TEST_F(CurveManagerTest, EmptyAndNegativeCountsLoadNothingSilently)
     EXPECT_TRUE(manager.GetPackNames().empty());
 }
 
-TEST_F(CurveManagerTest, SavedPackReadsBackEqual)
-{
+TEST_F(CurveManagerTest, SavedPackReadsBackEqual) {
     auto speed = manager.CreateCurve("fx.curves", "speed", 1);
     for (vec2 p : {vec2{0, 0}, vec2{0.3f, 0.9f}, vec2{1, 0.2f}})
         speed->AddPoint(p);
@@ -606,7 +573,7 @@ TEST_F(CurveManagerTest, SavedPackReadsBackEqual)
     ASSERT_TRUE(manager.SaveAll());
     ASSERT_EQ(storage->files.count("../Data/fx.curves"), 1u);
     ASSERT_EQ(storage->files.count("../Data/other.curves"), 1u);
-    EXPECT_TRUE(storage->files["../Data/empty.curves"].empty());  // created, left empty
+    EXPECT_TRUE(storage->files["../Data/empty.curves"].empty()); // created, left empty
 
     for (const char* name : {"fx.curves", "other.curves", "empty.curves"})
         storage->files[name] = storage->files[std::string("../Data/") + name];
@@ -626,8 +593,7 @@ TEST_F(CurveManagerTest, SavedPackReadsBackEqual)
     (void)other;
 }
 
-TEST_F(CurveManagerTest, SaveFailuresAreReported)
-{
+TEST_F(CurveManagerTest, SaveFailuresAreReported) {
     manager.CreateCurve("fx.curves", "a", 1)->AddPoint({0, 0});
     storage->refuseCreate = true;
     ScopedLogCapture log;
@@ -642,8 +608,7 @@ TEST_F(CurveManagerTest, SaveFailuresAreReported)
     EXPECT_EQ(manager.GetPackNames(), (std::vector<std::string>{"fx.curves", "new.curves"}));
 }
 
-TEST(CurveManagerSingletonTest, OneManagerWhileItIsHeld)
-{
+TEST(CurveManagerSingletonTest, OneManagerWhileItIsHeld) {
     auto first = CreateCurveManager(nullptr);
     auto again = CreateCurveManager(std::make_shared<MemoryCurveStorage>());
     EXPECT_EQ(first, again);
@@ -663,13 +628,11 @@ TEST(CurveManagerSingletonTest, OneManagerWhileItIsHeld)
 class DiskCurveStorage : public ICurveStorage {
 public:
     explicit DiskCurveStorage(std::filesystem::path work) : m_work(std::move(work)) {}
-    std::shared_ptr<IStreamReader> OpenFile(const std::string& name) override
-    {
+    std::shared_ptr<IStreamReader> OpenFile(const std::string& name) override {
         auto reader = std::make_shared<CStreamReader>((m_work / ".." / "Data" / name).string());
         return reader->Open() ? reader : nullptr;
     }
-    std::shared_ptr<IStreamWriter> CreateFile(const std::string& name, const std::string& folder) override
-    {
+    std::shared_ptr<IStreamWriter> CreateFile(const std::string& name, const std::string& folder) override {
         auto writer = std::make_shared<CStreamWriter>((m_work / folder / name).string());
         return writer->Open() ? writer : nullptr;
     }
@@ -679,8 +642,7 @@ private:
     std::filesystem::path m_work;
 };
 
-TEST(CurveDiskTest, PackSavedToDiskReadsBackEqual)
-{
+TEST(CurveDiskTest, PackSavedToDiskReadsBackEqual) {
     const auto root = std::filesystem::temp_directory_path() / ("orvex-curves-" + std::to_string(::getpid()));
     std::filesystem::create_directories(root / "Game");
     std::filesystem::create_directories(root / "Data");

@@ -18,8 +18,7 @@ using Orvex::IProperty;
 // Scene classes are not needed to route notifications: stand-in pointers are
 // never dereferenced.
 template <class T>
-std::shared_ptr<T> StandIn(const std::shared_ptr<int>& owner)
-{
+std::shared_ptr<T> StandIn(const std::shared_ptr<int>& owner) {
     return std::shared_ptr<T>(owner, reinterpret_cast<T*>(owner.get()));
 }
 
@@ -30,25 +29,21 @@ public:
 
     void OnObjectDeleted(std::shared_ptr<CHierarchyObject>) override { Note("deleted"); }
     void OnObjectCreated(std::shared_ptr<CHierarchyObject>) override { Note("created"); }
-    void OnPropertyChanged(std::shared_ptr<CHierarchyObject>, std::shared_ptr<IProperty> property) override
-    {
+    void OnPropertyChanged(std::shared_ptr<CHierarchyObject>, std::shared_ptr<IProperty> property) override {
         Note(property ? "property" : "property(none)");
     }
     void OnParentChanged(std::shared_ptr<CHierarchyObject>, std::shared_ptr<CHierarchyObject>,
-                         std::shared_ptr<CHierarchy> hierarchy) override
-    {
+                         std::shared_ptr<CHierarchy> hierarchy) override {
         Note(hierarchy ? "parent" : "parent(no hierarchy)");
     }
     void OnObjectMovedUp(std::shared_ptr<CHierarchyObject>) override { Note("up"); }
     void OnObjectMovedDown(std::shared_ptr<CHierarchyObject>) override { Note("down"); }
-    void OnObjectRenamed(std::shared_ptr<CHierarchyObject>) override
-    {
+    void OnObjectRenamed(std::shared_ptr<CHierarchyObject>) override {
         Note("renamed");
         if (onRenamed)
             onRenamed();
     }
-    void OnMessage(int level, std::string title, std::string text) override
-    {
+    void OnMessage(int level, std::string title, std::string text) override {
         Note("message " + std::to_string(level) + " " + title + ": " + text);
     }
 
@@ -65,8 +60,7 @@ using Log = std::vector<std::string>;
 
 class EditorModeDispatcherTest : public ::testing::Test {
 protected:
-    std::shared_ptr<RecordingListener> Make(const std::string& name)
-    {
+    std::shared_ptr<RecordingListener> Make(const std::string& name) {
         return std::make_shared<RecordingListener>(name, &log);
     }
 
@@ -76,8 +70,7 @@ protected:
     Log log;
 };
 
-TEST_F(EditorModeDispatcherTest, NoListenerNoEffect)
-{
+TEST_F(EditorModeDispatcherTest, NoListenerNoEffect) {
     dispatcher.OnObjectDeleted(object);
     dispatcher.OnMessage(1, "Missing class", "x");
     EXPECT_EQ(dispatcher.GetListenerCount(), 0u);
@@ -86,8 +79,7 @@ TEST_F(EditorModeDispatcherTest, NoListenerNoEffect)
     EXPECT_EQ(dispatcher.GetListenerCount(), 0u);
 }
 
-TEST_F(EditorModeDispatcherTest, EveryNotificationReachesEveryListenerInOrder)
-{
+TEST_F(EditorModeDispatcherTest, EveryNotificationReachesEveryListenerInOrder) {
     auto a = Make("a");
     auto b = Make("b");
     dispatcher.AddListener(a);
@@ -111,8 +103,7 @@ TEST_F(EditorModeDispatcherTest, EveryNotificationReachesEveryListenerInOrder)
                         "b message 1 Missing class: Class: CFoo doesn't exist."}));
 }
 
-TEST_F(EditorModeDispatcherTest, MutedDropsAllButMessages)
-{
+TEST_F(EditorModeDispatcherTest, MutedDropsAllButMessages) {
     auto a = Make("a");
     dispatcher.AddListener(a);
     dispatcher.SetMuted(true);
@@ -131,8 +122,7 @@ TEST_F(EditorModeDispatcherTest, MutedDropsAllButMessages)
     EXPECT_EQ(log.back(), "a renamed");
 }
 
-TEST_F(EditorModeDispatcherTest, ListenerAddedTwiceIsCalledOnce)
-{
+TEST_F(EditorModeDispatcherTest, ListenerAddedTwiceIsCalledOnce) {
     auto a = Make("a");
     dispatcher.AddListener(a);
     dispatcher.AddListener(a);
@@ -144,8 +134,7 @@ TEST_F(EditorModeDispatcherTest, ListenerAddedTwiceIsCalledOnce)
     EXPECT_EQ(log.size(), 1u);
 }
 
-TEST_F(EditorModeDispatcherTest, DestroyedListenerIsSkippedThenPruned)
-{
+TEST_F(EditorModeDispatcherTest, DestroyedListenerIsSkippedThenPruned) {
     auto a = Make("a");
     auto b = Make("b");
     dispatcher.AddListener(a);
@@ -160,8 +149,7 @@ TEST_F(EditorModeDispatcherTest, DestroyedListenerIsSkippedThenPruned)
     EXPECT_EQ(dispatcher.GetListenerCount(), 0u);
 }
 
-TEST_F(EditorModeDispatcherTest, ListenerMayChangeTheListDuringANotification)
-{
+TEST_F(EditorModeDispatcherTest, ListenerMayChangeTheListDuringANotification) {
     auto a = Make("a");
     auto b = Make("b");
     auto late = Make("late");
@@ -181,8 +169,7 @@ TEST_F(EditorModeDispatcherTest, ListenerMayChangeTheListDuringANotification)
     EXPECT_EQ(log, (Log{"b renamed", "late renamed"}));
 }
 
-TEST_F(EditorModeDispatcherTest, ListenerDestroyedDuringItsOwnCallStaysValidForThatCall)
-{
+TEST_F(EditorModeDispatcherTest, ListenerDestroyedDuringItsOwnCallStaysValidForThatCall) {
     auto a = Make("a");
     std::weak_ptr<RecordingListener> watch = a;
     dispatcher.AddListener(a);

@@ -81,8 +81,7 @@ public:
 class LoggedRenderer final : public TStubGfxRenderer, Logged {
 public:
     using Logged::Logged;
-    bool Shutdown() override
-    {
+    bool Shutdown() override {
         m_log.push_back("renderer shutdown");
         return true;
     }
@@ -121,14 +120,12 @@ private:
 // "~name" when emptied: stands in for services whose interfaces the test
 // does not need to implement.
 template <class T>
-std::shared_ptr<T> Token(Log& log, const std::string& name)
-{
+std::shared_ptr<T> Token(Log& log, const std::string& name) {
     std::shared_ptr<void> owner(nullptr, [&log, name](void*) { log.push_back("~" + name); });
     return std::shared_ptr<T>(owner, static_cast<T*>(nullptr));
 }
 
-std::string ConfigValue(CLorq& root, const char* key)
-{
+std::string ConfigValue(CLorq& root, const char* key) {
     std::string value = "<none>";
     if (std::shared_ptr<IConfig> config = root.GetConfig())
         config->GetString(key, value);
@@ -148,8 +145,7 @@ struct SRecordingCreators {
     std::shared_ptr<IMusicManager> musicInstance;
     std::shared_ptr<IProfileManager> profileInstance;
 
-    SEngineServiceCreators Make()
-    {
+    SEngineServiceCreators Make() {
         SEngineServiceCreators c;
         c.createIOManager = [this]() {
             CLorq* root = GetEngineRoot();
@@ -157,7 +153,7 @@ struct SRecordingCreators {
                           (root && root->GetDeviceProfile() ? root->GetDeviceProfile()->GetName() : "<none>"));
             // From here on the configuration holder logs when it is emptied.
             std::shared_ptr<IConfig> config = root->Services().config;
-            Log* lines = &log;  // the deleter may run after this table is gone
+            Log* lines = &log; // the deleter may run after this table is gone
             root->Services().config = std::shared_ptr<IConfig>(config.get(), [lines, config](IConfig*) mutable {
                 lines->push_back("~config");
                 config.reset();
@@ -217,9 +213,9 @@ struct SRecordingCreators {
                                                       });
         };
         c.createGfxRenderer = [this](IHost* host, CLorq& root, int32_t type) -> std::shared_ptr<IGfxRenderer> {
-            log.push_back("renderer type=" + std::to_string(type) + " host=" +
-                          (host && host == root.GetHost() ? "given" : "other") + " fonts=" +
-                          std::to_string(root.GetFontNames().size()));
+            log.push_back("renderer type=" + std::to_string(type) +
+                          " host=" + (host && host == root.GetHost() ? "given" : "other") +
+                          " fonts=" + std::to_string(root.GetFontNames().size()));
             if (!makeRenderer)
                 return nullptr;
             return std::make_shared<LoggedRenderer>(log, "renderer");
@@ -272,14 +268,8 @@ struct SRecordingCreators {
 // Shutdown callbacks are plain functions: they write into the log of the
 // test that runs.
 Log* g_callbackLog = nullptr;
-void FirstCallback()
-{
-    g_callbackLog->push_back("callback 1");
-}
-void SecondCallback()
-{
-    g_callbackLog->push_back("callback 2");
-}
+void FirstCallback() { g_callbackLog->push_back("callback 1"); }
+void SecondCallback() { g_callbackLog->push_back("callback 2"); }
 
 // clang-format off
 const Log kStartupOrder = {
@@ -306,14 +296,12 @@ const Log kStartupOrder = {
 
 class EngineStartupTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_EQ(GetEngineRoot(), nullptr);
         m_previousError = GetStartupErrorText();
         g_callbackLog = &m_log;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         DestroyEngineRoot();
         EXPECT_EQ(GetEngineRoot(), nullptr) << "a test left a published engine root";
         EXPECT_EQ(GetMainHost(), nullptr);
@@ -322,15 +310,13 @@ protected:
     }
 
     // A configuration file in the test's folder.
-    std::string WriteConfig(const std::string& options)
-    {
+    std::string WriteConfig(const std::string& options) {
         const std::string path = m_folder / "startup.lorq";
         OrvexTest::WriteWholeFile(path, "<?xml version=\"1.0\"?>\n<CONFIG>\n" + options + "</CONFIG>\n");
         return path;
     }
 
-    SLorqStartupParams Params()
-    {
+    SLorqStartupParams Params() {
         SLorqStartupParams params;
         params.host = &m_host;
         params.configPath = WriteConfig("");
@@ -345,17 +331,16 @@ protected:
 
 // --- order ---------------------------------------------------------------------------
 
-TEST_F(EngineStartupTest, ServicesAreMadeAndReleasedInTheirFixedOrders)
-{
+TEST_F(EngineStartupTest, ServicesAreMadeAndReleasedInTheirFixedOrders) {
     SRecordingCreators recording{m_log};
     ScopedEngineServiceCreators creators(recording.Make());
     SLorqStartupParams params = Params();
     // The file's values come first; the start-up defaults and the language
     // of the record are written over them.
-    params.configPath = WriteConfig(
-        "  <OPTION NAME=\"FileSystem\"><OPTION NAME=\"RootPaths\">Elsewhere</OPTION></OPTION>\n"
-        "  <OPTION NAME=\"CURRENT_LANGUAGE\">de</OPTION>\n"
-        "  <OPTION NAME=\"RendererType\">direct3d9</OPTION>\n");
+    params.configPath =
+        WriteConfig("  <OPTION NAME=\"FileSystem\"><OPTION NAME=\"RootPaths\">Elsewhere</OPTION></OPTION>\n"
+                    "  <OPTION NAME=\"CURRENT_LANGUAGE\">de</OPTION>\n"
+                    "  <OPTION NAME=\"RendererType\">direct3d9</OPTION>\n");
     params.language = "fr";
     params.rootText = "root text";
 
@@ -434,8 +419,7 @@ TEST_F(EngineStartupTest, ServicesAreMadeAndReleasedInTheirFixedOrders)
     EXPECT_TRUE(m_log.empty());
 }
 
-TEST_F(EngineStartupTest, DestroyWithoutARootOnlyClearsTheHostOfTheOperatingSystemLayer)
-{
+TEST_F(EngineStartupTest, DestroyWithoutARootOnlyClearsTheHostOfTheOperatingSystemLayer) {
     SRecordingCreators recording{m_log};
     ScopedEngineServiceCreators creators(recording.Make());
     SetMainHost(&m_host);
@@ -444,8 +428,7 @@ TEST_F(EngineStartupTest, DestroyWithoutARootOnlyClearsTheHostOfTheOperatingSyst
     EXPECT_TRUE(m_log.empty());
 }
 
-TEST_F(EngineStartupTest, ARootPublishedByItsOwnerIsTornDownButNotDeleted)
-{
+TEST_F(EngineStartupTest, ARootPublishedByItsOwnerIsTornDownButNotDeleted) {
     SRecordingCreators recording{m_log};
     ScopedEngineServiceCreators creators(recording.Make());
     CLorq own;
@@ -461,10 +444,9 @@ TEST_F(EngineStartupTest, ARootPublishedByItsOwnerIsTornDownButNotDeleted)
 
 // --- decisions -----------------------------------------------------------------------
 
-TEST_F(EngineStartupTest, RendererTypeNames)
-{
+TEST_F(EngineStartupTest, RendererTypeNames) {
     const struct {
-        const char* value;  // null: no key
+        const char* value; // null: no key
         int32_t code;
     } cases[] = {
         {"Direct3D11", 7}, {"direct3d10", 6}, {"DIRECT3D9", 0}, {"Direct3D8", 2}, {"opengl", 1},
@@ -479,20 +461,19 @@ TEST_F(EngineStartupTest, RendererTypeNames)
     EXPECT_EQ(GetConfiguredRendererType(nullptr), RENDERER_TYPE_DEFAULT);
 }
 
-TEST_F(EngineStartupTest, LowResourcesFollowTheModeTheProfileAndTheRequestedSize)
-{
+TEST_F(EngineStartupTest, LowResourcesFollowTheModeTheProfileAndTheRequestedSize) {
     const struct {
-        const char* platform;  // null: none ("windows")
+        const char* platform; // null: none ("windows")
         int32_t mode;
         float width, height;
         bool low;
         const char* device;
     } cases[] = {
-        {nullptr, 0, -1.0f, -1.0f, false, "windows"},  // no "LowResourcesResolution"
+        {nullptr, 0, -1.0f, -1.0f, false, "windows"}, // no "LowResourcesResolution"
         {nullptr, 1, -1.0f, -1.0f, true, "windows"},
-        {"iphone", 0, -1.0f, -1.0f, true, "iphone"},  // 480:320, first resolution 480x320
+        {"iphone", 0, -1.0f, -1.0f, true, "iphone"}, // 480:320, first resolution 480x320
         {"iphone", 0, 1280.0f, 800.0f, false, "iphone"},
-        {"iphone", 0, 1280.0f, -1.0f, true, "iphone"},  // a size counts only when both are given
+        {"iphone", 0, 1280.0f, -1.0f, true, "iphone"}, // a size counts only when both are given
         {"iphone", 2, -1.0f, -1.0f, false, "iphone"},
         {"iphone", 7, -1.0f, -1.0f, false, "iphone"},
         {"no such device", 0, -1.0f, -1.0f, false, "<none>"},
@@ -517,8 +498,7 @@ TEST_F(EngineStartupTest, LowResourcesFollowTheModeTheProfileAndTheRequestedSize
     }
 }
 
-TEST_F(EngineStartupTest, OnlyExactlyOneSwitchesSoundAndMusicOff)
-{
+TEST_F(EngineStartupTest, OnlyExactlyOneSwitchesSoundAndMusicOff) {
     // The start-up defaults write "NO_SOUND" and "NO_MUSIC" as 0 over the
     // file, so the values are set between the mount and the managers.
     const struct {
@@ -549,8 +529,7 @@ TEST_F(EngineStartupTest, OnlyExactlyOneSwitchesSoundAndMusicOff)
     }
 }
 
-TEST_F(EngineStartupTest, AFailedRendererLeavesTheConsoleWithoutOne)
-{
+TEST_F(EngineStartupTest, AFailedRendererLeavesTheConsoleWithoutOne) {
     SRecordingCreators recording{m_log};
     recording.makeRenderer = false;
     ScopedEngineServiceCreators creators(recording.Make());
@@ -559,11 +538,10 @@ TEST_F(EngineStartupTest, AFailedRendererLeavesTheConsoleWithoutOne)
     EXPECT_EQ(root->GetGfxRenderer(), nullptr);
     EXPECT_EQ(std::count(m_log.begin(), m_log.end(), "console renderer=1"), 0);
     EXPECT_NE(std::find(m_log.begin(), m_log.end(), "renderer type=3 host=given fonts=0"), m_log.end());
-    EXPECT_NE(std::find(m_log.begin(), m_log.end(), "profiles"), m_log.end());  // the start-up went on
+    EXPECT_NE(std::find(m_log.begin(), m_log.end(), "profiles"), m_log.end()); // the start-up went on
 }
 
-TEST_F(EngineStartupTest, AFailedMountStopsAfterTheMountAndLeavesTheHalfBuiltRootPublished)
-{
+TEST_F(EngineStartupTest, AFailedMountStopsAfterTheMountAndLeavesTheHalfBuiltRootPublished) {
     SRecordingCreators recording{m_log};
     recording.mountSucceeds = false;
     ScopedEngineServiceCreators creators(recording.Make());
@@ -590,8 +568,7 @@ TEST_F(EngineStartupTest, AFailedMountStopsAfterTheMountAndLeavesTheHalfBuiltRoo
 class EngineInstallTest : public EngineStartupTest {
 protected:
     // adjust may change the configuration further at that point.
-    SEngineServiceCreators InstallCreators(std::function<void(IConfig&)> adjust = nullptr)
-    {
+    SEngineServiceCreators InstallCreators(std::function<void(IConfig&)> adjust = nullptr) {
         SEngineServiceCreators creators = GetDefaultEngineServiceCreators();
         const std::string roots = m_folder / "Data" + ";" + m_folder / "Game";
         auto make = creators.createFileSystem;
@@ -604,20 +581,18 @@ protected:
         return creators;
     }
 
-    void WritePackage(const std::string& name, const std::vector<std::pair<std::string, std::string>>& entries)
-    {
+    void WritePackage(const std::string& name, const std::vector<std::pair<std::string, std::string>>& entries) {
         CPackageCreator creator(m_folder / name, "", DEVICE_CLASS_WINDOWS);
         for (const auto& [file, bytes] : entries) {
-            auto stream = std::make_shared<CMemoryStreamReader>(bytes.data(), static_cast<uint32_t>(bytes.size()),
-                                                                file.c_str());
+            auto stream =
+                std::make_shared<CMemoryStreamReader>(bytes.data(), static_cast<uint32_t>(bytes.size()), file.c_str());
             ASSERT_TRUE(creator.AddFile(stream));
         }
         ASSERT_TRUE(creator.Finish());
     }
 };
 
-TEST_F(EngineInstallTest, StartUpOverPackagesAndTearDownCompletely)
-{
+TEST_F(EngineInstallTest, StartUpOverPackagesAndTearDownCompletely) {
     std::string curvePack;
     {
         CMemoryStreamWriter pack;
@@ -681,8 +656,7 @@ TEST_F(EngineInstallTest, StartUpOverPackagesAndTearDownCompletely)
     EXPECT_EQ(OrvexMinigamesObjectsLibrary::GetRoot(), nullptr);
 }
 
-TEST_F(EngineInstallTest, AnExplicitStartupProjectIsKept)
-{
+TEST_F(EngineInstallTest, AnExplicitStartupProjectIsKept) {
     WritePackage("Game", {{"adventure.lorqproject", "<HIERARCHY/>"}});
     WritePackage("Game_en", {{"text.xml", LocaleTestSupport::Sheet({})}});
     ScopedEngineServiceCreators creators(InstallCreators());
@@ -693,9 +667,8 @@ TEST_F(EngineInstallTest, AnExplicitStartupProjectIsKept)
     EXPECT_EQ(ConfigValue(*root, "STARTUP_PROJECT"), "menu.lorqproject");
 }
 
-TEST_F(EngineInstallTest, MissingPackagesGiveNoRootAndNoPacks)
-{
-    std::filesystem::create_directories(m_folder / "Game");  // loose files only
+TEST_F(EngineInstallTest, MissingPackagesGiveNoRootAndNoPacks) {
+    std::filesystem::create_directories(m_folder / "Game"); // loose files only
     OrvexTest::WriteWholeFile(m_folder / "Game/adventure.lorqproject", "<HIERARCHY/>");
     ScopedEngineServiceCreators creators(InstallCreators());
     SetStartupErrorText("");

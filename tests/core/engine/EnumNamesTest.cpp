@@ -26,8 +26,8 @@ TEST(EnumNames, SceneTypesOutOfRangeAreLocation) {
 }
 
 TEST(EnumNames, GameEvents) {
-    const char* categories[] = {"Unknown", "Achievement", "Action", "Friend",   "Game",
-                                "HiddenObject", "Hint",   "Item",   "Level",    "Minigame"};
+    const char* categories[] = {"Unknown",      "Achievement", "Action", "Friend", "Game",
+                                "HiddenObject", "Hint",        "Item",   "Level",  "Minigame"};
     for (int i = 0; i < 10; ++i)
         EXPECT_STREQ(GameEventCategoryName(i), categories[i]) << i;
     EXPECT_STREQ(GameEventCategoryName(10), "");
@@ -42,9 +42,8 @@ TEST(EnumNames, GameEvents) {
         int value;
         const char* name;
     };
-    const Result results[] = {{0, "None"},   {256, "Retry"}, {512, "Skip"}, {768, "Cancel"},
-                              {1024, "Good"}, {1280, "Wrong"}, {257, ""},   {1, ""},
-                              {1536, ""},     {-256, ""}};
+    const Result results[] = {{0, "None"},     {256, "Retry"}, {512, "Skip"}, {768, "Cancel"}, {1024, "Good"},
+                              {1280, "Wrong"}, {257, ""},      {1, ""},       {1536, ""},      {-256, ""}};
     for (const auto& r : results)
         EXPECT_STREQ(GameEventResultName(r.value), r.name) << r.value;
 }
@@ -64,7 +63,7 @@ TEST(EnumNames, MovementDirectionsShareOneTable) {
 }
 
 TEST(EnumNames, GestureKinds) {
-    const char* expected[] = {"Tap",   "Drag",       "Grab",  "Pinch",     "Rotation",
+    const char* expected[] = {"Tap",        "Drag",  "Grab",      "Pinch", "Rotation",
                               "FirstTouch", "Flick", "LongPress", "Press", "SimpleTouch"};
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(GestureKindName(i), expected[i]) << i;

@@ -14,8 +14,7 @@
 namespace Orvex {
 namespace FontScriptTest_ {
 
-std::shared_ptr<IDeviceTypeInfo> BuiltInProfile(const std::string& name)
-{
+std::shared_ptr<IDeviceTypeInfo> BuiltInProfile(const std::string& name) {
     for (const auto& profile : GetBuiltInDeviceProfiles())
         if (name == profile->GetName())
             return profile;
@@ -30,20 +29,17 @@ class FakeFontHost : public IFontScriptHost {
 public:
     FakeFontHost() { SetDefaultConfig(*config); }
 
-    std::shared_ptr<IStreamReader> OpenFile(const std::string& name) override
-    {
+    std::shared_ptr<IStreamReader> OpenFile(const std::string& name) override {
         opened.push_back(name);
         const std::string* bytes = Find(name);
         if (!bytes)
             return {};
-        return std::make_shared<CMemoryStreamReader>(bytes->data(), static_cast<uint32_t>(bytes->size()),
-                                                     name.c_str());
+        return std::make_shared<CMemoryStreamReader>(bytes->data(), static_cast<uint32_t>(bytes->size()), name.c_str());
     }
     bool FileExists(const std::string& name) override { return Find(name) != nullptr; }
     std::shared_ptr<IConfig> GetConfig() override { return config; }
     std::shared_ptr<IDeviceTypeInfo> GetDeviceProfile() override { return device; }
-    void GetUsedCharacters(CharacterSet& out) override
-    {
+    void GetUsedCharacters(CharacterSet& out) override {
         ++usedCharacterCalls;
         out = used;
     }
@@ -56,8 +52,7 @@ public:
     int usedCharacterCalls = 0;
 
 private:
-    const std::string* Find(const std::string& name) const
-    {
+    const std::string* Find(const std::string& name) const {
         for (const auto& [fileName, bytes] : files)
             if (EqualsNoCase(fileName, name))
                 return &bytes;
@@ -69,8 +64,7 @@ std::string Script(const std::string& fonts) { return "<fontscript>" + fonts + "
 
 class FontScriptTest : public ::testing::Test {
 protected:
-    SFontDescriptor Font(const std::string& name)
-    {
+    SFontDescriptor Font(const std::string& name) {
         SFontDescriptor out;
         EXPECT_TRUE(fonts.GetFont(name, out)) << name;
         return out;
@@ -80,13 +74,12 @@ protected:
     CFontScript fonts;
 };
 
-TEST_F(FontScriptTest, AttributesFillTheDescriptor)
-{
-    host.files["s.lorqfont"] = Script(
-        "<font name=\"Title\" source=\"fonts/serif.ttf\" size=\"24\" gensize=\"32\" lineheight=\"30\""
-        " ascender=\"22\" descender=\"-6\" shadowoffset=\"1:-2\" shadowcolor=\"0.5:0.25:0:0.75\""
-        " dynamic=\"true\" charset=\"abc\" bold=\"1\"/>"
-        "<FONT name=\"plain\"/>");
+TEST_F(FontScriptTest, AttributesFillTheDescriptor) {
+    host.files["s.lorqfont"] =
+        Script("<font name=\"Title\" source=\"fonts/serif.ttf\" size=\"24\" gensize=\"32\" lineheight=\"30\""
+               " ascender=\"22\" descender=\"-6\" shadowoffset=\"1:-2\" shadowcolor=\"0.5:0.25:0:0.75\""
+               " dynamic=\"true\" charset=\"abc\" bold=\"1\"/>"
+               "<FONT name=\"plain\"/>");
     ASSERT_TRUE(fonts.ReadFontScript(host, "s.lorqfont"));
 
     const SFontDescriptor title = Font("title");
@@ -114,8 +107,7 @@ TEST_F(FontScriptTest, AttributesFillTheDescriptor)
     EXPECT_EQ(fonts.GetFontNames(), (std::vector<std::string>{"plain", "title"}));
 }
 
-TEST_F(FontScriptTest, NamesAreLowerCasedAndFoundInAnyCase)
-{
+TEST_F(FontScriptTest, NamesAreLowerCasedAndFoundInAnyCase) {
     host.files["s.lorqfont"] = Script("<font name=\"Title\"/><font name=\"\"/><font source=\"x.ttf\"/>"
                                       "<other name=\"skipped\"/><font name=\"Body\"/>");
     ASSERT_TRUE(fonts.ReadFontScript(host, "s.lorqfont"));
@@ -126,22 +118,21 @@ TEST_F(FontScriptTest, NamesAreLowerCasedAndFoundInAnyCase)
     EXPECT_FALSE(fonts.GetFont("skipped", out));
 }
 
-TEST_F(FontScriptTest, SizesAndGeneratedSizesPerDevice)
-{
+TEST_F(FontScriptTest, SizesAndGeneratedSizesPerDevice) {
     struct Case {
-        const char* device;  // null: no current profile
+        const char* device; // null: no current profile
         const char* attributes;
         int32_t size;
         int32_t genSize;
     };
     const Case cases[] = {
         {"windows", "size=\"20\"", 20, 20},
-        {"iphone", "size=\"20\"", 20, 9},     // 9.375
-        {"iphone4", "size=\"20\"", 20, 19},   // 18.75
+        {"iphone", "size=\"20\"", 20, 9},   // 9.375
+        {"iphone4", "size=\"20\"", 20, 19}, // 18.75
         {"ipad", "size=\"20\"", 20, 20},
         {nullptr, "size=\"20\"", 20, 20},
         {"iphone", "size=\"20\" gensize=\"40\"", 20, 40},
-        {"iphone", "size=\"0\"", 12, 6},      // 5.625
+        {"iphone", "size=\"0\"", 12, 6}, // 5.625
         {"windows", "size=\"abc\"", 12, 12},
         {"windows", "size=\"-8\"", -8, -8},
     };
@@ -155,8 +146,7 @@ TEST_F(FontScriptTest, SizesAndGeneratedSizesPerDevice)
     }
 }
 
-TEST_F(FontScriptTest, ShadowFlagFollowsTheOffset)
-{
+TEST_F(FontScriptTest, ShadowFlagFollowsTheOffset) {
     host.files["s.lorqfont"] = Script("<font name=\"zero\" shadowoffset=\"0:0\"/>"
                                       "<font name=\"one\" shadowoffset=\"1:0\"/>"
                                       "<font name=\"bad\" shadowoffset=\"7\"/>"
@@ -164,13 +154,12 @@ TEST_F(FontScriptTest, ShadowFlagFollowsTheOffset)
     ASSERT_TRUE(fonts.ReadFontScript(host, "s.lorqfont"));
     EXPECT_EQ(Font("zero").hasShadow, 0);
     EXPECT_EQ(Font("one").hasShadow, 1);
-    EXPECT_EQ(Font("bad").hasShadow, 0);  // a text without ":" reads as (0, 0)
+    EXPECT_EQ(Font("bad").hasShadow, 0); // a text without ":" reads as (0, 0)
     EXPECT_EQ(Font("off").dynamic, 0);
-    EXPECT_EQ(Font("off").shadowColor, (color{0, 0, 0, 0}));  // given, malformed
+    EXPECT_EQ(Font("off").shadowColor, (color{0, 0, 0, 0})); // given, malformed
 }
 
-TEST_F(FontScriptTest, InvalidScriptsAddNothing)
-{
+TEST_F(FontScriptTest, InvalidScriptsAddNothing) {
     host.files["wrong.lorqfont"] = "<fonts><font name=\"x\"/></fonts>";
     host.files["garbage.lorqfont"] = "\x01\x02 not xml";
     host.files["empty.lorqfont"] = "";
@@ -185,8 +174,7 @@ TEST_F(FontScriptTest, InvalidScriptsAddNothing)
     EXPECT_EQ(fonts.GetFontNames(), std::vector<std::string>{"ok"});
 }
 
-TEST_F(FontScriptTest, CharacterSetIsFilledOnceAndCopiedIntoEveryFont)
-{
+TEST_F(FontScriptTest, CharacterSetIsFilledOnceAndCopiedIntoEveryFont) {
     host.files["a.lorqfont"] = Script("<font name=\"a\" source=\"A.ttf\" size=\"10\"/>");
     ASSERT_TRUE(fonts.ReadFontScript(host, "a.lorqfont"));
     const CharacterSet& set = fonts.GetCharacterSet();
@@ -207,13 +195,12 @@ TEST_F(FontScriptTest, CharacterSetIsFilledOnceAndCopiedIntoEveryFont)
     EXPECT_EQ(Font("b").charset.count(0x3042), 0u);
 }
 
-TEST_F(FontScriptTest, FontsOfOneFileAndSizeShareAGlyphSet)
-{
+TEST_F(FontScriptTest, FontsOfOneFileAndSizeShareAGlyphSet) {
     host.files["s.lorqfont"] = Script("<font name=\"a\" source=\"Fonts/Sans.ttf\" size=\"16\"/>"
                                       "<font name=\"b\" source=\"Fonts/Sans.ttf\" size=\"20\" gensize=\"16\"/>"
                                       "<font name=\"c\" source=\"fonts/sans.ttf\" size=\"16\"/>");
     ASSERT_TRUE(fonts.ReadFontScript(host, "s.lorqfont"));
-    EXPECT_EQ(fonts.GetGlyphSets().size(), 2u);  // file names keep their case
+    EXPECT_EQ(fonts.GetGlyphSets().size(), 2u); // file names keep their case
 
     // A font added later brings its own characters; updating it onto the
     // shared key makes that set the union.
@@ -236,11 +223,10 @@ TEST_F(FontScriptTest, FontsOfOneFileAndSizeShareAGlyphSet)
     EXPECT_TRUE(fonts.GetGlyphSet("fonts/sans.ttf", 16, mine));
     EXPECT_EQ(mine.count(7), 1u);
     EXPECT_FALSE(fonts.GetGlyphSet("Fonts/Sans.ttf", 17, mine));
-    EXPECT_FALSE(fonts.GetGlyphSet("Other.ttf", 12, mine));  // AddFont leaves the glyph sets alone
+    EXPECT_FALSE(fonts.GetGlyphSet("Other.ttf", 12, mine)); // AddFont leaves the glyph sets alone
 }
 
-TEST_F(FontScriptTest, AddUpdateAndRemove)
-{
+TEST_F(FontScriptTest, AddUpdateAndRemove) {
     host.files["s.lorqfont"] = Script("<font name=\"body\" source=\"b.ttf\"/>");
     ASSERT_TRUE(fonts.ReadFontScript(host, "s.lorqfont"));
 
@@ -252,11 +238,11 @@ TEST_F(FontScriptTest, AddUpdateAndRemove)
     ASSERT_TRUE(fonts.AddFont(host, "New", d));
     const SFontDescriptor added = Font("new");
     EXPECT_EQ(added.source, "n.ttf");
-    EXPECT_EQ(added.charset.size(), 1u + 95u);  // used characters and 32..126
+    EXPECT_EQ(added.charset.size(), 1u + 95u); // used characters and 32..126
     EXPECT_EQ(added.charset.count(126), 1u);
     EXPECT_EQ(added.charset.count(127), 0u);
     EXPECT_EQ(added.charset.count(1), 0u);
-    EXPECT_EQ(fonts.GetCharacterSet(), added.charset);  // the root's set was refilled
+    EXPECT_EQ(fonts.GetCharacterSet(), added.charset); // the root's set was refilled
 
     SFontDescriptor changed;
     changed.source = "m.ttf";
@@ -268,7 +254,7 @@ TEST_F(FontScriptTest, AddUpdateAndRemove)
     const SFontDescriptor updated = Font("new");
     EXPECT_EQ(updated.source, "m.ttf");
     EXPECT_EQ(updated.genSize, 41);
-    EXPECT_EQ(updated.charset, added.charset);  // kept
+    EXPECT_EQ(updated.charset, added.charset); // kept
     CharacterSet glyphs;
     ASSERT_TRUE(fonts.GetGlyphSet("m.ttf", 41, glyphs));
     EXPECT_EQ(glyphs, added.charset);
@@ -276,11 +262,10 @@ TEST_F(FontScriptTest, AddUpdateAndRemove)
     EXPECT_TRUE(fonts.RemoveFont("Body"));
     EXPECT_FALSE(fonts.RemoveFont("body"));
     EXPECT_EQ(fonts.GetFontNames(), std::vector<std::string>{"New"});
-    EXPECT_TRUE(fonts.GetGlyphSet("b.ttf", 12, glyphs));  // glyph sets stay
+    EXPECT_TRUE(fonts.GetGlyphSet("b.ttf", 12, glyphs)); // glyph sets stay
 }
 
-TEST_F(FontScriptTest, CacheName)
-{
+TEST_F(FontScriptTest, CacheName) {
     SFontDescriptor d;
     d.source = "Fonts/Arial.ttf";
     d.genSize = 24;
@@ -290,8 +275,7 @@ TEST_F(FontScriptTest, CacheName)
     EXPECT_EQ(CFontScript::GetFontCacheName(d), "A_B_C_-3");
 }
 
-TEST_F(FontScriptTest, LoadFontsReadsTheEngineScriptThenTheDeviceVariant)
-{
+TEST_F(FontScriptTest, LoadFontsReadsTheEngineScriptThenTheDeviceVariant) {
     host.files["lorq.lorqfont"] = Script("<font name=\"console\" source=\"mono.ttf\"/>");
     host.files["fonts.lorqfont"] = Script("<font name=\"title\" source=\"desktop.ttf\"/>");
     host.files["ipad_fonts.lorqfont"] = Script("<font name=\"title\" source=\"tablet.ttf\"/>");
@@ -318,8 +302,7 @@ TEST_F(FontScriptTest, LoadFontsReadsTheEngineScriptThenTheDeviceVariant)
     EXPECT_EQ(Font("title").source, "desktop.ttf");
 }
 
-TEST_F(FontScriptTest, LoadFontsStartsFromAnEmptyTableAndHonoursFontFile)
-{
+TEST_F(FontScriptTest, LoadFontsStartsFromAnEmptyTableAndHonoursFontFile) {
     host.files["old.lorqfont"] = Script("<font name=\"old\"/>");
     ASSERT_TRUE(fonts.ReadFontScript(host, "old.lorqfont"));
     host.files["custom.lorqfont"] = Script("<font name=\"custom\" source=\"c.ttf\"/>");
@@ -327,12 +310,12 @@ TEST_F(FontScriptTest, LoadFontsStartsFromAnEmptyTableAndHonoursFontFile)
 
     host.config = std::make_shared<CConfig>("no-such-config-file.lorq");
     host.config->SetString("FONT_FILE", "custom.lorqfont");
-    fonts.LoadFonts(host);  // no lorq.lorqfont: goes on with the next script
+    fonts.LoadFonts(host); // no lorq.lorqfont: goes on with the next script
     EXPECT_EQ(fonts.GetFontNames(), std::vector<std::string>{"custom"});
     CharacterSet glyphs;
-    EXPECT_TRUE(fonts.GetGlyphSet("", 12, glyphs));  // earlier glyph sets stay
+    EXPECT_TRUE(fonts.GetGlyphSet("", 12, glyphs)); // earlier glyph sets stay
 
-    host.config = std::make_shared<CConfig>("no-such-config-file.lorq");  // no FONT_FILE
+    host.config = std::make_shared<CConfig>("no-such-config-file.lorq"); // no FONT_FILE
     host.opened.clear();
     fonts.LoadFonts(host);
     EXPECT_EQ(host.opened, std::vector<std::string>{"lorq.lorqfont"});
@@ -343,8 +326,7 @@ TEST_F(FontScriptTest, LoadFontsStartsFromAnEmptyTableAndHonoursFontFile)
     EXPECT_TRUE(fonts.GetFontNames().empty());
 }
 
-TEST_F(FontScriptTest, LaterElementOfTheSameNameReplacesTheEarlierOne)
-{
+TEST_F(FontScriptTest, LaterElementOfTheSameNameReplacesTheEarlierOne) {
     host.files["s.lorqfont"] = Script("<font name=\"t\" source=\"one.ttf\" lineheight=\"5\" dynamic=\"1\"/>"
                                       "<font name=\"T\" source=\"two.ttf\"/>");
     ASSERT_TRUE(fonts.ReadFontScript(host, "s.lorqfont"));

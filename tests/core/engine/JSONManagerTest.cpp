@@ -19,16 +19,14 @@ protected:
     std::string language = "en";
     CJSONManager manager{[this] { return language; }};
 
-    std::string Value(const std::string& key) const
-    {
+    std::string Value(const std::string& key) const {
         std::string out = "<untouched>";
         manager.GetValue(key, out);
         return out;
     }
 };
 
-TEST_F(JSONManagerTest, PlainTextMembersIgnoreLetterCase)
-{
+TEST_F(JSONManagerTest, PlainTextMembersIgnoreLetterCase) {
     ASSERT_TRUE(manager.LoadText(R"({ "TITLE": "Hello", "Empty": "" })"));
     EXPECT_EQ(Value("TITLE"), "Hello");
     EXPECT_EQ(Value("title"), "Hello");
@@ -42,8 +40,7 @@ TEST_F(JSONManagerTest, PlainTextMembersIgnoreLetterCase)
     EXPECT_FALSE(manager.GetValue("TITLE.x", out));
 }
 
-TEST_F(JSONManagerTest, TextPerLanguageWithFallbackToTheFirstLanguageByName)
-{
+TEST_F(JSONManagerTest, TextPerLanguageWithFallbackToTheFirstLanguageByName) {
     ASSERT_TRUE(manager.LoadText(R"({ "TITLE": { "en": "Castle", "de": "Burg" } })"));
     EXPECT_EQ(Value("TITLE"), "Castle");
     language = "fr";
@@ -54,8 +51,7 @@ TEST_F(JSONManagerTest, TextPerLanguageWithFallbackToTheFirstLanguageByName)
     EXPECT_EQ(Value("title"), "<untouched>");
 }
 
-TEST_F(JSONManagerTest, LookupPassesRunOverAllDocumentsInTurn)
-{
+TEST_F(JSONManagerTest, LookupPassesRunOverAllDocumentsInTurn) {
     // The current language's text wins over a plain text, which wins over
     // another language's text, whichever document holds them.
     ASSERT_TRUE(manager.LoadText(R"({ "K": { "en": "lang-en" }, "M": { "de": "m-de" } })"));
@@ -69,16 +65,14 @@ TEST_F(JSONManagerTest, LookupPassesRunOverAllDocumentsInTurn)
     EXPECT_EQ(Value("N"), "second");
 }
 
-TEST_F(JSONManagerTest, UnquotedValueLeavesTheMemberWaiting)
-{
+TEST_F(JSONManagerTest, UnquotedValueLeavesTheMemberWaiting) {
     ASSERT_TRUE(manager.LoadText(R"({ "A": 5, "B": "x", "C": true, "D": null })"));
     EXPECT_EQ(Value("A"), "x");
     EXPECT_EQ(Value("B"), "<untouched>");
     EXPECT_EQ(Value("C"), "D"); // the name D became C's value; null passed over
 }
 
-TEST_F(JSONManagerTest, OnlyEscapedQuotesAreUnescaped)
-{
+TEST_F(JSONManagerTest, OnlyEscapedQuotesAreUnescaped) {
     ASSERT_TRUE(manager.LoadText(R"({ "Q": "say \"hi\"", "N": "a\nb", "S": "back\\slash", "T": "x\\" })"));
     EXPECT_EQ(Value("Q"), "say \"hi\"");
     EXPECT_EQ(Value("N"), "a\\nb");
@@ -86,16 +80,14 @@ TEST_F(JSONManagerTest, OnlyEscapedQuotesAreUnescaped)
     EXPECT_EQ(Value("T"), "x\\\\");
 }
 
-TEST_F(JSONManagerTest, LaterValueReplacesEarlierInAnyCase)
-{
+TEST_F(JSONManagerTest, LaterValueReplacesEarlierInAnyCase) {
     ASSERT_TRUE(manager.LoadText(R"({ "Name": "one", "NAME": "two", "G": {"a":"1"}, "G": {"b":"2"} })"));
     EXPECT_EQ(Value("name"), "two");
     language = "a";
     EXPECT_EQ(Value("G"), "2"); // the second object replaced the first
 }
 
-TEST_F(JSONManagerTest, TableRowsAreTheObjectsOfAnArray)
-{
+TEST_F(JSONManagerTest, TableRowsAreTheObjectsOfAnArray) {
     ASSERT_TRUE(manager.LoadText(R"({
         "ROWS": [ { "name": "first", "id": "1" }, "loose text", 42, { "name": "second" }, { "name": "third" } ],
         "EMPTY": [],
@@ -114,8 +106,7 @@ TEST_F(JSONManagerTest, TableRowsAreTheObjectsOfAnArray)
     EXPECT_EQ(manager.GetRowField("NOPE", 0, "name"), "");
 }
 
-TEST_F(JSONManagerTest, TablePerLanguage)
-{
+TEST_F(JSONManagerTest, TablePerLanguage) {
     ASSERT_TRUE(manager.LoadText(R"({
         "LEVELS": { "en": [ {"t":"Easy"} ], "de": [ {"t":"Leicht"}, {"t":"Schwer"} ] },
         "FLAT": [ {"t":"only"} ]
@@ -128,8 +119,7 @@ TEST_F(JSONManagerTest, TablePerLanguage)
     EXPECT_EQ(manager.GetRowCount("FLAT"), 1u);
 }
 
-TEST_F(JSONManagerTest, ArrayWithoutColonIsANodeWithoutRows)
-{
+TEST_F(JSONManagerTest, ArrayWithoutColonIsANodeWithoutRows) {
     // An array always makes a node under the current name; only after ":"
     // does it collect rows. The name stays for what follows.
     ASSERT_TRUE(manager.LoadText(R"({ "A" [ {"x":"1"} ] : "v" })"));
@@ -140,8 +130,7 @@ TEST_F(JSONManagerTest, ArrayWithoutColonIsANodeWithoutRows)
     EXPECT_EQ(Value("A"), "v");
 }
 
-TEST_F(JSONManagerTest, UnclosedQuoteTakesNothing)
-{
+TEST_F(JSONManagerTest, UnclosedQuoteTakesNothing) {
     // The walk meets a quote (after a backslash) that no later quote closes:
     // the name G and the pending ":" stay, so the object lands under G.
     ASSERT_TRUE(manager.LoadText(R"({"G": \"{\"k\"}})"));
@@ -151,8 +140,7 @@ TEST_F(JSONManagerTest, UnclosedQuoteTakesNothing)
     EXPECT_TRUE(doc->textMembers.empty());
 }
 
-TEST_F(JSONManagerTest, BracesPairWithoutRegardToQuotes)
-{
+TEST_F(JSONManagerTest, BracesPairWithoutRegardToQuotes) {
     ASSERT_TRUE(manager.LoadText(R"({"A":"}", "O":{"t":"a}b"}, "X":"y"})"));
     EXPECT_EQ(Value("A"), "}");
     language = "t";
@@ -161,8 +149,7 @@ TEST_F(JSONManagerTest, BracesPairWithoutRegardToQuotes)
     EXPECT_EQ(Value("X"), "<untouched>");
 }
 
-TEST_F(JSONManagerTest, TextsWithoutADocument)
-{
+TEST_F(JSONManagerTest, TextsWithoutADocument) {
     const char* const texts[] = {"", "no braces at all", "} {", "{ unclosed", "\"k\": \"v\" }"};
     for (const char* text : texts) {
         EXPECT_FALSE(manager.LoadText(text)) << text;
@@ -178,16 +165,14 @@ TEST_F(JSONManagerTest, TextsWithoutADocument)
     EXPECT_EQ(Value("k"), "v");
 }
 
-TEST_F(JSONManagerTest, UnbalancedBracketsArePassedOver)
-{
+TEST_F(JSONManagerTest, UnbalancedBracketsArePassedOver) {
     ASSERT_TRUE(manager.LoadText(R"({ "A": { "B": "1", "T": [ {"x":"2"}, { "C": "3" })"));
     // The unclosed "{" after A stands alone: an empty object; the walk goes on.
     EXPECT_EQ(Value("B"), "1");
     EXPECT_EQ(Value("C"), "<untouched>");
 }
 
-TEST_F(JSONManagerTest, DeepNestingIsRefused)
-{
+TEST_F(JSONManagerTest, DeepNestingIsRefused) {
     auto nested = [](int levels) {
         std::string text = "{";
         for (int i = 0; i < levels; ++i)
@@ -203,8 +188,7 @@ TEST_F(JSONManagerTest, DeepNestingIsRefused)
     EXPECT_EQ(manager.GetDocumentCount(), 1u);
 }
 
-TEST_F(JSONManagerTest, HostileTextsAreRefusedQuickly)
-{
+TEST_F(JSONManagerTest, HostileTextsAreRefusedQuickly) {
     const auto started = std::chrono::steady_clock::now();
     // Arrays whose closing brackets lie past their objects make every row
     // rescan all later ones: the work doubles with each such object.
@@ -234,8 +218,7 @@ TEST_F(JSONManagerTest, HostileTextsAreRefusedQuickly)
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
 }
 
-TEST_F(JSONManagerTest, OversizedTextIsRefusedUnread)
-{
+TEST_F(JSONManagerTest, OversizedTextIsRefusedUnread) {
     std::string huge(CJSONManager::kMaxFileSize + 1, ' ');
     huge.front() = '{';
     huge.back() = '}';
@@ -246,15 +229,13 @@ TEST_F(JSONManagerTest, OversizedTextIsRefusedUnread)
 // A scratch folder, removed again at the end.
 class ScratchFolder {
 public:
-    explicit ScratchFolder(const std::string& name)
-    {
+    explicit ScratchFolder(const std::string& name) {
         m_path = std::filesystem::temp_directory_path() / ("orvex-json-" + std::to_string(::getpid()) + "-" + name);
         std::filesystem::create_directories(m_path);
     }
     ~ScratchFolder() { std::filesystem::remove_all(m_path); }
     const std::filesystem::path& Path() const { return m_path; }
-    void Write(const std::string& name, const std::string& bytes) const
-    {
+    void Write(const std::string& name, const std::string& bytes) const {
         std::ofstream(m_path / name, std::ios::binary) << bytes;
     }
 
@@ -262,8 +243,7 @@ private:
     std::filesystem::path m_path;
 };
 
-TEST_F(JSONManagerTest, LoadsAFileWhole)
-{
+TEST_F(JSONManagerTest, LoadsAFileWhole) {
     ScratchFolder folder("file");
     folder.Write("vars.json", "\xEF\xBB\xBF{ \"GAME_NAME\": { \"en\": \"The Castle\" }, \"V\": \"1.0\" }\n");
     folder.Write("empty.json", "");
@@ -275,8 +255,7 @@ TEST_F(JSONManagerTest, LoadsAFileWhole)
     EXPECT_EQ(Value("v"), "1.0");
 }
 
-TEST(JSONManagerStartupTest, ReadsGameJsonFromTheWorkingDirectory)
-{
+TEST(JSONManagerStartupTest, ReadsGameJsonFromTheWorkingDirectory) {
     ScratchFolder folder("startup");
     folder.Write("game.json", "{ \"GAME_TITLE\": \"Orvex\" }");
     const auto previous = std::filesystem::current_path();

@@ -23,8 +23,7 @@ using LocaleTestSupport::Sheet;
 
 class LocaleEditorTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         services = std::make_shared<CMemoryLocaleServices>();
         system = CLocaleSystem::Create(services);
         ASSERT_TRUE(system);
@@ -32,8 +31,7 @@ protected:
     }
 
     // Reads a file the services hold; "<failed>" when the read fails.
-    LocaleTextMap Load(const std::string& name, bool* ok = nullptr)
-    {
+    LocaleTextMap Load(const std::string& name, bool* ok = nullptr) {
         LocaleTextMap out;
         const bool loaded = editor->LoadDictionaryFile(name, out);
         if (ok)
@@ -46,8 +44,7 @@ protected:
     std::shared_ptr<ILocaleEditor> editor;
 };
 
-TEST(LocaleCellText, EntitiesDecodeAsTranslatorsWriteThem)
-{
+TEST(LocaleCellText, EntitiesDecodeAsTranslatorsWriteThem) {
     const struct {
         std::string cell;
         std::string text;
@@ -59,15 +56,15 @@ TEST(LocaleCellText, EntitiesDecodeAsTranslatorsWriteThem)
         {"&#10;", "\n"},
         {"&#x263A;", "\xE2\x98\xBA"},
         {"&#X41;&#0x42;", "AB"},
-        {"&foo;", "foo;"},        // only the ampersand is dropped
-        {"&#65", "#65"},          // no ';' anywhere after it
-        {"&#65 x;", "A"},         // the number stops at the blank; all through ';' is consumed
+        {"&foo;", "foo;"}, // only the ampersand is dropped
+        {"&#65", "#65"},   // no ';' anywhere after it
+        {"&#65 x;", "A"},  // the number stops at the blank; all through ';' is consumed
         {"&#xyz;", std::string(1, '\0')},
         {"&#;", std::string(1, '\0')},
-        {"&#99999999999;z", "#99999999999;z"},  // out of range
-        {"&ampX&ltY", "&<"},      // fixed lengths, whatever stands in place of ';'
+        {"&#99999999999;z", "#99999999999;z"}, // out of range
+        {"&ampX&ltY", "&<"},                   // fixed lengths, whatever stands in place of ';'
         {"a&", "a"},
-        {"end&quot", "end\""},    // never runs past the end of the cell
+        {"end&quot", "end\""}, // never runs past the end of the cell
         {"end&am", "endam"},
         {"plain text", "plain text"},
     };
@@ -75,30 +72,31 @@ TEST(LocaleCellText, EntitiesDecodeAsTranslatorsWriteThem)
         EXPECT_EQ(CLocaleEditor::DecodeCellText(c.cell), c.text) << c.cell;
 }
 
-TEST_F(LocaleEditorTest, SpreadsheetsReadRowByRow)
-{
+TEST_F(LocaleEditorTest, SpreadsheetsReadRowByRow) {
     services->files["text.xml"] = Sheet({
-        {"A&amp;B", "Tom &amp; Jerry"},      // the key cell decodes the five XML entities
-        {"K&cr;&#65;&foo;", "other"},        // and keeps every other '&' as written
+        {"A&amp;B", "Tom &amp; Jerry"}, // the key cell decodes the five XML entities
+        {"K&cr;&#65;&foo;", "other"},   // and keeps every other '&' as written
         {"FIRST", "one"},
-        {"FIRST", "again"},                  // the first row of a key wins
+        {"FIRST", "again"}, // the first row of a key wins
         {"SPACED", "  two  "},
         {"MULTI", "line 1\nline 2"},
     });
     // Rows with one cell are dropped; cells after the second are ignored;
     // an empty "Data" reads as "".
-    services->files["text.xml"].insert(services->files["text.xml"].find("  </Table>"),
-                                      "<Row><Cell><Data>LONELY</Data></Cell></Row>\n"
-                                      "<Row><Cell><Data>THREE</Data></Cell><Cell><Data>3</Data></Cell>"
-                                      "<Cell><Data>x</Data></Cell></Row>\n"
-                                      "<Row><Cell><Data>EMPTY</Data></Cell><Cell><Data ss:Type=\"String\"/></Cell></Row>\n"
-                                      "<Row><Cell><Data>RICH</Data></Cell><Cell><ss:Data><Font>b</Font></ss:Data></Cell></Row>\n");
+    services->files["text.xml"].insert(
+        services->files["text.xml"].find("  </Table>"),
+        "<Row><Cell><Data>LONELY</Data></Cell></Row>\n"
+        "<Row><Cell><Data>THREE</Data></Cell><Cell><Data>3</Data></Cell>"
+        "<Cell><Data>x</Data></Cell></Row>\n"
+        "<Row><Cell><Data>EMPTY</Data></Cell><Cell><Data ss:Type=\"String\"/></Cell></Row>\n"
+        "<Row><Cell><Data>RICH</Data></Cell><Cell><ss:Data><Font>b</Font></ss:Data></Cell></Row>\n");
     bool ok = false;
     const LocaleTextMap texts = Load("text.xml", &ok);
     ASSERT_TRUE(ok);
     const LocaleTextMap expected = {
-        {"A&B", "Tom & Jerry"}, {"K&cr;&#65;&foo;", "other"}, {"FIRST", "one"}, {"SPACED", "  two  "},
-        {"MULTI", "line 1\nline 2"}, {"THREE", "3"},  {"EMPTY", ""},
+        {"A&B", "Tom & Jerry"}, {"K&cr;&#65;&foo;", "other"}, {"FIRST", "one"},
+        {"SPACED", "  two  "},  {"MULTI", "line 1\nline 2"},  {"THREE", "3"},
+        {"EMPTY", ""},
     };
     EXPECT_EQ(texts, expected);
 
@@ -108,8 +106,7 @@ TEST_F(LocaleEditorTest, SpreadsheetsReadRowByRow)
     EXPECT_TRUE(ok);
 }
 
-TEST_F(LocaleEditorTest, FilesThatAreNotSpreadsheetsAreRefused)
-{
+TEST_F(LocaleEditorTest, FilesThatAreNotSpreadsheetsAreRefused) {
     const std::string good = Sheet({{"K1", "v1"}, {"K2", "v2"}});
     const struct {
         const char* name;
@@ -154,8 +151,7 @@ TEST_F(LocaleEditorTest, FilesThatAreNotSpreadsheetsAreRefused)
     EXPECT_EQ(log.Count(), 1);
 }
 
-TEST_F(LocaleEditorTest, ExportWritesTheWorkbookLayout)
-{
+TEST_F(LocaleEditorTest, ExportWritesTheWorkbookLayout) {
     ASSERT_TRUE(editor->ExportSpreadsheet("text.xml", "../Data", {{"KEY", "a < b"}}));
     const std::string expected =
         "<?xml version=\"1.0\"?>\n"
@@ -183,8 +179,7 @@ TEST_F(LocaleEditorTest, ExportWritesTheWorkbookLayout)
     EXPECT_FALSE(editor->ExportSpreadsheet("text.xml", "../Data", {{"KEY", "v"}}));
 }
 
-TEST_F(LocaleEditorTest, ExportedSpreadsheetsReadBackToTheSameTexts)
-{
+TEST_F(LocaleEditorTest, ExportedSpreadsheetsReadBackToTheSameTexts) {
     const LocaleTextMap texts = {
         {"ENTITIES", "Tom & Jerry say \"<hi>\" & 'bye'"},
         {"LITERAL", "&amp; &#65; &cr; stay as typed"},
@@ -216,8 +211,7 @@ TEST_F(LocaleEditorTest, ExportedSpreadsheetsReadBackToTheSameTexts)
     EXPECT_EQ(system->TranslateText("ENTITIES"), texts.at("ENTITIES"));
 }
 
-TEST_F(LocaleEditorTest, TheTableExportsResolvedTexts)
-{
+TEST_F(LocaleEditorTest, TheTableExportsResolvedTexts) {
     services->json = MakeJSON(R"j({ "Score": "42" })j");
     editor->ReplaceTexts({{"NAME", "Bob"}, {"HELLO", "Hello $(NAME)!"}, {"SCORE", "$(json:Score) & more"}});
     EXPECT_TRUE(editor->HasText("HELLO"));
@@ -240,8 +234,7 @@ TEST_F(LocaleEditorTest, TheTableExportsResolvedTexts)
     EXPECT_EQ(system->TranslateText("NEW"), "n");
 }
 
-TEST_F(LocaleEditorTest, WithoutItsSystemTheEditorStillReadsAndWritesFiles)
-{
+TEST_F(LocaleEditorTest, WithoutItsSystemTheEditorStillReadsAndWritesFiles) {
     services->files["text.xml"] = Sheet({{"K", "v"}});
     EXPECT_EQ(editor->GetDictionaryName(), "");
     system.reset();
@@ -262,8 +255,7 @@ TEST_F(LocaleEditorTest, WithoutItsSystemTheEditorStillReadsAndWritesFiles)
     EXPECT_TRUE(editor->ExportSpreadsheet("copy.xml", "", {{"K", "v"}}));
 }
 
-TEST(LooseFileLocaleServices, DictionariesOnDiskLoadAndExport)
-{
+TEST(LooseFileLocaleServices, DictionariesOnDiskLoadAndExport) {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("orvex_locale_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "out");

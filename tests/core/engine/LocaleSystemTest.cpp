@@ -19,8 +19,7 @@ using LocaleTestSupport::Sheet;
 
 class LocaleSystemTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         services = std::make_shared<CMemoryLocaleServices>();
         system = CLocaleSystem::Create(services);
         ASSERT_TRUE(system);
@@ -34,13 +33,12 @@ protected:
     std::shared_ptr<CLocaleSystem> system;
 };
 
-TEST_F(LocaleSystemTest, MissingKeysTranslateToThemselves)
-{
+TEST_F(LocaleSystemTest, MissingKeysTranslateToThemselves) {
     SetTexts({{"GAME_TITLE", "The Castle"}});
     std::string out = "old";
     EXPECT_TRUE(system->Translate("GAME_TITLE", out));
     EXPECT_EQ(out, "The Castle");
-    EXPECT_FALSE(system->Translate("game_title", out));  // keys are case-sensitive
+    EXPECT_FALSE(system->Translate("game_title", out)); // keys are case-sensitive
     EXPECT_EQ(out, "game_title");
     EXPECT_FALSE(system->Translate(nullptr, out));
     EXPECT_EQ(out, "");
@@ -50,8 +48,7 @@ TEST_F(LocaleSystemTest, MissingKeysTranslateToThemselves)
 
 // A text the dictionaries lack shows its key on screen: the log names each
 // such key once, however often it is asked for.
-TEST_F(LocaleSystemTest, EachMissingKeyIsLoggedOnce)
-{
+TEST_F(LocaleSystemTest, EachMissingKeyIsLoggedOnce) {
     SetTexts({{"GAME_TITLE", "The Castle"}, {"GREETING", "Hello $(NAME)"}});
     ScopedLogCapture log;
     for (int round = 0; round < 3; ++round) {
@@ -65,8 +62,7 @@ TEST_F(LocaleSystemTest, EachMissingKeyIsLoggedOnce)
     EXPECT_NE(log.Text().find("DEMO_LIGHTHOUSE"), std::string::npos);
 }
 
-TEST_F(LocaleSystemTest, ReferencesAreReplacedByTheirTextsOrLeftAsWritten)
-{
+TEST_F(LocaleSystemTest, ReferencesAreReplacedByTheirTextsOrLeftAsWritten) {
     services->json = MakeJSON(R"j({ "Score": "42", "Inner": "$(NAME)" })j");
     SetTexts({
         {"NAME", "Bob"},
@@ -85,15 +81,12 @@ TEST_F(LocaleSystemTest, ReferencesAreReplacedByTheirTextsOrLeftAsWritten)
         const char* key;
         const char* text;
     } cases[] = {
-        {"HELLO", "Hello Bob!"},
-        {"TWICE", "Bob and Bob"},
-        {"MISSING", "Hello $(NOBODY)!"},
-        {"OPEN", "Hello $(NAME"},
-        {"NESTED", "$(A$(NAME))"},  // one reference, "$(A$(NAME)", to a missing key
-        {"SCORE", "Score: 42"},
-        {"NO_VAR", "Score: $(json:Lives)"},
-        {"JSON_FIRST", "$(NAME)"},  // references inside an inserted value stay
-        {"SPACED", "$( NAME )"},    // keys are not trimmed
+        {"HELLO", "Hello Bob!"},         {"TWICE", "Bob and Bob"},
+        {"MISSING", "Hello $(NOBODY)!"}, {"OPEN", "Hello $(NAME"},
+        {"NESTED", "$(A$(NAME))"}, // one reference, "$(A$(NAME)", to a missing key
+        {"SCORE", "Score: 42"},          {"NO_VAR", "Score: $(json:Lives)"},
+        {"JSON_FIRST", "$(NAME)"}, // references inside an inserted value stay
+        {"SPACED", "$( NAME )"},   // keys are not trimmed
         {"CHAIN", "[Hello Bob!]"},
     };
     for (const auto& c : cases)
@@ -109,8 +102,7 @@ TEST_F(LocaleSystemTest, ReferencesAreReplacedByTheirTextsOrLeftAsWritten)
     EXPECT_EQ(system->ExpandText("$(json:Score)"), "$(json:Score)");
 }
 
-TEST_F(LocaleSystemTest, CyclesEnd)
-{
+TEST_F(LocaleSystemTest, CyclesEnd) {
     SetTexts({{"A", "x$(B)"}, {"B", "y$(A)"}, {"SELF", "me$(SELF)"}});
     // Expanding B inserts A as it stands while A is being expanded (x$(B));
     // B's value yx$(B) holds $(B) itself, so A keeps its reference.
@@ -119,19 +111,17 @@ TEST_F(LocaleSystemTest, CyclesEnd)
     EXPECT_EQ(Text("SELF"), "me$(SELF)");
 }
 
-TEST_F(LocaleSystemTest, ResolvedTextsAreKeptUntilTheirEntryIsReplaced)
-{
+TEST_F(LocaleSystemTest, ResolvedTextsAreKeptUntilTheirEntryIsReplaced) {
     SetTexts({{"NAME", "Bob"}, {"HELLO", "Hello $(NAME)!"}});
     EXPECT_EQ(Text("HELLO"), "Hello Bob!");
     system->SetEntryText("NAME", "Ann");
     EXPECT_EQ(Text("NAME"), "Ann");
-    EXPECT_EQ(Text("HELLO"), "Hello Bob!");  // resolved earlier, not refreshed
+    EXPECT_EQ(Text("HELLO"), "Hello Bob!"); // resolved earlier, not refreshed
     system->SetEntryText("HELLO", "Hi $(NAME)");
     EXPECT_EQ(Text("HELLO"), "Hi Ann");
 }
 
-TEST_F(LocaleSystemTest, HostileTextsAreBounded)
-{
+TEST_F(LocaleSystemTest, HostileTextsAreBounded) {
     // A chain of texts each inserting the next stops at the nesting bound.
     LocaleTextMap chain;
     const int length = 500;
@@ -160,34 +150,32 @@ TEST_F(LocaleSystemTest, HostileTextsAreBounded)
     EXPECT_GE(log.Count(), 1);
 }
 
-TEST_F(LocaleSystemTest, DictionariesLoadInOrderAndLaterFilesWin)
-{
+TEST_F(LocaleSystemTest, DictionariesLoadInOrderAndLaterFilesWin) {
     services->files["text.xml"] = Sheet({{"TITLE", "Castle"}, {"DUP", "first"}, {"DUP", "second"}, {"ONLY_A", "a"}});
     services->files["extra.xml"] = Sheet({{"TITLE", "Fortress"}, {"ONLY_B", "b"}}, "ss:Worksheet");
     services->files["broken.xml"] = "<Workbook><Worksheet><Table><Row><Cell><Data>X</Data></Cell>";
     services->dictionaries = "text.xml; missing.xml ;broken.xml;;extra.xml";
 
-    system->LoadDictionaries("");  // the device's list
+    system->LoadDictionaries(""); // the device's list
     EXPECT_EQ(Text("TITLE"), "Fortress");
     EXPECT_EQ(Text("DUP"), "first");
     EXPECT_EQ(Text("ONLY_A"), "a");
     EXPECT_EQ(Text("ONLY_B"), "b");
-    EXPECT_FALSE(system->HasText("X"));  // the broken file adds nothing
+    EXPECT_FALSE(system->HasText("X")); // the broken file adds nothing
     EXPECT_EQ(system->GetTextCount(), 4u);
     EXPECT_EQ(system->GetEditor()->GetDictionaryName(), "text.xml");
 
-    system->LoadDictionaries("extra.xml");  // replaces the table
+    system->LoadDictionaries("extra.xml"); // replaces the table
     EXPECT_EQ(system->GetTextCount(), 2u);
     EXPECT_FALSE(system->HasText("ONLY_A"));
-    EXPECT_EQ(system->GetEditor()->GetDictionaryName(), "text.xml");  // the first one loaded, ever
+    EXPECT_EQ(system->GetEditor()->GetDictionaryName(), "text.xml"); // the first one loaded, ever
 
     services->dictionaries.clear();
     system->LoadDictionaries("");
     EXPECT_EQ(system->GetTextCount(), 0u);
 }
 
-TEST_F(LocaleSystemTest, StartupLoadsTheDevicesDictionaries)
-{
+TEST_F(LocaleSystemTest, StartupLoadsTheDevicesDictionaries) {
     services->files["text.xml"] = Sheet({{"TITLE", "Castle"}});
     services->dictionaries = "text.xml";
     std::shared_ptr<CLocaleSystem> started = CreateLocaleSystem(services);
@@ -205,14 +193,13 @@ TEST_F(LocaleSystemTest, StartupLoadsTheDevicesDictionaries)
     EXPECT_EQ(bare->ExpandText("$(json:X)"), "$(json:X)");
 }
 
-TEST_F(LocaleSystemTest, UsedCharactersFollowTheResolvedTextsAndAreRebuiltOnlyAfterChanges)
-{
-    SetTexts({{"A", "ab$(B)"}, {"B", "\xC3\xA9\xE2\x98\xBA"}});  // é ☺
+TEST_F(LocaleSystemTest, UsedCharactersFollowTheResolvedTextsAndAreRebuiltOnlyAfterChanges) {
+    SetTexts({{"A", "ab$(B)"}, {"B", "\xC3\xA9\xE2\x98\xBA"}}); // é ☺
     std::set<uint32_t> used;
     system->GetUsedCharacters(used);
-    EXPECT_EQ(used, (std::set<uint32_t>{'a', 'b', 0xE9, 0x263A}));  // '$', '(', ')' and 'B' never show
+    EXPECT_EQ(used, (std::set<uint32_t>{'a', 'b', 0xE9, 0x263A})); // '$', '(', ')' and 'B' never show
 
-    system->ClearTexts();  // not a change of texts: the set stays
+    system->ClearTexts(); // not a change of texts: the set stays
     system->GetUsedCharacters(used);
     EXPECT_EQ(used.size(), 4u);
     system->LoadDictionaries("nothing.xml");

@@ -66,8 +66,7 @@ ORVEX_REGISTER_CLASS(CLorqTestProject, 0) {}
 
 using OrvexTest::TempFolder;
 
-void EnsureRegistryComplete()
-{
+void EnsureRegistryComplete() {
     static const bool done = CompleteTypeRegistration();
     (void)done;
 }
@@ -84,8 +83,7 @@ public:
     void LoadBinaryFile(const std::string& path, bool clearFirst) override { loads.push_back("binary " + path); }
     std::shared_ptr<IHierarchyObject> GetRoot() override { return root; }
     std::vector<std::shared_ptr<IHierarchyObject>> CollectObjectsOfType(
-        const std::shared_ptr<CClassTypeInfo>& cls) override
-    {
+        const std::shared_ptr<CClassTypeInfo>& cls) override {
         std::vector<std::shared_ptr<IHierarchyObject>> found;
         for (const auto& object : objects)
             if (object->IsKindOf(cls.get()))
@@ -99,7 +97,7 @@ public:
     int32_t tag = -1;
     std::vector<std::string> loads;
     std::shared_ptr<IHierarchyObject> root;
-    std::vector<std::shared_ptr<IHierarchyObject>> objects;  // root included when it counts
+    std::vector<std::shared_ptr<IHierarchyObject>> objects; // root included when it counts
     bool unloaded = false;
 };
 
@@ -127,8 +125,7 @@ public:
 class FakeImage final : public IGfxImage2D {
 public:
     explicit FakeImage(std::map<std::string, std::pair<float, float>>* sizes) : m_sizes(sizes) {}
-    bool SetImage(const std::string& name) override
-    {
+    bool SetImage(const std::string& name) override {
         m_name = name;
         return false;
     }
@@ -136,8 +133,7 @@ public:
     float GetImageHeight() override { return Size().second; }
 
 private:
-    std::pair<float, float> Size() const
-    {
+    std::pair<float, float> Size() const {
         auto it = m_sizes->find(m_name);
         return it == m_sizes->end() ? std::pair<float, float>(0.0f, 0.0f) : it->second;
     }
@@ -148,8 +144,7 @@ private:
 class FakeRenderWindow final : public IGfxRenderWindow {
 public:
     explicit FakeRenderWindow(bool accept) : m_accept(accept) {}
-    bool SetWindow(int32_t w) override
-    {
+    bool SetWindow(int32_t w) override {
         window = w;
         return m_accept;
     }
@@ -168,24 +163,20 @@ private:
 
 class FakeRenderer final : public IGfxRenderer {
 public:
-    std::shared_ptr<IGfxRenderWindow> CreateRenderWindow() override
-    {
+    std::shared_ptr<IGfxRenderWindow> CreateRenderWindow() override {
         return std::make_shared<FakeRenderWindow>(acceptWindows);
     }
-    std::shared_ptr<IGfxImage2D> CreateImage2D() override
-    {
+    std::shared_ptr<IGfxImage2D> CreateImage2D() override {
         if (!makesImages)
             return nullptr;
         return std::make_shared<FakeImage>(&imageSizes);
     }
-    bool FlushCaches(bool textures) override
-    {
+    bool FlushCaches(bool textures) override {
         flushes.push_back(textures);
         return true;
     }
     bool Shutdown() override { return true; }
-    std::shared_ptr<ITexture> FindTexture(const std::string& name) override
-    {
+    std::shared_ptr<ITexture> FindTexture(const std::string& name) override {
         auto it = textures.find(name);
         return it == textures.end() ? nullptr : it->second;
     }
@@ -206,8 +197,7 @@ class FakeSound final : public ISoundManager {
 public:
     explicit FakeSound(CallLog& log) : m_log(log) {}
     void SetEnabled(bool enabled) override { m_log.calls.push_back(enabled ? "sound on" : "sound off"); }
-    bool GetSampleFileNames(const std::string& script, std::vector<std::string>& files) override
-    {
+    bool GetSampleFileNames(const std::string& script, std::vector<std::string>& files) override {
         files.push_back(script + ".wav");
         return true;
     }
@@ -228,8 +218,7 @@ private:
 class FakeCursor final : public ICursor {
 public:
     explicit FakeCursor(CallLog& log) : m_log(log) {}
-    void SetNamedCursor(int32_t layer, const std::string& name) override
-    {
+    void SetNamedCursor(int32_t layer, const std::string& name) override {
         m_log.calls.push_back("cursor " + std::to_string(layer) + " '" + name + "'");
     }
 
@@ -247,8 +236,7 @@ public:
 
 class FakeJSON final : public IJSONManager {
 public:
-    bool GetValue(const std::string& key, std::string& out) const override
-    {
+    bool GetValue(const std::string& key, std::string& out) const override {
         asked.push_back(key);
         auto it = values.find(key);
         if (it == values.end())
@@ -270,12 +258,9 @@ private:
 class FakeListener final : public ILorqListener {
 public:
     FakeListener(std::vector<std::string>& log, std::string name, bool handles)
-        : m_log(log), m_name(std::move(name)), m_handles(handles)
-    {
-    }
+        : m_log(log), m_name(std::move(name)), m_handles(handles) {}
     void Notify(uint32_t value) override { m_log.push_back(m_name + " notify " + std::to_string(value)); }
-    bool Handle(uint32_t value) override
-    {
+    bool Handle(uint32_t value) override {
         m_log.push_back(m_name + " handle " + std::to_string(value));
         return m_handles;
     }
@@ -292,9 +277,7 @@ public:
     void OnObjectCreated(std::shared_ptr<CHierarchyObject>) override {}
     void OnPropertyChanged(std::shared_ptr<CHierarchyObject>, std::shared_ptr<IProperty>) override {}
     void OnParentChanged(std::shared_ptr<CHierarchyObject>, std::shared_ptr<CHierarchyObject>,
-                         std::shared_ptr<CHierarchy>) override
-    {
-    }
+                         std::shared_ptr<CHierarchy>) override {}
     void OnObjectMovedUp(std::shared_ptr<CHierarchyObject>) override {}
     void OnObjectMovedDown(std::shared_ptr<CHierarchyObject>) override {}
     void OnObjectRenamed(std::shared_ptr<CHierarchyObject>) override {}
@@ -302,8 +285,7 @@ public:
     std::vector<std::string> messages;
 };
 
-std::shared_ptr<IStreamReader> MemoryStream(const std::string& bytes, const char* name = "memory")
-{
+std::shared_ptr<IStreamReader> MemoryStream(const std::string& bytes, const char* name = "memory") {
     return std::make_shared<CMemoryStreamReader>(bytes.data(), static_cast<uint32_t>(bytes.size()), name);
 }
 
@@ -316,8 +298,7 @@ protected:
 
 // --- services -------------------------------------------------------------------
 
-TEST_F(LorqTest, AbsentServicesAreToleratedEverywhere)
-{
+TEST_F(LorqTest, AbsentServicesAreToleratedEverywhere) {
     CLorq root;
     EXPECT_EQ(root.GetFileSystem(), nullptr);
     EXPECT_EQ(root.GetLocaleSystem(), nullptr);
@@ -373,8 +354,7 @@ TEST_F(LorqTest, AbsentServicesAreToleratedEverywhere)
     EXPECT_EQ(text, "json:player");
 }
 
-TEST_F(LorqTest, GettersHandOutTheServicesHeld)
-{
+TEST_F(LorqTest, GettersHandOutTheServicesHeld) {
     CallLog log;
     FakeHost host;
     SLorqServices services;
@@ -419,8 +399,7 @@ TEST_F(LorqTest, GettersHandOutTheServicesHeld)
     EXPECT_EQ(root.GetDeviceClass(), -1);
 }
 
-TEST_F(LorqTest, AudioFollowsTheApplicationAndTheCursorShowsTheSystemOneMeanwhile)
-{
+TEST_F(LorqTest, AudioFollowsTheApplicationAndTheCursorShowsTheSystemOneMeanwhile) {
     CallLog log;
     SLorqServices services;
     services.cursor = std::make_shared<FakeCursor>(log);
@@ -440,8 +419,7 @@ TEST_F(LorqTest, AudioFollowsTheApplicationAndTheCursorShowsTheSystemOneMeanwhil
     EXPECT_EQ(files, (std::vector<std::string>{"earlier.ogg", "door.wav"}));
 }
 
-TEST_F(LorqTest, ThePorterReadsTheRootsDeviceAndTheCurrentProfile)
-{
+TEST_F(LorqTest, ThePorterReadsTheRootsDeviceAndTheCurrentProfile) {
     auto profiles = std::make_shared<CProfileManager>();
     SLorqServices services;
     services.profileManager = profiles;
@@ -450,10 +428,10 @@ TEST_F(LorqTest, ThePorterReadsTheRootsDeviceAndTheCurrentProfile)
 
     // "ipad" drags with an offset of (-35, -35); a left-handed player gets
     // it mirrored.
-    EXPECT_EQ(porting->GetDragOffset(), (vec2{0.0f, 0.0f}));  // no device
+    EXPECT_EQ(porting->GetDragOffset(), (vec2{0.0f, 0.0f})); // no device
     root.SetDeviceProfile(porting->GetDeviceByName("ipad"));
     EXPECT_EQ(porting->GetDictionaries(), "text.xml;text_ios.xml");
-    EXPECT_EQ(porting->GetDragOffset(), (vec2{-35.0f, -35.0f}));  // no current profile
+    EXPECT_EQ(porting->GetDragOffset(), (vec2{-35.0f, -35.0f})); // no current profile
     auto player = std::make_shared<CProfile>("Player");
     profiles->ActivateProfile(player);
     EXPECT_EQ(porting->GetDragOffset(), (vec2{-35.0f, -35.0f}));
@@ -463,8 +441,7 @@ TEST_F(LorqTest, ThePorterReadsTheRootsDeviceAndTheCurrentProfile)
 
 // --- objects ----------------------------------------------------------------------
 
-TEST_F(LorqTest, ObjectsCreatedByClassNameAreIdentifiedAndRegistered)
-{
+TEST_F(LorqTest, ObjectsCreatedByClassNameAreIdentifiedAndRegistered) {
     EnsureRegistryComplete();
     CLorq root;
     ASSERT_NE(root.FindClassByName("CLorqTestObject"), nullptr);
@@ -495,8 +472,7 @@ TEST_F(LorqTest, ObjectsCreatedByClassNameAreIdentifiedAndRegistered)
     EXPECT_NE(capture.Text().find("CNoSuchClass"), std::string::npos);
 }
 
-TEST_F(LorqTest, XmlFromStreams)
-{
+TEST_F(LorqTest, XmlFromStreams) {
     CLorq root;
     std::shared_ptr<IStreamReader> stream = MemoryStream("<movie source=\"a.ogv\"><override/></movie>");
     std::shared_ptr<IXMLNode> element = root.ParseXML(stream);
@@ -531,8 +507,7 @@ TEST_F(LorqTest, XmlFromStreams)
 // A root over a mounted temporary install (root folder "Data", no packages).
 class LorqFilesTest : public LorqTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         LorqTest::SetUp();
         EnsureRegistryComplete();
         m_config = std::make_shared<CConfig>(m_folder / "absent-config.lorq");
@@ -543,10 +518,11 @@ protected:
         std::filesystem::create_directories(m_folder / "Data");
     }
 
-    void File(const std::string& name, const std::string& bytes) { OrvexTest::WriteWholeFile(m_folder / ("Data/" + name), bytes); }
+    void File(const std::string& name, const std::string& bytes) {
+        OrvexTest::WriteWholeFile(m_folder / ("Data/" + name), bytes);
+    }
 
-    void Mount()
-    {
+    void Mount() {
         std::shared_ptr<IFileSystem> files = m_root.MakeFileSystem();
         ASSERT_TRUE(files->Mount(false, false));
         m_root.Services().fileSystem = files;
@@ -555,8 +531,7 @@ protected:
     void UseDevice(const char* name) { m_root.SetDeviceProfile(m_root.GetPortingManager()->GetDeviceByName(name)); }
 
     // Every hierarchy the root makes is recorded and filled from the recipe.
-    void UseFakeHierarchies()
-    {
+    void UseFakeHierarchies() {
         m_root.SetProjectClassName("CLorqTestProject");
         m_root.SetHierarchyFactory([this](bool editor) {
             auto hierarchy = std::make_shared<FakeHierarchy>();
@@ -576,8 +551,7 @@ protected:
     std::vector<std::shared_ptr<FakeHierarchy>> m_made;
 };
 
-TEST_F(LorqFilesTest, ProjectsLoadTheirBinaryTwinWhenThereIsOne)
-{
+TEST_F(LorqFilesTest, ProjectsLoadTheirBinaryTwinWhenThereIsOne) {
     File("game.lorqproject", "<HIERARCHY/>");
     File("game.lorqbinproj", "binary");
     File("other.lorqproject", "<HIERARCHY/>");
@@ -593,8 +567,8 @@ TEST_F(LorqFilesTest, ProjectsLoadTheirBinaryTwinWhenThereIsOne)
     };
     const Case cases[] = {
         {"game.lorqproject", "binary game.lorqbinproj"},
-        {"GAME.LORQPROJECT", "binary GAME.LORQbinproj"},   // the file system ignores A-Z case
-        {"other.lorqproject", "document other.lorqproject"},  // no twin
+        {"GAME.LORQPROJECT", "binary GAME.LORQbinproj"},     // the file system ignores A-Z case
+        {"other.lorqproject", "document other.lorqproject"}, // no twin
         {"missing.lorqproject", "document missing.lorqproject"},
         // Names that cannot be a ".lorqproject" file have no twin: short ones
         // (they would have ended the start-up) and other kinds.
@@ -612,15 +586,14 @@ TEST_F(LorqFilesTest, ProjectsLoadTheirBinaryTwinWhenThereIsOne)
         EXPECT_EQ(hierarchy.loads, std::vector<std::string>{c.loaded});
         EXPECT_TRUE(hierarchy.editor);
         EXPECT_EQ(hierarchy.tag, 3);
-        EXPECT_EQ(hierarchy.self.lock(), m_made[0]);  // handed its own pointer
+        EXPECT_EQ(hierarchy.self.lock(), m_made[0]); // handed its own pointer
         EXPECT_EQ(loaded.get(), static_cast<IProject*>(project.get()));
         EXPECT_FALSE(hierarchy.unloaded);
     }
     EXPECT_EQ(project->loadFlags, std::vector<int>(std::size(cases), 3));
 }
 
-TEST_F(LorqFilesTest, OnlyAHierarchyWithOneProjectAtItsRootGivesAProject)
-{
+TEST_F(LorqFilesTest, OnlyAHierarchyWithOneProjectAtItsRootGivesAProject) {
     Mount();
     UseFakeHierarchies();
     auto project = std::make_shared<CLorqTestProject>();
@@ -647,7 +620,7 @@ TEST_F(LorqFilesTest, OnlyAHierarchyWithOneProjectAtItsRootGivesAProject)
         std::shared_ptr<IProject> loaded = m_root.LoadProject("game.lorqproject", 0, false);
         EXPECT_EQ(loaded != nullptr, c.loads);
         ASSERT_EQ(m_made.size(), 1u);
-        EXPECT_EQ(m_made[0]->unloaded, !c.loads);  // a refused hierarchy is let go
+        EXPECT_EQ(m_made[0]->unloaded, !c.loads); // a refused hierarchy is let go
     }
 
     // Without the project class nothing is a project.
@@ -659,8 +632,7 @@ TEST_F(LorqFilesTest, OnlyAHierarchyWithOneProjectAtItsRootGivesAProject)
 
 // --- files through the root --------------------------------------------------------
 
-TEST_F(LorqFilesTest, MoviesFollowTheirDescriptorForTheCurrentDevice)
-{
+TEST_F(LorqFilesTest, MoviesFollowTheirDescriptorForTheCurrentDevice) {
     File("intro.orvexmovie",
          "<movie source=\"intro_hd.ogv\"><override device=\"IPAD\" source=\"intro_sd.ogv\"/></movie>");
     Mount();
@@ -674,7 +646,7 @@ TEST_F(LorqFilesTest, MoviesFollowTheirDescriptorForTheCurrentDevice)
     EXPECT_EQ(chosen, "intro_hd.ogv");
 
     chosen = "kept";
-    EXPECT_FALSE(m_root.ResolveMovieSource("outro.ogv", chosen));  // no descriptor
+    EXPECT_FALSE(m_root.ResolveMovieSource("outro.ogv", chosen)); // no descriptor
     EXPECT_EQ(chosen, "kept");
 
     std::vector<std::string> files;
@@ -685,8 +657,7 @@ TEST_F(LorqFilesTest, MoviesFollowTheirDescriptorForTheCurrentDevice)
     EXPECT_EQ(files, (std::vector<std::string>{"intro_hd.ogv", "video/intro.ogv"}));
 }
 
-TEST_F(LorqFilesTest, AnimatedImagesListTheirFrameImages)
-{
+TEST_F(LorqFilesTest, AnimatedImagesListTheirFrameImages) {
     File("walk.lorqimage", "<animatedimage fps=\"12\"><frame source=\"walk1.png\"/><frame source=\"walk2.png\"/>"
                            "<frame source=\"walk1.png\"/></animatedimage>");
     Mount();
@@ -696,16 +667,15 @@ TEST_F(LorqFilesTest, AnimatedImagesListTheirFrameImages)
     EXPECT_TRUE(m_root.ListResourceFiles("WALK.lorqimage", files));
     EXPECT_EQ(files, (std::vector<std::string>{"before", "walk1.png", "walk2.png"}));
     EXPECT_FALSE(m_root.ListResourceFiles("run.lorqimage", files));
-    EXPECT_FALSE(m_root.ListResourceFiles("fire.orvexeffect", files));  // no effect cache
+    EXPECT_FALSE(m_root.ListResourceFiles("fire.orvexeffect", files)); // no effect cache
     EXPECT_EQ(files.size(), 3u);
 }
 
-TEST_F(LorqFilesTest, DictionariesOfTheDeviceAreReadThroughTheFileSystem)
-{
+TEST_F(LorqFilesTest, DictionariesOfTheDeviceAreReadThroughTheFileSystem) {
     using LocaleTestSupport::Sheet;
     File("text.xml", Sheet({{"GREETING", "Hello $(json:who)"}, {"TITLE", "The Orvex"}}));
     Mount();
-    UseDevice("windows");  // its dictionaries: "text.xml"
+    UseDevice("windows"); // its dictionaries: "text.xml"
     auto json = std::make_shared<CJSONManager>([] { return std::string("en"); });
     ASSERT_TRUE(json->LoadText(R"({"who": "world"})"));
     m_root.Services().jsonManager = json;
@@ -732,8 +702,7 @@ TEST_F(LorqFilesTest, DictionariesOfTheDeviceAreReadThroughTheFileSystem)
     EXPECT_EQ(text, "TITLE");
 }
 
-TEST_F(LorqFilesTest, FontsAndCurvesAreReadThroughTheFileSystem)
-{
+TEST_F(LorqFilesTest, FontsAndCurvesAreReadThroughTheFileSystem) {
     File("lorq.lorqfont", "<fontscript><font name=\"Title\" source=\"serif.ttf\" size=\"24\" gensize=\"32\"/>"
                           "</fontscript>");
     File("fonts.lorqfont", "<fontscript><font name=\"Body\" source=\"sans.ttf\"/></fontscript>");
@@ -769,8 +738,7 @@ TEST_F(LorqFilesTest, FontsAndCurvesAreReadThroughTheFileSystem)
     EXPECT_NE(curves->FindCurve("FADE"), nullptr);
 }
 
-TEST_F(LorqFilesTest, ServicesThatOutliveTheRootFindItAbsent)
-{
+TEST_F(LorqFilesTest, ServicesThatOutliveTheRootFindItAbsent) {
     File("text.xml", LocaleTestSupport::Sheet({{"A", "a"}}));
     auto root = std::make_unique<CLorq>();
     root->Services().config = m_config;
@@ -789,13 +757,12 @@ TEST_F(LorqFilesTest, ServicesThatOutliveTheRootFindItAbsent)
     root.reset();
     EXPECT_FALSE(system->GetServices()->FileExists("text.xml"));
     EXPECT_EQ(system->GetServices()->GetDictionaries(), "");
-    EXPECT_EQ(porting->GetDictionaries(), "");  // no device any more
-    EXPECT_TRUE(files->Mount(false, false));  // no configuration to read any more
+    EXPECT_EQ(porting->GetDictionaries(), ""); // no device any more
+    EXPECT_TRUE(files->Mount(false, false));   // no configuration to read any more
 }
 
-TEST_F(LorqFilesTest, TheAtlasSwitch)
-{
-    EXPECT_TRUE(m_root.IsAtlasEnabled());  // a start-up default
+TEST_F(LorqFilesTest, TheAtlasSwitch) {
+    EXPECT_TRUE(m_root.IsAtlasEnabled()); // a start-up default
     m_config->SetInt("UseAtlas", 0);
     EXPECT_FALSE(m_root.IsAtlasEnabled());
 
@@ -808,16 +775,14 @@ TEST_F(LorqFilesTest, TheAtlasSwitch)
     EXPECT_EQ(value, "0");
 }
 
-TEST_F(LorqFilesTest, CurrentLanguageIsTheFileSystems)
-{
+TEST_F(LorqFilesTest, CurrentLanguageIsTheFileSystems) {
     std::filesystem::create_directories(m_folder / "Data_fr");
     m_config->SetString("CURRENT_LANGUAGE", "fr");
     Mount();
     EXPECT_EQ(m_root.GetCurrentLanguage(), m_root.GetFileSystem()->GetLanguage());
 }
 
-TEST_F(LorqTest, TheFileSystemSeesTheRootsConfigurationDeviceAndAtlas)
-{
+TEST_F(LorqTest, TheFileSystemSeesTheRootsConfigurationDeviceAndAtlas) {
     auto config = std::make_shared<CConfig>("no-such-config.lorq");
     auto atlas = std::make_shared<CLorqAtlasManager>(nullptr, nullptr);
     atlas->SetEntry("button.png", MakeAtlasEntry("atlas0.png", 512, 512, 0, 64, 0, 32, false));
@@ -830,7 +795,7 @@ TEST_F(LorqTest, TheFileSystemSeesTheRootsConfigurationDeviceAndAtlas)
 
     EXPECT_EQ(files.GetConfig(), config);
     EXPECT_EQ(files.GetDeviceProfile(), nullptr);
-    EXPECT_FALSE(files.IsAtlasImage("button.png"));  // no atlas manager
+    EXPECT_FALSE(files.IsAtlasImage("button.png")); // no atlas manager
     root.Services().atlasManager = atlas;
     root.SetDeviceProfile(root.GetPortingManager()->GetDeviceByName("windows"));
     EXPECT_EQ(files.GetDeviceProfile(), root.GetDeviceProfile());
@@ -843,15 +808,14 @@ TEST_F(LorqTest, TheFileSystemSeesTheRootsConfigurationDeviceAndAtlas)
     EXPECT_EQ(GetStartupErrorText(), "no_packs");
     SetStartupErrorText(before);
 
-    link->root = nullptr;  // as when the root goes
+    link->root = nullptr; // as when the root goes
     EXPECT_EQ(files.GetConfig(), nullptr);
     EXPECT_FALSE(files.IsAtlasImage("button.png"));
 }
 
 // --- patterns ---------------------------------------------------------------------
 
-TEST_F(LorqTest, PatternServicesThroughTheRoot)
-{
+TEST_F(LorqTest, PatternServicesThroughTheRoot) {
     CLorq root;
     EXPECT_EQ(root.ReplacePattern("[.]PNG", "button.PNG", "_hitmap.bmp"), "button_hitmap.bmp");
     EXPECT_EQ(root.ReplacePattern("[.]PNG", "button.png", "_hitmap.bmp"), "button.png");
@@ -862,8 +826,7 @@ TEST_F(LorqTest, PatternServicesThroughTheRoot)
 
 // --- graphics ---------------------------------------------------------------------
 
-TEST_F(LorqTest, ImageSizesComeFromTheLoadedTextureOrAnImageObject)
-{
+TEST_F(LorqTest, ImageSizesComeFromTheLoadedTextureOrAnImageObject) {
     auto renderer = std::make_shared<FakeRenderer>();
     renderer->textures["loaded.png"] = std::make_shared<FakeTexture>(64, 32);
     renderer->textures["empty.png"] = std::make_shared<FakeTexture>(0, 32);
@@ -880,7 +843,7 @@ TEST_F(LorqTest, ImageSizesComeFromTheLoadedTextureOrAnImageObject)
     };
     const Case cases[] = {
         {"loaded.png", 64, 32},
-        {"empty.png", 10, 21},  // a texture without a size does not count
+        {"empty.png", 10, 21}, // a texture without a size does not count
         {"file.png", 100, 0},
         {"unknown.png", 0, 0},
     };
@@ -900,8 +863,7 @@ TEST_F(LorqTest, ImageSizesComeFromTheLoadedTextureOrAnImageObject)
     EXPECT_EQ(renderer->flushes, std::vector<bool>{true});
 }
 
-TEST_F(LorqTest, RenderWindowsAreKeptOnlyWhenTheyBind)
-{
+TEST_F(LorqTest, RenderWindowsAreKeptOnlyWhenTheyBind) {
     auto renderer = std::make_shared<FakeRenderer>();
     SLorqServices services;
     services.gfxRenderer = renderer;
@@ -920,8 +882,7 @@ TEST_F(LorqTest, RenderWindowsAreKeptOnlyWhenTheyBind)
 
 // --- listeners, editor mode, named objects ----------------------------------------
 
-TEST_F(LorqTest, ListenersAreAllNotifiedThenAskedUntilOneHandles)
-{
+TEST_F(LorqTest, ListenersAreAllNotifiedThenAskedUntilOneHandles) {
     CLorq root;
     EXPECT_FALSE(root.DispatchToListeners(1));
 
@@ -947,13 +908,11 @@ TEST_F(LorqTest, ListenersAreAllNotifiedThenAskedUntilOneHandles)
     EXPECT_EQ(root.GetListenerCount(), 0u);
 }
 
-TEST_F(LorqTest, ListenersMayChangeTheListWhileBeingTold)
-{
+TEST_F(LorqTest, ListenersMayChangeTheListWhileBeingTold) {
     class SelfRemoving final : public ILorqListener {
     public:
         explicit SelfRemoving(CLorq& root) : m_root(root) {}
-        void Notify(uint32_t) override
-        {
+        void Notify(uint32_t) override {
             ++notified;
             m_root.RemoveListener(self.lock());
             m_root.AddListener(std::make_shared<SelfRemoving>(m_root));
@@ -971,11 +930,10 @@ TEST_F(LorqTest, ListenersMayChangeTheListWhileBeingTold)
     root.AddListener(listener);
     EXPECT_FALSE(root.DispatchToListeners(1));
     EXPECT_EQ(listener->notified, 1);
-    EXPECT_EQ(root.GetListenerCount(), 1u);  // the newcomer, not yet told
+    EXPECT_EQ(root.GetListenerCount(), 1u); // the newcomer, not yet told
 }
 
-TEST_F(LorqTest, EditorListenersSwitchTheRootIntoEditorMode)
-{
+TEST_F(LorqTest, EditorListenersSwitchTheRootIntoEditorMode) {
     CLorq root;
     auto listener = std::make_shared<FakeEditorListener>();
     root.AddEditorModeListener(listener);
@@ -996,26 +954,24 @@ TEST_F(LorqTest, EditorListenersSwitchTheRootIntoEditorMode)
     EXPECT_TRUE(root.IsEditorMode());
 }
 
-TEST_F(LorqTest, NamedObjects)
-{
+TEST_F(LorqTest, NamedObjects) {
     static int lamp = 1;
     static int other = 2;
     CLorq root;
     root.RegisterNamedObject("LorqTest.Lamp", &lamp);
     EXPECT_EQ(CLorq::FindNamedObject("LorqTest.Lamp"), &lamp);
-    root.RegisterNamedObject("LorqTest.Lamp", &other);  // replaces
+    root.RegisterNamedObject("LorqTest.Lamp", &other); // replaces
     EXPECT_EQ(CLorq::FindNamedObject("LorqTest.Lamp"), &other);
-    root.RegisterNamedObject("LorqTest.Lamp", nullptr);  // ignored
-    root.RegisterNamedObject("", &lamp);                 // ignored
+    root.RegisterNamedObject("LorqTest.Lamp", nullptr); // ignored
+    root.RegisterNamedObject("", &lamp);                // ignored
     EXPECT_EQ(CLorq::FindNamedObject("LorqTest.Lamp"), &other);
     EXPECT_EQ(CLorq::FindNamedObject(""), nullptr);
-    EXPECT_EQ(CLorq::FindNamedObject("lorqtest.lamp"), nullptr);  // names compare exactly
+    EXPECT_EQ(CLorq::FindNamedObject("lorqtest.lamp"), nullptr); // names compare exactly
 }
 
 // --- the published root -----------------------------------------------------------
 
-TEST_F(LorqTest, OneRootIsPublishedAndADestroyedRootUnpublishesItself)
-{
+TEST_F(LorqTest, OneRootIsPublishedAndADestroyedRootUnpublishesItself) {
     auto first = std::make_unique<CLorq>();
     CLorq second;
     EXPECT_EQ(SetEngineRoot(first.get()), nullptr);
@@ -1023,9 +979,7 @@ TEST_F(LorqTest, OneRootIsPublishedAndADestroyedRootUnpublishesItself)
     EXPECT_EQ(GetAudioSystem(), nullptr);
 
     // Destroying a root that is not the published one leaves the published.
-    {
-        CLorq bystander;
-    }
+    { CLorq bystander; }
     EXPECT_EQ(GetEngineRoot(), first.get());
 
     first.reset();

@@ -17,8 +17,7 @@ using Orvex::IMovieDescriptorHost;
 class FakeHost : public IMovieDescriptorHost {
 public:
     bool FileExists(const std::string& name) override { return Find(name) != nullptr; }
-    bool ReadFile(const std::string& name, std::string& bytes) override
-    {
+    bool ReadFile(const std::string& name, std::string& bytes) override {
         ++reads;
         const std::string* file = Find(name);
         if (!file || unreadable)
@@ -26,8 +25,7 @@ public:
         bytes = *file;
         return true;
     }
-    bool GetDeviceShortName(std::string& shortName) override
-    {
+    bool GetDeviceShortName(std::string& shortName) override {
         if (!device)
             return false;
         shortName = *device;
@@ -40,8 +38,7 @@ public:
     int reads = 0;
 
 private:
-    const std::string* Find(const std::string& name) const
-    {
+    const std::string* Find(const std::string& name) const {
         for (const auto& [fileName, bytes] : files)
             if (Orvex::EqualsNoCase(fileName, name))
                 return &bytes;
@@ -49,20 +46,18 @@ private:
     }
 };
 
-const char* const kIntroDescriptor =
-    "<?xml version=\"1.0\"?>\n"
-    "<movie source=\"intro_hd.ogv\">\n"
-    "  <note device=\"ipad\" source=\"not-an-override.ogv\"/>\n"
-    "  <override device=\"IPAD\" source=\"intro_sd.ogv\"/>\n"
-    "  <override device=\"ipad\" source=\"second.ogv\"/>\n"
-    "  <Override device=\"android_phone\" source=\"intro_phone.webm\"/>\n"
-    "  <override source=\"no-device.ogv\"/>\n"
-    "</movie>\n";
+const char* const kIntroDescriptor = "<?xml version=\"1.0\"?>\n"
+                                     "<movie source=\"intro_hd.ogv\">\n"
+                                     "  <note device=\"ipad\" source=\"not-an-override.ogv\"/>\n"
+                                     "  <override device=\"IPAD\" source=\"intro_sd.ogv\"/>\n"
+                                     "  <override device=\"ipad\" source=\"second.ogv\"/>\n"
+                                     "  <Override device=\"android_phone\" source=\"intro_phone.webm\"/>\n"
+                                     "  <override source=\"no-device.ogv\"/>\n"
+                                     "</movie>\n";
 
 class MovieDescriptorTest : public ::testing::Test {
 protected:
-    std::string Resolve(const std::string& name, bool* answered = nullptr)
-    {
+    std::string Resolve(const std::string& name, bool* answered = nullptr) {
         std::string out = "<untouched>";
         const bool result = Orvex::ResolveMovieSource(name, host, out);
         if (answered)
@@ -73,8 +68,7 @@ protected:
     FakeHost host;
 };
 
-TEST_F(MovieDescriptorTest, DescriptorNameBesideTheMovie)
-{
+TEST_F(MovieDescriptorTest, DescriptorNameBesideTheMovie) {
     EXPECT_EQ(Orvex::GetMovieDescriptorName("intro.ogv"), "intro.orvexmovie");
     EXPECT_EQ(Orvex::GetMovieDescriptorName("movies/intro.final.webm"), "movies/intro.final.orvexmovie");
     EXPECT_EQ(Orvex::GetMovieDescriptorName("intro.orvexmovie"), "intro.orvexmovie");
@@ -85,8 +79,7 @@ TEST_F(MovieDescriptorTest, DescriptorNameBesideTheMovie)
     EXPECT_FALSE(Orvex::HasMovieExtension("a.png"));
 }
 
-TEST_F(MovieDescriptorTest, DeviceOverrideOrDefaultSource)
-{
+TEST_F(MovieDescriptorTest, DeviceOverrideOrDefaultSource) {
     host.files["Intro.orvexmovie"] = kIntroDescriptor;
     bool answered = false;
     host.device = "ipad";
@@ -105,8 +98,7 @@ TEST_F(MovieDescriptorTest, DeviceOverrideOrDefaultSource)
     EXPECT_EQ(Resolve("intro.orvexmovie"), "intro_sd.ogv");
 }
 
-TEST_F(MovieDescriptorTest, NoChoiceLeavesTheCallerWithItsName)
-{
+TEST_F(MovieDescriptorTest, NoChoiceLeavesTheCallerWithItsName) {
     bool answered = true;
     // Without the descriptor.
     EXPECT_EQ(Resolve("intro.ogv", &answered), "<untouched>");
@@ -123,8 +115,7 @@ TEST_F(MovieDescriptorTest, NoChoiceLeavesTheCallerWithItsName)
     EXPECT_FALSE(answered);
 }
 
-TEST_F(MovieDescriptorTest, RootElementMustBeMovie)
-{
+TEST_F(MovieDescriptorTest, RootElementMustBeMovie) {
     struct Case {
         const char* document;
         bool answered;
@@ -148,8 +139,7 @@ TEST_F(MovieDescriptorTest, RootElementMustBeMovie)
     }
 }
 
-TEST_F(MovieDescriptorTest, ChoiceFromAnElementTree)
-{
+TEST_F(MovieDescriptorTest, ChoiceFromAnElementTree) {
     auto root = Orvex::CreateXMLNode();
     root->SetName("movie");
     root->SetAttribute("source", "default.ogv");

@@ -18,8 +18,7 @@ namespace Orvex {
 namespace ObjectLibraryTest_ {
 
 // A feature pack the root holds: the test only watches when it goes.
-std::shared_ptr<IFeaturePack> WatchedPack(std::function<void()> onRelease)
-{
+std::shared_ptr<IFeaturePack> WatchedPack(std::function<void()> onRelease) {
     std::shared_ptr<void> owner(nullptr, [onRelease](void*) { onRelease(); });
     return std::shared_ptr<IFeaturePack>(owner, static_cast<IFeaturePack*>(nullptr));
 }
@@ -30,8 +29,7 @@ protected:
     void TearDown() override { EXPECT_EQ(GetEngineRoot(), nullptr) << "a test left a published engine root"; }
 };
 
-TEST_F(ObjectLibraryTest, TheGameAndMinigameLibrariesExistOnceAtATime)
-{
+TEST_F(ObjectLibraryTest, TheGameAndMinigameLibrariesExistOnceAtATime) {
     CLorq root;
     struct {
         const char* name;
@@ -58,8 +56,7 @@ TEST_F(ObjectLibraryTest, TheGameAndMinigameLibrariesExistOnceAtATime)
     EXPECT_EQ(FeaturePackObjectsLibrary::Create(&root, nullptr)->GetName(), "FeaturePack");
 }
 
-TEST_F(ObjectLibraryTest, TheHostRegistersMinigamesFeaturePackAndGameInThatOrder)
-{
+TEST_F(ObjectLibraryTest, TheHostRegistersMinigamesFeaturePackAndGameInThatOrder) {
     CLorq root;
     SetEngineRoot(&root);
     CreateAndRegisterObjectLibraries(&root);
@@ -78,21 +75,20 @@ TEST_F(ObjectLibraryTest, TheHostRegistersMinigamesFeaturePackAndGameInThatOrder
     // the root's pack, the game library is gone and the mini-games live.
     std::vector<std::string> seen;
     root.SetFeaturePack(WatchedPack([&seen] {
-        seen.push_back(std::string("game ") + (ExternalObjectsLibrary::GetRoot() ? "alive" : "gone") +
-                       ", minigames " + (OrvexMinigamesObjectsLibrary::GetRoot() ? "alive" : "gone"));
+        seen.push_back(std::string("game ") + (ExternalObjectsLibrary::GetRoot() ? "alive" : "gone") + ", minigames " +
+                       (OrvexMinigamesObjectsLibrary::GetRoot() ? "alive" : "gone"));
     }));
     root.ReleaseObjectLibraries();
     EXPECT_EQ(seen, std::vector<std::string>{"game gone, minigames alive"});
     EXPECT_EQ(OrvexMinigamesObjectsLibrary::GetRoot(), nullptr);
     EXPECT_EQ(root.GetObjectLibraryCount(), 0u);
 
-    CreateAndRegisterObjectLibraries(nullptr);  // nothing to register with
+    CreateAndRegisterObjectLibraries(nullptr); // nothing to register with
     EXPECT_EQ(ExternalObjectsLibrary::GetRoot(), nullptr);
     SetEngineRoot(nullptr);
 }
 
-TEST_F(ObjectLibraryTest, TheFeaturePackLibraryHandsTheRootItsPackAndTakesItBack)
-{
+TEST_F(ObjectLibraryTest, TheFeaturePackLibraryHandsTheRootItsPackAndTakesItBack) {
     auto root = std::make_unique<CLorq>();
     SetEngineRoot(root.get());
     bool released = false;
@@ -116,8 +112,7 @@ TEST_F(ObjectLibraryTest, TheFeaturePackLibraryHandsTheRootItsPackAndTakesItBack
     orphan.reset();
 }
 
-TEST_F(ObjectLibraryTest, SampleClassesOfTheGameLibrary)
-{
+TEST_F(ObjectLibraryTest, SampleClassesOfTheGameLibrary) {
     ASSERT_TRUE(CompleteTypeRegistration());
     CRTTISystem* registry = CRTTISystem::Get();
     ASSERT_NE(registry, nullptr);

@@ -55,18 +55,15 @@ class CTestCurveObject : public CHierarchyObject, public ICurvePropertyOwner {
     ORVEX_CLASS(CTestCurveObject, CHierarchyObject)
 public:
     int GetCurvePropertyCount() const override { return static_cast<int>(Names().size()); }
-    std::string GetCurvePropertyName(int index) const override
-    {
+    std::string GetCurvePropertyName(int index) const override {
         return index >= 0 && index < GetCurvePropertyCount() ? Names()[static_cast<size_t>(index)] : std::string();
     }
     std::vector<std::shared_ptr<ICurve>> GetCurves(const std::string& property) override { return curves[property]; }
-    void SetCurves(const std::string& property, const std::vector<std::shared_ptr<ICurve>>& list) override
-    {
+    void SetCurves(const std::string& property, const std::vector<std::shared_ptr<ICurve>>& list) override {
         curves[property] = list;
         setCalls.push_back(property);
     }
-    static const std::vector<std::string>& Names()
-    {
+    static const std::vector<std::string>& Names() {
         static const std::vector<std::string> names = {"Rate", "Size", "Alpha", "Spin"};
         return names;
     }
@@ -87,12 +84,10 @@ class CTestParticle : public CTestCurveObject {
 };
 
 ORVEX_REGISTER_CLASS(CTestTreeNode, 0) {}
-ORVEX_REGISTER_CLASS_AS(CTestParticleSystem, "CTestEffectRoot", 24)
-{
+ORVEX_REGISTER_CLASS_AS(CTestParticleSystem, "CTestEffectRoot", 24) {
     b.Field("Particle effect mode", &CTestParticleSystem::mode);
 }
-ORVEX_REGISTER_CLASS(CTestCurveObject, 0)
-{
+ORVEX_REGISTER_CLASS(CTestCurveObject, 0) {
     b.Field("Rate", "Use Curve", &CTestCurveObject::useRate);
     b.Field("Size", "Use Curve", &CTestCurveObject::useSize);
     b.Field("Alpha", "Use Curve", &CTestCurveObject::useAlpha);
@@ -108,8 +103,8 @@ public:
     void Load(const std::string&, bool) override {}
     void LoadBinaryFile(const std::string&, bool) override {}
     std::shared_ptr<IHierarchyObject> GetRoot() override { return nullptr; }
-    std::vector<std::shared_ptr<IHierarchyObject>> CollectObjectsOfType(const std::shared_ptr<CClassTypeInfo>&) override
-    {
+    std::vector<std::shared_ptr<IHierarchyObject>> CollectObjectsOfType(
+        const std::shared_ptr<CClassTypeInfo>&) override {
         return {};
     }
     void Unload() override {}
@@ -122,29 +117,25 @@ public:
     int32_t GetClientHeight() override { return 600; }
 };
 
-std::shared_ptr<ICurve> MakeCurve(std::initializer_list<vec2> points)
-{
+std::shared_ptr<ICurve> MakeCurve(std::initializer_list<vec2> points) {
     auto curve = std::make_shared<CCatmulRomSpline>("", "");
     for (const vec2& point : points)
         curve->AddPoint(point);
     return curve;
 }
 
-std::vector<vec2> PointsOf(const std::shared_ptr<ICurve>& curve)
-{
+std::vector<vec2> PointsOf(const std::shared_ptr<ICurve>& curve) {
     std::vector<vec2> points;
     for (int32_t i = 0; curve && i < curve->GetPointCount(); ++i)
         points.push_back(*curve->GetPoint(i));
     return points;
 }
 
-std::string Bytes(const CMemoryStreamWriter& writer)
-{
+std::string Bytes(const CMemoryStreamWriter& writer) {
     return std::string(writer.GetData().begin(), writer.GetData().end());
 }
 
-uint32_t WordAt(const std::string& bytes, size_t offset)
-{
+uint32_t WordAt(const std::string& bytes, size_t offset) {
     uint32_t value = 0;
     for (int i = 3; i >= 0; --i)
         value = (value << 8) | static_cast<uint8_t>(bytes.at(offset + static_cast<size_t>(i)));
@@ -153,8 +144,7 @@ uint32_t WordAt(const std::string& bytes, size_t offset)
 
 class ParticleSystemFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_EQ(GetEngineRoot(), nullptr);
         ASSERT_TRUE(CompleteTypeRegistration());
         std::filesystem::create_directories(m_folder / "Data");
@@ -164,8 +154,7 @@ protected:
     void TearDown() override { StopRoot(); }
 
     // The program's root over the test's folder (loose files only).
-    void StartRoot()
-    {
+    void StartRoot() {
         SEngineServiceCreators creators = GetDefaultEngineServiceCreators();
         const std::string data = m_folder / "Data";
         auto make = creators.createFileSystem;
@@ -182,8 +171,7 @@ protected:
         ASSERT_NE(m_root, nullptr) << GetStartupErrorText();
         ASSERT_NE(m_root->GetCurveManager(), nullptr);
     }
-    void StopRoot()
-    {
+    void StopRoot() {
         for (const std::shared_ptr<IHierarchy>& hierarchy : m_made)
             hierarchy->Unload();
         m_made.clear();
@@ -192,15 +180,13 @@ protected:
         m_creators.reset();
     }
 
-    std::shared_ptr<IHierarchy> Keep(std::shared_ptr<IHierarchy> hierarchy)
-    {
+    std::shared_ptr<IHierarchy> Keep(std::shared_ptr<IHierarchy> hierarchy) {
         if (hierarchy)
             m_made.push_back(hierarchy);
         return hierarchy;
     }
 
-    static CHierarchy& Scene(const std::shared_ptr<IHierarchy>& hierarchy)
-    {
+    static CHierarchy& Scene(const std::shared_ptr<IHierarchy>& hierarchy) {
         return dynamic_cast<CHierarchy&>(*hierarchy);
     }
 
@@ -209,8 +195,7 @@ protected:
     //   group "group" (not a particle object): particle "spark": Size in use (one curve),
     //     Alpha not in use but holding a curve, Rate in use with no curves
     //   nested "CParticleSystem" "inner" (not a particle object): particle "ember", nothing in use
-    std::shared_ptr<IHierarchy> BuildSystem(int32_t mode)
-    {
+    std::shared_ptr<IHierarchy> BuildSystem(int32_t mode) {
         std::shared_ptr<IHierarchy> hierarchy = Keep(m_root->CreateHierarchy(true));
         Scene(hierarchy).SetName("fire");
         auto system = std::dynamic_pointer_cast<CTestParticleSystem>(
@@ -235,23 +220,20 @@ protected:
         return hierarchy;
     }
 
-    std::string Written(const std::shared_ptr<IHierarchy>& hierarchy)
-    {
+    std::string Written(const std::shared_ptr<IHierarchy>& hierarchy) {
         auto writer = std::make_shared<CMemoryStreamWriter>();
         m_root->WriteParticleSystem(hierarchy, writer);
         return Bytes(*writer);
     }
 
     std::shared_ptr<IHierarchy> ReadBack(const std::string& bytes, int32_t tag = 0, bool editor = false,
-                                         const char* name = "effects/fire.lorq_effect")
-    {
+                                         const char* name = "effects/fire.lorq_effect") {
         auto reader = std::make_shared<CMemoryStreamReader>(bytes.data(), static_cast<uint32_t>(bytes.size()), name);
         return Keep(m_root->ReadParticleSystem(reader, tag, editor));
     }
 
     static std::shared_ptr<CTestCurveObject> Find(const std::shared_ptr<IHierarchy>& hierarchy,
-                                                  const std::string& name)
-    {
+                                                  const std::string& name) {
         for (const auto& object : ParticleSystemFile::CollectParticleObjects(hierarchy->GetRoot()))
             if (object->GetName() == name)
                 return std::dynamic_pointer_cast<CTestCurveObject>(object);
@@ -260,8 +242,7 @@ protected:
 
     // The tree in pre-order (class, name) and the curves a file carries:
     // those of the properties in use that hold any.
-    static std::vector<std::string> Describe(const std::shared_ptr<IHierarchy>& hierarchy)
-    {
+    static std::vector<std::string> Describe(const std::shared_ptr<IHierarchy>& hierarchy) {
         std::vector<std::string> lines;
         for (CHierarchyObjectIterator it(hierarchy->GetRoot()); auto object = it.Current(); it.Advance()) {
             std::string line = object->GetClassName() + " " + object->GetName();
@@ -293,22 +274,25 @@ protected:
     std::vector<std::shared_ptr<IHierarchy>> m_made;
 };
 
-TEST_F(ParticleSystemFileTest, ParticleObjectsAreTheQualifyingDescendantsInPreOrder)
-{
+TEST_F(ParticleSystemFileTest, ParticleObjectsAreTheQualifyingDescendantsInPreOrder) {
     auto hierarchy = BuildSystem(1);
     std::vector<std::string> names;
     for (const auto& object : ParticleSystemFile::CollectParticleObjects(hierarchy->GetRoot()))
         names.push_back(object->GetName());
     EXPECT_EQ(names, (std::vector<std::string>{"smoke", "spark", "ember"}));
 
-    for (const auto& [className, qualifies] : std::vector<std::pair<std::string, bool>>{
-             {"CEmitter2D", true}, {"CParticle2D", true}, {"CMyCParticleThing", true}, {"CParticleSystem", false},
-             {"CEmitterParticleSystem", true}, {"Emitter", false}, {"cparticle2d", false}})
+    for (const auto& [className, qualifies] :
+         std::vector<std::pair<std::string, bool>>{{"CEmitter2D", true},
+                                                   {"CParticle2D", true},
+                                                   {"CMyCParticleThing", true},
+                                                   {"CParticleSystem", false},
+                                                   {"CEmitterParticleSystem", true},
+                                                   {"Emitter", false},
+                                                   {"cparticle2d", false}})
         EXPECT_EQ(ParticleSystemFile::IsParticleObjectClass(className), qualifies) << className;
 }
 
-TEST_F(ParticleSystemFileTest, TheFileIsTheDocumentThenOneCurveSectionPerParticleObject)
-{
+TEST_F(ParticleSystemFileTest, TheFileIsTheDocumentThenOneCurveSectionPerParticleObject) {
     auto hierarchy = BuildSystem(1);
     const std::string bytes = Written(hierarchy);
     const uint32_t xmlLength = WordAt(bytes, 0);
@@ -325,25 +309,24 @@ TEST_F(ParticleSystemFileTest, TheFileIsTheDocumentThenOneCurveSectionPerParticl
 
     // The sections, built by hand: smoke, spark, ember.
     CMemoryStreamWriter expected;
-    expected.WriteInt(1);  // smoke: Rate only
+    expected.WriteInt(1); // smoke: Rate only
     expected.WriteString("Rate");
     expected.WriteInt(2);
     expected.WriteInt(1);
     MakeCurve({{0.0f, 1.0f}, {0.5f, 3.0f}, {1.0f, 2.0f}})->Write(expected);
     expected.WriteInt(0);
-    expected.WriteInt(2);  // spark: Rate (no curves) and Size, in the class's order
+    expected.WriteInt(2); // spark: Rate (no curves) and Size, in the class's order
     expected.WriteString("Rate");
     expected.WriteInt(0);
     expected.WriteString("Size");
     expected.WriteInt(1);
     expected.WriteInt(1);
     MakeCurve({{0.0f, 0.25f}, {1.0f, 4.0f}})->Write(expected);
-    expected.WriteInt(0);  // ember: nothing in use, still a section
+    expected.WriteInt(0); // ember: nothing in use, still a section
     EXPECT_EQ(bytes.substr(4 + xmlLength), Bytes(expected));
 }
 
-TEST_F(ParticleSystemFileTest, AFileReadsBackEqual)
-{
+TEST_F(ParticleSystemFileTest, AFileReadsBackEqual) {
     auto original = BuildSystem(1);
     const std::string bytes = Written(original);
     auto copy = ReadBack(bytes, 0x1234, true);
@@ -371,7 +354,7 @@ TEST_F(ParticleSystemFileTest, AFileReadsBackEqual)
 
     auto spark = Find(copy, "spark");
     ASSERT_NE(spark, nullptr);
-    EXPECT_EQ(spark->setCalls, std::vector<std::string>{"Size"});  // a count of 0 hands nothing over
+    EXPECT_EQ(spark->setCalls, std::vector<std::string>{"Size"}); // a count of 0 hands nothing over
     EXPECT_EQ(PointsOf(spark->curves["Size"].at(0)), (std::vector<vec2>{{0.0f, 0.25f}, {1.0f, 4.0f}}));
     EXPECT_TRUE(spark->curves["Alpha"].empty());
     EXPECT_TRUE(spark->useSize);
@@ -381,8 +364,7 @@ TEST_F(ParticleSystemFileTest, AFileReadsBackEqual)
     EXPECT_TRUE(ember->setCalls.empty());
 }
 
-TEST_F(ParticleSystemFileTest, ModeZeroWritesAndReadsNoSections)
-{
+TEST_F(ParticleSystemFileTest, ModeZeroWritesAndReadsNoSections) {
     const std::string bytes = Written(BuildSystem(0));
     EXPECT_EQ(WordAt(bytes, 0) + 4u, bytes.size());
     auto copy = ReadBack(bytes);
@@ -393,8 +375,7 @@ TEST_F(ParticleSystemFileTest, ModeZeroWritesAndReadsNoSections)
     }
 }
 
-TEST_F(ParticleSystemFileTest, WithoutACurveManagerOnlyTheDocumentIsRead)
-{
+TEST_F(ParticleSystemFileTest, WithoutACurveManagerOnlyTheDocumentIsRead) {
     const std::string bytes = Written(BuildSystem(1));
     m_root->Services().curveManager.reset();
     auto copy = ReadBack(bytes);
@@ -403,8 +384,7 @@ TEST_F(ParticleSystemFileTest, WithoutACurveManagerOnlyTheDocumentIsRead)
     EXPECT_TRUE(Find(copy, "smoke")->setCalls.empty());
 }
 
-TEST_F(ParticleSystemFileTest, DamagedFilesReadWhatTheyHoldAndNoMore)
-{
+TEST_F(ParticleSystemFileTest, DamagedFilesReadWhatTheyHoldAndNoMore) {
     const std::string good = Written(BuildSystem(1));
     const uint32_t xmlLength = WordAt(good, 0);
     auto withWord = [](std::string bytes, size_t offset, uint32_t value) {
@@ -444,8 +424,7 @@ TEST_F(ParticleSystemFileTest, DamagedFilesReadWhatTheyHoldAndNoMore)
     }
 }
 
-TEST_F(ParticleSystemFileTest, AnUnreadableCurveBecomesAOnePointCurve)
-{
+TEST_F(ParticleSystemFileTest, AnUnreadableCurveBecomesAOnePointCurve) {
     // smoke's first Rate entry says a curve follows, but its record is of
     // an unknown type: it is skipped by its size and replaced.
     auto hierarchy = BuildSystem(1);
@@ -467,8 +446,7 @@ TEST_F(ParticleSystemFileTest, AnUnreadableCurveBecomesAOnePointCurve)
     EXPECT_EQ(Find(copy, "spark")->setCalls, std::vector<std::string>{"Size"});
 }
 
-TEST_F(ParticleSystemFileTest, EmptyInputsAndHierarchiesWithoutTheFormGiveNothing)
-{
+TEST_F(ParticleSystemFileTest, EmptyInputsAndHierarchiesWithoutTheFormGiveNothing) {
     EXPECT_EQ(m_root->ReadParticleSystem(nullptr, 0, false), nullptr);
     EXPECT_EQ(m_root->LoadParticleSystem("", 0, false), nullptr);
     auto writer = std::make_shared<CMemoryStreamWriter>();
@@ -477,7 +455,7 @@ TEST_F(ParticleSystemFileTest, EmptyInputsAndHierarchiesWithoutTheFormGiveNothin
     m_root->WriteParticleSystem(BuildSystem(1), nullptr);
     const std::string bytes = Written(BuildSystem(1));
 
-    CLorq bare;  // no hierarchies can be made
+    CLorq bare; // no hierarchies can be made
     EXPECT_EQ(bare.CreateParticleSystem("", "fire.lorq_effect", 1), nullptr);
     auto stream = [&bytes] {
         return std::make_shared<CMemoryStreamReader>(bytes.data(), static_cast<uint32_t>(bytes.size()),
@@ -498,8 +476,7 @@ TEST_F(ParticleSystemFileTest, EmptyInputsAndHierarchiesWithoutTheFormGiveNothin
 
 class ParticleSystemFilesTest : public ParticleSystemFileTest {
 protected:
-    std::vector<std::string> FilesOnDisk()
-    {
+    std::vector<std::string> FilesOnDisk() {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(m_folder / "Data"))
             names.push_back(entry.path().filename().string());
@@ -507,8 +484,7 @@ protected:
     }
 };
 
-TEST_F(ParticleSystemFilesTest, WithoutAFolderANewSystemIsAnEmptyHierarchyAndNoFile)
-{
+TEST_F(ParticleSystemFilesTest, WithoutAFolderANewSystemIsAnEmptyHierarchyAndNoFile) {
     auto hierarchy = Keep(m_root->CreateParticleSystem("", "fire.lorq_effect", 1));
     ASSERT_NE(hierarchy, nullptr);
     EXPECT_TRUE(hierarchy->IsEditorHierarchy());
@@ -517,8 +493,7 @@ TEST_F(ParticleSystemFilesTest, WithoutAFolderANewSystemIsAnEmptyHierarchyAndNoF
     EXPECT_TRUE(FilesOnDisk().empty());
 }
 
-TEST_F(ParticleSystemFilesTest, ANewSystemIsSavedAndLoadsBack)
-{
+TEST_F(ParticleSystemFilesTest, ANewSystemIsSavedAndLoadsBack) {
     // The real root has no "Particle effect mode": whatever mode is asked,
     // the system's mode reads as 1.
     const std::string folder = m_folder / "Data";
@@ -558,10 +533,9 @@ TEST_F(ParticleSystemFilesTest, ANewSystemIsSavedAndLoadsBack)
     EXPECT_FALSE(std::filesystem::exists(m_folder / "elsewhere/lost.lorq_effect"));
 }
 
-TEST_F(ParticleSystemFilesTest, ASavedSystemLoadsWithItsCurvesAndASecondRootReadsTheSameHierarchy)
-{
+TEST_F(ParticleSystemFilesTest, ASavedSystemLoadsWithItsCurvesAndASecondRootReadsTheSameHierarchy) {
     auto original = BuildSystem(1);
-    Find(original, "smoke")->curves["Rate"][1] = MakeCurve({{0.0f, 0.0f}});  // no empty entry to come back changed
+    Find(original, "smoke")->curves["Rate"][1] = MakeCurve({{0.0f, 0.0f}}); // no empty entry to come back changed
     m_root->SaveParticleSystem(original, m_folder / "Data", "fire.lorq_effect");
     const std::string bytes = OrvexTest::ReadWholeFile(m_folder / "Data/fire.lorq_effect");
     const std::vector<std::string> described = Describe(original);

@@ -16,24 +16,21 @@ struct FakeContext : IPortingContext {
     bool IsLeftHanded() const override { return leftHanded; }
 };
 
-std::shared_ptr<IDeviceTypeInfo> Builtin(const char* name)
-{
+std::shared_ptr<IDeviceTypeInfo> Builtin(const char* name) {
     CPortingManager manager;
     auto profile = manager.GetDeviceByName(name);
     EXPECT_NE(profile, nullptr) << name;
     return profile;
 }
 
-std::string Attr(const std::shared_ptr<IDeviceTypeInfo>& profile, const char* key)
-{
+std::string Attr(const std::shared_ptr<IDeviceTypeInfo>& profile, const char* key) {
     const char* v = profile->GetAttribute(key);
     return v ? v : "(none)";
 }
 
 // ------------------------------------------------------------------ built-in table
 
-TEST(DeviceProfiles, BuiltInTable)
-{
+TEST(DeviceProfiles, BuiltInTable) {
     struct Row {
         const char* name;
         const char* display;
@@ -76,8 +73,7 @@ TEST(DeviceProfiles, BuiltInTable)
     EXPECT_EQ(other.GetDevices(), devices);
 }
 
-TEST(DeviceProfiles, LookupsAndAttributes)
-{
+TEST(DeviceProfiles, LookupsAndAttributes) {
     CPortingManager manager;
     auto windows = manager.GetDeviceByName("windows");
     ASSERT_NE(windows, nullptr);
@@ -107,8 +103,7 @@ TEST(DeviceProfiles, LookupsAndAttributes)
     EXPECT_EQ(Attr(Builtin("metro"), "Dictionaries"), "text.xml,text_ios.xml,text_metro.xml");
 }
 
-TEST(DeviceProfiles, SettingsTextLayout)
-{
+TEST(DeviceProfiles, SettingsTextLayout) {
     const std::string windows = GetBuiltInDeviceSettingsText(1);
     EXPECT_EQ(windows.rfind("AtlasDownscaleFactor.SceneType(Location) = 1.0;"
                             "AtlasDownscaleFactor.SceneType(HO)       = 1.0;",
@@ -123,8 +118,7 @@ TEST(DeviceProfiles, SettingsTextLayout)
     EXPECT_EQ(GetBuiltInDeviceSettingsText(12), "");
 }
 
-TEST(DeviceProfiles, SettingsAndResolutionParsing)
-{
+TEST(DeviceProfiles, SettingsAndResolutionParsing) {
     EXPECT_EQ(ParseResolutionList("800x480:1, 10x:1, 0x5:1, 4x3:0, 5x5"),
               (std::vector<SDeviceResolution>{{800, 480, 1.0f}}));
     EXPECT_EQ(ParseResolutionList(" 1024x768:2 ,abcx3:1,3:1x2, -4x3:1,7x9:0.5"),
@@ -145,8 +139,7 @@ TEST(DeviceProfiles, SettingsAndResolutionParsing)
 
 // ------------------------------------------------------------------ groups
 
-TEST(PortingManager, DeviceOrderDecidesTheGroup)
-{
+TEST(PortingManager, DeviceOrderDecidesTheGroup) {
     FakeContext root;
     CPortingManager manager(&root);
     root.device = manager.GetDeviceByName("ipad");
@@ -170,8 +163,7 @@ TEST(PortingManager, DeviceOrderDecidesTheGroup)
     EXPECT_EQ(rootless.ChooseGroup({"c"}), -1);
 }
 
-TEST(PortingManager, BindingsPerDevice)
-{
+TEST(PortingManager, BindingsPerDevice) {
     CPortingManager manager;
     auto ipad = manager.GetDeviceByName("ipad");
     auto iphone = manager.GetDeviceByName("iphone");
@@ -192,8 +184,7 @@ TEST(PortingManager, BindingsPerDevice)
     EXPECT_EQ(all, (std::vector<std::string>{"", "hd", "sd", "z"}));
 }
 
-TEST(PortingManager, SelectedDeviceAndNote)
-{
+TEST(PortingManager, SelectedDeviceAndNote) {
     CPortingManager manager;
     EXPECT_EQ(manager.GetSelectedDevice(), nullptr);
     EXPECT_EQ(manager.GetNote(), "");
@@ -217,8 +208,7 @@ TEST(PortingManager, SelectedDeviceAndNote)
 
 // ------------------------------------------------------------------ settings readers
 
-TEST(PortingManager, DragOffsetAndDictionaries)
-{
+TEST(PortingManager, DragOffsetAndDictionaries) {
     FakeContext root;
     CPortingManager manager(&root);
     EXPECT_EQ(manager.GetDragOffset(), (vec2{0.0f, 0.0f}));
@@ -237,17 +227,16 @@ TEST(PortingManager, DragOffsetAndDictionaries)
     EXPECT_EQ(manager.GetDictionaries(), "text.xml;text_ios.xml;text_metro.xml");
 
     auto custom = CreateDeviceProfile(99, "custom", "Custom", {}, DEVICE_CLASS_ANDROID);
-    custom->SetAttribute("DragOffset", "12");  // no ":": no offset
+    custom->SetAttribute("DragOffset", "12"); // no ":": no offset
     root.device = custom;
     root.leftHanded = false;
     EXPECT_EQ(manager.GetDragOffset(), (vec2{0.0f, 0.0f}));
     EXPECT_EQ(manager.GetDictionaries(), "");
 }
 
-TEST(PortingManager, LowResourceDecision)
-{
+TEST(PortingManager, LowResourceDecision) {
     struct Case {
-        const char* profile;  // null: no profile
+        const char* profile; // null: no profile
         int32_t mode;
         float width, height;
         bool low;
@@ -259,15 +248,15 @@ TEST(PortingManager, LowResourceDecision)
         {"iphone", 7, 0, 0, false},
         {nullptr, 0, 0, 0, false},
         {"windows", 0, 0, 0, false},
-        {"iphone", 0, 0, 0, true},  // (480, 320) against (480.5, 320.5)
+        {"iphone", 0, 0, 0, true}, // (480, 320) against (480.5, 320.5)
         {"android_smartphone_low", 0, 800, 480, false},
         {"android_smartphone_low", 0, 0, 0, true},
-        {"android_smartphone_low", 0, 480, 0, true},  // one size missing: the first resolution
-        {"android_smartphone", 0, 0, 0, false},  // 800 x 480
+        {"android_smartphone_low", 0, 480, 0, true}, // one size missing: the first resolution
+        {"android_smartphone", 0, 0, 0, false},      // 800 x 480
         {"android_smartphone", 0, 480.5f, 320.5f, true},
         {"iphone4", 0, 0, 0, false},
         {"iphone4", 0, 100, 100, false},
-        {"ipad", 0, 0, 0, false},  // limit 0:0
+        {"ipad", 0, 0, 0, false}, // limit 0:0
     };
     CPortingManager manager;
     for (const Case& c : cases) {
@@ -283,8 +272,7 @@ TEST(PortingManager, LowResourceDecision)
     EXPECT_FALSE(DecideLowResources(bare, 0, 0, 0));
 }
 
-TEST(PortingManager, DeviceClasses)
-{
+TEST(PortingManager, DeviceClasses) {
     EXPECT_EQ(GetDeviceClassOf(nullptr), DEVICE_CLASS_NONE);
     EXPECT_EQ(GetDeviceClassOf(Builtin("metro")), DEVICE_CLASS_METRO);
     const bool desktop[] = {false, true, true, false, false, false};

@@ -12,14 +12,12 @@ using Orvex::SProjectEventRecord;
 using Orvex::WithPostingDelay;
 
 // A stand-in target; records never look inside their target.
-std::shared_ptr<CHierarchyObject> StandInTarget(const std::shared_ptr<int>& owner)
-{
+std::shared_ptr<CHierarchyObject> StandInTarget(const std::shared_ptr<int>& owner) {
     return std::shared_ptr<CHierarchyObject>(owner, reinterpret_cast<CHierarchyObject*>(owner.get()));
 }
 
 void ExpectRecord(const SProjectEventRecord& r, int32_t code, int32_t v1, int32_t v2,
-                  const std::shared_ptr<CHierarchyObject>& target)
-{
+                  const std::shared_ptr<CHierarchyObject>& target) {
     EXPECT_EQ(r.code, code);
     EXPECT_EQ(r.value1, v1);
     EXPECT_EQ(r.value2, v2);
@@ -28,8 +26,7 @@ void ExpectRecord(const SProjectEventRecord& r, int32_t code, int32_t v1, int32_
     EXPECT_EQ(r.hasDelay, 0);
 }
 
-TEST(ProjectEventRecordTest, ConstructorsFillTheirArgumentsAndNothingElse)
-{
+TEST(ProjectEventRecordTest, ConstructorsFillTheirArgumentsAndNothingElse) {
     auto owner = std::make_shared<int>(0);
     auto target = StandInTarget(owner);
     ExpectRecord(SProjectEventRecord(11, 22, 7), 7, 11, 22, nullptr);
@@ -39,8 +36,7 @@ TEST(ProjectEventRecordTest, ConstructorsFillTheirArgumentsAndNothingElse)
     ExpectRecord(SProjectEventRecord(11, 22, 7, target), 7, 11, 22, target);
 }
 
-TEST(ProjectEventRecordTest, PostingDelayDecidesWhoseDelayApplies)
-{
+TEST(ProjectEventRecordTest, PostingDelayDecidesWhoseDelayApplies) {
     const SProjectEventRecord plain(1, 2, 3);
     const SProjectEventRecord zero = WithPostingDelay(plain, 0.0f);
     EXPECT_EQ(zero.hasDelay, 1); // its own delay of 0, not the project's default
@@ -55,8 +51,7 @@ TEST(ProjectEventRecordTest, PostingDelayDecidesWhoseDelayApplies)
     EXPECT_EQ(WithPostingDelay(plain, std::nanf("")).hasDelay, 0);
 }
 
-TEST(ProjectEventRecordTest, DelayedCopySharesTheTarget)
-{
+TEST(ProjectEventRecordTest, DelayedCopySharesTheTarget) {
     auto owner = std::make_shared<int>(0);
     std::weak_ptr<int> watch = owner;
     {

@@ -12,24 +12,21 @@ using Strings = std::vector<std::string>;
 // Records which reader was asked, with which path, and answers as set up.
 class FakeSources : public Orvex::IResourceFileSources {
 public:
-    bool ListImageFrames(const std::string& path, Strings& frames) override
-    {
+    bool ListImageFrames(const std::string& path, Strings& frames) override {
         asked.push_back("image " + path);
         if (!imageReadable)
             return false;
         frames = {"frame_0.png", "frame_1.png"};
         return true;
     }
-    bool ListEffectTextures(const std::string& path, Strings& textures) override
-    {
+    bool ListEffectTextures(const std::string& path, Strings& textures) override {
         asked.push_back("effect " + path);
         if (!effectKnown)
             return false;
         textures = {"spark.png", "smoke.png"};
         return true;
     }
-    bool ResolveMovieSource(const std::string& name, std::string& source) override
-    {
+    bool ResolveMovieSource(const std::string& name, std::string& source) override {
         asked.push_back("movie " + name);
         if (!movieChosen)
             return false;
@@ -43,8 +40,7 @@ public:
     bool movieChosen = true;
 };
 
-TEST(ResourceFileListTest, EachKindListsItsFiles)
-{
+TEST(ResourceFileListTest, EachKindListsItsFiles) {
     struct Case {
         const char* path;
         bool known;
@@ -74,8 +70,7 @@ TEST(ResourceFileListTest, EachKindListsItsFiles)
     }
 }
 
-TEST(ResourceFileListTest, UnreadableResourcesLeaveTheOutputAlone)
-{
+TEST(ResourceFileListTest, UnreadableResourcesLeaveTheOutputAlone) {
     FakeSources sources;
     sources.imageReadable = false;
     sources.effectKnown = false;

@@ -12,7 +12,8 @@ namespace TextRoutinesTest_ {
 
 using Parts = std::vector<std::string>;
 
-const std::string kAnB = "a\xC3\xB1" "b";  // a, n with tilde, b: four bytes
+const std::string kAnB = "a\xC3\xB1"
+                         "b"; // a, n with tilde, b: four bytes
 
 TEST(TextRoutinesText, CaseInsensitiveEquality) {
     EXPECT_TRUE(EqualsNoCaseCStr("Hello", "hELLO"));
@@ -22,11 +23,14 @@ TEST(TextRoutinesText, CaseInsensitiveEquality) {
 }
 
 TEST(TextRoutinesText, InPlaceCaseMapping) {
-    std::string s = "\xC3\x84" "BC";
+    std::string s = "\xC3\x84"
+                    "BC";
     ToLowerAscii(s);
-    EXPECT_EQ(s, "\xC3\x84" "bc");
+    EXPECT_EQ(s, "\xC3\x84"
+                 "bc");
     ToUpperAscii(s);
-    EXPECT_EQ(s, "\xC3\x84" "BC");
+    EXPECT_EQ(s, "\xC3\x84"
+                 "BC");
     std::string withZero("ab\0cd", 5);
     ToUpperAscii(withZero);
     EXPECT_EQ(withZero, std::string("AB\0cd", 5));
@@ -50,7 +54,7 @@ TEST(TextRoutinesUtf8, CountingAndCutting) {
     const char* lone = "\x80";
     EXPECT_EQ(Utf8CharCount(lone, lone + 1), 1u);
     EXPECT_EQ(Utf8Length(""), 0u);
-    const char cut[] = {'a', '\xE2', '\x82'};  // a three-byte sequence cut by the end
+    const char cut[] = {'a', '\xE2', '\x82'}; // a three-byte sequence cut by the end
     EXPECT_EQ(Utf8CharCount(cut, cut + 3), 2u);
 
     EXPECT_EQ(Utf8Substr(kAnB, 1, 1), "\xC3\xB1");
@@ -63,9 +67,12 @@ TEST(TextRoutinesUtf8, CountingAndCutting) {
 
     std::string inserted = "ab";
     Utf8InsertCodePoint(inserted, 1, 0x20AC);
-    EXPECT_EQ(inserted, "a\xE2\x82\xAC" "b");
+    EXPECT_EQ(inserted, "a\xE2\x82\xAC"
+                        "b");
     Utf8InsertCodePoint(inserted, 0, 0x1F600);
-    EXPECT_EQ(inserted, "\xF0\x9F\x98\x80" "a\xE2\x82\xAC" "b");
+    EXPECT_EQ(inserted, "\xF0\x9F\x98\x80"
+                        "a\xE2\x82\xAC"
+                        "b");
     Utf8InsertCodePoint(inserted, 4, 'z');
     EXPECT_EQ(Utf8Substr(inserted, 4, 1), "z");
 }
@@ -89,10 +96,7 @@ TEST(TextRoutinesText, ReplaceAll) {
         std::string text, find, replacement, result;
     };
     const Case cases[] = {
-        {"aaaa", "aa", "aaa", "aaaaaa"},
-        {"a.b.c", ".", "::", "a::b::c"},
-        {"abc", "x", "y", "abc"},
-        {"xx", "x", "", ""},
+        {"aaaa", "aa", "aaa", "aaaaaa"}, {"a.b.c", ".", "::", "a::b::c"}, {"abc", "x", "y", "abc"}, {"xx", "x", "", ""},
         {"abc", "", "y", "abc"},
     };
     for (const auto& c : cases) {
@@ -137,12 +141,8 @@ TEST(TextRoutinesFiles, FileTitle) {
         const char* title;
     };
     const Case cases[] = {
-        {"gfx/fonts/title.orvexeffect", "title"},
-        {"a.b/c", "c"},
-        {"plain", "plain"},
-        {"dir\\sub\\file.tar.gz", "file.tar"},
-        {"dir/", ""},
-        {".hidden", ""},
+        {"gfx/fonts/title.orvexeffect", "title"}, {"a.b/c", "c"}, {"plain", "plain"},
+        {"dir\\sub\\file.tar.gz", "file.tar"},    {"dir/", ""},   {".hidden", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GetFileTitle(c.name), c.title) << c.name;
@@ -205,8 +205,8 @@ TEST(TextRoutinesBits, Vec2Direction) {
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
-        {0, 0, 4},   {-0.0f, 0, 4}, {0, 2, 3},  {0.5f, -2, 2}, {3, 1, 1},
-        {-3, 1, 0},  {1, 1, 4},     {-2, 2, 4}, {nan, 1, 4},   {1, nan, 4},
+        {0, 0, 4},  {-0.0f, 0, 4}, {0, 2, 3},  {0.5f, -2, 2}, {3, 1, 1},
+        {-3, 1, 0}, {1, 1, 4},     {-2, 2, 4}, {nan, 1, 4},   {1, nan, 4},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Vec2Direction(vec2{c.x, c.y}), c.direction) << c.x << "," << c.y;

@@ -16,21 +16,16 @@
 namespace Orvex {
 namespace {
 
-std::shared_ptr<IXMLNode> Parse(const std::string& text)
-{
-    return ParseXML(text.data(), text.size());
-}
+std::shared_ptr<IXMLNode> Parse(const std::string& text) { return ParseXML(text.data(), text.size()); }
 
-std::string SaveText(const IXMLNode& node)
-{
+std::string SaveText(const IXMLNode& node) {
     std::string out;
     node.Save(out);
     return out;
 }
 
 // Names of a node's children, joined by ",".
-std::string ChildNames(const std::shared_ptr<IXMLNode>& node)
-{
+std::string ChildNames(const std::shared_ptr<IXMLNode>& node) {
     std::string names;
     for (unsigned i = 0; i < node->GetChildCount(); ++i) {
         if (i)
@@ -41,8 +36,7 @@ std::string ChildNames(const std::shared_ptr<IXMLNode>& node)
 }
 
 // The event stream of a document as "S:name[attr=value...]", "E:name", "T:text".
-std::string Events(const std::string& text)
-{
+std::string Events(const std::string& text) {
     CXMLSaxParser parser;
     std::string out;
     if (!parser.Open(text.data(), text.size()))
@@ -77,8 +71,7 @@ struct EventCase {
     const char* events;
 };
 
-TEST(XmlSaxParser, EventStreams)
-{
+TEST(XmlSaxParser, EventStreams) {
     // clang-format off
     const EventCase cases[] = {
         {"<a>text</a>", "S:a T:text"},
@@ -120,8 +113,7 @@ TEST(XmlSaxParser, EventStreams)
         EXPECT_EQ(Events(c.document), c.events) << c.document;
 }
 
-TEST(XmlSaxParser, FailureFlagAndOpen)
-{
+TEST(XmlSaxParser, FailureFlagAndOpen) {
     CXMLSaxParser parser;
     EXPECT_FALSE(parser.Open("", 0));
     EXPECT_TRUE(parser.HasFailed());
@@ -145,8 +137,7 @@ TEST(XmlSaxParser, FailureFlagAndOpen)
 
 // ------------------------------------------------------------------ tree building
 
-TEST(XmlTree, TextClosesItsElement)
-{
+TEST(XmlTree, TextClosesItsElement) {
     auto r = Parse("<r><x><a>t</a><b/></x></r>");
     EXPECT_STREQ(r->GetName(), "r");
     ASSERT_EQ(r->GetChildCount(), 1u);
@@ -166,8 +157,7 @@ TEST(XmlTree, TextClosesItsElement)
     EXPECT_EQ(ChildNames(rs), "s");
 }
 
-TEST(XmlTree, TextsAndAttributes)
-{
+TEST(XmlTree, TextsAndAttributes) {
     auto a = Parse("<a>text</a>");
     EXPECT_STREQ(a->GetText(), "text");
     EXPECT_FALSE(a->IsTextEmpty());
@@ -184,8 +174,7 @@ TEST(XmlTree, TextsAndAttributes)
     EXPECT_TRUE(Parse("<a x=\"\"/>")->HasAttribute("x"));
 }
 
-TEST(XmlTree, MalformedInputKeepsWhatWasRead)
-{
+TEST(XmlTree, MalformedInputKeepsWhatWasRead) {
     auto r = Parse("<r><a/><b x=1/><c/></r>");
     EXPECT_STREQ(r->GetName(), "r");
     EXPECT_EQ(ChildNames(r), "a");
@@ -209,8 +198,7 @@ TEST(XmlTree, MalformedInputKeepsWhatWasRead)
 }
 
 // Written texts are escaped and parsed trees decode the five entities.
-TEST(XmlTree, EntitiesDecodedInTrees)
-{
+TEST(XmlTree, EntitiesDecodedInTrees) {
     auto a = Parse("<a v=\"&amp;&lt;&gt;&quot;&apos;\" w=\"&nbsp;&#39;&amp &\">1 &lt; 2 &amp;&amp; &unknown;</a>");
     EXPECT_STREQ(a->GetAttribute("v"), "&<>\"'");
     EXPECT_STREQ(a->GetAttribute("w"), "&nbsp;&#39;&amp &");
@@ -228,8 +216,7 @@ TEST(XmlTree, EntitiesDecodedInTrees)
     EXPECT_STREQ(b->GetText(), "0123456789abcdefghijklmnopqrstuvwxyz &");
 }
 
-TEST(XmlTree, UserTextSurvivesWriteAndRead)
-{
+TEST(XmlTree, UserTextSurvivesWriteAndRead) {
     const std::string nasty = "say \"hi\" <b> & 'bye' &amp; </a><x y=\"";
     auto root = CreateXMLNode();
     root->SetName("r");
@@ -254,8 +241,7 @@ TEST(XmlTree, UserTextSurvivesWriteAndRead)
 
 // ------------------------------------------------------------------ writing
 
-TEST(XmlWriter, LayoutTabsAndSortedAttributes)
-{
+TEST(XmlWriter, LayoutTabsAndSortedAttributes) {
     auto root = CreateXMLNode();
     root->SetName("Workbook");
     root->SetAttribute("b", "2");
@@ -264,34 +250,32 @@ TEST(XmlWriter, LayoutTabsAndSortedAttributes)
     sheet->SetName("Sheet");
     auto row = sheet->AddChild();
     row->SetName("Row");
-    row->SetAttribute("k", "");  // absent value: still written
+    row->SetAttribute("k", ""); // absent value: still written
     row->AddChild()->SetName("Empty");
     auto data = row->AddChild();
     data->SetName("Data");
     data->SetText("x");
-    root->AddChild();  // no name: nothing written
+    root->AddChild(); // no name: nothing written
     auto attrOnly = root->AddChild();
     attrOnly->SetName("Column");
     attrOnly->SetAttribute("w", "200");
 
-    EXPECT_EQ(SaveText(*root),
-              "<Workbook a=\"1\" b=\"2\">\n"
-              "\t<Sheet>\n"
-              "\t\t<Row k=\"\">\n"
-              "\t\t\t<Empty/>\n"
-              "\t\t\t<Data>x</Data>\n"
-              "\t\t</Row>\n"
-              "\t</Sheet>\n"
-              "\t<Column w=\"200\"/>\n"
-              "</Workbook>\n");
+    EXPECT_EQ(SaveText(*root), "<Workbook a=\"1\" b=\"2\">\n"
+                               "\t<Sheet>\n"
+                               "\t\t<Row k=\"\">\n"
+                               "\t\t\t<Empty/>\n"
+                               "\t\t\t<Data>x</Data>\n"
+                               "\t\t</Row>\n"
+                               "\t</Sheet>\n"
+                               "\t<Column w=\"200\"/>\n"
+                               "</Workbook>\n");
 
     auto unnamed = CreateXMLNode();
     unnamed->AddChild()->SetName("child");
     EXPECT_EQ(SaveText(*unnamed), "");
 }
 
-TEST(XmlWriter, IndentationStopsBelowDepthTen)
-{
+TEST(XmlWriter, IndentationStopsBelowDepthTen) {
     auto root = CreateXMLNode();
     root->SetName("d0");
     auto node = root;
@@ -309,8 +293,7 @@ TEST(XmlWriter, IndentationStopsBelowDepthTen)
 
 // An element holding both a text and children is written with its children:
 // the text would end the element when read and drop them.
-TEST(XmlWriter, ChildrenWinOverText)
-{
+TEST(XmlWriter, ChildrenWinOverText) {
     auto root = CreateXMLNode();
     root->SetName("r");
     auto x = root->AddChild();
@@ -332,8 +315,7 @@ TEST(XmlWriter, ChildrenWinOverText)
 
 // ------------------------------------------------------------------ element operations
 
-TEST(XmlNodeOps, ChildrenAndNames)
-{
+TEST(XmlNodeOps, ChildrenAndNames) {
     auto r = Parse("<r><a i=\"1\"/><b/><a i=\"2\"/></r>");
     ASSERT_EQ(r->GetChildCount(), 3u);
     EXPECT_EQ(r->GetChild(3), nullptr);
@@ -349,7 +331,7 @@ TEST(XmlNodeOps, ChildrenAndNames)
     EXPECT_FALSE(r->IsName("R"));
     EXPECT_FALSE(r->IsName(std::string("r\0x", 3)));
 
-    r->RemoveChild(4);  // out of range
+    r->RemoveChild(4); // out of range
     EXPECT_EQ(r->GetChildCount(), 4u);
     auto removed = r->GetChild(0);
     r->RemoveChild(0);
@@ -372,8 +354,7 @@ TEST(XmlNodeOps, ChildrenAndNames)
     EXPECT_EQ(ChildNames(r), "b,a,");
 }
 
-TEST(XmlNodeOps, SettersReplaceParsedAndOwnedTexts)
-{
+TEST(XmlNodeOps, SettersReplaceParsedAndOwnedTexts) {
     auto a = Parse("<a k=\"parsed\">parsed text</a>");
     a->SetAttribute("k", "owned");
     EXPECT_STREQ(a->GetAttribute("k"), "owned");
@@ -394,8 +375,7 @@ TEST(XmlNodeOps, SettersReplaceParsedAndOwnedTexts)
     EXPECT_EQ(SaveText(*a), "");
 }
 
-TEST(XmlNodeOps, LoadReplacesContent)
-{
+TEST(XmlNodeOps, LoadReplacesContent) {
     auto node = Parse("<r a=\"1\"><x/><y><z/></y></r>");
     node->SetAttribute("owned", "yes");
     auto y = node->GetChild(1);
@@ -433,8 +413,7 @@ TEST(XmlNodeOps, LoadReplacesContent)
 
 // Parsed elements that were changed release what they took when their
 // document goes (the leak checker watches this test).
-TEST(XmlNodeOps, ChangedParsedElementsReleaseWhatTheyOwn)
-{
+TEST(XmlNodeOps, ChangedParsedElementsReleaseWhatTheyOwn) {
     std::string saved;
     {
         auto r = Parse("<r><a k=\"v\">t</a><b><c/></b></r>");
@@ -450,26 +429,24 @@ TEST(XmlNodeOps, ChangedParsedElementsReleaseWhatTheyOwn)
         b->GetChild(0)->Load(std::string("<reloaded><kid/></reloaded>"));
         r->Save(saved);
     }
-    EXPECT_EQ(saved,
-              "<r>\n"
-              "\t<renamed k=\"owned value\" new=\"attribute\">owned text</renamed>\n"
-              "\t<b>\n"
-              "\t\t<reloaded>\n"
-              "\t\t\t<kid/>\n"
-              "\t\t</reloaded>\n"
-              "\t\t<extra>\n"
-              "\t\t\t<deep>\n"
-              "\t\t\t\t<er x=\"1\"/>\n"
-              "\t\t\t</deep>\n"
-              "\t\t</extra>\n"
-              "\t</b>\n"
-              "</r>\n");
+    EXPECT_EQ(saved, "<r>\n"
+                     "\t<renamed k=\"owned value\" new=\"attribute\">owned text</renamed>\n"
+                     "\t<b>\n"
+                     "\t\t<reloaded>\n"
+                     "\t\t\t<kid/>\n"
+                     "\t\t</reloaded>\n"
+                     "\t\t<extra>\n"
+                     "\t\t\t<deep>\n"
+                     "\t\t\t\t<er x=\"1\"/>\n"
+                     "\t\t\t</deep>\n"
+                     "\t\t</extra>\n"
+                     "\t</b>\n"
+                     "</r>\n");
 }
 
 // Parsed children and children added later share one list: removing and
 // handing them out keeps each one's own handle.
-TEST(XmlNodeOps, ParsedAndAddedChildrenInOneList)
-{
+TEST(XmlNodeOps, ParsedAndAddedChildrenInOneList) {
     auto r = Parse("<r><a/><b/><c/><d/><e/></r>");
     std::vector<std::shared_ptr<IXMLNode>> added;
     for (int i = 0; i < 5; ++i) {
@@ -479,23 +456,22 @@ TEST(XmlNodeOps, ParsedAndAddedChildrenInOneList)
     EXPECT_EQ(ChildNames(r), "a,b,c,d,e,n0,n1,n2,n3,n4");
     r->RemoveChild(1);
     const size_t parkedBefore = GetDetachedXMLNodeCount();
-    r->RemoveChild(5);  // n1
+    r->RemoveChild(5); // n1
     EXPECT_EQ(GetDetachedXMLNodeCount(), parkedBefore + 1);
     EXPECT_EQ(ChildNames(r), "a,c,d,e,n0,n2,n3,n4");
     EXPECT_EQ(r->GetChild(4), added[0]);
     EXPECT_EQ(r->GetChild(7), added[4]);
     EXPECT_EQ(r->PeekChild(5), added[2].get());
-    EXPECT_STREQ(added[1]->GetName(), "");  // emptied when removed
+    EXPECT_STREQ(added[1]->GetName(), ""); // emptied when removed
     auto c = r->GetChild(1);
     EXPECT_STREQ(c->GetName(), "c");
     r.reset();
-    EXPECT_STREQ(c->GetName(), "c");  // the handle keeps the document
+    EXPECT_STREQ(c->GetName(), "c"); // the handle keeps the document
 }
 
 // The non-virtual reads for walks give what the virtual reads give, on
 // parsed elements, changed ones and ones made by AddChild.
-TEST(XmlNodeOps, WalkReadsAgreeWithTheInterface)
-{
+TEST(XmlNodeOps, WalkReadsAgreeWithTheInterface) {
     auto root = Parse("<OBJECT CLASSNAME=\"CPanel\" GUID=\"1:2\" NAME=\"a\"><SCHEMA><PROPERTY NAME=\"P\">t</PROPERTY>"
                       "<PROPERTY NAME=\"Q\"/></SCHEMA><OBJECT NAME=\"b\"/><OBJECTS/><OBJEC/></OBJECT>");
     auto added = root->AddChild();
@@ -504,7 +480,7 @@ TEST(XmlNodeOps, WalkReadsAgreeWithTheInterface)
     added->SetAttribute("EMPTY", "");
     added->SetText("owned");
     root->GetChild(0)->SetAttribute("GUID", "");
-    root->AddChild();  // no name at all
+    root->AddChild(); // no name at all
 
     const CXMLNodeEx* x = CXMLNodeEx::From(*root);
     ASSERT_NE(x, nullptr);
@@ -530,8 +506,7 @@ TEST(XmlNodeOps, WalkReadsAgreeWithTheInterface)
     EXPECT_EQ(visited, 9u);
 }
 
-TEST(XmlNodeOps, ParsedTextsOutliveTheRootHandle)
-{
+TEST(XmlNodeOps, ParsedTextsOutliveTheRootHandle) {
     std::shared_ptr<IXMLNode> child;
     {
         auto r = Parse("<r><c k=\"v\">t</c></r>");
@@ -542,8 +517,7 @@ TEST(XmlNodeOps, ParsedTextsOutliveTheRootHandle)
     EXPECT_STREQ(child->GetText(), "t");
 }
 
-TEST(XmlNodeOps, DeepDocumentsNeedNoDeepStack)
-{
+TEST(XmlNodeOps, DeepDocumentsNeedNoDeepStack) {
     const int depth = 200000;
     std::string doc;
     doc.reserve(static_cast<size_t>(depth) * 8);
@@ -562,15 +536,14 @@ TEST(XmlNodeOps, DeepDocumentsNeedNoDeepStack)
 
     auto copy = CreateXMLNode();
     copy->Load(std::move(saved));
-    root.reset();  // destroys 200000 nested elements
-    copy->Load(std::string("<a/>"));  // detaches them from the copy
+    root.reset();                    // destroys 200000 nested elements
+    copy->Load(std::string("<a/>")); // detaches them from the copy
     ReleaseDetachedXMLNodes();
     EXPECT_STREQ(copy->GetName(), "a");
 }
 
 // The "id" attributes of elements, joined by ",".
-std::string Ids(const std::vector<const IXMLNode*>& elements)
-{
+std::string Ids(const std::vector<const IXMLNode*>& elements) {
     std::string ids;
     for (const IXMLNode* e : elements) {
         if (!ids.empty())
@@ -583,8 +556,7 @@ std::string Ids(const std::vector<const IXMLNode*>& elements)
 // Collecting named elements from a freshly parsed document, a part of it
 // and a changed tree: document order, names matched whole, nesting counted
 // along each path only, later top-level elements under the first.
-TEST(XmlNodeOps, CollectElementsNamedFreshChangedAndPartial)
-{
+TEST(XmlNodeOps, CollectElementsNamedFreshChangedAndPartial) {
     const std::string doc = "<OBJECT id=\"1\"><OBJ id=\"x\"/><OBJECTS id=\"y\"/>"
                             "<S><P><OBJECT id=\"2\"><OBJECT id=\"3\"/></OBJECT></P></S>"
                             "<OBJECT id=\"4\"/></OBJECT><OBJECT id=\"5\"><OBJECT id=\"6\"/></OBJECT>";
@@ -625,8 +597,7 @@ TEST(XmlNodeOps, CollectElementsNamedFreshChangedAndPartial)
     EXPECT_EQ(Ids(found), "1,3,4,5,6");
 }
 
-TEST(XmlNodeOps, LargeDocumentsReadTheSameCopiedOrMoved)
-{
+TEST(XmlNodeOps, LargeDocumentsReadTheSameCopiedOrMoved) {
     // Several megabytes: the copy and the tree go into large blocks.
     std::string doc = "<root>";
     const int count = 70000;
@@ -658,8 +629,7 @@ TEST(XmlNodeOps, LargeDocumentsReadTheSameCopiedOrMoved)
     }
 }
 
-TEST(XmlNodeOps, StreamsParseFromTheirPositionAsTheirBytesDo)
-{
+TEST(XmlNodeOps, StreamsParseFromTheirPositionAsTheirBytesDo) {
     // A stream's bytes from its position on, small and large (read into a
     // kept large block), give the tree those bytes give; a large document
     // parsed while another is alive, and again after both went, reads
@@ -706,14 +676,23 @@ TEST(XmlNodeOps, StreamsParseFromTheirPositionAsTheirBytesDo)
     EXPECT_STREQ(ParseXML(empty)->GetName(), "");
 }
 
-TEST(XmlNodeOps, NameHeadsTellShortNamesApart)
-{
+TEST(XmlNodeOps, NameHeadsTellShortNamesApart) {
     // Heads of texts of every length up to past the limit, read with
     // various bytes after their ends, and of the same names as known
     // strings: a text has a head exactly when it is shorter than 16 bytes,
     // and two heads are equal exactly when the names are.
-    std::vector<std::string> names = {"", "C", "CPanel", "CPanel2", "CPanelX", "CPassiveElement", "CPassiveElemen",
-                                      "CLocationSwitcher", "CKeyVec2", "CKeyVec", "THierKind1", "THierKind19"};
+    std::vector<std::string> names = {"",
+                                      "C",
+                                      "CPanel",
+                                      "CPanel2",
+                                      "CPanelX",
+                                      "CPassiveElement",
+                                      "CPassiveElemen",
+                                      "CLocationSwitcher",
+                                      "CKeyVec2",
+                                      "CKeyVec",
+                                      "THierKind1",
+                                      "THierKind19"};
     for (size_t n = 0; n <= 17; ++n)
         names.push_back(std::string(n, 'a'));
     for (const std::string& after : {std::string(20, '\0'), std::string(20, 'a'), std::string(20, '\xff')}) {
@@ -759,8 +738,7 @@ class RecordingWatcher final : public IXMLTreeWatcher {
 public:
     explicit RecordingWatcher(std::vector<std::string> passOver) : m_passOver(std::move(passOver)) {}
 
-    bool OnElement(const CXMLNodeEx& element, const CXMLNodeEx* parent) override
-    {
+    bool OnElement(const CXMLNodeEx& element, const CXMLNodeEx* parent) override {
         const size_t index = m_seen.size();
         m_seen.push_back(&element);
         log.push_back("+" + std::string(element.Name()) + "#" + std::to_string(index) + "<" + IndexOf(parent));
@@ -775,8 +753,7 @@ public:
     std::vector<std::string> log;
 
 private:
-    std::string IndexOf(const CXMLNodeEx* element) const
-    {
+    std::string IndexOf(const CXMLNodeEx* element) const {
         for (size_t i = 0; i < m_seen.size(); ++i) {
             if (m_seen[i] == element)
                 return "#" + std::to_string(i);
@@ -787,8 +764,7 @@ private:
     std::vector<const CXMLNodeEx*> m_seen;
 };
 
-TEST(XmlTree, WatchersAreToldOfWhatTheyAskFor)
-{
+TEST(XmlTree, WatchersAreToldOfWhatTheyAskFor) {
     // What a watcher that passes over some elements is told must be what a
     // watcher told of everything sees, less the insides and the closes of
     // those elements (for the document element: every later element). The
@@ -818,8 +794,8 @@ TEST(XmlTree, WatchersAreToldOfWhatTheyAskFor)
     struct Element {
         std::string name;
         size_t depth = 0;
-        bool inside = false;      // under a passed-over element
-        bool passedOver = false;  // passed over itself
+        bool inside = false;     // under a passed-over element
+        bool passedOver = false; // passed over itself
     };
     auto shape = [](const std::vector<std::string>& log, const std::string& passOver) {
         std::vector<std::string> out;
@@ -828,7 +804,7 @@ TEST(XmlTree, WatchersAreToldOfWhatTheyAskFor)
         auto indexAt = [](const std::string& entry, size_t from) {
             const char* digits = entry.c_str() + from + 1;
             return std::isdigit(static_cast<unsigned char>(*digits)) ? static_cast<size_t>(std::atol(digits))
-                                                                      : SIZE_MAX;
+                                                                     : SIZE_MAX;
         };
         for (const std::string& entry : log) {
             if (entry[0] == '+') {
@@ -882,13 +858,12 @@ TEST(XmlTree, WatchersAreToldOfWhatTheyAskFor)
     // The first document, spelled out: the passed-over elements are told
     // of, with their parents, and nothing inside them is.
     const std::vector<std::string> first = told(documents[0], {"skip"});
-    const std::vector<std::string> spelled = {"+doc#0<-", "+a#1<#0",  "+skip#2<#1", "+c#3<#1", "/#3",
-                                              "/#1",      "+skip#4<#0", "+skip#5<#0", "+d#6<#0", "/#6", "/#0"};
+    const std::vector<std::string> spelled = {"+doc#0<-",   "+a#1<#0",    "+skip#2<#1", "+c#3<#1", "/#3", "/#1",
+                                              "+skip#4<#0", "+skip#5<#0", "+d#6<#0",    "/#6",     "/#0"};
     EXPECT_EQ(first, spelled);
 }
 
-TEST(XmlNodeOps, FileRoundTrip)
-{
+TEST(XmlNodeOps, FileRoundTrip) {
     const std::string path = testing::TempDir() + "orvex_xml_roundtrip.xml";
     auto root = CreateXMLNode();
     root->SetName("cfg");
@@ -907,15 +882,13 @@ TEST(XmlNodeOps, FileRoundTrip)
 
 // ------------------------------------------------------------------ pull reader
 
-std::shared_ptr<CXMLSaxParser> OpenParser(const std::string& text)
-{
+std::shared_ptr<CXMLSaxParser> OpenParser(const std::string& text) {
     auto parser = std::make_shared<CXMLSaxParser>();
     parser->Open(text.data(), text.size());
     return parser;
 }
 
-TEST(XmlSaxReader, WalksASpreadsheet)
-{
+TEST(XmlSaxReader, WalksASpreadsheet) {
     const std::string doc =
         "<?xml version=\"1.0\"?>\n"
         "<Workbook xmlns=\"urn\">\n"
@@ -961,12 +934,11 @@ TEST(XmlSaxReader, WalksASpreadsheet)
     EXPECT_TRUE(r.Find(XML_EVENT_END, "Workbook", false));
 }
 
-TEST(XmlSaxReader, SkipAndFailure)
-{
+TEST(XmlSaxReader, SkipAndFailure) {
     CXMLSaxReader r;
     EXPECT_TRUE(r.IsFailed());
     EXPECT_FALSE(r.Open(nullptr));
-    EXPECT_FALSE(r.Is(XML_EVENT_NONE, nullptr, false));  // failed reader
+    EXPECT_FALSE(r.Is(XML_EVENT_NONE, nullptr, false)); // failed reader
 
     // Skip passes whole elements, including ones closed by a text.
     ASSERT_TRUE(r.Open(OpenParser("<r><a><b>t</b><c/><b/></a><d x=\"1\"/></r>")));
@@ -1014,8 +986,7 @@ struct RefElement {
     std::vector<RefElement*> children;
 };
 
-std::string Describe(const RefElement& e)
-{
+std::string Describe(const RefElement& e) {
     std::string out = e.name + "{";
     for (const auto& [k, v] : e.attributes)
         out += k + "=" + v + ";";
@@ -1028,8 +999,7 @@ std::string Describe(const RefElement& e)
     return out + ")";
 }
 
-std::string Describe(const IXMLNode& e)
-{
+std::string Describe(const IXMLNode& e) {
     std::string out = std::string(e.GetName()) + "{";
     // Attributes in name order, read back through the lookups.
     const auto* x = dynamic_cast<const CXMLNodeEx*>(&e);
@@ -1046,8 +1016,7 @@ std::string Describe(const IXMLNode& e)
     return out + ")";
 }
 
-std::string ReferenceTree(const std::string& text)
-{
+std::string ReferenceTree(const std::string& text) {
     std::vector<std::unique_ptr<RefElement>> all;
     auto root = std::make_unique<RefElement>();
     CXMLSaxParser parser;
@@ -1090,8 +1059,7 @@ std::string ReferenceTree(const std::string& text)
     return Describe(*root);
 }
 
-TEST(XmlTree, LoadAgreesWithTheEventStream)
-{
+TEST(XmlTree, LoadAgreesWithTheEventStream) {
     // clang-format off
     const char* documents[] = {
         "<r><x><a>t</a><b/></x></r>",
@@ -1134,9 +1102,10 @@ TEST(XmlTree, LoadAgreesWithTheEventStream)
     }
 
     // Documents stitched from random pieces of markup.
-    const char* pieces[] = {"<a", "<bb", "<c k='1'", " x=\"2\"", " y='&amp;'", " z = '3'", ">", "/>", "</a>",
-                            "</bb>", "</", "text", " ", "\t\n", "&lt;", "&", "<!-- c -->", "<?p?>", "<!",
-                            "-->", "=", "'", "\"", "<", "/", "<d>v</d>", "<e/>"};
+    const char* pieces[] = {"<a",   "<bb",  "<c k='1'",   " x=\"2\"", " y='&amp;'", " z = '3'", ">",
+                            "/>",   "</a>", "</bb>",      "</",       "text",       " ",        "\t\n",
+                            "&lt;", "&",    "<!-- c -->", "<?p?>",    "<!",         "-->",      "=",
+                            "'",    "\"",   "<",          "/",        "<d>v</d>",   "<e/>"};
     unsigned seed = 7;
     auto next = [&seed](unsigned n) {
         seed = seed * 1103515245u + 12345u;

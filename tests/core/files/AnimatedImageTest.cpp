@@ -10,15 +10,11 @@ using namespace Orvex;
 
 namespace {
 
-bool Parse(CLorqImageParser& parser, const std::string& text)
-{
-    return parser.ParseDocument(std::string(text));
-}
+bool Parse(CLorqImageParser& parser, const std::string& text) { return parser.ParseDocument(std::string(text)); }
 
 } // namespace
 
-TEST(AnimatedImage, ReadsFramesThroughTheFileSystem)
-{
+TEST(AnimatedImage, ReadsFramesThroughTheFileSystem) {
     OrvexTest::TempFolder root;
     OrvexTest::FakeFileSystemServices services(root.Path());
     services.config->SetString("FileSystem.RootPaths", root / "Game");
@@ -67,8 +63,7 @@ TEST(AnimatedImage, ReadsFramesThroughTheFileSystem)
     EXPECT_FALSE(CLorqImageParser(nullptr).Parse("hand.lorqimage"));
 }
 
-TEST(AnimatedImage, DefaultsAndLooseNumbers)
-{
+TEST(AnimatedImage, DefaultsAndLooseNumbers) {
     CLorqImageParser parser(nullptr);
     // No fps, no reference size: every frame 1 s long, full size, no offset.
     ASSERT_TRUE(Parse(parser, R"(<animatedimage blendframes="true" randomstart="1">
@@ -96,8 +91,7 @@ TEST(AnimatedImage, DefaultsAndLooseNumbers)
     EXPECT_FLOAT_EQ(parser.GetFrames()[0].duration, 0.2f);
 }
 
-TEST(AnimatedImage, FailuresKeepTheFramesReadBeforeWithoutDurations)
-{
+TEST(AnimatedImage, FailuresKeepTheFramesReadBeforeWithoutDurations) {
     CLorqImageParser parser(nullptr);
     ASSERT_TRUE(Parse(parser, R"(<animatedimage><frame source="old.png"/></animatedimage>)"));
 
@@ -108,8 +102,8 @@ TEST(AnimatedImage, FailuresKeepTheFramesReadBeforeWithoutDurations)
     EXPECT_EQ(parser.GetImageNames(), (std::vector<std::string>{"a.png", "b.png"}));
 
     const char* failures[] = {
-        R"(<animatedimage fps="2"></animatedimage>)",             // no frames
-        R"(<animation><frame source="a.png"/></animation>)",      // another root
+        R"(<animatedimage fps="2"></animatedimage>)",              // no frames
+        R"(<animation><frame source="a.png"/></animation>)",       // another root
         R"(<animatedimage><frame source="   "/></animatedimage>)", // a blank source
         "not xml at all",
         "",

@@ -29,16 +29,13 @@ using AtlasTestWriter::U32;
 
 using Entries = std::map<std::string, std::shared_ptr<atlas_data>>;
 
-int32_t ReadBinary(const std::string& bytes, Entries& entries)
-{
-    return ReadAtlasBinaryTable(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
-                                [&](const std::string& name, std::shared_ptr<atlas_data> entry) {
-                                    entries[name] = std::move(entry);
-                                });
+int32_t ReadBinary(const std::string& bytes, Entries& entries) {
+    return ReadAtlasBinaryTable(
+        reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+        [&](const std::string& name, std::shared_ptr<atlas_data> entry) { entries[name] = std::move(entry); });
 }
 
-bool ReadXml(const std::string& text, Entries& entries)
-{
+bool ReadXml(const std::string& text, Entries& entries) {
     return ReadAtlasXmlTable(std::string(text), [&](const std::string& name, std::shared_ptr<atlas_data> entry) {
         entries[name] = std::move(entry);
     });
@@ -50,8 +47,7 @@ bool ReadXml(const std::string& text, Entries& entries)
 // The stored forms
 // ---------------------------------------------------------------------------
 
-TEST(AtlasTable, BinaryEntriesAreFractionsOfTheAtlasWithRoundedSizes)
-{
+TEST(AtlasTable, BinaryEntriesAreFractionsOfTheAtlasWithRoundedSizes) {
     Entries entries;
     ASSERT_EQ(ReadBinary(SampleTable(), entries), ATLAS_BINARY_COMPLETE);
     ASSERT_EQ(entries.size(), 3u);
@@ -78,15 +74,13 @@ TEST(AtlasTable, BinaryEntriesAreFractionsOfTheAtlasWithRoundedSizes)
     EXPECT_EQ(flipped->height, 100);
 }
 
-TEST(AtlasTable, ChunksOfAnotherTypeOrVersionAreSkippedByLengthAndCounted)
-{
+TEST(AtlasTable, ChunksOfAnotherTypeOrVersionAreSkippedByLengthAndCounted) {
     Entries entries;
-    const std::string table =
-        File({Pack({Group("a.png", 100, 100,
-                          {Texture("old.png", 0, 1, 0, 1, false, 2), Texture("kept.png", 0, 10, 0, 10),
-                           Chunk(7, "whatever bytes")}),
-                    Chunk(4, Str("texture where a group belongs")),
-                    Group("b.png", 100, 100, {Texture("second.png", 0, 5, 0, 5)})})});
+    const std::string table = File({Pack({Group("a.png", 100, 100,
+                                                {Texture("old.png", 0, 1, 0, 1, false, 2),
+                                                 Texture("kept.png", 0, 10, 0, 10), Chunk(7, "whatever bytes")}),
+                                          Chunk(4, Str("texture where a group belongs")),
+                                          Group("b.png", 100, 100, {Texture("second.png", 0, 5, 0, 5)})})});
     ASSERT_EQ(ReadBinary(table, entries), ATLAS_BINARY_COMPLETE);
     EXPECT_EQ(entries.size(), 2u);
     EXPECT_TRUE(entries.count("kept.png"));
@@ -94,14 +88,14 @@ TEST(AtlasTable, ChunksOfAnotherTypeOrVersionAreSkippedByLengthAndCounted)
 
     // A count of one stops after the first chunk, skipped or not.
     Entries counted;
-    const std::string oneChild = Chunk(3, Str("a.png") + F32(100) + F32(100) + U32(1) +
-                                              Texture("old.png", 0, 1, 0, 1, false, 2) + Texture("next.png", 0, 1, 0, 1));
+    const std::string oneChild =
+        Chunk(3, Str("a.png") + F32(100) + F32(100) + U32(1) + Texture("old.png", 0, 1, 0, 1, false, 2) +
+                     Texture("next.png", 0, 1, 0, 1));
     ASSERT_EQ(ReadBinary(File({Pack({oneChild})}), counted), ATLAS_BINARY_COMPLETE);
     EXPECT_TRUE(counted.empty());
 }
 
-TEST(AtlasTable, OnlyAFileChunkOfVersionOneIsATable)
-{
+TEST(AtlasTable, OnlyAFileChunkOfVersionOneIsATable) {
     Entries entries;
     EXPECT_EQ(ReadBinary(Pack({}), entries), ATLAS_BINARY_NOT_A_TABLE);
     EXPECT_EQ(ReadBinary(Chunk(1, U32(0), 2), entries), ATLAS_BINARY_NOT_A_TABLE);
@@ -113,8 +107,7 @@ TEST(AtlasTable, OnlyAFileChunkOfVersionOneIsATable)
 
 // Every field read from the file is checked against the bytes present: a
 // table that lies fails cleanly, keeping what came before the damage.
-TEST(AtlasTable, DamagedBinaryTablesFailCleanlyKeepingEarlierEntries)
-{
+TEST(AtlasTable, DamagedBinaryTablesFailCleanlyKeepingEarlierEntries) {
     const std::string good = Texture("good.png", 0, 8, 0, 8);
     auto groupWith = [&](const std::string& bad) {
         return Chunk(3, Str("a.png") + F32(64) + F32(64) + U32(2) + good + bad);
@@ -141,8 +134,8 @@ TEST(AtlasTable, DamagedBinaryTablesFailCleanlyKeepingEarlierEntries)
         {"string length past the chunk", File({Pack({groupWith(Chunk(4, U32(0x7FFFFFFF) + "abc"))})}), goodOnly},
         {"texture body cut short", File({Pack({groupWith(Chunk(4, Str("x.png") + F32(1)))})}), goodOnly},
         {"texture body past its own length",
-         File({Pack({groupWith(Chunk(4, Str("x.png") + F32(1)).replace(2, 4, U32(6 + 9)) + F32(2) + F32(3) +
-                               F32(4) + std::string(1, '\0'))})}),
+         File({Pack({groupWith(Chunk(4, Str("x.png") + F32(1)).replace(2, 4, U32(6 + 9)) + F32(2) + F32(3) + F32(4) +
+                               std::string(1, '\0'))})}),
          goodOnly},
         {"count far beyond the chunks",
          File({Pack({Chunk(3, Str("a.png") + F32(64) + F32(64) + U32(0xFFFFFFFFu) + good)})}), goodOnly},
@@ -173,8 +166,7 @@ TEST(AtlasTable, DamagedBinaryTablesFailCleanlyKeepingEarlierEntries)
     }
 }
 
-TEST(AtlasTable, XmlFormLowerCasesNamesAndSkipsWhatItDoesNotKnow)
-{
+TEST(AtlasTable, XmlFormLowerCasesNamesAndSkipsWhatItDoesNotKnow) {
     const std::string text = R"(<?xml version="1.0"?>
 <Other><AtlasData><AtlasPack><AtlasTexture filename="hidden.png"><Texture filename="hidden.png"/></AtlasTexture></AtlasPack></AtlasData></Other>
 <AtlasData>
@@ -209,8 +201,7 @@ TEST(AtlasTable, XmlFormLowerCasesNamesAndSkipsWhatItDoesNotKnow)
     EXPECT_FALSE(entries.at("flag.png")->flipped);
 }
 
-TEST(AtlasTable, XmlTextureWithContentEndsTheReadKeepingEarlierEntries)
-{
+TEST(AtlasTable, XmlTextureWithContentEndsTheReadKeepingEarlierEntries) {
     const std::string text = R"(<AtlasData><AtlasPack><AtlasTexture filename="a.png">
 <Texture filename="first.png" atlas_width="10" atlas_height="10" right="5" bottom="5"/>
 <Texture filename="bad.png" atlas_width="10" atlas_height="10"><Inner/></Texture>
@@ -236,8 +227,7 @@ TEST(AtlasTable, XmlTextureWithContentEndsTheReadKeepingEarlierEntries)
 // Game_de; the current language is "en".
 class AtlasInstall : public ::testing::Test {
 protected:
-    AtlasInstall() : m_services(m_root.Path())
-    {
+    AtlasInstall() : m_services(m_root.Path()) {
         m_services.config->SetString("FileSystem.RootPaths", m_root / "Game");
         std::filesystem::create_directories(m_root / "Game");
         std::filesystem::create_directories(m_root / "Game_en");
@@ -245,14 +235,12 @@ protected:
         m_fileSystem = std::make_shared<CFileSystem>(&m_services);
     }
 
-    void Put(const std::string& relative, const std::string& bytes)
-    {
+    void Put(const std::string& relative, const std::string& bytes) {
         OrvexTest::WriteFileMakingFolders(m_root / relative, bytes);
     }
 
     // A mounted file system and a loaded manager with "UseAtlas" set.
-    std::unique_ptr<CLorqAtlasManager> Loaded()
-    {
+    std::unique_ptr<CLorqAtlasManager> Loaded() {
         EXPECT_TRUE(m_fileSystem->Mount(false, false));
         m_services.config->SetBool("UseAtlas", true);
         auto manager = std::make_unique<CLorqAtlasManager>(m_fileSystem, m_services.config);
@@ -265,8 +253,7 @@ protected:
     std::shared_ptr<CFileSystem> m_fileSystem;
 };
 
-TEST_F(AtlasInstall, LooksUpNamesIgnoringCaseAndAnswersNotFoundForUnknownOnes)
-{
+TEST_F(AtlasInstall, LooksUpNamesIgnoringCaseAndAnswersNotFoundForUnknownOnes) {
     Put("Game/atlas.orvexatlas", SampleTable());
     auto manager = Loaded();
     EXPECT_EQ(manager->GetEntryCount(), 3u);
@@ -310,8 +297,7 @@ TEST_F(AtlasInstall, LooksUpNamesIgnoringCaseAndAnswersNotFoundForUnknownOnes)
     }
 }
 
-TEST(AtlasManager, TransformRectMapsIntoTheEntryAndExchangesAxesWhenFlipped)
-{
+TEST(AtlasManager, TransformRectMapsIntoTheEntryAndExchangesAxesWhenFlipped) {
     CLorqAtlasManager manager(nullptr, nullptr);
     auto entry = std::make_shared<atlas_data>();
     entry->left = 0.5f;
@@ -338,8 +324,7 @@ TEST(AtlasManager, TransformRectMapsIntoTheEntryAndExchangesAxesWhenFlipped)
     EXPECT_FLOAT_EQ(out.bottom, 0.125f);
 }
 
-TEST(AtlasManager, WideImagePiecesOverlapByTwoPixelsAtEachSeam)
-{
+TEST(AtlasManager, WideImagePiecesOverlapByTwoPixelsAtEachSeam) {
     CLorqAtlasManager manager(nullptr, nullptr);
     auto piece = [&](const std::string& name, int32_t w, int32_t h) {
         auto entry = std::make_shared<atlas_data>();
@@ -398,8 +383,7 @@ TEST(AtlasManager, WideImagePiecesOverlapByTwoPixelsAtEachSeam)
     EXPECT_FALSE(manager.GetImageParts("huge", ATLAS_IMAGE_WIDE, names, rects, width, height));
 }
 
-TEST_F(AtlasInstall, UseAtlasAbsentIsWrittenAsFalseAndNothingLoads)
-{
+TEST_F(AtlasInstall, UseAtlasAbsentIsWrittenAsFalseAndNothingLoads) {
     Put("Game/atlas.orvexatlas", SampleTable());
     ASSERT_TRUE(m_fileSystem->Mount(false, false));
     CLorqAtlasManager manager(m_fileSystem, m_services.config);
@@ -416,8 +400,7 @@ TEST_F(AtlasInstall, UseAtlasAbsentIsWrittenAsFalseAndNothingLoads)
     EXPECT_EQ(manager.GetEntryCount(), 3u);
 }
 
-TEST_F(AtlasInstall, XmlIsReadWhenTheBinaryTableIsMissingOrNotATable)
-{
+TEST_F(AtlasInstall, XmlIsReadWhenTheBinaryTableIsMissingOrNotATable) {
     Put("Game/atlas.orvexatlas", Pack({}));
     Put("Game/atlas.xml", R"(<AtlasData><AtlasPack><AtlasTexture filename="x.png">
 <Texture filename="from_xml.png" atlas_width="10" atlas_height="10" right="10" bottom="10"/>
@@ -427,11 +410,10 @@ TEST_F(AtlasInstall, XmlIsReadWhenTheBinaryTableIsMissingOrNotATable)
     EXPECT_EQ(manager->GetEntryCount(), 1u);
 }
 
-TEST_F(AtlasInstall, LanguageTablesOverrideTheRootTable)
-{
+TEST_F(AtlasInstall, LanguageTablesOverrideTheRootTable) {
     Put("Game/atlas.orvexatlas",
-        File({Pack({Group("common.png", 100, 100,
-                          {Texture("sign.png", 0, 10, 0, 10), Texture("tree.png", 0, 20, 0, 20)})})}));
+        File({Pack(
+            {Group("common.png", 100, 100, {Texture("sign.png", 0, 10, 0, 10), Texture("tree.png", 0, 20, 0, 20)})})}));
     Put("Game_en/enatlas.xml", R"(<AtlasData><AtlasPack><AtlasTexture filename="english.png">
 <Texture filename="sign.png" atlas_width="100" atlas_height="100" right="30" bottom="10"/>
 </AtlasTexture></AtlasPack></AtlasData>)");
@@ -457,8 +439,7 @@ TEST_F(AtlasInstall, LanguageTablesOverrideTheRootTable)
     EXPECT_EQ(manager->GetEntryCount(), 2u);
 }
 
-TEST_F(AtlasInstall, ADamagedTableKeepsItsEarlierEntriesAndIsReported)
-{
+TEST_F(AtlasInstall, ADamagedTableKeepsItsEarlierEntriesAndIsReported) {
     std::string table = SampleTable();
     table.resize(table.size() - 10);
     Put("Game/atlas.orvexatlas", table);

@@ -20,8 +20,7 @@ protected:
 INSTANTIATE_TEST_SUITE_P(BufferedAndUnbuffered, FileKinds,
                          ::testing::Values(FILE_KIND_BUFFERED, FILE_KIND_BUFFERED_TOO, FILE_KIND_UNBUFFERED));
 
-TEST_P(FileKinds, MissingFileLeavesTheHandleEmpty)
-{
+TEST_P(FileKinds, MissingFileLeavesTheHandleEmpty) {
     FileHandle file;
     EXPECT_FALSE(file.Open(m_temp / "missing", FILE_MODE_READ, GetParam()));
     EXPECT_FALSE(file.IsOpen());
@@ -35,8 +34,7 @@ TEST_P(FileKinds, MissingFileLeavesTheHandleEmpty)
     file.Close();
 }
 
-TEST_P(FileKinds, SeeksTellsAndSizesAgree)
-{
+TEST_P(FileKinds, SeeksTellsAndSizesAgree) {
     OrvexTest::WriteWholeFile(m_temp / "f", "0123456789");
     FileHandle file(m_temp / "f", FILE_MODE_READ, GetParam());
     ASSERT_TRUE(file.IsOpen());
@@ -64,8 +62,7 @@ TEST_P(FileKinds, SeeksTellsAndSizesAgree)
     EXPECT_TRUE(file.IsOpen()) << "closed, but the handle keeps the file object";
 }
 
-TEST_P(FileKinds, EmptyFileHasSizeZero)
-{
+TEST_P(FileKinds, EmptyFileHasSizeZero) {
     OrvexTest::WriteWholeFile(m_temp / "empty", "");
     FileHandle file(m_temp / "empty", FILE_MODE_READ, GetParam());
     ASSERT_TRUE(file.IsOpen());
@@ -73,8 +70,7 @@ TEST_P(FileKinds, EmptyFileHasSizeZero)
     EXPECT_EQ(file.Tell(), 0);
 }
 
-TEST_P(FileKinds, FailedOpenKeepsTheFileAlreadyHeld)
-{
+TEST_P(FileKinds, FailedOpenKeepsTheFileAlreadyHeld) {
     OrvexTest::WriteWholeFile(m_temp / "f", "abc");
     FileHandle file(m_temp / "f", FILE_MODE_READ, GetParam());
     ASSERT_TRUE(file.IsOpen());
@@ -85,8 +81,7 @@ TEST_P(FileKinds, FailedOpenKeepsTheFileAlreadyHeld)
     EXPECT_EQ(std::string(buffer, 3), "abc");
 }
 
-TEST_P(FileKinds, BadModeOrKindTouchesNothing)
-{
+TEST_P(FileKinds, BadModeOrKindTouchesNothing) {
     FileHandle file;
     EXPECT_FALSE(file.Open(m_temp / "new", 3, GetParam()));
     EXPECT_FALSE(file.Open(m_temp / "new", -1, GetParam()));
@@ -95,8 +90,7 @@ TEST_P(FileKinds, BadModeOrKindTouchesNothing)
     EXPECT_FALSE(OrvexTest::Exists(m_temp / "new"));
 }
 
-TEST(FileBuffered, WriteModesCreateOrEmptyAndWbPlusReadsBack)
-{
+TEST(FileBuffered, WriteModesCreateOrEmptyAndWbPlusReadsBack) {
     TempFolder temp;
     OrvexTest::WriteWholeFile(temp / "f", "old contents");
     {
@@ -118,8 +112,7 @@ TEST(FileBuffered, WriteModesCreateOrEmptyAndWbPlusReadsBack)
     }
 }
 
-TEST(FileBuffered, SingleBytes)
-{
+TEST(FileBuffered, SingleBytes) {
     TempFolder temp;
     auto file = CreateBufferedFile(temp / "b", FILE_MODE_WRITE_READ);
     ASSERT_TRUE(file);
@@ -136,8 +129,7 @@ TEST(FileBuffered, SingleBytes)
     EXPECT_FALSE(CreateBufferedFile(temp / "b", 7));
 }
 
-TEST(FileUnbuffered, WritingNeedsAnExistingFileAndKeepsOrAppends)
-{
+TEST(FileUnbuffered, WritingNeedsAnExistingFileAndKeepsOrAppends) {
     TempFolder temp;
     FileHandle file;
     EXPECT_FALSE(file.Open(temp / "f", FILE_MODE_WRITE, FILE_KIND_UNBUFFERED));
@@ -162,8 +154,7 @@ TEST(FileUnbuffered, WritingNeedsAnExistingFileAndKeepsOrAppends)
     EXPECT_EQ(raw->PutChar('q'), -1) << "read-only";
 }
 
-TEST(FileNames, WhereLogicalNamesOpen)
-{
+TEST(FileNames, WhereLogicalNamesOpen) {
     TempFolder temp;
     EnvGuard env;
     env.ClearUserFolders();
@@ -198,8 +189,7 @@ TEST(FileNames, WhereLogicalNamesOpen)
     EXPECT_EQ(FileHandle::ResolveName(temp / "data/Saves/a.lrq"), temp / "data/Saves/a.lrq");
 }
 
-TEST(FileNames, NoUserFolderMeansNoWrite)
-{
+TEST(FileNames, NoUserFolderMeansNoWrite) {
     TempFolder temp;
     EnvGuard env;
     env.ClearUserFolders();

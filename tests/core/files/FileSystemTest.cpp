@@ -27,8 +27,7 @@ protected:
     std::string P(const std::string& relative) const { return m_root / relative; }
 
     // Roots relative to the install, ";"-separated.
-    void SetRoots(const std::string& roots)
-    {
+    void SetRoots(const std::string& roots) {
         std::vector<std::string> parts;
         SplitString(roots, ";", parts, true);
         std::string absolute;
@@ -37,8 +36,7 @@ protected:
         m_services.config->SetString("FileSystem.RootPaths", absolute);
     }
 
-    void Package(const std::string& base, const OrvexTest::EntryList& entries)
-    {
+    void Package(const std::string& base, const OrvexTest::EntryList& entries) {
         ASSERT_TRUE(WriteTestPackage(P(base), entries));
     }
 
@@ -52,8 +50,7 @@ protected:
 
 namespace {
 
-std::vector<std::string> Names(const std::vector<SListedFile>& files)
-{
+std::vector<std::string> Names(const std::vector<SListedFile>& files) {
     std::vector<std::string> names;
     for (const SListedFile& file : files)
         names.push_back(file.name);
@@ -66,8 +63,7 @@ std::vector<std::string> Names(const std::vector<SListedFile>& files)
 // The mount
 // ---------------------------------------------------------------------------
 
-TEST_F(Install, WriterMadePackagesMountWithPrecedenceCaseFoldingAndLanguages)
-{
+TEST_F(Install, WriterMadePackagesMountWithPrecedenceCaseFoldingAndLanguages) {
     Package("Data", {{"shared.txt", "data-shared"}, {"data.bin", "d"}, {"menu.png", "data-menu"}});
     Package("Game", {{"shared.txt", "game-shared"}, {"Title.PNG", "title"}, {"menu.png", "game-menu"}});
     Package("Game_en", {{"shared.txt", "en-shared"}, {"text.xml", "en-text"}});
@@ -110,8 +106,7 @@ TEST_F(Install, WriterMadePackagesMountWithPrecedenceCaseFoldingAndLanguages)
     EXPECT_EQ(fileSystem.GetLanguageCount(), 3);
 }
 
-TEST_F(Install, PackNamesFollowRootsResolutionAndLanguage)
-{
+TEST_F(Install, PackNamesFollowRootsResolutionAndLanguage) {
     Package("Game", {});
     Package("Game_de", {});
     m_services.config->SetString("CURRENT_LANGUAGE", "DE");
@@ -132,8 +127,7 @@ TEST_F(Install, PackNamesFollowRootsResolutionAndLanguage)
     EXPECT_TRUE(lowResolution.IsLowResolution());
 }
 
-TEST_F(Install, LanguageFallsBackToEnglishWithoutAGameRoot)
-{
+TEST_F(Install, LanguageFallsBackToEnglishWithoutAGameRoot) {
     SetRoots("Data;Other");
     Folder("Game_de");
     Loose("Data/a.txt", "a");
@@ -145,8 +139,7 @@ TEST_F(Install, LanguageFallsBackToEnglishWithoutAGameRoot)
     EXPECT_EQ(fileSystem.GetLanguage(), "en");
 }
 
-TEST_F(Install, MissingRequiredPackagesFailTheMountWithNoPacks)
-{
+TEST_F(Install, MissingRequiredPackagesFailTheMountWithNoPacks) {
     struct Case {
         const char* what;
         std::vector<const char*> packages;
@@ -177,9 +170,7 @@ TEST_F(Install, MissingRequiredPackagesFailTheMountWithNoPacks)
         CFileSystem fileSystem(&services);
         ScopedLogCapture log;
         EXPECT_EQ(fileSystem.Mount(c.requirePacks, false), c.mounts) << c.what;
-        EXPECT_EQ(log.Text().find("Required data package") != std::string::npos,
-                  !c.mounts)
-            << c.what;
+        EXPECT_EQ(log.Text().find("Required data package") != std::string::npos, !c.mounts) << c.what;
         EXPECT_EQ(services.startupError, c.mounts ? "" : "no_packs") << c.what;
         if (c.mounts && !c.onlyPacks) {
             EXPECT_TRUE(fileSystem.FileExists("loose.txt")) << c.what;
@@ -190,8 +181,7 @@ TEST_F(Install, MissingRequiredPackagesFailTheMountWithNoPacks)
     }
 }
 
-TEST_F(Install, OnlyPacksIgnoresLooseFiles)
-{
+TEST_F(Install, OnlyPacksIgnoresLooseFiles) {
     Package("Game", {{"a.txt", "packed"}});
     Package("Game_en", {});
     Loose("Game/a.txt", "loose");
@@ -203,8 +193,7 @@ TEST_F(Install, OnlyPacksIgnoresLooseFiles)
     EXPECT_FALSE(fileSystem.FileExists("b.txt"));
 }
 
-TEST_F(Install, LooseFilesWalkBreadthFirstAndReportDuplicates)
-{
+TEST_F(Install, LooseFilesWalkBreadthFirstAndReportDuplicates) {
     Package("Game", {{"packed.txt", "p"}});
     Package("Game_en", {});
     Loose("Data/x/a.png", "data-a");
@@ -226,16 +215,18 @@ TEST_F(Install, LooseFilesWalkBreadthFirstAndReportDuplicates)
     const std::vector<uint8_t>& bytes = report->GetData();
     const std::string text(bytes.begin(), bytes.end());
     EXPECT_EQ(text, "<h3>Duplicated files</h3>"
-                    "<b>b.png</b>: " + P("Data/sub") + "\\b.png, " + P("Game") + "/b.png</br>"
-                    "<b>a.png</b>: " + P("Game/y") + "\\a.png, " + P("Data/x") + "/a.png</br>");
+                    "<b>b.png</b>: " +
+                        P("Data/sub") + "\\b.png, " + P("Game") +
+                        "/b.png</br>"
+                        "<b>a.png</b>: " +
+                        P("Game/y") + "\\a.png, " + P("Data/x") + "/a.png</br>");
     // A map built for the report holds loose files only, until the next refresh.
     EXPECT_FALSE(fileSystem.FileExists("packed.txt"));
     fileSystem.Refresh(nullptr);
     EXPECT_TRUE(fileSystem.FileExists("packed.txt"));
 }
 
-TEST_F(Install, NamesDifferingOnlyInCaseResolveTheSameWayEveryTime)
-{
+TEST_F(Install, NamesDifferingOnlyInCaseResolveTheSameWayEveryTime) {
     Loose("Data/Menu.png", "upper");
     Loose("Data/menu.png", "lower");
     Loose("Data/MENU.png", "all-upper");
@@ -249,8 +240,7 @@ TEST_F(Install, NamesDifferingOnlyInCaseResolveTheSameWayEveryTime)
     }
 }
 
-TEST_F(Install, DiskNamesAreFoundWhateverTheirCase)
-{
+TEST_F(Install, DiskNamesAreFoundWhateverTheirCase) {
     Package("Data", {{"d.txt", "data"}});
     Package("Game", {{"g.txt", "game"}});
     Package("Game_en", {{"e.txt", "english"}});
@@ -276,8 +266,7 @@ TEST_F(Install, DiskNamesAreFoundWhateverTheirCase)
     EXPECT_EQ(MatchDiskNameCase(P("data/nothing/LOOSE.TXT")), P("Data/nothing/LOOSE.TXT"));
 }
 
-TEST_F(Install, AutoRefreshOnlyForTheValueOne)
-{
+TEST_F(Install, AutoRefreshOnlyForTheValueOne) {
     for (const char* value : {"1", "true"}) {
         TempFolder root;
         FakeFileSystemServices services(root.Path());
@@ -295,8 +284,7 @@ TEST_F(Install, AutoRefreshOnlyForTheValueOne)
 // Reading, listing and queries
 // ---------------------------------------------------------------------------
 
-TEST_F(Install, OpenReadGivesLooseFilesEntriesMemoryCopiesAndDiskPaths)
-{
+TEST_F(Install, OpenReadGivesLooseFilesEntriesMemoryCopiesAndDiskPaths) {
     Package("Game", {{"Packed.Bin", "packed-bytes"}});
     Package("Game_en", {});
     Loose("Game/loose.txt", "loose");
@@ -327,8 +315,7 @@ TEST_F(Install, OpenReadGivesLooseFilesEntriesMemoryCopiesAndDiskPaths)
     EXPECT_FALSE(fileSystem.OpenRead("loose.txt", false));
 }
 
-TEST_F(Install, ListsAndQueriesOverTheMap)
-{
+TEST_F(Install, ListsAndQueriesOverTheMap) {
     Package("Game", {{"Menu.PNG", "12345"}, {"music.ogg", "1"}, {"noext", "1"}});
     Package("Game_en", {{"text.XML", "123"}});
     Loose("Data/sub/map.png", "12");
@@ -361,8 +348,7 @@ TEST_F(Install, ListsAndQueriesOverTheMap)
     EXPECT_EQ(roots, (std::vector<std::string>{P("Data"), P("Game")}));
 }
 
-TEST_F(Install, ProjectFileIsChosenByName)
-{
+TEST_F(Install, ProjectFileIsChosenByName) {
     Package("Game", {{"other.lorqproject", "x"}, {"brevanta.lorqproject", "x"}});
     Package("Game_en", {});
     CFileSystem fileSystem(&m_services);
@@ -383,8 +369,7 @@ TEST_F(Install, ProjectFileIsChosenByName)
     EXPECT_EQ(other.GetProjectFile(), "alpha.lorqbinproj");
 }
 
-TEST_F(Install, UnmountedPackagesKeepTheirEntriesReadable)
-{
+TEST_F(Install, UnmountedPackagesKeepTheirEntriesReadable) {
     Package("Game", {{"kept.txt", "still here"}});
     Package("Game_en", {});
     CFileSystem fileSystem(&m_services);

@@ -25,8 +25,7 @@ using OrvexTest::WriteTestPackage;
 // Game.lrq (holding "packed.txt") and Game_en.lrq.
 class Mounted : public ::testing::Test {
 protected:
-    Mounted() : m_services(m_root.Path())
-    {
+    Mounted() : m_services(m_root.Path()) {
         m_services.config->SetString("FileSystem.RootPaths", P("Data") + ";" + P("Game"));
         std::filesystem::create_directories(P("Data"));
         WriteFileMakingFolders(P("Game/a/n.txt"), "old");
@@ -37,8 +36,7 @@ protected:
 
     std::string P(const std::string& relative) const { return m_root / relative; }
 
-    bool Write(const std::string& name, const std::string& folder, uint32_t flags, const std::string& bytes)
-    {
+    bool Write(const std::string& name, const std::string& folder, uint32_t flags, const std::string& bytes) {
         std::shared_ptr<IStreamWriter> writer = m_fileSystem.OpenWrite(name, folder, flags);
         if (!writer)
             return false;
@@ -55,16 +53,15 @@ protected:
 // OpenWrite
 // ---------------------------------------------------------------------------
 
-TEST_F(Mounted, NewNamesAreWrittenIntoTheGivenMountedFolderAndMapped)
-{
+TEST_F(Mounted, NewNamesAreWrittenIntoTheGivenMountedFolderAndMapped) {
     ASSERT_TRUE(Write("n.sav", P("Data/saves"), 0, "first"));
     EXPECT_EQ(ReadWholeFile(P("Data/saves/n.sav")), "first");
     EXPECT_EQ(m_fileSystem.GetFilePath("N.SAV"), P("Data/saves") + "/n.sav");
     EXPECT_EQ(ReadMapped(m_fileSystem, "n.sav"), "first");
 
     EXPECT_FALSE(Write("n.sav", P("Data/saves"), WRITE_NEW_ONLY, "second"));
-    EXPECT_FALSE(Write("fresh.sav", "", 0, "x"));              // no folder for a new name
-    EXPECT_FALSE(Write("fresh.sav", P("Elsewhere"), 0, "x"));  // not a mounted folder
+    EXPECT_FALSE(Write("fresh.sav", "", 0, "x"));             // no folder for a new name
+    EXPECT_FALSE(Write("fresh.sav", P("Elsewhere"), 0, "x")); // not a mounted folder
     EXPECT_FALSE(Write("fresh.sav", P("Data"), WRITE_ALLOW_MAPPED, "x"));
     EXPECT_FALSE(Write("fresh.sav", "", WRITE_RELOCATE, "x"));
     EXPECT_FALSE(Exists(P("Elsewhere")));
@@ -77,8 +74,7 @@ TEST_F(Mounted, NewNamesAreWrittenIntoTheGivenMountedFolderAndMapped)
     EXPECT_EQ(ReadWholeFile(P("Data/saves/n.sav")), "ab");
 }
 
-TEST_F(Mounted, MappedNamesAreRewrittenInPlaceOrRelocated)
-{
+TEST_F(Mounted, MappedNamesAreRewrittenInPlaceOrRelocated) {
     ASSERT_TRUE(Write("N.txt", P("Data"), 0, "rewritten"));
     EXPECT_EQ(ReadWholeFile(P("Game/a/n.txt")), "rewritten");
     EXPECT_FALSE(Exists(P("Data/N.txt")));
@@ -93,8 +89,7 @@ TEST_F(Mounted, MappedNamesAreRewrittenInPlaceOrRelocated)
     EXPECT_EQ(ReadWholeFile(P("Data/n.txt")), "again");
 }
 
-TEST_F(Mounted, PackageEntriesAndVanishedFilesAreReplacedByLooseFiles)
-{
+TEST_F(Mounted, PackageEntriesAndVanishedFilesAreReplacedByLooseFiles) {
     ASSERT_TRUE(Write("packed.txt", P("Game"), 0, "loose now"));
     EXPECT_EQ(m_fileSystem.GetFilePath("packed.txt"), P("Game") + "/packed.txt");
     EXPECT_EQ(ReadMapped(m_fileSystem, "packed.txt"), "loose now");
@@ -104,8 +99,7 @@ TEST_F(Mounted, PackageEntriesAndVanishedFilesAreReplacedByLooseFiles)
     EXPECT_EQ(ReadWholeFile(P("Data/new/n.txt")), "recreated");
 }
 
-TEST_F(Mounted, WritingOutsideTheMountedFoldersLeavesTheMapAlone)
-{
+TEST_F(Mounted, WritingOutsideTheMountedFoldersLeavesTheMapAlone) {
     EXPECT_FALSE(Write("report.html", P("Data/x"), WRITE_OUTSIDE, "x"));
     EXPECT_FALSE(Write("report.html", "", WRITE_OUTSIDE, "x"));
     EXPECT_FALSE(Write("n.txt", P("dumps/"), WRITE_OUTSIDE, "x")); // a mapped name
@@ -124,16 +118,14 @@ TEST_F(Mounted, WritingOutsideTheMountedFoldersLeavesTheMapAlone)
 // Folders, deleting, renaming, copying
 // ---------------------------------------------------------------------------
 
-TEST_F(Mounted, FoldersAreCreatedOnlyInsideMountedFolders)
-{
+TEST_F(Mounted, FoldersAreCreatedOnlyInsideMountedFolders) {
     m_fileSystem.CreateFolder(P("Elsewhere/x"));
     EXPECT_FALSE(Exists(P("Elsewhere")));
     m_fileSystem.CreateFolder(P("Data/one/two"));
     EXPECT_TRUE(std::filesystem::is_directory(P("Data/one/two")));
 }
 
-TEST_F(Mounted, DeletingJoinsFolderAndNameAsGiven)
-{
+TEST_F(Mounted, DeletingJoinsFolderAndNameAsGiven) {
     WriteFileMakingFolders(P("Data/n"), "x");
     WriteFileMakingFolders(P("Datan"), "y");
     m_fileSystem.DeleteFile(P("Data"), "n");
@@ -158,8 +150,7 @@ TEST_F(Mounted, DeletingJoinsFolderAndNameAsGiven)
     EXPECT_FALSE(m_fileSystem.RenameDiskFile(P("Game/a/n.txt"), P("Game/a/o.txt")));
 }
 
-TEST_F(Mounted, TheProgramFolderIsNeverDeletedOrCleared)
-{
+TEST_F(Mounted, TheProgramFolderIsNeverDeletedOrCleared) {
     ScopedLogCapture log;
     for (const char* path : {"", ".", "./", "/", " \\ "}) {
         m_fileSystem.DeleteFolder(path);
@@ -169,8 +160,7 @@ TEST_F(Mounted, TheProgramFolderIsNeverDeletedOrCleared)
     EXPECT_TRUE(std::filesystem::exists("/proc/self/exe"));
 }
 
-TEST_F(Mounted, CopiesOutGiveThePlainBytes)
-{
+TEST_F(Mounted, CopiesOutGiveThePlainBytes) {
     EnvGuard environment;
     environment.Set("HOME", m_root.Path());
     environment.Set("XDG_CONFIG_HOME", P("config"));
@@ -197,8 +187,7 @@ TEST_F(Mounted, CopiesOutGiveThePlainBytes)
 // Package files
 // ---------------------------------------------------------------------------
 
-TEST_F(Mounted, SavedGamesRoundTripThroughPackageFiles)
-{
+TEST_F(Mounted, SavedGamesRoundTripThroughPackageFiles) {
     std::shared_ptr<IPackageFactory> save;
     {
         ScopedLogCapture log; // no folder yet: no output
@@ -236,8 +225,7 @@ TEST_F(Mounted, SavedGamesRoundTripThroughPackageFiles)
     EXPECT_FALSE(Exists(P("saves/Save_05.lrq")));
 }
 
-TEST_F(Mounted, PackSelectionFollowsTheDeviceAndTheGameUse)
-{
+TEST_F(Mounted, PackSelectionFollowsTheDeviceAndTheGameUse) {
     WriteFileMakingFolders(P("Data/y.orvexeffect"), "e");
     WriteFileMakingFolders(P("Data/groups.xml"), "<GROUP NAME=\"x\"/>");
     WriteFileMakingFolders(P("Data/text.xml"), "<texts/>");
@@ -252,12 +240,12 @@ TEST_F(Mounted, PackSelectionFollowsTheDeviceAndTheGameUse)
         bool packed;
     };
     const Case windows[] = {
-        {"x.wav", true}, {"x.caf", false}, {"unused.wav", false}, {"font_big.pvr", false},
-        {"Font_Big.DDS", true}, {"tex.pkm", true}, {"a.desc", true}, {"menu.lorqmap", false},
+        {"x.wav", true},        {"x.caf", false},         {"unused.wav", false},   {"font_big.pvr", false},
+        {"Font_Big.DDS", true}, {"tex.pkm", true},        {"a.desc", true},        {"menu.lorqmap", false},
         {"menu.lorqbin", true}, {"y.lorq_effect", false}, {"w.lorq_effect", true}, {"z.png", false},
-        {"used.png", true}, {"unused.jpg", false}, {"clip.ogv", false}, {"clip_alpha.webm", true},
-        {"other.webm", false}, {"m.ogg", true}, {"groups.xml", false}, {"text.xml", true},
-        {"absent.xml", true}, {"g.lorqproject", true}, {"noext", false}, {"x.txt", false},
+        {"used.png", true},     {"unused.jpg", false},    {"clip.ogv", false},     {"clip_alpha.webm", true},
+        {"other.webm", false},  {"m.ogg", true},          {"groups.xml", false},   {"text.xml", true},
+        {"absent.xml", true},   {"g.lorqproject", true},  {"noext", false},        {"x.txt", false},
     };
     for (const Case& c : windows)
         EXPECT_EQ(ShouldPackFile(c.name, m_fileSystem, &m_services), c.packed) << c.name;
@@ -278,8 +266,7 @@ TEST_F(Mounted, PackSelectionFollowsTheDeviceAndTheGameUse)
     EXPECT_FALSE(ShouldPackFile("g.lorqproject", m_fileSystem, &m_services));
 }
 
-TEST_F(Mounted, BuildPacksWritesOneIndexedPackagePerFolder)
-{
+TEST_F(Mounted, BuildPacksWritesOneIndexedPackagePerFolder) {
     WriteFileMakingFolders(P("Data/level.lorqbin"), "level");
     WriteFileMakingFolders(P("Data/sub/menu.lorqmap"), "never");
     WriteFileMakingFolders(P("Data/sub/sound.wav"), "wave");

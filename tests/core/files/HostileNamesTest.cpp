@@ -35,7 +35,7 @@ using OrvexTest::WriteTestPackage;
 // Names a hostile package or caller may hand over: every one climbs out,
 // names a folder, or carries a folder, drive or prefix.
 const char* const kHostileNames[] = {
-    "../x.txt", "..\\x.txt", "sub/../../x.txt", "..", ".", "sub/..", "/abs.txt", "\\abs.txt",
+    "../x.txt", "..\\x.txt", "sub/../../x.txt",    "..",      ".", "sub/..", "/abs.txt", "\\abs.txt",
     "C:x.txt",  "C:\\x.txt", "program_data:x.txt", "a/b.txt",
 };
 
@@ -43,12 +43,11 @@ const char* const kHostileNames[] = {
 // The lexical rules
 // ---------------------------------------------------------------------------
 
-TEST(PathNames, NormalFormsAndContainment)
-{
+TEST(PathNames, NormalFormsAndContainment) {
     const struct {
         const char* path;
         const char* normal;
-    // clang-format off
+        // clang-format off
     } forms[] = {
         {"", ""},
         {".", ""},
@@ -71,7 +70,7 @@ TEST(PathNames, NormalFormsAndContainment)
         const char* path;
         const char* folder;
         bool inside;
-    // clang-format off
+        // clang-format off
     } containment[] = {
         {"Data", "Data", true},
         {"data/Sub/x", "DATA", true},
@@ -97,7 +96,7 @@ TEST(PathNames, NormalFormsAndContainment)
         const char* folder;
         const char* name;
         const char* joined;
-    // clang-format off
+        // clang-format off
     } joins[] = {
         {"Data", "x.txt", "Data/x.txt"},
         {"dumps/", "report.html", "dumps/report.html"},
@@ -141,8 +140,7 @@ TEST(PathNames, NormalFormsAndContainment)
 
 // A chained package written entry by entry with raw index entries, so that
 // it can hold names the writer refuses.
-bool WriteRawPackage(const std::string& base, const EntryList& entries)
-{
+bool WriteRawPackage(const std::string& base, const EntryList& entries) {
     CPackageCreator creator(base, "", -1);
     uint32_t position = PackageFormat::kHeaderSize;
     for (const auto& [name, bytes] : entries) {
@@ -158,8 +156,7 @@ bool WriteRawPackage(const std::string& base, const EntryList& entries)
     return creator.Finish();
 }
 
-TEST(HostilePackages, TheWriterRefusesNamesThatAreNotBareAndKeepsThePackageWhole)
-{
+TEST(HostilePackages, TheWriterRefusesNamesThatAreNotBareAndKeepsThePackageWhole) {
     TempFolder folder;
     CPackageCreator creator(folder / "Save", "", -1);
     {
@@ -181,8 +178,7 @@ TEST(HostilePackages, TheWriterRefusesNamesThatAreNotBareAndKeepsThePackageWhole
     EXPECT_EQ(ReadAll(entry), "good");
 }
 
-TEST(HostilePackages, MountingLeavesOutEntriesThatAreNotBareWithOneWarning)
-{
+TEST(HostilePackages, MountingLeavesOutEntriesThatAreNotBareWithOneWarning) {
     TempFolder folder;
     EntryList entries = {{"first.txt", "one"}};
     for (const char* name : kHostileNames)
@@ -212,8 +208,7 @@ TEST(HostilePackages, MountingLeavesOutEntriesThatAreNotBareWithOneWarning)
 // target).
 using Snapshot = std::map<std::string, std::string>;
 
-Snapshot TakeSnapshot(const std::string& root)
-{
+Snapshot TakeSnapshot(const std::string& root) {
     Snapshot files;
     std::error_code error;
     for (auto it = std::filesystem::recursive_directory_iterator(root, error);
@@ -230,8 +225,7 @@ Snapshot TakeSnapshot(const std::string& root)
 }
 
 // The snapshot without what lies inside the folder.
-Snapshot Outside(Snapshot files, const std::string& folder)
-{
+Snapshot Outside(Snapshot files, const std::string& folder) {
     for (auto it = files.begin(); it != files.end();)
         it = it->first.rfind(folder + "/", 0) == 0 ? files.erase(it) : std::next(it);
     return files;
@@ -240,8 +234,7 @@ Snapshot Outside(Snapshot files, const std::string& folder)
 // T/install/Data and T/install/Game are the roots; the user's home is T/home.
 class HostileInstall : public ::testing::Test {
 protected:
-    HostileInstall() : m_services(m_root.Path())
-    {
+    HostileInstall() : m_services(m_root.Path()) {
         m_environment.Set("HOME", P("home"));
         m_environment.Set("XDG_CONFIG_HOME", P("home/.config"));
         m_environment.Unset("XDG_DESKTOP_DIR");
@@ -264,8 +257,7 @@ protected:
 
     std::string P(const std::string& relative) const { return m_root / relative; }
 
-    bool Write(const std::string& name, const std::string& folder, uint32_t flags)
-    {
+    bool Write(const std::string& name, const std::string& folder, uint32_t flags) {
         std::shared_ptr<IStreamWriter> writer = m_fileSystem.OpenWrite(name, folder, flags);
         if (!writer)
             return false;
@@ -279,8 +271,7 @@ protected:
     CFileSystem m_fileSystem{&m_services};
 };
 
-TEST_F(HostileInstall, NothingIsWrittenDeletedOrRenamedOutsideItsFolder)
-{
+TEST_F(HostileInstall, NothingIsWrittenDeletedOrRenamedOutsideItsFolder) {
     const std::string data = P("install/Data");
     const std::string dumps = P("install/dumps");
     const std::string desktop = P("home/Desktop");
@@ -338,8 +329,7 @@ TEST_F(HostileInstall, NothingIsWrittenDeletedOrRenamedOutsideItsFolder)
     EXPECT_EQ(ReadMapped(m_fileSystem, "plain.txt"), "plain");
 }
 
-TEST_F(HostileInstall, DiskNamesThatArePathsElsewhereAreNotMapped)
-{
+TEST_F(HostileInstall, DiskNamesThatArePathsElsewhereAreNotMapped) {
     // The file layer reads "\\" as a separator: "Data/..\\x.txt" would be
     // "install/x.txt", and a folder "..\\.." would walk the whole disk.
     WriteFileMakingFolders(P("install/Data/..\\../inner.txt"), "inner");
@@ -360,8 +350,7 @@ TEST_F(HostileInstall, DiskNamesThatArePathsElsewhereAreNotMapped)
     EXPECT_EQ(ReadWholeFile(P("home/Desktop/plain.txt")), "plain");
 }
 
-TEST_F(HostileInstall, MountedFolderTestsAndFolderOperationsUseNormalForms)
-{
+TEST_F(HostileInstall, MountedFolderTestsAndFolderOperationsUseNormalForms) {
     EXPECT_TRUE(m_fileSystem.IsInMountedFolder(P("install/Data")));
     EXPECT_TRUE(m_fileSystem.IsInMountedFolder(P("install/Data/sub/../x")));
     EXPECT_TRUE(m_fileSystem.IsInMountedFolder(P("install/Data\\sub")));
@@ -389,7 +378,7 @@ TEST_F(HostileInstall, MountedFolderTestsAndFolderOperationsUseNormalForms)
     EXPECT_FALSE(Exists(P("install/Data/n")));
     {
         ScopedLogCapture log;
-        m_fileSystem.DeleteFile("", P("x.txt"));         // a full path is no name in the program's folder
+        m_fileSystem.DeleteFile("", P("x.txt")); // a full path is no name in the program's folder
         m_fileSystem.DeleteFile("program_data:", "../x.txt");
         m_fileSystem.DeleteFile(P("install/Data"), "/../../x.txt");
         EXPECT_EQ(log.Count(), 3);
@@ -402,8 +391,7 @@ TEST_F(HostileInstall, MountedFolderTestsAndFolderOperationsUseNormalForms)
 // program owns: the mounted roots, the user's data folder and the folders
 // named as the program's own; a path that leads elsewhere, however it is
 // spelt, is refused with a log line and leaves everything as it was.
-TEST_F(HostileInstall, FolderOperationsActOnlyInsideTheProgramsFolders)
-{
+TEST_F(HostileInstall, FolderOperationsActOnlyInsideTheProgramsFolders) {
     WriteFileMakingFolders(P("outside/dir/kept.txt"), "victim");
     WriteFileMakingFolders(P("canary/kept.txt"), "victim");
     WriteFileMakingFolders(P("install/Data/evil.lrq"), "package bytes");
@@ -412,26 +400,45 @@ TEST_F(HostileInstall, FolderOperationsActOnlyInsideTheProgramsFolders)
     const std::string data = P("install/Data");
     const struct {
         const char* what;
-        std::function<bool()> run;  // whether the operation says it acted
+        std::function<bool()> run; // whether the operation says it acted
     } refused[] = {
-        {"DeleteFolder climbing out of a root", [&] { m_fileSystem.DeleteFolder(data + "/../../outside/dir"); return false; }},
-        {"ClearFolder beside the roots", [&] { m_fileSystem.ClearFolder(data + "/../../canary"); return false; }},
-        {"ClearFolder of a full path elsewhere", [&] { m_fileSystem.ClearFolder(P("canary")); return false; }},
-        {"CopyPackage to a path climbing out", [&] { return m_fileSystem.CopyPackage(data + "/evil", data + "/../../outside/t8"); }},
-        {"CopyPackage from a root to the parent folder", [&] { return m_fileSystem.CopyPackage(data + "/evil", P("outside/t8")); }},
-        {"CopyToPath climbing out", [&] { return m_fileSystem.CopyToPath("good.txt", data + "/../../outside/t10.txt"); }},
-        {"CopyToPath to a full path elsewhere", [&] { return m_fileSystem.CopyToPath("good.txt", P("outside/t10.txt")); }},
-        {"the program folder's relatives", [&] {
+        {"DeleteFolder climbing out of a root",
+         [&] {
+             m_fileSystem.DeleteFolder(data + "/../../outside/dir");
+             return false;
+         }},
+        {"ClearFolder beside the roots",
+         [&] {
+             m_fileSystem.ClearFolder(data + "/../../canary");
+             return false;
+         }},
+        {"ClearFolder of a full path elsewhere",
+         [&] {
+             m_fileSystem.ClearFolder(P("canary"));
+             return false;
+         }},
+        {"CopyPackage to a path climbing out",
+         [&] { return m_fileSystem.CopyPackage(data + "/evil", data + "/../../outside/t8"); }},
+        {"CopyPackage from a root to the parent folder",
+         [&] { return m_fileSystem.CopyPackage(data + "/evil", P("outside/t8")); }},
+        {"CopyToPath climbing out",
+         [&] { return m_fileSystem.CopyToPath("good.txt", data + "/../../outside/t10.txt"); }},
+        {"CopyToPath to a full path elsewhere",
+         [&] { return m_fileSystem.CopyToPath("good.txt", P("outside/t10.txt")); }},
+        {"the program folder's relatives",
+         [&] {
              m_fileSystem.DeleteFolder("Data/../../outside/dir");
              m_fileSystem.ClearFolder("../canary");
              return m_fileSystem.CopyPackage("Data/evil", "../outside/t8");
          }},
-        {"the whole user's data folder", [&] {
+        {"the whole user's data folder",
+         [&] {
              m_fileSystem.DeleteFolder("program_data:");
              m_fileSystem.ClearFolder("program_data:sub/../");
              return false;
          }},
-        {"the user's data folder left with ..", [&] { return m_fileSystem.CopyToPath("good.txt", "program_data:../t11.txt"); }},
+        {"the user's data folder left with ..",
+         [&] { return m_fileSystem.CopyToPath("good.txt", "program_data:../t11.txt"); }},
     };
     for (const auto& c : refused) {
         const Snapshot before = TakeSnapshot(m_root.Path());
@@ -458,8 +465,7 @@ TEST_F(HostileInstall, FolderOperationsActOnlyInsideTheProgramsFolders)
     EXPECT_EQ(ReadWholeFile(P("canary/kept.txt")), "victim");
 }
 
-TEST_F(HostileInstall, RenamesKeepRelativePathsInTheirFolder)
-{
+TEST_F(HostileInstall, RenamesKeepRelativePathsInTheirFolder) {
     const std::string escaped = WideToNarrow(ResolvePath("../escaped-by-rename.txt"));
     ScopedLogCapture log;
     EXPECT_FALSE(m_fileSystem.RenameDiskFile(P("install/Data/plain.txt"), "../escaped-by-rename.txt"));
@@ -482,8 +488,7 @@ TEST_F(HostileInstall, RenamesKeepRelativePathsInTheirFolder)
 // Symbolic links and package building
 // ---------------------------------------------------------------------------
 
-TEST_F(HostileInstall, LinksLeadingOutOfTheRootAreNeitherMappedNorPacked)
-{
+TEST_F(HostileInstall, LinksLeadingOutOfTheRootAreNeitherMappedNorPacked) {
     WriteFileMakingFolders(P("secret.lorqbin"), "secret");
     WriteFileMakingFolders(P("install/Game/other.lorqbin"), "other root");
     WriteFileMakingFolders(P("install/Data/sub/real.lorqbin"), "real");
@@ -526,8 +531,7 @@ TEST_F(HostileInstall, LinksLeadingOutOfTheRootAreNeitherMappedNorPacked)
     EXPECT_EQ(ReadAll(inside), "real");
 }
 
-TEST_F(HostileInstall, APackageBuiltFromAnOrdinaryFolderIsUnchanged)
-{
+TEST_F(HostileInstall, APackageBuiltFromAnOrdinaryFolderIsUnchanged) {
     // Ordinary names, sub-folders, odd but bare names: all go in, in the
     // order of the walk, with their bytes.
     const EntryList files = {
@@ -550,8 +554,8 @@ TEST_F(HostileInstall, APackageBuiltFromAnOrdinaryFolderIsUnchanged)
     ScrambleBytes(header.data(), static_cast<uint32_t>(header.size()), -1);
     const auto* bytes = reinterpret_cast<const uint8_t*>(header.data());
     ASSERT_EQ(ReadPackageWord(bytes + PackageFormat::kCountOffset), files.size());
-    const char* const order[] = {"..dots.lorqbin", "level.lorqbin", "with space.lorqbin", "Zeta.lorqfont",
-                                 "deep.lorqbin", "deeper.lorqimage"};
+    const char* const order[] = {"..dots.lorqbin", "level.lorqbin", "with space.lorqbin",
+                                 "Zeta.lorqfont",  "deep.lorqbin",  "deeper.lorqimage"};
     uint32_t offset = PackageFormat::kHeaderSize + static_cast<uint32_t>(files.size()) * PackageFormat::kIndexEntrySize;
     for (size_t i = 0; i < files.size(); ++i) {
         const uint8_t* entry = bytes + PackageFormat::kHeaderSize + i * PackageFormat::kIndexEntrySize;

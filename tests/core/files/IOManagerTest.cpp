@@ -44,33 +44,27 @@ public:
         std::thread::id thread;
     };
 
-    void RunLoadFile(const std::string& fileName, bool clearFirst) override
-    {
+    void RunLoadFile(const std::string& fileName, bool clearFirst) override {
         Record({HIERARCHY_LOAD_FILE, fileName, nullptr, clearFirst, nullptr});
     }
-    void RunLoadDocument(const std::shared_ptr<IXMLNode>& document, bool clearFirst) override
-    {
+    void RunLoadDocument(const std::shared_ptr<IXMLNode>& document, bool clearFirst) override {
         Record({HIERARCHY_LOAD_DOCUMENT, "", document, clearFirst, nullptr});
     }
-    void RunLoadFileInto(const std::string& fileName, const std::shared_ptr<IHierarchyObject>& parent) override
-    {
+    void RunLoadFileInto(const std::string& fileName, const std::shared_ptr<IHierarchyObject>& parent) override {
         Record({HIERARCHY_LOAD_FILE_INTO, fileName, nullptr, false, parent});
     }
     void RunLoadDocumentInto(const std::shared_ptr<IXMLNode>& document,
-                             const std::shared_ptr<IHierarchyObject>& parent) override
-    {
+                             const std::shared_ptr<IHierarchyObject>& parent) override {
         Record({HIERARCHY_LOAD_DOCUMENT_INTO, "", document, false, parent});
     }
     void RunActivate() override { Record({HIERARCHY_ACTIVATE, "", nullptr, false, nullptr}); }
-    void RunSaveBinary(const std::shared_ptr<IStreamWriter>& stream) override
-    {
+    void RunSaveBinary(const std::shared_ptr<IStreamWriter>& stream) override {
         Record({99, "", nullptr, false, nullptr});
         stream->WriteString("binary hierarchy");
         stream->WriteInt(2);
     }
 
-    std::vector<Call> Calls()
-    {
+    std::vector<Call> Calls() {
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_calls;
     }
@@ -79,8 +73,7 @@ public:
     Gate* gate = nullptr;
 
 private:
-    void Record(Call call)
-    {
+    void Record(Call call) {
         if (gate)
             gate->Pass();
         call.thread = std::this_thread::get_id();
@@ -98,8 +91,7 @@ public:
     void OnLoadNotStarted(const std::shared_ptr<IIOManager>& manager) override { Add("not-started", manager); }
     void OnLoadFinished(const std::shared_ptr<IIOManager>& manager) override { Add("finished", manager); }
 
-    std::string Events()
-    {
+    std::string Events() {
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_events;
     }
@@ -107,8 +99,7 @@ public:
     std::shared_ptr<IIOManager> lastManager;
 
 private:
-    void Add(const char* what, const std::shared_ptr<IIOManager>& manager)
-    {
+    void Add(const char* what, const std::shared_ptr<IIOManager>& manager) {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_events.empty())
             m_events += ",";
@@ -121,8 +112,7 @@ private:
     std::string m_events;
 };
 
-std::string Bytes(const CMemoryStreamWriter& writer)
-{
+std::string Bytes(const CMemoryStreamWriter& writer) {
     return std::string(writer.GetData().begin(), writer.GetData().end());
 }
 
@@ -132,8 +122,7 @@ std::string Bytes(const CMemoryStreamWriter& writer)
 // The manager and its background hierarchy jobs
 // ---------------------------------------------------------------------------
 
-TEST(IOManager, OneManagerWhileItLivesAndIdleWhenFresh)
-{
+TEST(IOManager, OneManagerWhileItLivesAndIdleWhenFresh) {
     std::shared_ptr<CIOManager> first = CreateIOManager();
     ASSERT_TRUE(first);
     EXPECT_EQ(CreateIOManager(), first);
@@ -149,8 +138,7 @@ TEST(IOManager, OneManagerWhileItLivesAndIdleWhenFresh)
     EXPECT_FALSE(second->IsBusy());
 }
 
-TEST(IOManager, EveryLoadKindReachesItsHierarchyOperationOnTheLoaderThread)
-{
+TEST(IOManager, EveryLoadKindReachesItsHierarchyOperationOnTheLoaderThread) {
     std::shared_ptr<CIOManager> manager = CreateIOManager();
     auto hierarchy = std::make_shared<FakeHierarchy>();
     auto listener = std::make_shared<RecordingListener>();
@@ -191,8 +179,7 @@ TEST(IOManager, EveryLoadKindReachesItsHierarchyOperationOnTheLoaderThread)
     EXPECT_FALSE(manager->IsBusy());
 }
 
-TEST(IOManager, SecondRequestBlocksItsCallerUntilTheFirstJobGaveTheTokenBack)
-{
+TEST(IOManager, SecondRequestBlocksItsCallerUntilTheFirstJobGaveTheTokenBack) {
     std::shared_ptr<CIOManager> manager = CreateIOManager();
     Gate gate;
     auto slow = std::make_shared<FakeHierarchy>();
@@ -221,8 +208,7 @@ TEST(IOManager, SecondRequestBlocksItsCallerUntilTheFirstJobGaveTheTokenBack)
     EXPECT_FALSE(manager->IsBusy());
 }
 
-TEST(IOManager, RefusedRequestsTellNoListenerAndLeaveTheManagerIdle)
-{
+TEST(IOManager, RefusedRequestsTellNoListenerAndLeaveTheManagerIdle) {
     std::shared_ptr<CIOManager> manager = CreateIOManager();
     auto listener = std::make_shared<RecordingListener>();
     manager->AddListener(listener);
@@ -238,8 +224,7 @@ TEST(IOManager, RefusedRequestsTellNoListenerAndLeaveTheManagerIdle)
     EXPECT_TRUE(hierarchy->Calls().empty());
 }
 
-TEST(IOManager, ListenersAreKeptOnceAndRemovedByObject)
-{
+TEST(IOManager, ListenersAreKeptOnceAndRemovedByObject) {
     std::shared_ptr<CIOManager> manager = CreateIOManager();
     auto a = std::make_shared<RecordingListener>();
     auto b = std::make_shared<RecordingListener>();
@@ -265,8 +250,7 @@ TEST(IOManager, ListenersAreKeptOnceAndRemovedByObject)
     b->lastManager.reset();
 }
 
-TEST(IOManager, BackgroundSaveWritesOnTheSaverThreadWithoutTellingListeners)
-{
+TEST(IOManager, BackgroundSaveWritesOnTheSaverThreadWithoutTellingListeners) {
     std::shared_ptr<CIOManager> manager = CreateIOManager();
     auto listener = std::make_shared<RecordingListener>();
     manager->AddListener(listener);
@@ -281,8 +265,7 @@ TEST(IOManager, BackgroundSaveWritesOnTheSaverThreadWithoutTellingListeners)
     EXPECT_EQ(listener->Events(), "");
 }
 
-TEST(IOManager, AManagerReleasedByItsOwnerLivesUntilItsJobEnds)
-{
+TEST(IOManager, AManagerReleasedByItsOwnerLivesUntilItsJobEnds) {
     Gate gate;
     auto hierarchy = std::make_shared<FakeHierarchy>();
     hierarchy->gate = &gate;
@@ -304,8 +287,7 @@ TEST(IOManager, AManagerReleasedByItsOwnerLivesUntilItsJobEnds)
 // Asynchronous tasks
 // ---------------------------------------------------------------------------
 
-TEST(AsyncTask, StartNeedsAJobAndHappensOnce)
-{
+TEST(AsyncTask, StartNeedsAJobAndHappensOnce) {
     std::shared_ptr<IAsyncTask> task = CreateIOManager()->CreateAsyncTask();
     ASSERT_TRUE(task);
     EXPECT_EQ(task->Wait(), WAIT_RESULT_OTHER); // never started: no events yet
@@ -315,10 +297,12 @@ TEST(AsyncTask, StartNeedsAJobAndHappensOnce)
 
     Gate gate;
     std::atomic<int> jobRuns{0};
-    task->SetJob([&](const std::shared_ptr<IAsyncTask>&) {
-        gate.Pass();
-        ++jobRuns;
-    }, false);
+    task->SetJob(
+        [&](const std::shared_ptr<IAsyncTask>&) {
+            gate.Pass();
+            ++jobRuns;
+        },
+        false);
     ASSERT_TRUE(task->Start(7));
     EXPECT_TRUE(task->IsRunning()); // already true when Start returns
     EXPECT_EQ(task->GetValue(), 7);
@@ -340,20 +324,21 @@ TEST(AsyncTask, StartNeedsAJobAndHappensOnce)
     EXPECT_EQ(task->Wait(), WAIT_RESULT_SIGNALLED); // at once from now on
 }
 
-TEST(AsyncTask, JobThenCompletionRunOnTheWorkerAndCancelReachesACancellableJob)
-{
+TEST(AsyncTask, JobThenCompletionRunOnTheWorkerAndCancelReachesACancellableJob) {
     std::shared_ptr<IAsyncTask> task = CreateIOManager()->CreateAsyncTask();
     Gate gate;
     std::thread::id jobThread, completionThread;
     std::atomic<bool> sawCancel{false};
     std::atomic<bool> runningDuringCompletion{true};
     std::string order;
-    task->SetJob([&](const std::shared_ptr<IAsyncTask>& self) {
-        gate.Pass();
-        jobThread = std::this_thread::get_id();
-        sawCancel = self->IsCancelRequested();
-        order += "job;";
-    }, true);
+    task->SetJob(
+        [&](const std::shared_ptr<IAsyncTask>& self) {
+            gate.Pass();
+            jobThread = std::this_thread::get_id();
+            sawCancel = self->IsCancelRequested();
+            order += "job;";
+        },
+        true);
     task->SetCompletion([&](const std::shared_ptr<IAsyncTask>& self) {
         completionThread = std::this_thread::get_id();
         runningDuringCompletion = self->IsRunning();
@@ -372,8 +357,7 @@ TEST(AsyncTask, JobThenCompletionRunOnTheWorkerAndCancelReachesACancellableJob)
     EXPECT_EQ(jobThread, completionThread);
 }
 
-TEST(AsyncTask, ATaskReleasedByItsOwnerStillCompletes)
-{
+TEST(AsyncTask, ATaskReleasedByItsOwnerStillCompletes) {
     Gate gate;
     EventHandle completed;
     ASSERT_TRUE(completed.Create(true, false));
@@ -393,19 +377,20 @@ TEST(AsyncTask, ATaskReleasedByItsOwnerStillCompletes)
     EXPECT_TRUE(weak.expired());
 }
 
-TEST(AsyncTask, TheWorkerStackHoldsHalfAMegabyte)
-{
+TEST(AsyncTask, TheWorkerStackHoldsHalfAMegabyte) {
     std::shared_ptr<IAsyncTask> task = CreateIOManager()->CreateAsyncTask();
     std::atomic<int> sum{0};
-    task->SetJob([&](const std::shared_ptr<IAsyncTask>&) {
-        volatile unsigned char buffer[512 * 1024];
-        for (size_t i = 0; i < sizeof(buffer); i += 4096)
-            buffer[i] = static_cast<unsigned char>(i >> 12);
-        int total = 0;
-        for (size_t i = 0; i < sizeof(buffer); i += 4096)
-            total += buffer[i];
-        sum = total;
-    }, false);
+    task->SetJob(
+        [&](const std::shared_ptr<IAsyncTask>&) {
+            volatile unsigned char buffer[512 * 1024];
+            for (size_t i = 0; i < sizeof(buffer); i += 4096)
+                buffer[i] = static_cast<unsigned char>(i >> 12);
+            int total = 0;
+            for (size_t i = 0; i < sizeof(buffer); i += 4096)
+                total += buffer[i];
+            sum = total;
+        },
+        false);
     ASSERT_TRUE(task->Start(0));
     ASSERT_EQ(task->Wait(), WAIT_RESULT_SIGNALLED);
     EXPECT_EQ(sum.load(), 127 * 128 / 2);
@@ -438,8 +423,7 @@ public:
 
 } // namespace
 
-TEST(AsyncJob, RunsOnAWorkerAndCompletesThroughItsCallback)
-{
+TEST(AsyncJob, RunsOnAWorkerAndCompletesThroughItsCallback) {
     CAsyncJob job;
     EXPECT_TRUE(job.IsOver()); // nothing begun
     std::thread::id jobThread, completionThread;
@@ -459,8 +443,7 @@ TEST(AsyncJob, RunsOnAWorkerAndCompletesThroughItsCallback)
     EXPECT_EQ(completionThread, jobThread);
 }
 
-TEST(AsyncJob, RunsAtOnceOnTheCallerWhenNoThreadCanStart)
-{
+TEST(AsyncJob, RunsAtOnceOnTheCallerWhenNoThreadCanStart) {
     struct Case {
         const char* what;
         std::shared_ptr<IIOManager> manager;
@@ -491,8 +474,7 @@ TEST(AsyncJob, RunsAtOnceOnTheCallerWhenNoThreadCanStart)
 // The way a game is saved: the hierarchy's binary form is written on the
 // saver thread, then a task packs it with a second item into a data package;
 // the package mounts verified and gives both items back.
-TEST(AsyncJob, BackgroundSaveOfTwoItemsIntoAPackageMountsAndReloads)
-{
+TEST(AsyncJob, BackgroundSaveOfTwoItemsIntoAPackageMountsAndReloads) {
     OrvexTest::TempFolder folder;
     OrvexTest::FakeFileSystemServices services(folder.Path());
     auto fileSystem = std::make_shared<CFileSystem>(&services);

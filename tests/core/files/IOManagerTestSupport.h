@@ -14,27 +14,22 @@ namespace IOManagerTestSupport {
 class TStubIOManager : public IIOManager {
 public:
     bool LoadHierarchyDocumentInto(const std::shared_ptr<IHierarchyJobTarget>&, const std::shared_ptr<IXMLNode>&,
-                                   const std::shared_ptr<IHierarchyObject>&) override
-    {
+                                   const std::shared_ptr<IHierarchyObject>&) override {
         return false;
     }
     bool LoadHierarchyFileInto(const std::shared_ptr<IHierarchyJobTarget>&, const std::string&,
-                               const std::shared_ptr<IHierarchyObject>&) override
-    {
+                               const std::shared_ptr<IHierarchyObject>&) override {
         return false;
     }
     bool LoadHierarchyDocument(const std::shared_ptr<IHierarchyJobTarget>&, const std::shared_ptr<IXMLNode>&,
-                               bool) override
-    {
+                               bool) override {
         return false;
     }
-    bool LoadHierarchyFile(const std::shared_ptr<IHierarchyJobTarget>&, const std::string&, bool) override
-    {
+    bool LoadHierarchyFile(const std::shared_ptr<IHierarchyJobTarget>&, const std::string&, bool) override {
         return false;
     }
     bool ActivateHierarchy(const std::shared_ptr<IHierarchyJobTarget>&) override { return false; }
-    bool SaveHierarchy(const std::shared_ptr<IHierarchyJobTarget>&, const std::shared_ptr<IStreamWriter>&) override
-    {
+    bool SaveHierarchy(const std::shared_ptr<IHierarchyJobTarget>&, const std::shared_ptr<IStreamWriter>&) override {
         return false;
     }
     bool IsBusy() override { return false; }

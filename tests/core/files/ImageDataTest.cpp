@@ -35,13 +35,11 @@ namespace ImageDataTest {
 using namespace Orvex;
 using Bytes = std::vector<uint8_t>;
 
-std::shared_ptr<IStreamReader> StreamOf(Bytes bytes)
-{
+std::shared_ptr<IStreamReader> StreamOf(Bytes bytes) {
     return std::make_shared<CMemoryStreamReader>(std::move(bytes), "image");
 }
 
-void PutLE(Bytes& b, uint32_t value, int bytes)
-{
+void PutLE(Bytes& b, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i)
         b.push_back(uint8_t(value >> (8 * i)));
 }
@@ -52,8 +50,7 @@ void PutLE(Bytes& b, uint32_t value, int bytes)
 // A BMP file: file header, 40-byte information header, the palette when
 // given, then `rows` as stored (bottom row first), each padded to 4 bytes.
 Bytes MakeBmp(int32_t width, int32_t height, uint16_t bitCount, uint32_t compression, const Bytes& palette,
-              const std::vector<Bytes>& rows)
-{
+              const std::vector<Bytes>& rows) {
     Bytes b = {'B', 'M'};
     PutLE(b, 0, 4); // file size: not used
     PutLE(b, 0, 4);
@@ -75,12 +72,11 @@ Bytes MakeBmp(int32_t width, int32_t height, uint16_t bitCount, uint32_t compres
     return b;
 }
 
-TEST(ImageData, Bmp24BitRowsAreFlippedAndSwapped)
-{
+TEST(ImageData, Bmp24BitRowsAreFlippedAndSwapped) {
     // Stored bottom row first, blue-green-red.
     const std::vector<Bytes> rows = {
-        {1, 2, 3, 4, 5, 6},     // bottom row
-        {7, 8, 9, 10, 11, 12},  // top row
+        {1, 2, 3, 4, 5, 6},    // bottom row
+        {7, 8, 9, 10, 11, 12}, // top row
     };
     auto image = SImageData::LoadBMP(StreamOf(MakeBmp(2, 2, 24, 0, {}, rows)));
     ASSERT_TRUE(image);
@@ -93,8 +89,7 @@ TEST(ImageData, Bmp24BitRowsAreFlippedAndSwapped)
     EXPECT_EQ(image->pixels, (Bytes{9, 8, 7, 12, 11, 10, 3, 2, 1, 6, 5, 4}));
 }
 
-TEST(ImageData, Bmp8BitPaletteDropsRowPadding)
-{
+TEST(ImageData, Bmp8BitPaletteDropsRowPadding) {
     Bytes palette(1024, 0);
     for (int i = 0; i < 256; ++i) {
         palette[4 * i] = uint8_t(i);         // blue
@@ -107,12 +102,10 @@ TEST(ImageData, Bmp8BitPaletteDropsRowPadding)
     ASSERT_TRUE(image);
     EXPECT_EQ(image->depth, 24u);
     EXPECT_EQ(image->dataSize, 18u);
-    EXPECT_EQ(image->pixels,
-              (Bytes{42, 41, 40, 52, 51, 50, 62, 61, 60, 12, 11, 10, 22, 21, 20, 32, 31, 30}));
+    EXPECT_EQ(image->pixels, (Bytes{42, 41, 40, 52, 51, 50, 62, 61, 60, 12, 11, 10, 22, 21, 20, 32, 31, 30}));
 }
 
-TEST(ImageData, Bmp32BitAndCompressionNames)
-{
+TEST(ImageData, Bmp32BitAndCompressionNames) {
     const std::vector<Bytes> rows = {{1, 2, 3, 0xFF}};
     auto image = SImageData::LoadBMP(StreamOf(MakeBmp(1, 1, 32, 0, {}, rows)));
     ASSERT_TRUE(image);
@@ -129,8 +122,7 @@ TEST(ImageData, Bmp32BitAndCompressionNames)
         EXPECT_STREQ(SImageData::BmpCompressionName(i), names[i]);
 }
 
-TEST(ImageData, BmpFailures)
-{
+TEST(ImageData, BmpFailures) {
     const std::vector<Bytes> oneRow = {{1, 2, 3}};
     struct Case {
         const char* name;
@@ -176,8 +168,7 @@ struct DdsHeader {
     uint32_t masks[4] = {0, 0, 0, 0};
 };
 
-Bytes MakeDds(const DdsHeader& h, const Bytes& data)
-{
+Bytes MakeDds(const DdsHeader& h, const Bytes& data) {
     Bytes b = {'D', 'D', 'S', ' '};
     Bytes header(124, 0);
     auto put = [&](size_t offset, uint32_t v) {
@@ -200,8 +191,7 @@ Bytes MakeDds(const DdsHeader& h, const Bytes& data)
     return b;
 }
 
-DdsHeader Argb(uint32_t width, uint32_t height, uint32_t pitch)
-{
+DdsHeader Argb(uint32_t width, uint32_t height, uint32_t pitch) {
     DdsHeader h;
     h.width = width;
     h.height = height;
@@ -217,8 +207,7 @@ DdsHeader Argb(uint32_t width, uint32_t height, uint32_t pitch)
 }
 
 // One colour block: endpoints and sixteen 2-bit indices (texel 0 first).
-Bytes ColorBlock(uint16_t c0, uint16_t c1, const std::vector<uint32_t>& indices)
-{
+Bytes ColorBlock(uint16_t c0, uint16_t c1, const std::vector<uint32_t>& indices) {
     Bytes b;
     PutLE(b, c0, 2);
     PutLE(b, c1, 2);
@@ -229,8 +218,7 @@ Bytes ColorBlock(uint16_t c0, uint16_t c1, const std::vector<uint32_t>& indices)
     return b;
 }
 
-TEST(ImageData, DdsUncompressedArgb)
-{
+TEST(ImageData, DdsUncompressedArgb) {
     // Stored blue, green, red, alpha; delivered alpha, red, green, blue.
     const Bytes data = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     auto image = SImageData::LoadDDS(StreamOf(MakeDds(Argb(2, 2, 8), data)));
@@ -251,8 +239,7 @@ TEST(ImageData, DdsUncompressedArgb)
     EXPECT_EQ(wide->pixels, image->pixels);
 }
 
-TEST(ImageData, Dxt1Colours)
-{
+TEST(ImageData, Dxt1Colours) {
     // c0 > c1: four opaque colours. 0xFFFF widens to 248, 252, 248.
     DdsHeader h;
     h.mipMapCount = 3;
@@ -272,8 +259,7 @@ TEST(ImageData, Dxt1Colours)
     EXPECT_EQ(three->levels, 1u);
 }
 
-TEST(ImageData, Dxt3AndDxt5Alpha)
-{
+TEST(ImageData, Dxt3AndDxt5Alpha) {
     // DXT3: 4-bit alphas times 17, texel 0 in the lowest bits.
     Bytes block3;
     PutLE(block3, 0x3210, 2);
@@ -319,8 +305,7 @@ TEST(ImageData, Dxt3AndDxt5Alpha)
     EXPECT_EQ(Bytes(high->pixels.begin() + 1, high->pixels.begin() + 4), (Bytes{248, 252, 248}));
 }
 
-TEST(ImageData, DxtBlocksRunLeftToRightThenDownAndClip)
-{
+TEST(ImageData, DxtBlocksRunLeftToRightThenDownAndClip) {
     // 8 x 8: four blocks of solid colours placed in reading order.
     const uint16_t solid[4] = {0xF800, 0x07E0, 0x001F, 0xFFFF};
     Bytes data;
@@ -354,8 +339,7 @@ TEST(ImageData, DxtBlocksRunLeftToRightThenDownAndClip)
     EXPECT_EQ(pixel(*clipped, 4, 2), (Bytes{255, 0, 252, 0}));
 }
 
-TEST(ImageData, DdsFailures)
-{
+TEST(ImageData, DdsFailures) {
     const Bytes block = ColorBlock(0xFFFF, 0, {0});
     struct Case {
         const char* name;
@@ -386,7 +370,8 @@ TEST(ImageData, DdsFailures)
         {"pitch short of a row", MakeDds(Argb(2, 2, 4), Bytes(16, 0))},
         {"pitch beyond the data", MakeDds(Argb(2, 2, 0x40000000), Bytes(16, 0))},
         {"pixels cut", MakeDds(Argb(2, 2, 8), Bytes(15, 0))},
-        {"24-bit masks", [] {
+        {"24-bit masks",
+         [] {
              DdsHeader h = Argb(2, 2, 8);
              h.bitCount = 24;
              h.formatFlags = 0x40;
@@ -401,8 +386,7 @@ TEST(ImageData, DdsFailures)
 // ---------------------------------------------------------------------------
 // JPEG
 
-TEST(ImageData, JpegDecodesCloseToTheSource)
-{
+TEST(ImageData, JpegDecodesCloseToTheSource) {
     const int width = 48, height = 32;
     Bytes source(size_t(width) * height * 3);
     for (int y = 0; y < height; ++y)
@@ -450,13 +434,12 @@ TEST(ImageData, JpegDecodesCloseToTheSource)
 
 // A JPEG of the pixels (3 bytes each, or 4 for CMYK) through libjpeg-turbo's
 // own encoder.
-Bytes CompressJpeg(const Bytes& pixels, int width, int height, int pixelFormat, int subsampling, int flags)
-{
+Bytes CompressJpeg(const Bytes& pixels, int width, int height, int pixelFormat, int subsampling, int flags) {
     tjhandle handle = tjInitCompress();
     unsigned char* out = nullptr;
     unsigned long size = 0;
-    const int failed = tjCompress2(handle, pixels.data(), width, 0, height, pixelFormat, &out, &size, subsampling,
-                                   90, flags);
+    const int failed =
+        tjCompress2(handle, pixels.data(), width, 0, height, pixelFormat, &out, &size, subsampling, 90, flags);
     Bytes jpeg;
     if (failed == 0)
         jpeg.assign(out, out + size);
@@ -466,8 +449,7 @@ Bytes CompressJpeg(const Bytes& pixels, int width, int height, int pixelFormat, 
 }
 
 // A smooth picture with edges, 3 or 4 bytes per pixel.
-Bytes TestPicture(int width, int height, int channels)
-{
+Bytes TestPicture(int width, int height, int channels) {
     Bytes pixels(size_t(width) * height * channels);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
@@ -478,16 +460,14 @@ Bytes TestPicture(int width, int height, int channels)
 }
 
 // The place of the first marker of that kind, or 0.
-size_t FindMarker(const Bytes& jpeg, uint8_t kind)
-{
+size_t FindMarker(const Bytes& jpeg, uint8_t kind) {
     for (size_t i = 2; i + 1 < jpeg.size(); ++i)
         if (jpeg[i] == 0xFF && jpeg[i + 1] == kind)
             return i;
     return 0;
 }
 
-Bytes WithDeclaredSize(Bytes jpeg, uint32_t width, uint32_t height)
-{
+Bytes WithDeclaredSize(Bytes jpeg, uint32_t width, uint32_t height) {
     const size_t frame = FindMarker(jpeg, 0xC0) ? FindMarker(jpeg, 0xC0) : FindMarker(jpeg, 0xC2);
     EXPECT_NE(frame, 0u);
     jpeg[frame + 5] = uint8_t(height >> 8);
@@ -497,8 +477,7 @@ Bytes WithDeclaredSize(Bytes jpeg, uint32_t width, uint32_t height)
     return jpeg;
 }
 
-TEST(ImageData, JpegDecodesLikeOtherReadersInEveryCommonForm)
-{
+TEST(ImageData, JpegDecodesLikeOtherReadersInEveryCommonForm) {
     const int width = 61, height = 37; // not a whole number of blocks
     const struct {
         const char* name;
@@ -516,9 +495,8 @@ TEST(ImageData, JpegDecodesLikeOtherReadersInEveryCommonForm)
     };
     for (const auto& form : forms) {
         const int channels = form.pixelFormat == TJPF_CMYK ? 4 : 3;
-        const Bytes jpeg =
-            CompressJpeg(TestPicture(width, height, channels), width, height, form.pixelFormat, form.subsampling,
-                         form.flags);
+        const Bytes jpeg = CompressJpeg(TestPicture(width, height, channels), width, height, form.pixelFormat,
+                                        form.subsampling, form.flags);
         ASSERT_FALSE(jpeg.empty()) << form.name;
         auto image = SImageData::LoadJPEG(StreamOf(jpeg));
         ASSERT_TRUE(image) << form.name;
@@ -545,8 +523,7 @@ TEST(ImageData, JpegDecodesLikeOtherReadersInEveryCommonForm)
 
 // CMYK files are stored inverted (as image editors write them): full ink
 // values are white, and a black channel of 0 is black.
-TEST(ImageData, SolidCmykColoursComeOutAsTheirRgb)
-{
+TEST(ImageData, SolidCmykColoursComeOutAsTheirRgb) {
     const struct {
         uint8_t c, m, y, k;
         uint8_t r, g, b;
@@ -571,8 +548,7 @@ TEST(ImageData, SolidCmykColoursComeOutAsTheirRgb)
     }
 }
 
-TEST(ImageData, HostileJpegsAreRefusedQuickly)
-{
+TEST(ImageData, HostileJpegsAreRefusedQuickly) {
     const Bytes real = CompressJpeg(TestPicture(64, 48, 3), 64, 48, TJPF_RGB, TJSAMP_420, 0);
     ASSERT_FALSE(real.empty());
 
@@ -622,8 +598,7 @@ TEST(ImageData, HostileJpegsAreRefusedQuickly)
     }
 }
 
-TEST(ImageData, NoLoaderTakesASideLongerThanTheLargestTexture)
-{
+TEST(ImageData, NoLoaderTakesASideLongerThanTheLargestTexture) {
     const int32_t longest = SImageData::kMaxSide;
     ASSERT_EQ(longest, 16384);
 
@@ -644,7 +619,8 @@ TEST(ImageData, NoLoaderTakesASideLongerThanTheLargestTexture)
     tall.height = uint32_t(longest + 1);
     tall.samples.assign(size_t(longest + 1) * 4, 9);
     EXPECT_FALSE(SImageData::LoadPNG(StreamOf(PngTestWriter::EncodePng(tall))));
-    EXPECT_FALSE(SImageData::LoadDDS(StreamOf(MakeDds(Argb(uint32_t(longest + 1), 1, 0), Bytes(size_t(longest + 1) * 4)))));
+    EXPECT_FALSE(
+        SImageData::LoadDDS(StreamOf(MakeDds(Argb(uint32_t(longest + 1), 1, 0), Bytes(size_t(longest + 1) * 4)))));
     DdsHeader dxt;
     dxt.width = 4;
     dxt.height = uint32_t(longest + 4);
@@ -654,8 +630,7 @@ TEST(ImageData, NoLoaderTakesASideLongerThanTheLargestTexture)
 // ---------------------------------------------------------------------------
 // PNG
 
-TEST(ImageData, PngPixelsComeAlphaFirst)
-{
+TEST(ImageData, PngPixelsComeAlphaFirst) {
     PngTestWriter::Image img;
     img.width = 2;
     img.height = 1;
@@ -677,8 +652,7 @@ TEST(ImageData, PngPixelsComeAlphaFirst)
     EXPECT_FALSE(SImageData::LoadPNG(nullptr));
 }
 
-Bytes FromHex(const char* hex)
-{
+Bytes FromHex(const char* hex) {
     Bytes out;
     for (size_t i = 0; hex[i] && hex[i + 1]; i += 2)
         out.push_back(uint8_t(std::stoul(std::string(hex + i, 2), nullptr, 16)));
@@ -688,8 +662,7 @@ Bytes FromHex(const char* hex)
 // A progressive file that declares a huge picture and fills its bytes with
 // a comment and scans that code nothing: what the coded bytes can hold is
 // counted from the scans' data alone.
-TEST(ImageData, JpegPaddingAndEmptyScansCountNothingTowardsTheDeclaredSize)
-{
+TEST(ImageData, JpegPaddingAndEmptyScansCountNothingTowardsTheDeclaredSize) {
     const Bytes real = CompressJpeg(TestPicture(64, 48, 3), 64, 48, TJPF_RGB, TJSAMP_420, TJFLAG_PROGRESSIVE);
     ASSERT_FALSE(real.empty());
     const size_t firstScan = FindMarker(real, 0xDA);
@@ -700,7 +673,7 @@ TEST(ImageData, JpegPaddingAndEmptyScansCountNothingTowardsTheDeclaredSize)
     // then 480 scan headers without data and the end marker: 64 KB in all.
     Bytes padded = WithDeclaredSize(Bytes(real.begin(), real.begin() + firstScan), 8192, 8192);
     const size_t scans = 480;
-    const size_t comment = 65536 - padded.size() - scans * scanHeader - 2 - 2;  // its marker, the end marker
+    const size_t comment = 65536 - padded.size() - scans * scanHeader - 2 - 2; // its marker, the end marker
     ASSERT_LT(comment, 65535u);
     padded.insert(padded.end(), {0xFF, 0xFE, uint8_t(comment >> 8), uint8_t(comment)});
     padded.insert(padded.end(), comment - 2, 'x');
@@ -736,8 +709,7 @@ TEST(ImageData, JpegPaddingAndEmptyScansCountNothingTowardsTheDeclaredSize)
 // Textures are sized and decoded from the first bytes by the engine's own
 // PNG and BMP readers and libjpeg-turbo, and nothing else: other kinds, the
 // inputs that broke other readers, and a JPEG cut short are refused.
-TEST(ImageData, TextureImagesAreSizedAndDecodedByTheHardenedReaders)
-{
+TEST(ImageData, TextureImagesAreSizedAndDecodedByTheHardenedReaders) {
     const Bytes jpeg = CompressJpeg(TestPicture(64, 48, 3), 64, 48, TJPF_RGB, TJSAMP_444, 0);
     PngTestWriter::Image img;
     img.width = 2;
@@ -747,13 +719,13 @@ TEST(ImageData, TextureImagesAreSizedAndDecodedByTheHardenedReaders)
     const Bytes bmp = MakeBmp(2, 1, 24, 0, {}, {{30, 20, 10, 3, 2, 1}});
     Bytes dds = {'D', 'D', 'S', ' '};
     dds.resize(4 + 124);
-    dds[4 + 8] = 16;   // height
-    dds[4 + 12] = 32;  // width
+    dds[4 + 8] = 16;  // height
+    dds[4 + 12] = 32; // width
 
     const struct {
         const char* name;
         Bytes file;
-        int32_t width, height;  // 0: refused
+        int32_t width, height; // 0: refused
         bool decodes;
     } cases[] = {
         {"PNG", png, 2, 1, true},
@@ -763,8 +735,8 @@ TEST(ImageData, TextureImagesAreSizedAndDecodedByTheHardenedReaders)
         {"JPEG without its end marker", Bytes(jpeg.begin(), jpeg.end() - 2), 0, 0, false},
         {"DDS (read by the texture readers)", dds, 0, 0, false},
         {"Huffman table past its symbols", FromHex("ffd8ffc40016010000000000002301eea1ffe000"), 0, 0, false},
-        {"PNM with a huge width", Bytes({'P', '6', '\n', '9', '9', '9', '9', '9', '9', '9', '9', '9', '9', '9', ' ',
-                                         '1', '\n', '2', '5', '5', '\n', 0}),
+        {"PNM with a huge width", Bytes({'P', '6', '\n', '9', '9', '9',  '9', '9', '9', '9',  '9',
+                                         '9', '9', '9',  ' ', '1', '\n', '2', '5', '5', '\n', 0}),
          0, 0, false},
         {"GIF", Bytes({'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0}), 0, 0, false},
         {"empty", Bytes(), 0, 0, false},

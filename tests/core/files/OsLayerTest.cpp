@@ -24,20 +24,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int64_t MillisecondsSince(Clock::time_point start)
-{
+int64_t MillisecondsSince(Clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
 
-std::string Narrow(const std::u16string& text)
-{
-    return WideToNarrow(text);
-}
+std::string Narrow(const std::u16string& text) { return WideToNarrow(text); }
 
-std::string ProgramFolder()
-{
-    return std::filesystem::canonical("/proc/self/exe").parent_path().string() + "/";
-}
+std::string ProgramFolder() { return std::filesystem::canonical("/proc/self/exe").parent_path().string() + "/"; }
 
 } // namespace
 
@@ -45,8 +38,7 @@ std::string ProgramFolder()
 // Locks
 // ---------------------------------------------------------------------------
 
-TEST(OsLayerLocks, ReentrantOnOneThreadAndFreeForOthersOnlyAfterTheLastLeave)
-{
+TEST(OsLayerLocks, ReentrantOnOneThreadAndFreeForOthersOnlyAfterTheLastLeave) {
     CriticalSection lock;
     lock.Enter();
     lock.Enter();
@@ -64,8 +56,7 @@ TEST(OsLayerLocks, ReentrantOnOneThreadAndFreeForOthersOnlyAfterTheLastLeave)
     EXPECT_TRUE(otherIn);
 }
 
-TEST(OsLayerLocks, ScopedLocksKeepConcurrentUpdatesWhole)
-{
+TEST(OsLayerLocks, ScopedLocksKeepConcurrentUpdatesWhole) {
     static CriticalSection lock; // process-wide locks are static objects
     int64_t counter = 0;         // deliberately not atomic: the lock guards it
     std::atomic<int> inside{0};
@@ -88,8 +79,7 @@ TEST(OsLayerLocks, ScopedLocksKeepConcurrentUpdatesWhole)
     EXPECT_EQ(overlaps.load(), 0);
 }
 
-TEST(OsLayerLocks, EveryThreadSleepingOnAHeldLockGetsItsTurn)
-{
+TEST(OsLayerLocks, EveryThreadSleepingOnAHeldLockGetsItsTurn) {
     // Several threads queue up while the lock is held several levels deep;
     // each must be woken in turn after the last Leave, none left asleep.
     CriticalSection lock;
@@ -128,8 +118,7 @@ TEST(OsLayerLocks, EveryThreadSleepingOnAHeldLockGetsItsTurn)
     EXPECT_EQ(overlaps.load(), 0);
 }
 
-TEST(OsLayerLocks, TwoLocksNestedOnManyThreadsKeepTheirHoldersApart)
-{
+TEST(OsLayerLocks, TwoLocksNestedOnManyThreadsKeepTheirHoldersApart) {
     // A thread holding one lock must not pass the other on the re-entry
     // path, and a thread that ended while not holding a lock leaves it free
     // for a later thread (which may run on the same thread storage).
@@ -173,8 +162,7 @@ TEST(OsLayerLocks, TwoLocksNestedOnManyThreadsKeepTheirHoldersApart)
     }
 }
 
-TEST(OsLayerLocks, ScopedLockLeavesWhenAnExceptionPasses)
-{
+TEST(OsLayerLocks, ScopedLockLeavesWhenAnExceptionPasses) {
     CriticalSection lock;
     try {
         ScopedLock guard(lock);
@@ -203,8 +191,7 @@ struct StartProbe {
     EventHandle release;
 };
 
-uint32_t ProbeRoutine(void* argument, ThreadHandle* thread)
-{
+uint32_t ProbeRoutine(void* argument, ThreadHandle* thread) {
     auto* probe = static_cast<StartProbe*>(argument);
     probe->argument = argument;
     probe->handle = thread;
@@ -222,16 +209,14 @@ uint32_t ProbeRoutine(void* argument, ThreadHandle* thread)
 
 // Starts from a frame of its own that is gone when the caller goes on, so a
 // thread that read its start record late would read a dead frame.
-bool StartFromShortLivedFrame(ThreadHandle& thread, StartProbe& probe, uint32_t stack)
-{
+bool StartFromShortLivedFrame(ThreadHandle& thread, StartProbe& probe, uint32_t stack) {
     volatile char scratch[256];
     for (char& c : const_cast<char(&)[256]>(scratch))
         c = 0x5A;
     return StartThread(thread, &ProbeRoutine, stack, &probe);
 }
 
-void Scribble()
-{
+void Scribble() {
     volatile char scratch[4096];
     for (int i = 0; i < 4096; ++i)
         scratch[i] = static_cast<char>(i);
@@ -240,8 +225,7 @@ void Scribble()
 
 } // namespace
 
-TEST(OsLayerThreads, RoutineGetsArgumentThenHandleAndStartReturnsAfterTheHandOver)
-{
+TEST(OsLayerThreads, RoutineGetsArgumentThenHandleAndStartReturnsAfterTheHandOver) {
     for (int round = 0; round < 20; ++round) {
         StartProbe probe;
         ASSERT_TRUE(probe.release.Create(true, false));
@@ -262,8 +246,7 @@ TEST(OsLayerThreads, RoutineGetsArgumentThenHandleAndStartReturnsAfterTheHandOve
     }
 }
 
-TEST(OsLayerThreads, SmallStacksAreRaisedToWhatTheEngineNeeds)
-{
+TEST(OsLayerThreads, SmallStacksAreRaisedToWhatTheEngineNeeds) {
     // The background tasks ask for 64 KiB, sized for 32-bit Windows.
     StartProbe probe;
     probe.release.Create(true, true);
@@ -275,8 +258,7 @@ TEST(OsLayerThreads, SmallStacksAreRaisedToWhatTheEngineNeeds)
     EXPECT_GE(probe.stack.load(), 256u * 1024u);
 }
 
-TEST(OsLayerThreads, RestartingAHandleClosesTheOldOneAndMissingRoutineFails)
-{
+TEST(OsLayerThreads, RestartingAHandleClosesTheOldOneAndMissingRoutineFails) {
     StartProbe first, second;
     first.release.Create(true, true);
     second.release.Create(true, true);
@@ -296,8 +278,7 @@ TEST(OsLayerThreads, RestartingAHandleClosesTheOldOneAndMissingRoutineFails)
 // Events
 // ---------------------------------------------------------------------------
 
-TEST(OsLayerEvents, ZeroWaitOnAutoResetTakesTheSignal)
-{
+TEST(OsLayerEvents, ZeroWaitOnAutoResetTakesTheSignal) {
     EventHandle event;
     ASSERT_TRUE(event.Create(false, true));
     EXPECT_EQ(event.WaitFor(0), WAIT_RESULT_SIGNALLED);
@@ -309,8 +290,7 @@ TEST(OsLayerEvents, ZeroWaitOnAutoResetTakesTheSignal)
     EXPECT_EQ(event.Wait(), WAIT_RESULT_SIGNALLED);
 }
 
-TEST(OsLayerEvents, ManualResetStaysSignalledUntilReset)
-{
+TEST(OsLayerEvents, ManualResetStaysSignalledUntilReset) {
     EventHandle event;
     ASSERT_TRUE(event.Create(true, false));
     EXPECT_EQ(event.WaitFor(10), WAIT_RESULT_OTHER);
@@ -321,8 +301,7 @@ TEST(OsLayerEvents, ManualResetStaysSignalledUntilReset)
     EXPECT_EQ(event.WaitFor(0), WAIT_RESULT_OTHER);
 }
 
-TEST(OsLayerEvents, TimedWaitGivesUpAfterItsTime)
-{
+TEST(OsLayerEvents, TimedWaitGivesUpAfterItsTime) {
     EventHandle event;
     ASSERT_TRUE(event.Create(false, false));
     auto start = Clock::now();
@@ -347,8 +326,7 @@ struct TokenRun {
     EventHandle allDone;
 };
 
-uint32_t TokenWorker(void* argument, ThreadHandle*)
-{
+uint32_t TokenWorker(void* argument, ThreadHandle*) {
     auto* run = static_cast<TokenRun*>(argument);
     run->go.Wait();
     for (int i = 0; i < 300; ++i) {
@@ -367,8 +345,7 @@ uint32_t TokenWorker(void* argument, ThreadHandle*)
 
 } // namespace
 
-TEST(OsLayerEvents, AutoResetTokenPassesBetweenConcurrentWorkers)
-{
+TEST(OsLayerEvents, AutoResetTokenPassesBetweenConcurrentWorkers) {
     TokenRun run;
     ASSERT_TRUE(run.token.Create(false, true));
     ASSERT_TRUE(run.go.Create(true, false));
@@ -384,8 +361,7 @@ TEST(OsLayerEvents, AutoResetTokenPassesBetweenConcurrentWorkers)
         thread.Close();
 }
 
-TEST(OsLayerEvents, SleepSuspendsAtLeastTheTimeAsked)
-{
+TEST(OsLayerEvents, SleepSuspendsAtLeastTheTimeAsked) {
     auto start = Clock::now();
     SleepMs(30);
     EXPECT_GE(MillisecondsSince(start), 29);
@@ -395,16 +371,14 @@ TEST(OsLayerEvents, SleepSuspendsAtLeastTheTimeAsked)
 // Program paths and per-user folders
 // ---------------------------------------------------------------------------
 
-TEST(OsLayerPaths, ProgramNameAndFolder)
-{
+TEST(OsLayerPaths, ProgramNameAndFolder) {
     EXPECT_EQ(Narrow(GetExecutableName(false)), "test_core_files");
     EXPECT_EQ(Narrow(GetExecutableName(true)), "test_core_files");
     EXPECT_EQ(Narrow(GetExecutableFolder()), ProgramFolder());
     EXPECT_EQ(Narrow(GetModulePath(true)), ProgramFolder() + "test_core_files");
 }
 
-TEST(OsLayerPaths, ShellFoldersEndInOneSlashOrAreEmpty)
-{
+TEST(OsLayerPaths, ShellFoldersEndInOneSlashOrAreEmpty) {
     TempFolder temp;
     EnvGuard env;
     env.ClearUserFolders();
@@ -421,8 +395,7 @@ TEST(OsLayerPaths, ShellFoldersEndInOneSlashOrAreEmpty)
     EXPECT_TRUE(GetShellFolder(12345).empty());
 }
 
-TEST(OsLayerPaths, ResolvePathPlacesNames)
-{
+TEST(OsLayerPaths, ResolvePathPlacesNames) {
     TempFolder temp;
     EnvGuard env;
     env.ClearUserFolders();
@@ -434,13 +407,13 @@ TEST(OsLayerPaths, ResolvePathPlacesNames)
         std::string name;
         std::string expected;
     } cases[] = {
-        {"C:\\Games\\save.lrq", "C:\\Games\\save.lrq"},   // drive path: as it is
-        {"/var/tmp/x.bin", "/var/tmp/x.bin"},             // absolute path: as it is
-        {"\\var\\tmp\\x.bin", "\\var\\tmp\\x.bin"},       // the same after ToBackslashes
-        {"Data\\a.png", program + "Data\\a.png"},         // relative: under the program
-        {"program_data:Saves/x", data + "Saves/x"},       // the user's data folder
-        {"program", program + "program"},                 // only the start of the prefix
-        {"program_data", program + "program_data"},       // the prefix without its colon
+        {"C:\\Games\\save.lrq", "C:\\Games\\save.lrq"}, // drive path: as it is
+        {"/var/tmp/x.bin", "/var/tmp/x.bin"},           // absolute path: as it is
+        {"\\var\\tmp\\x.bin", "\\var\\tmp\\x.bin"},     // the same after ToBackslashes
+        {"Data\\a.png", program + "Data\\a.png"},       // relative: under the program
+        {"program_data:Saves/x", data + "Saves/x"},     // the user's data folder
+        {"program", program + "program"},               // only the start of the prefix
+        {"program_data", program + "program_data"},     // the prefix without its colon
         {"", program},
     };
     for (const Case& c : cases)
@@ -453,8 +426,7 @@ TEST(OsLayerPaths, ResolvePathPlacesNames)
     EXPECT_EQ(Narrow(ResolvePath("Data/a.png")), program + "Data/a.png");
 }
 
-TEST(OsLayerText, WideConversionsAndBackslashes)
-{
+TEST(OsLayerText, WideConversionsAndBackslashes) {
     const std::string text = "Saves/\xC3\xA9t\xC3\xA9 \xF0\x9F\x8E\xAE";
     EXPECT_EQ(WideToNarrow(NarrowToWide(text)), text);
     EXPECT_EQ(NarrowToWide("ab"), u"ab");
@@ -467,8 +439,7 @@ TEST(OsLayerText, WideConversionsAndBackslashes)
 // Folders and files
 // ---------------------------------------------------------------------------
 
-TEST(OsLayerFolders, CreateDirectoryRecursiveMakesEveryMissingLevel)
-{
+TEST(OsLayerFolders, CreateDirectoryRecursiveMakesEveryMissingLevel) {
     TempFolder temp;
     CreateDirectoryRecursive(NarrowToWide(temp / "one\\two/three/"));
     EXPECT_TRUE(std::filesystem::is_directory(temp / "one/two/three"));
@@ -483,8 +454,7 @@ TEST(OsLayerFolders, CreateDirectoryRecursiveMakesEveryMissingLevel)
     CreateDirectoryRecursive(u"");
 }
 
-TEST(OsLayerFolders, RemoveDirectoryTreeKeepsDotFoldersAndNeverFollowsLinks)
-{
+TEST(OsLayerFolders, RemoveDirectoryTreeKeepsDotFoldersAndNeverFollowsLinks) {
     TempFolder temp;
     const std::string root = temp / "tree";
     std::filesystem::create_directories(root + "/sub/deeper");
@@ -518,8 +488,7 @@ TEST(OsLayerFolders, RemoveDirectoryTreeKeepsDotFoldersAndNeverFollowsLinks)
     EXPECT_FALSE(RemoveDirectoryTree(NarrowToWide(temp / "missing"), false));
 }
 
-TEST(OsLayerFolders, RemoveAndRenameFiles)
-{
+TEST(OsLayerFolders, RemoveAndRenameFiles) {
     TempFolder temp;
     EnvGuard env;
     env.ClearUserFolders();
@@ -549,8 +518,7 @@ namespace {
 
 class NoWindowHost : public IHost {
 public:
-    void* GetWindowHandle() override
-    {
+    void* GetWindowHandle() override {
         ++asked;
         return nullptr;
     }
@@ -561,8 +529,7 @@ public:
 
 } // namespace
 
-TEST(OsLayerHost, OpenDocumentStartsTheDesktopOpenerAndMinimisesTheMainWindow)
-{
+TEST(OsLayerHost, OpenDocumentStartsTheDesktopOpenerAndMinimisesTheMainWindow) {
     TempFolder temp;
     const std::string record = temp / "record";
     OrvexTest::WriteFakeXdgOpen(temp.Path(), record);
@@ -588,8 +555,7 @@ TEST(OsLayerHost, OpenDocumentStartsTheDesktopOpenerAndMinimisesTheMainWindow)
     EXPECT_EQ(GetMainHost(), nullptr);
 }
 
-TEST(OsLayerScratch, TempMatricesComeInTurnsOfEight)
-{
+TEST(OsLayerScratch, TempMatricesComeInTurnsOfEight) {
     Matrix4* taken[9];
     for (Matrix4*& m : taken)
         m = &GetTempMatrix();
@@ -605,8 +571,7 @@ TEST(OsLayerScratch, TempMatricesComeInTurnsOfEight)
 // A second thread takes its own ring: none of its matrices is one of this
 // thread's, writing into them leaves this thread's untouched, and this
 // thread's turn goes on where it stopped.
-TEST(OsLayerScratch, EachThreadHasARingOfItsOwn)
-{
+TEST(OsLayerScratch, EachThreadHasARingOfItsOwn) {
     Matrix4* mine[8];
     for (Matrix4*& m : mine)
         m = &GetTempMatrix();

@@ -25,13 +25,11 @@ using OrvexTest::WriteWholeFile;
 
 namespace {
 
-uint32_t WordAt(const std::string& bytes, size_t at)
-{
+uint32_t WordAt(const std::string& bytes, size_t at) {
     return ReadPackageWord(reinterpret_cast<const uint8_t*>(bytes.data()) + at);
 }
 
-std::string Descrambled(std::string bytes)
-{
+std::string Descrambled(std::string bytes) {
     ScrambleBytes(bytes.data(), static_cast<uint32_t>(bytes.size()), -1);
     return bytes;
 }
@@ -40,8 +38,7 @@ std::string Descrambled(std::string bytes)
 class ShortStream final : public CStreamReaderBase {
 public:
     ShortStream(uint32_t claimed, uint32_t delivered) : m_claimed(claimed), m_left(delivered) {}
-    int32_t Read(void* buffer, uint32_t count) override
-    {
+    int32_t Read(void* buffer, uint32_t count) override {
         uint32_t n = std::min(count, m_left);
         std::memset(buffer, 'x', n);
         m_left -= n;
@@ -60,8 +57,7 @@ private:
     std::string m_name = "short.bin";
 };
 
-std::shared_ptr<IStreamReader> MemoryStream(const std::string& bytes, const std::string& name)
-{
+std::shared_ptr<IStreamReader> MemoryStream(const std::string& bytes, const std::string& name) {
     return std::make_shared<CMemoryStreamReader>(bytes.data(), static_cast<uint32_t>(bytes.size()), name.c_str());
 }
 
@@ -72,14 +68,12 @@ protected:
     std::string Base(const std::string& name) const { return m_folder / name; }
 
     // Mounts base + ".lrq" into a fresh map; the map stays in the fixture.
-    bool Mount(const std::string& base, bool verify, int32_t deviceClass = -1)
-    {
+    bool Mount(const std::string& base, bool verify, int32_t deviceClass = -1) {
         auto loader = std::make_shared<CPackageLoader>(base, deviceClass);
         return loader->Load(m_map, verify);
     }
 
-    std::string ReadEntry(const std::string& name)
-    {
+    std::string ReadEntry(const std::string& name) {
         auto found = m_map.find(name);
         if (found == m_map.end())
             return "<none>";
@@ -87,8 +81,7 @@ protected:
         return ReadAll(stream);
     }
 
-    bool Check(const std::string& base, bool& exists, int32_t deviceClass = -1)
-    {
+    bool Check(const std::string& base, bool& exists, int32_t deviceClass = -1) {
         std::shared_ptr<IStreamReader> file = OpenPackageFile(base);
         exists = file != nullptr;
         return file && VerifyPackage(*file, deviceClass);
@@ -102,8 +95,7 @@ protected:
 // Format constants and the checksum
 // ---------------------------------------------------------------------------
 
-TEST(PackageFormatTest, ChecksumFollowsItsDocumentedFormula)
-{
+TEST(PackageFormatTest, ChecksumFollowsItsDocumentedFormula) {
     // Values of the formula in PackageFormat.h; saved games and profiles
     // store them, so they must never change.
     RollingChecksum checksum;
@@ -127,8 +119,7 @@ TEST(PackageFormatTest, ChecksumFollowsItsDocumentedFormula)
     EXPECT_EQ(checksum.GetValue(), PackageFormat::kChecksumSeed);
 }
 
-TEST(PackageFormatTest, AnySingleChangedByteChangesTheChecksum)
-{
+TEST(PackageFormatTest, AnySingleChangedByteChangesTheChecksum) {
     const std::string data = PatternBytes(300, 7);
     RollingChecksum reference;
     reference.Init(17);
@@ -148,18 +139,16 @@ TEST(PackageFormatTest, AnySingleChangedByteChangesTheChecksum)
 // Long inputs are added sixty-four sums at a time: every start position,
 // length and split into calls gives the value and position of the plain
 // steps, byte for byte; so do the writer and the check of a whole package.
-TEST(PackageFormatTest, TheChecksumInBlocksGivesThePlainStepsValue)
-{
+TEST(PackageFormatTest, TheChecksumInBlocksGivesThePlainStepsValue) {
     const std::string data = PatternBytes(70000, 11);
     struct Case {
         uint32_t start;
         size_t length;
-        size_t split;  // the bytes of the first call; the rest in a second
+        size_t split; // the bytes of the first call; the rest in a second
     };
     const Case cases[] = {
-        {0, 256, 0},     {0, 257, 0},     {1, 319, 0},      {63, 320, 0},    {37, 1000, 0},
-        {5, 4096, 100},  {62, 4097, 300}, {9, 70000, 4096}, {0, 70000, 1},   {40, 65599, 65536},
-        {17, 513, 255},  {3, 12345, 6000},
+        {0, 256, 0},     {0, 257, 0},      {1, 319, 0},   {63, 320, 0},       {37, 1000, 0},  {5, 4096, 100},
+        {62, 4097, 300}, {9, 70000, 4096}, {0, 70000, 1}, {40, 65599, 65536}, {17, 513, 255}, {3, 12345, 6000},
     };
     for (const Case& c : cases) {
         RollingChecksum plain;
@@ -198,8 +187,7 @@ TEST(PackageFormatTest, TheChecksumInBlocksGivesThePlainStepsValue)
     SetPlainChecksumForTesting(false);
 }
 
-TEST(PackageFormatTest, ScramblingIsAnXorOnDesktopsAndNothingOnMobileClasses)
-{
+TEST(PackageFormatTest, ScramblingIsAnXorOnDesktopsAndNothingOnMobileClasses) {
     const std::string plain = PatternBytes(37, 3); // not a multiple of 8
     for (int32_t deviceClass : {-1, 0, 1}) {
         std::string bytes = plain;
@@ -216,8 +204,7 @@ TEST(PackageFormatTest, ScramblingIsAnXorOnDesktopsAndNothingOnMobileClasses)
     }
 }
 
-TEST(PackageFormatTest, IndexEntriesHoldNamesUpTo255Bytes)
-{
+TEST(PackageFormatTest, IndexEntriesHoldNamesUpTo255Bytes) {
     uint8_t entry[PackageFormat::kIndexEntrySize];
     EXPECT_TRUE(BuildPackageIndexEntry(entry, std::string(255, 'n'), 5, 6));
     EXPECT_EQ(GetPackageEntryName(entry), std::string(255, 'n'));
@@ -231,8 +218,7 @@ TEST(PackageFormatTest, IndexEntriesHoldNamesUpTo255Bytes)
 // Layout of written packages
 // ---------------------------------------------------------------------------
 
-TEST_F(PackageFiles, IndexedPackageHasTheDocumentedOffsets)
-{
+TEST_F(PackageFiles, IndexedPackageHasTheDocumentedOffsets) {
     WriteWholeFile(m_folder / "a.png", "0123456789");
     WriteWholeFile(m_folder / "b.xml", "<x/>\n");
     CPackageCreator creator(-1);
@@ -271,8 +257,7 @@ TEST_F(PackageFiles, IndexedPackageHasTheDocumentedOffsets)
     EXPECT_EQ(m_map.at("a.png")->offset, 796u);
 }
 
-TEST_F(PackageFiles, ChainedPackageHasTheDocumentedOffsets)
-{
+TEST_F(PackageFiles, ChainedPackageHasTheDocumentedOffsets) {
     ASSERT_TRUE(WriteTestPackage(Base("Chained"), {{"a.png", "0123456789"}, {"b.xml", "<x/>\n"}}));
     const std::string raw = ReadWholeFile(Base("Chained") + ".lrq");
     ASSERT_EQ(raw.size(), 819u);
@@ -291,8 +276,7 @@ TEST_F(PackageFiles, ChainedPackageHasTheDocumentedOffsets)
     EXPECT_EQ(m_map.size(), 2u);
 }
 
-TEST_F(PackageFiles, EmptyStreamingPackageIsHeaderAndTrailer)
-{
+TEST_F(PackageFiles, EmptyStreamingPackageIsHeaderAndTrailer) {
     ASSERT_TRUE(WriteTestPackage(Base("Empty"), {}));
     EXPECT_EQ(ReadWholeFile(Base("Empty") + ".lrq").size(), 276u);
     bool exists = false;
@@ -301,8 +285,7 @@ TEST_F(PackageFiles, EmptyStreamingPackageIsHeaderAndTrailer)
     EXPECT_TRUE(m_map.empty());
 }
 
-TEST_F(PackageFiles, FirstStreamedFileFollowsItsIndexEntry)
-{
+TEST_F(PackageFiles, FirstStreamedFileFollowsItsIndexEntry) {
     CPackageCreator creator(Base("Three"), "", -1);
     ASSERT_TRUE(creator.AddFile(MemoryStream("abc", "three.bin")));
     ASSERT_TRUE(creator.Finish());
@@ -313,8 +296,7 @@ TEST_F(PackageFiles, FirstStreamedFileFollowsItsIndexEntry)
     EXPECT_EQ(WordAt(plain, 268 + 260), 3u);
 }
 
-TEST_F(PackageFiles, MobileClassesWritePlainBytesAndMarkerWords)
-{
+TEST_F(PackageFiles, MobileClassesWritePlainBytesAndMarkerWords) {
     ASSERT_TRUE(WriteTestPackage(Base("Mobile"), {{"a.txt", "hello"}}, DEVICE_CLASS_ANDROID));
     const std::string raw = ReadWholeFile(Base("Mobile") + ".lrq");
     ASSERT_EQ(raw.size(), 268u + 264u + 5u + 8u);
@@ -334,8 +316,7 @@ TEST_F(PackageFiles, MobileClassesWritePlainBytesAndMarkerWords)
 // Integrity and damaged files
 // ---------------------------------------------------------------------------
 
-TEST_F(PackageFiles, AnyFlippedByteFailsVerificationButMountsUnverified)
-{
+TEST_F(PackageFiles, AnyFlippedByteFailsVerificationButMountsUnverified) {
     ASSERT_TRUE(WriteTestPackage(Base("Good"), {{"a.png", PatternBytes(100, 1)}, {"b.xml", "<b/>"}}));
     const std::string good = ReadWholeFile(Base("Good") + ".lrq");
     bool exists = false;
@@ -362,8 +343,7 @@ TEST_F(PackageFiles, AnyFlippedByteFailsVerificationButMountsUnverified)
     EXPECT_EQ(ReadEntry("b.xml"), "<b/>");
 }
 
-TEST_F(PackageFiles, PackageWithoutTrailerIsRefusedWhenVerified)
-{
+TEST_F(PackageFiles, PackageWithoutTrailerIsRefusedWhenVerified) {
     {
         CPackageCreator creator(Base("Unfinished"), "", -1);
         ASSERT_TRUE(creator.AddFile(MemoryStream("first", "one.bin")));
@@ -384,8 +364,7 @@ TEST_F(PackageFiles, PackageWithoutTrailerIsRefusedWhenVerified)
     EXPECT_TRUE(m_map.empty());
 }
 
-TEST_F(PackageFiles, FilesShorterThanTheTrailerOrHeaderAreRefusedCleanly)
-{
+TEST_F(PackageFiles, FilesShorterThanTheTrailerOrHeaderAreRefusedCleanly) {
     ScopedLogCapture log;
     for (size_t size : {size_t(0), size_t(1), size_t(7), size_t(8), size_t(100), size_t(267)}) {
         WriteWholeFile(Base("Tiny") + ".lrq", std::string(size, '\x42'));
@@ -405,8 +384,7 @@ TEST_F(PackageFiles, FilesShorterThanTheTrailerOrHeaderAreRefusedCleanly)
     EXPECT_FALSE(exists);
 }
 
-TEST_F(PackageFiles, CountsAndOffsetsBeyondTheFileAreRefused)
-{
+TEST_F(PackageFiles, CountsAndOffsetsBeyondTheFileAreRefused) {
     ScopedLogCapture log;
     m_map["keep.me"] = std::make_shared<SFileDescriptor>();
 
@@ -439,7 +417,8 @@ TEST_F(PackageFiles, CountsAndOffsetsBeyondTheFileAreRefused)
     // trailer, it holds every entry and mounts.
     ASSERT_TRUE(WriteTestPackage(Base("Cut"), {{"one.bin", "11111"}, {"two.bin", PatternBytes(1000, 2)}}));
     const std::string whole = ReadWholeFile(Base("Cut") + ".lrq");
-    for (const size_t length : {size_t(268 + 264 + 5 + 264 + 500), size_t(268 + 264 + 5), size_t(268 + 264 + 5 + 100)}) {
+    for (const size_t length :
+         {size_t(268 + 264 + 5 + 264 + 500), size_t(268 + 264 + 5), size_t(268 + 264 + 5 + 100)}) {
         WriteWholeFile(Base("Cut") + ".lrq", whole.substr(0, length));
         EXPECT_FALSE(Mount(Base("Cut"), false)) << length;
         EXPECT_EQ(m_map.count("one.bin"), 0u) << length;
@@ -456,8 +435,7 @@ TEST_F(PackageFiles, CountsAndOffsetsBeyondTheFileAreRefused)
 // The writer's mends
 // ---------------------------------------------------------------------------
 
-TEST_F(PackageFiles, AddingOneMemoryStreamTwiceStoresItsBytesBothTimes)
-{
+TEST_F(PackageFiles, AddingOneMemoryStreamTwiceStoresItsBytesBothTimes) {
     const std::string bytes = PatternBytes(5000, 9);
     std::vector<uint8_t> owned(bytes.begin(), bytes.end());
     auto stream = std::make_shared<CMemoryStreamReader>(owned, "save.bin");
@@ -478,8 +456,7 @@ TEST_F(PackageFiles, AddingOneMemoryStreamTwiceStoresItsBytesBothTimes)
     EXPECT_EQ(ReadEntry("save_bak.bin"), bytes);
 }
 
-TEST_F(PackageFiles, ShortReadFailsTheEntryAndThePackageIsNeverFinished)
-{
+TEST_F(PackageFiles, ShortReadFailsTheEntryAndThePackageIsNeverFinished) {
     CPackageCreator creator(Base("Short"), "", -1);
     ASSERT_TRUE(creator.AddFile(MemoryStream("fine", "fine.bin")));
     {
@@ -494,8 +471,7 @@ TEST_F(PackageFiles, ShortReadFailsTheEntryAndThePackageIsNeverFinished)
     EXPECT_TRUE(exists);
 }
 
-TEST_F(PackageFiles, ShortWriteFailsThePackage)
-{
+TEST_F(PackageFiles, ShortWriteFailsThePackage) {
     std::error_code error;
     std::filesystem::create_symlink("/dev/full", Base("Full") + ".lrq", error);
     if (error)
@@ -506,8 +482,7 @@ TEST_F(PackageFiles, ShortWriteFailsThePackage)
     EXPECT_FALSE(creator.Finish());
 }
 
-TEST_F(PackageFiles, NamesThatDoNotFitAreRefusedWithoutHarmingThePackage)
-{
+TEST_F(PackageFiles, NamesThatDoNotFitAreRefusedWithoutHarmingThePackage) {
     CPackageCreator creator(Base("Names"), "", -1);
     {
         ScopedLogCapture log;
@@ -522,8 +497,7 @@ TEST_F(PackageFiles, NamesThatDoNotFitAreRefusedWithoutHarmingThePackage)
     EXPECT_EQ(m_map.size(), 1u);
 }
 
-TEST_F(PackageFiles, CreatorWithoutOutputWritesNothing)
-{
+TEST_F(PackageFiles, CreatorWithoutOutputWritesNothing) {
     ScopedLogCapture log;
     CPackageCreator creator("Nope", m_folder / "missing-folder/", -1);
     EXPECT_FALSE(creator.HasOutput());
@@ -535,8 +509,7 @@ TEST_F(PackageFiles, CreatorWithoutOutputWritesNothing)
 // Entry streams
 // ---------------------------------------------------------------------------
 
-TEST_F(PackageFiles, EntryStreamsStayInsideTheirEntry)
-{
+TEST_F(PackageFiles, EntryStreamsStayInsideTheirEntry) {
     const std::string thirty = PatternBytes(30, 5);
     ASSERT_TRUE(WriteTestPackage(Base("Streams"), {{"empty.bin", ""}, {"thirty.bin", thirty}, {"after.bin", "zz"}}));
     ASSERT_TRUE(Mount(Base("Streams"), true));
@@ -565,16 +538,15 @@ TEST_F(PackageFiles, EntryStreamsStayInsideTheirEntry)
     EXPECT_EQ(stream.Tell(), 1000);
 }
 
-TEST_F(PackageFiles, TypedReadsAndStringsComeDescrambled)
-{
+TEST_F(PackageFiles, TypedReadsAndStringsComeDescrambled) {
     CMemoryStreamWriter writer;
     writer.WriteInt(-5);
     writer.WriteString("hello");
     writer.WriteFloat(2.5f);
     writer.WriteInt(0x7FFFFFF0); // a string count far beyond the entry
     const std::vector<uint8_t>& data = writer.GetData();
-    ASSERT_TRUE(WriteTestPackage(Base("Typed"),
-                                 {{"typed.bin", std::string(data.begin(), data.end())}, {"next.bin", "NEXT"}}));
+    ASSERT_TRUE(
+        WriteTestPackage(Base("Typed"), {{"typed.bin", std::string(data.begin(), data.end())}, {"next.bin", "NEXT"}}));
     ASSERT_TRUE(Mount(Base("Typed"), true));
     CStreamReaderPackage stream(m_map.at("typed.bin"));
     int32_t number = 0;
@@ -590,8 +562,7 @@ TEST_F(PackageFiles, TypedReadsAndStringsComeDescrambled)
     EXPECT_EQ(text, "");
 }
 
-TEST_F(PackageFiles, AlternatingAndConcurrentStreamsEachReadTheirOwnBytes)
-{
+TEST_F(PackageFiles, AlternatingAndConcurrentStreamsEachReadTheirOwnBytes) {
     EntryList entries;
     for (int i = 0; i < 8; ++i)
         entries.push_back({"e" + std::to_string(i) + ".bin", PatternBytes(300000 + i * 1000, i)});
@@ -629,8 +600,7 @@ TEST_F(PackageFiles, AlternatingAndConcurrentStreamsEachReadTheirOwnBytes)
     EXPECT_EQ(wrong, 0);
 }
 
-TEST_F(PackageFiles, LaterEntriesOfANameReplaceEarlierMappings)
-{
+TEST_F(PackageFiles, LaterEntriesOfANameReplaceEarlierMappings) {
     ASSERT_TRUE(WriteTestPackage(Base("Data"), {{"x.png", "data"}, {"only-data.txt", "d"}}));
     ASSERT_TRUE(WriteTestPackage(Base("Game"), {{"X.PNG", "game"}}));
     ASSERT_TRUE(Mount(Base("Data"), true));

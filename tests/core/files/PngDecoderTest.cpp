@@ -15,8 +15,7 @@ using namespace PngTestWriter;
 struct Lcg {
     uint32_t state;
     explicit Lcg(uint32_t seed) : state(seed) {}
-    uint32_t Next()
-    {
+    uint32_t Next() {
         state = state * 1664525u + 1013904223u;
         return state >> 8;
     }
@@ -25,8 +24,7 @@ struct Lcg {
 // Samples that mix noise with repeated runs, so that coded blocks carry
 // both literals and matches.
 Image MakeImage(uint32_t width, uint32_t height, uint8_t colorType, uint8_t depth, uint32_t seed,
-                uint32_t paletteSize = 0)
-{
+                uint32_t paletteSize = 0) {
     Image img;
     img.width = width;
     img.height = height;
@@ -47,8 +45,7 @@ Image MakeImage(uint32_t width, uint32_t height, uint8_t colorType, uint8_t dept
     return img;
 }
 
-Bytes MakePalette(uint32_t entries)
-{
+Bytes MakePalette(uint32_t entries) {
     Bytes p;
     for (uint32_t i = 0; i < entries; ++i) {
         p.push_back(uint8_t(i * 7 + 1));
@@ -59,8 +56,7 @@ Bytes MakePalette(uint32_t entries)
 }
 
 // What the decoder must deliver, worked out from the samples directly.
-Bytes ExpectedRgba(const Image& img, const Bytes& palette, const Bytes& trns)
-{
+Bytes ExpectedRgba(const Image& img, const Bytes& palette, const Bytes& trns) {
     Bytes out;
     const uint32_t maxValue = (1u << img.depth) - 1;
     auto level = [&](uint32_t v) -> uint8_t {
@@ -116,8 +112,7 @@ Bytes ExpectedRgba(const Image& img, const Bytes& palette, const Bytes& trns)
     return out;
 }
 
-int32_t Decode(const Bytes& png, Bytes& pixels, SPngInfo* infoOut = nullptr)
-{
+int32_t Decode(const Bytes& png, Bytes& pixels, SPngInfo* infoOut = nullptr) {
     SPngInfo info;
     int32_t status = DecodePNG(pixels, info, png.data(), png.size());
     if (infoOut)
@@ -126,8 +121,7 @@ int32_t Decode(const Bytes& png, Bytes& pixels, SPngInfo* infoOut = nullptr)
 }
 
 // Checks that the file decodes to the expected pixels.
-void ExpectDecodes(const Bytes& png, const Image& img, const Bytes& palette = {}, const Bytes& trns = {})
-{
+void ExpectDecodes(const Bytes& png, const Image& img, const Bytes& palette = {}, const Bytes& trns = {}) {
     Bytes pixels;
     SPngInfo info;
     ASSERT_EQ(Decode(png, pixels, &info), PNG_OK);
@@ -153,8 +147,7 @@ const ColorDepth kAllColorDepths[] = {{0, 1}, {0, 2}, {0, 4}, {0, 8}, {0, 16}, {
                                       {3, 2}, {3, 4}, {3, 8}, {4, 8}, {4, 16}, {6, 8}, {6, 16}};
 
 // The palette and tRNS that go with a colour type in the matrix below.
-void SideChunks(uint8_t colorType, uint8_t depth, const Image& img, bool withTrns, Bytes& palette, Bytes& trns)
-{
+void SideChunks(uint8_t colorType, uint8_t depth, const Image& img, bool withTrns, Bytes& palette, Bytes& trns) {
     palette.clear();
     trns.clear();
     if (colorType == 3) {
@@ -179,8 +172,7 @@ void SideChunks(uint8_t colorType, uint8_t depth, const Image& img, bool withTrn
 // Every colour type and depth, interlaced or not, under every filter and
 // every kind of deflate block.
 
-TEST(PngDecoder, EveryFormatFilterAndBlockKind)
-{
+TEST(PngDecoder, EveryFormatFilterAndBlockKind) {
     const int filters[] = {0, 1, 2, 3, 4, FILTER_CYCLE, FILTER_ADAPTIVE};
     const Block blocks[] = {Block::Stored, Block::Fixed, Block::Dynamic, Block::Mixed};
     uint32_t seed = 1;
@@ -196,9 +188,9 @@ TEST(PngDecoder, EveryFormatFilterAndBlockKind)
                     options.deflate.block = block;
                     options.deflate.blockBytes = 97; // several blocks per image
                     SideChunks(cd.colorType, cd.depth, img, (seed & 1) != 0, options.palette, options.trns);
-                    SCOPED_TRACE("colour type " + std::to_string(cd.colorType) + " depth " +
-                                 std::to_string(cd.depth) + " interlace " + std::to_string(interlace) +
-                                 " filter " + std::to_string(filter) + " block " + std::to_string(int(block)));
+                    SCOPED_TRACE("colour type " + std::to_string(cd.colorType) + " depth " + std::to_string(cd.depth) +
+                                 " interlace " + std::to_string(interlace) + " filter " + std::to_string(filter) +
+                                 " block " + std::to_string(int(block)));
                     ExpectDecodes(EncodePng(img, options), img, options.palette, options.trns);
                 }
             }
@@ -207,8 +199,7 @@ TEST(PngDecoder, EveryFormatFilterAndBlockKind)
 }
 
 // Sizes where Adam7 passes are empty or partial and rows end inside a byte.
-TEST(PngDecoder, OddSizesInterlacedAndNot)
-{
+TEST(PngDecoder, OddSizesInterlacedAndNot) {
     const uint32_t sizes[][2] = {{1, 1}, {2, 1}, {1, 5}, {3, 2}, {5, 5}, {7, 9}, {8, 8}, {9, 3}, {33, 5}, {17, 17}};
     uint32_t seed = 1000;
     for (const auto& size : sizes) {
@@ -230,8 +221,7 @@ TEST(PngDecoder, OddSizesInterlacedAndNot)
 
 // A larger image in many IDAT chunks and many dynamic blocks, with long
 // matches, and a flat one made of distance-1 runs.
-TEST(PngDecoder, LargeImagesAndSplitData)
-{
+TEST(PngDecoder, LargeImagesAndSplitData) {
     Image photo = MakeImage(301, 203, 6, 8, 77);
     PngOptions options;
     options.filter = FILTER_ADAPTIVE;
@@ -253,16 +243,14 @@ TEST(PngDecoder, LargeImagesAndSplitData)
 // ---------------------------------------------------------------------------
 // Chunks and transparency
 
-TEST(PngDecoder, WrongCrcsStillDecode)
-{
+TEST(PngDecoder, WrongCrcsStillDecode) {
     Image img = MakeImage(6, 4, 2, 8, 5);
     PngOptions options;
     options.badCrc = true;
     ExpectDecodes(EncodePng(img, options), img);
 }
 
-TEST(PngDecoder, AncillaryChunksAreSkippedCriticalOnesFail)
-{
+TEST(PngDecoder, AncillaryChunksAreSkippedCriticalOnesFail) {
     Image img = MakeImage(6, 4, 0, 8, 6);
     PngOptions options;
     options.extraChunks = {{"teXt", {'a', 0, 'b'}}, {"zzZZ", Bytes(100, 7)}};
@@ -274,8 +262,7 @@ TEST(PngDecoder, AncillaryChunksAreSkippedCriticalOnesFail)
     EXPECT_TRUE(pixels.empty());
 }
 
-TEST(PngDecoder, TwoBitGreyKey)
-{
+TEST(PngDecoder, TwoBitGreyKey) {
     Image img;
     img.width = 4;
     img.height = 2;
@@ -295,8 +282,7 @@ TEST(PngDecoder, TwoBitGreyKey)
     }
 }
 
-TEST(PngDecoder, SixteenBitKeysCompareWholeSamples)
-{
+TEST(PngDecoder, SixteenBitKeysCompareWholeSamples) {
     Image grey;
     grey.width = 3;
     grey.height = 1;
@@ -331,8 +317,7 @@ TEST(PngDecoder, SixteenBitKeysCompareWholeSamples)
     EXPECT_EQ(pixels[3], 255);
 }
 
-TEST(PngDecoder, ShortPaletteTransparencyKeepsOpaqueRest)
-{
+TEST(PngDecoder, ShortPaletteTransparencyKeepsOpaqueRest) {
     Image img;
     img.width = 4;
     img.height = 1;
@@ -351,8 +336,7 @@ TEST(PngDecoder, ShortPaletteTransparencyKeepsOpaqueRest)
     EXPECT_EQ(pixels[8], options.palette[6]);
 }
 
-TEST(PngDecoder, OneBitGreyUpFilterUsesPreviousUnfilteredRow)
-{
+TEST(PngDecoder, OneBitGreyUpFilterUsesPreviousUnfilteredRow) {
     // Width 10: two bytes per row, the second holding 2 used bits.
     Image img;
     img.width = 10;
@@ -375,8 +359,7 @@ TEST(PngDecoder, OneBitGreyUpFilterUsesPreviousUnfilteredRow)
     ExpectDecodes(png, img);
 }
 
-TEST(PngDecoder, Adam7OneByOneUsesFirstPassOnly)
-{
+TEST(PngDecoder, Adam7OneByOneUsesFirstPassOnly) {
     Image img;
     img.width = 1;
     img.height = 1;
@@ -395,8 +378,7 @@ TEST(PngDecoder, Adam7OneByOneUsesFirstPassOnly)
 // Damaged files
 
 // A 1 x 1 8-bit grey file around the given zlib data.
-Bytes GreyPixelPng(const Bytes& zlibData, uint32_t width = 1, uint32_t height = 1)
-{
+Bytes GreyPixelPng(const Bytes& zlibData, uint32_t width = 1, uint32_t height = 1) {
     Image img;
     img.width = width;
     img.height = height;
@@ -408,8 +390,7 @@ Bytes GreyPixelPng(const Bytes& zlibData, uint32_t width = 1, uint32_t height = 
     return png;
 }
 
-Bytes FixedBlock(const std::vector<uint32_t>& symbols, bool endOfBlock = true)
-{
+Bytes FixedBlock(const std::vector<uint32_t>& symbols, bool endOfBlock = true) {
     BitWriter w;
     w.Put(1, 1);
     w.Put(1, 2);
@@ -420,8 +401,7 @@ Bytes FixedBlock(const std::vector<uint32_t>& symbols, bool endOfBlock = true)
     return w.Finish();
 }
 
-TEST(PngDecoder, HeaderFailures)
-{
+TEST(PngDecoder, HeaderFailures) {
     Image img = MakeImage(3, 3, 6, 8, 3);
     const Bytes good = EncodePng(img);
     struct Case {
@@ -495,8 +475,7 @@ TEST(PngDecoder, HeaderFailures)
     EXPECT_EQ(Decode(png, pixels), PNG_ERR_NOT_ENOUGH_DATA);
 }
 
-TEST(PngDecoder, PaletteAndTransparencyFailures)
-{
+TEST(PngDecoder, PaletteAndTransparencyFailures) {
     Image palette = MakeImage(4, 4, 3, 8, 9, 4);
     Image rgba = MakeImage(4, 4, 6, 8, 9);
     Image grey = MakeImage(4, 4, 0, 8, 9);
@@ -528,8 +507,7 @@ TEST(PngDecoder, PaletteAndTransparencyFailures)
     }
 }
 
-TEST(PngDecoder, ZlibAndDeflateFailures)
-{
+TEST(PngDecoder, ZlibAndDeflateFailures) {
     const Bytes pixel = {0, 77}; // one filtered 1 x 1 grey row
     const Bytes goodDeflate = Deflate(pixel);
     auto zlibWith = [&](uint8_t cmf, uint8_t flg) {
@@ -764,8 +742,7 @@ TEST(PngDecoder, ZlibAndDeflateFailures)
     }
 }
 
-TEST(PngDecoder, ScanlineDataFailures)
-{
+TEST(PngDecoder, ScanlineDataFailures) {
     Bytes pixels;
     // Too few bytes for the image: 2 x 2 grey needs 6 filtered bytes.
     EXPECT_EQ(Decode(GreyPixelPng(Zlib({0, 1, 2, 0, 3}), 2, 2), pixels), PNG_ERR_NOT_ENOUGH_DATA);
@@ -782,8 +759,7 @@ TEST(PngDecoder, ScanlineDataFailures)
 
 // Every prefix of a valid file, and every single-byte change of one, ends
 // cleanly (the sanitizers watch the reads and writes).
-TEST(PngDecoder, TruncatedAndCorruptedFilesFailCleanly)
-{
+TEST(PngDecoder, TruncatedAndCorruptedFilesFailCleanly) {
     Image img = MakeImage(9, 7, 6, 8, 21);
     PngOptions options;
     options.interlace = true;

@@ -21,8 +21,7 @@ using Bytes = std::vector<uint8_t>;
 // ---------------------------------------------------------------------------
 // Checksums
 
-inline uint32_t Crc32(const uint8_t* data, size_t length, uint32_t crc = 0)
-{
+inline uint32_t Crc32(const uint8_t* data, size_t length, uint32_t crc = 0) {
     static const std::vector<uint32_t> table = [] {
         std::vector<uint32_t> t(256);
         for (uint32_t n = 0; n < 256; ++n) {
@@ -39,8 +38,7 @@ inline uint32_t Crc32(const uint8_t* data, size_t length, uint32_t crc = 0)
     return ~crc;
 }
 
-inline uint32_t Adler32(const Bytes& data)
-{
+inline uint32_t Adler32(const Bytes& data) {
     uint32_t a = 1, b = 0;
     for (uint8_t v : data) {
         a = (a + v) % 65521;
@@ -59,8 +57,7 @@ struct BitWriter {
     uint64_t acc = 0;
     uint32_t count = 0;
 
-    void Put(uint32_t value, uint32_t bits)
-    {
+    void Put(uint32_t value, uint32_t bits) {
         acc |= uint64_t(value & ((uint64_t(1) << bits) - 1)) << count;
         count += bits;
         while (count >= 8) {
@@ -69,20 +66,17 @@ struct BitWriter {
             count -= 8;
         }
     }
-    void PutCode(uint32_t code, uint32_t length)
-    {
+    void PutCode(uint32_t code, uint32_t length) {
         uint32_t r = 0;
         for (uint32_t i = 0; i < length; ++i)
             r |= ((code >> i) & 1) << (length - 1 - i);
         Put(r, length);
     }
-    void Align()
-    {
+    void Align() {
         if (count > 0)
             Put(0, 8 - count);
     }
-    Bytes Finish()
-    {
+    Bytes Finish() {
         Align();
         return bytes;
     }
@@ -93,8 +87,7 @@ struct BitWriter {
 
 // Code lengths of at most maxLength bits for the frequencies; unused
 // symbols get 0. A single used symbol gets length 1.
-inline std::vector<uint8_t> CodeLengths(std::vector<uint32_t> freq, uint32_t maxLength)
-{
+inline std::vector<uint8_t> CodeLengths(std::vector<uint32_t> freq, uint32_t maxLength) {
     const size_t n = freq.size();
     std::vector<uint8_t> lengths(n, 0);
     for (;;) {
@@ -151,8 +144,7 @@ inline std::vector<uint8_t> CodeLengths(std::vector<uint32_t> freq, uint32_t max
 }
 
 // Canonical codes for the lengths (RFC 1951, 3.2.2).
-inline std::vector<uint32_t> CanonicalCodes(const std::vector<uint8_t>& lengths)
-{
+inline std::vector<uint32_t> CanonicalCodes(const std::vector<uint8_t>& lengths) {
     uint32_t counts[16] = {};
     for (uint8_t l : lengths)
         ++counts[l];
@@ -187,11 +179,11 @@ struct Token {
     uint16_t value;  // literal byte or distance
 };
 
-inline uint32_t LengthSymbol(uint32_t length, uint32_t& extraBits, uint32_t& extra)
-{
+inline uint32_t LengthSymbol(uint32_t length, uint32_t& extraBits, uint32_t& extra) {
     static const uint16_t base[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                       31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-    static const uint8_t bits[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+    static const uint8_t bits[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                     2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
     int s = 28;
     while (base[s] > length)
         --s;
@@ -200,11 +192,12 @@ inline uint32_t LengthSymbol(uint32_t length, uint32_t& extraBits, uint32_t& ext
     return 257 + uint32_t(s);
 }
 
-inline uint32_t DistanceSymbol(uint32_t distance, uint32_t& extraBits, uint32_t& extra)
-{
-    static const uint16_t base[30] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,    65,    97,    129,
-                                      193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-    static const uint8_t bits[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+inline uint32_t DistanceSymbol(uint32_t distance, uint32_t& extraBits, uint32_t& extra) {
+    static const uint16_t base[30] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                      33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
+                                      1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+    static const uint8_t bits[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
+                                     6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
     int s = 29;
     while (base[s] > distance)
         --s;
@@ -216,10 +209,11 @@ inline uint32_t DistanceSymbol(uint32_t distance, uint32_t& extraBits, uint32_t&
 // Greedy LZ77 over data[begin, end) with a window reaching back into data
 // before begin.
 inline std::vector<Token> Tokenize(const Bytes& data, size_t begin, size_t end, const DeflateOptions& options,
-                                   std::vector<int32_t>& head, std::vector<int32_t>& chain)
-{
+                                   std::vector<int32_t>& head, std::vector<int32_t>& chain) {
     std::vector<Token> tokens;
-    auto hash = [&](size_t i) { return ((uint32_t(data[i]) << 10) ^ (uint32_t(data[i + 1]) << 5) ^ data[i + 2]) & 0x7FFF; };
+    auto hash = [&](size_t i) {
+        return ((uint32_t(data[i]) << 10) ^ (uint32_t(data[i + 1]) << 5) ^ data[i + 2]) & 0x7FFF;
+    };
     auto insert = [&](size_t i) {
         if (i + 2 < data.size()) {
             uint32_t h = hash(i);
@@ -262,8 +256,7 @@ inline std::vector<Token> Tokenize(const Bytes& data, size_t begin, size_t end, 
     return tokens;
 }
 
-inline void FixedLiteral(BitWriter& w, uint32_t sym)
-{
+inline void FixedLiteral(BitWriter& w, uint32_t sym) {
     if (sym < 144)
         w.PutCode(0x30 + sym, 8);
     else if (sym < 256)
@@ -276,8 +269,7 @@ inline void FixedLiteral(BitWriter& w, uint32_t sym)
 
 inline void WriteTokens(BitWriter& w, const std::vector<Token>& tokens, const std::vector<uint8_t>* litLengths,
                         const std::vector<uint32_t>* litCodes, const std::vector<uint8_t>* distLengths,
-                        const std::vector<uint32_t>* distCodes)
-{
+                        const std::vector<uint32_t>* distCodes) {
     auto literal = [&](uint32_t sym) {
         if (litLengths)
             w.PutCode((*litCodes)[sym], (*litLengths)[sym]);
@@ -305,8 +297,7 @@ inline void WriteTokens(BitWriter& w, const std::vector<Token>& tokens, const st
 // A dynamic block header for the given code lengths (their counts are
 // HLIT + 257 and HDIST + 1 as given), in run-length form.
 inline void WriteDynamicHeader(BitWriter& w, const std::vector<uint8_t>& litLengths,
-                               const std::vector<uint8_t>& distLengths, bool final)
-{
+                               const std::vector<uint8_t>& distLengths, bool final) {
     std::vector<uint8_t> all(litLengths);
     all.insert(all.end(), distLengths.begin(), distLengths.end());
     struct Run {
@@ -366,8 +357,7 @@ inline void WriteDynamicHeader(BitWriter& w, const std::vector<uint8_t>& litLeng
     }
 }
 
-inline void WriteDynamicBlock(BitWriter& w, const std::vector<Token>& tokens, bool final)
-{
+inline void WriteDynamicBlock(BitWriter& w, const std::vector<Token>& tokens, bool final) {
     std::vector<uint32_t> litFreq(286, 0), distFreq(30, 0);
     for (const Token& t : tokens) {
         uint32_t eb, e;
@@ -401,8 +391,7 @@ inline void WriteDynamicBlock(BitWriter& w, const std::vector<Token>& tokens, bo
 }
 
 // Raw deflate data (no zlib wrapper).
-inline Bytes Deflate(const Bytes& data, const DeflateOptions& options = {})
-{
+inline Bytes Deflate(const Bytes& data, const DeflateOptions& options = {}) {
     BitWriter w;
     std::vector<int32_t> head(0x8000, -1), chain(data.size(), -1);
     size_t blockBytes = std::max<size_t>(1, options.blockBytes);
@@ -452,8 +441,7 @@ inline Bytes Deflate(const Bytes& data, const DeflateOptions& options = {})
     return w.Finish();
 }
 
-inline Bytes Zlib(const Bytes& data, const DeflateOptions& options = {})
-{
+inline Bytes Zlib(const Bytes& data, const DeflateOptions& options = {}) {
     Bytes out = {0x78, 0x9C};
     Bytes body = Deflate(data, options);
     out.insert(out.end(), body.begin(), body.end());
@@ -465,8 +453,7 @@ inline Bytes Zlib(const Bytes& data, const DeflateOptions& options = {})
 
 // Wraps raw deflate data in a zlib header (no trailer needed by readers
 // that skip it; one is added anyway).
-inline Bytes ZlibRaw(const Bytes& deflateData)
-{
+inline Bytes ZlibRaw(const Bytes& deflateData) {
     Bytes out = {0x78, 0x9C};
     out.insert(out.end(), deflateData.begin(), deflateData.end());
     out.insert(out.end(), {0, 0, 0, 0});
@@ -476,19 +463,14 @@ inline Bytes ZlibRaw(const Bytes& deflateData)
 // ---------------------------------------------------------------------------
 // PNG
 
-inline void PutBE32(Bytes& out, uint32_t v)
-{
+inline void PutBE32(Bytes& out, uint32_t v) {
     for (int s = 24; s >= 0; s -= 8)
         out.push_back(uint8_t(v >> s));
 }
 
-inline Bytes Signature()
-{
-    return {137, 80, 78, 71, 13, 10, 26, 10};
-}
+inline Bytes Signature() { return {137, 80, 78, 71, 13, 10, 26, 10}; }
 
-inline void AppendChunk(Bytes& png, const char* type, const Bytes& data, bool goodCrc = true)
-{
+inline void AppendChunk(Bytes& png, const char* type, const Bytes& data, bool goodCrc = true) {
     PutBE32(png, uint32_t(data.size()));
     size_t start = png.size();
     png.insert(png.end(), type, type + 4);
@@ -497,8 +479,7 @@ inline void AppendChunk(Bytes& png, const char* type, const Bytes& data, bool go
     PutBE32(png, goodCrc ? crc : ~crc);
 }
 
-inline Bytes IhdrData(uint32_t width, uint32_t height, uint8_t depth, uint8_t colorType, uint8_t interlace = 0)
-{
+inline Bytes IhdrData(uint32_t width, uint32_t height, uint8_t depth, uint8_t colorType, uint8_t interlace = 0) {
     Bytes d;
     PutBE32(d, width);
     PutBE32(d, height);
@@ -506,15 +487,20 @@ inline Bytes IhdrData(uint32_t width, uint32_t height, uint8_t depth, uint8_t co
     return d;
 }
 
-inline uint32_t Channels(uint8_t colorType)
-{
+inline uint32_t Channels(uint8_t colorType) {
     switch (colorType) {
-    case 0: return 1;
-    case 2: return 3;
-    case 3: return 1;
-    case 4: return 2;
-    case 6: return 4;
-    default: return 0;
+    case 0:
+        return 1;
+    case 2:
+        return 3;
+    case 3:
+        return 1;
+    case 4:
+        return 2;
+    case 6:
+        return 4;
+    default:
+        return 0;
     }
 }
 
@@ -527,8 +513,7 @@ struct Image {
     uint8_t depth = 8;
     std::vector<uint16_t> samples;
 
-    uint16_t Sample(uint32_t x, uint32_t y, uint32_t c) const
-    {
+    uint16_t Sample(uint32_t x, uint32_t y, uint32_t c) const {
         return samples[(size_t(y) * width + x) * Channels(colorType) + c];
     }
 };
@@ -551,8 +536,7 @@ struct PngOptions {
     std::vector<std::pair<std::string, Bytes>> extraChunks;
 };
 
-inline uint8_t PaethPredictor(int a, int b, int c)
-{
+inline uint8_t PaethPredictor(int a, int b, int c) {
     int p = a + b - c;
     int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
     if (pa <= pb && pa <= pc)
@@ -560,8 +544,7 @@ inline uint8_t PaethPredictor(int a, int b, int c)
     return uint8_t(pb <= pc ? b : c);
 }
 
-inline Bytes FilterLine(int type, const Bytes& cur, const Bytes& prev, size_t bpp)
-{
+inline Bytes FilterLine(int type, const Bytes& cur, const Bytes& prev, size_t bpp) {
     Bytes out(cur.size() + 1);
     out[0] = uint8_t(type);
     for (size_t i = 0; i < cur.size(); ++i) {
@@ -570,11 +553,20 @@ inline Bytes FilterLine(int type, const Bytes& cur, const Bytes& prev, size_t bp
         int c = i >= bpp ? prev[i - bpp] : 0;
         int pred = 0;
         switch (type) {
-        case 1: pred = a; break;
-        case 2: pred = b; break;
-        case 3: pred = (a + b) / 2; break;
-        case 4: pred = PaethPredictor(a, b, c); break;
-        default: break;
+        case 1:
+            pred = a;
+            break;
+        case 2:
+            pred = b;
+            break;
+        case 3:
+            pred = (a + b) / 2;
+            break;
+        case 4:
+            pred = PaethPredictor(a, b, c);
+            break;
+        default:
+            break;
         }
         out[i + 1] = uint8_t(cur[i] - pred);
     }
@@ -582,8 +574,7 @@ inline Bytes FilterLine(int type, const Bytes& cur, const Bytes& prev, size_t bp
 }
 
 // Packed, unfiltered scanline of the pixels x = x0, x0 + dx, ... of row y.
-inline Bytes PackLine(const Image& img, uint32_t y, uint32_t x0, uint32_t dx)
-{
+inline Bytes PackLine(const Image& img, uint32_t y, uint32_t x0, uint32_t dx) {
     const uint32_t channels = Channels(img.colorType);
     Bytes line;
     uint32_t acc = 0, bits = 0;
@@ -613,8 +604,7 @@ inline Bytes PackLine(const Image& img, uint32_t y, uint32_t x0, uint32_t dx)
 
 // The filtered scanlines (filter byte first) of the whole image, pass by
 // pass when interlaced.
-inline Bytes FilteredData(const Image& img, int filter, bool interlace)
-{
+inline Bytes FilteredData(const Image& img, int filter, bool interlace) {
     static const uint32_t adam7[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
                                          {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
     const uint32_t single[1][4] = {{0, 0, 1, 1}};
@@ -658,15 +648,13 @@ inline Bytes FilteredData(const Image& img, int filter, bool interlace)
 }
 
 // Signature and IHDR.
-inline Bytes PngStart(const Image& img, bool interlace, bool goodCrc = true)
-{
+inline Bytes PngStart(const Image& img, bool interlace, bool goodCrc = true) {
     Bytes png = Signature();
     AppendChunk(png, "IHDR", IhdrData(img.width, img.height, img.depth, img.colorType, interlace ? 1 : 0), goodCrc);
     return png;
 }
 
-inline void AppendIdat(Bytes& png, const Bytes& zlibData, size_t chunkBytes, bool goodCrc = true)
-{
+inline void AppendIdat(Bytes& png, const Bytes& zlibData, size_t chunkBytes, bool goodCrc = true) {
     if (chunkBytes == 0)
         chunkBytes = std::max<size_t>(1, zlibData.size());
     for (size_t i = 0; i < zlibData.size(); i += chunkBytes) {
@@ -677,8 +665,7 @@ inline void AppendIdat(Bytes& png, const Bytes& zlibData, size_t chunkBytes, boo
         AppendChunk(png, "IDAT", {}, goodCrc);
 }
 
-inline Bytes EncodePng(const Image& img, const PngOptions& options = {})
-{
+inline Bytes EncodePng(const Image& img, const PngOptions& options = {}) {
     Bytes png = PngStart(img, options.interlace, !options.badCrc);
     for (const auto& [type, data] : options.extraChunks)
         AppendChunk(png, type.c_str(), data, !options.badCrc);
@@ -686,8 +673,8 @@ inline Bytes EncodePng(const Image& img, const PngOptions& options = {})
         AppendChunk(png, "PLTE", options.palette, !options.badCrc);
     if (!options.trns.empty())
         AppendChunk(png, "tRNS", options.trns, !options.badCrc);
-    AppendIdat(png, Zlib(FilteredData(img, options.filter, options.interlace), options.deflate),
-               options.idatChunkBytes, !options.badCrc);
+    AppendIdat(png, Zlib(FilteredData(img, options.filter, options.interlace), options.deflate), options.idatChunkBytes,
+               !options.badCrc);
     if (options.iend)
         AppendChunk(png, "IEND", {}, !options.badCrc);
     return png;

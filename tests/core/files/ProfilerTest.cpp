@@ -19,16 +19,14 @@ using namespace Orvex::ProfilerDetails;
 namespace {
 
 // Pads like the tree listing does.
-std::string Line(const std::string& text)
-{
+std::string Line(const std::string& text) {
     std::string line = text;
     if (line.size() < kListingColumn)
         line.resize(kListingColumn, ' ');
     return line;
 }
 
-const ProfilerRow* FindRow(const ProfilerThreadReport& thread, const std::string& name)
-{
+const ProfilerRow* FindRow(const ProfilerThreadReport& thread, const std::string& name) {
     for (const ProfilerRow& row : thread.rows) {
         if (row.name == name)
             return &row;
@@ -56,8 +54,7 @@ private:
 // Tree listing
 // ---------------------------------------------------------------------------
 
-TEST(ProfilerReportTest, NothingRecordedGivesNoThreadsLinesOrRows)
-{
+TEST(ProfilerReportTest, NothingRecordedGivesNoThreadsLinesOrRows) {
     ProfilerImpl profiler;
     EXPECT_EQ(profiler.GetOwnerThread(), ProfilerImpl::CurrentThreadId());
     ProfilerReport report = profiler.BuildReport();
@@ -66,8 +63,7 @@ TEST(ProfilerReportTest, NothingRecordedGivesNoThreadsLinesOrRows)
     EXPECT_GE(report.elapsedTicks, 0);
 }
 
-TEST(ProfilerReportTest, ListsTheTreeDepthFirstIndentedAndPadded)
-{
+TEST(ProfilerReportTest, ListsTheTreeDepthFirstIndentedAndPadded) {
     ProfilerImpl profiler;
     Recorder rec(profiler);
     rec.Enter("Frame", 0);
@@ -90,8 +86,7 @@ TEST(ProfilerReportTest, ListsTheTreeDepthFirstIndentedAndPadded)
     EXPECT_EQ(report.threads[0].lines[0].size(), kListingColumn);
 }
 
-TEST(ProfilerReportTest, NodesWithoutNameOrCallsAreNotListedAndTheirChildrenStayAtTheirLevel)
-{
+TEST(ProfilerReportTest, NodesWithoutNameOrCallsAreNotListedAndTheirChildrenStayAtTheirLevel) {
     ProfilerImpl profiler;
     Recorder rec(profiler);
     rec.Enter("Outer", 0); // still open at the report: no calls yet
@@ -115,8 +110,7 @@ TEST(ProfilerReportTest, NodesWithoutNameOrCallsAreNotListedAndTheirChildrenStay
     EXPECT_EQ(report.threads[0].lines, closed);
 }
 
-TEST(ProfilerReportTest, LongNamesAreCutToTheFieldAndMatchAfterTheCut)
-{
+TEST(ProfilerReportTest, LongNamesAreCutToTheFieldAndMatchAfterTheCut) {
     ProfilerImpl profiler;
     Recorder rec(profiler);
     std::string longName(200, 'x');
@@ -147,8 +141,7 @@ TEST(ProfilerReportTest, LongNamesAreCutToTheFieldAndMatchAfterTheCut)
 // Aggregated tables
 // ---------------------------------------------------------------------------
 
-TEST(ProfilerTableTest, ANameUnderTwoParentsGivesOneRowWithTheSumsOfBoth)
-{
+TEST(ProfilerTableTest, ANameUnderTwoParentsGivesOneRowWithTheSumsOfBoth) {
     ProfilerImpl profiler;
     Recorder rec(profiler);
     // A [0, 100): Draw [10, 40) twice over the run below -> 30 + 20
@@ -175,8 +168,8 @@ TEST(ProfilerTableTest, ANameUnderTwoParentsGivesOneRowWithTheSumsOfBoth)
     const ProfilerRow* draw = FindRow(thread, "Draw");
     ASSERT_NE(draw, nullptr);
     EXPECT_EQ(draw->calls, 3u);
-    EXPECT_EQ(draw->inclusiveTicks, 150u);    // 30 + 20 + 100
-    EXPECT_EQ(draw->exclusiveTicks, 145u);    // Text's 5 ticks excluded
+    EXPECT_EQ(draw->inclusiveTicks, 150u);     // 30 + 20 + 100
+    EXPECT_EQ(draw->exclusiveTicks, 145u);     // Text's 5 ticks excluded
     EXPECT_DOUBLE_EQ(draw->inclusiveMs, 75.0); // 150 * 1000 / 2000
     EXPECT_DOUBLE_EQ(draw->exclusiveMs, 72.5);
     EXPECT_DOUBLE_EQ(draw->childMs, 2.5);
@@ -204,8 +197,7 @@ TEST(ProfilerTableTest, ANameUnderTwoParentsGivesOneRowWithTheSumsOfBoth)
     EXPECT_EQ(order, (std::vector<std::string>{"B", "Draw", "A", "Text"}));
 }
 
-TEST(ProfilerTableTest, ZeroElapsedTimeGivesFullInclusiveAndNoExclusiveShare)
-{
+TEST(ProfilerTableTest, ZeroElapsedTimeGivesFullInclusiveAndNoExclusiveShare) {
     ProfilerImpl profiler;
     Recorder rec(profiler);
     rec.Enter("Load", 0);
@@ -227,8 +219,7 @@ TEST(ProfilerTableTest, ZeroElapsedTimeGivesFullInclusiveAndNoExclusiveShare)
     }
 }
 
-TEST(ProfilerTableTest, OpenSectionsKeepZeroFiguresAndNeverWrapTheirExclusiveTicks)
-{
+TEST(ProfilerTableTest, OpenSectionsKeepZeroFiguresAndNeverWrapTheirExclusiveTicks) {
     ProfilerImpl profiler;
     Recorder rec(profiler);
     rec.Enter("Open", 0);
@@ -252,8 +243,7 @@ TEST(ProfilerTableTest, OpenSectionsKeepZeroFiguresAndNeverWrapTheirExclusiveTic
     EXPECT_EQ(report.threads[0].rows.front().name, "Done");
 }
 
-TEST(ProfilerTableTest, ACounterThatWentBackAddsNoTicksAndAZeroFrequencyNoMilliseconds)
-{
+TEST(ProfilerTableTest, ACounterThatWentBackAddsNoTicksAndAZeroFrequencyNoMilliseconds) {
     ProfilerImpl profiler;
     Recorder rec(profiler);
     rec.Enter("Step", 50);
@@ -275,8 +265,7 @@ TEST(ProfilerTableTest, ACounterThatWentBackAddsNoTicksAndAZeroFrequencyNoMillis
 // Recording
 // ---------------------------------------------------------------------------
 
-TEST(ProfilerRecordingTest, LeavingWithNoOpenSectionFailsWithAWarningAndChangesNothing)
-{
+TEST(ProfilerRecordingTest, LeavingWithNoOpenSectionFailsWithAWarningAndChangesNothing) {
     ProfilerImpl profiler;
     ScopedLogCapture capture;
     EXPECT_FALSE(profiler.LeaveSection());
@@ -296,8 +285,7 @@ TEST(ProfilerRecordingTest, LeavingWithNoOpenSectionFailsWithAWarningAndChangesN
     EXPECT_EQ(report.threads[0].rows[0].calls, 1u);
 }
 
-TEST(ProfilerRecordingTest, RealTimeSectionsNestInsideTheElapsedTime)
-{
+TEST(ProfilerRecordingTest, RealTimeSectionsNestInsideTheElapsedTime) {
     ProfilerImpl profiler;
     {
         ProfilerScope outer(profiler, "Outer");
@@ -319,8 +307,7 @@ TEST(ProfilerRecordingTest, RealTimeSectionsNestInsideTheElapsedTime)
     EXPECT_GT(outer->inclusivePercent, 0.0);
 }
 
-TEST(ProfilerRecordingTest, ThePoolGrowsByBlocksAndKeepsEarlierNodes)
-{
+TEST(ProfilerRecordingTest, ThePoolGrowsByBlocksAndKeepsEarlierNodes) {
     ProfilerImpl profiler;
     Recorder rec(profiler);
     const int sections = 300;
@@ -347,8 +334,7 @@ TEST(ProfilerRecordingTest, ThePoolGrowsByBlocksAndKeepsEarlierNodes)
 // Threads
 // ---------------------------------------------------------------------------
 
-TEST(ProfilerThreadsTest, EachThreadHasItsOwnTreeOwnerFirstThenByThreadId)
-{
+TEST(ProfilerThreadsTest, EachThreadHasItsOwnTreeOwnerFirstThenByThreadId) {
     ProfilerImpl profiler;
     const int workers = 4;
     const int rounds = 200;
@@ -412,15 +398,10 @@ TEST(ProfilerThreadsTest, EachThreadHasItsOwnTreeOwnerFirstThenByThreadId)
     EXPECT_EQ(profiler.GetNodeCount(), static_cast<size_t>(workers * 4 + 2));
 }
 
-TEST(ProfilerThreadsTest, AReportBuiltOnAnotherThreadStillListsTheOwnerFirst)
-{
+TEST(ProfilerThreadsTest, AReportBuiltOnAnotherThreadStillListsTheOwnerFirst) {
     ProfilerImpl profiler;
-    std::thread([&] {
-        ProfilerScope scope(profiler, "Worker");
-    }).join();
-    {
-        ProfilerScope scope(profiler, "Owner");
-    }
+    std::thread([&] { ProfilerScope scope(profiler, "Worker"); }).join();
+    { ProfilerScope scope(profiler, "Owner"); }
     ProfilerReport report;
     std::thread([&] { report = profiler.BuildReport(); }).join();
     ASSERT_EQ(report.threads.size(), 2u);
@@ -433,8 +414,7 @@ TEST(ProfilerThreadsTest, AReportBuiltOnAnotherThreadStillListsTheOwnerFirst)
 // The process's profiler
 // ---------------------------------------------------------------------------
 
-TEST(ProfilerSingletonTest, EveryThreadGetsTheOneProfilerMadeOnFirstUse)
-{
+TEST(ProfilerSingletonTest, EveryThreadGetsTheOneProfilerMadeOnFirstUse) {
     const int callers = 8;
     std::vector<ProfilerImpl*> seen(callers, nullptr);
     std::vector<std::thread> threads;

@@ -85,9 +85,7 @@ protected:
                           {"ITEM_CUP", "cup2.png"},
                           {"ITEM_<EVIL>", "../../etc/evil.png"},
                           {"ITEM_DRIVE", "c:\\windows\\cup.png"}};
-        project->texts = {{"ITEM_CUP", "Cup & saucer"},
-                          {"KEY_A", "Say \"hi\" & <go>"},
-                          {"GAME_TITLE", "The Game"}};
+        project->texts = {{"ITEM_CUP", "Cup & saucer"}, {"KEY_A", "Say \"hi\" & <go>"}, {"GAME_TITLE", "The Game"}};
         manager.SetFileAccess(files);
         manager.SetProjectSource(project);
     }

@@ -58,9 +58,8 @@ public:
         auto it = files.find(name);
         if (it == files.end())
             return nullptr;
-        return std::make_shared<Orvex::CMemoryStreamReader>(it->second.bytes.data(),
-                                                           static_cast<uint32_t>(it->second.bytes.size()),
-                                                           name.c_str());
+        return std::make_shared<Orvex::CMemoryStreamReader>(
+            it->second.bytes.data(), static_cast<uint32_t>(it->second.bytes.size()), name.c_str());
     }
     std::shared_ptr<Orvex::IStreamWriter> OpenWrite(const std::string& name, const std::string& folder) override {
         if (failWrites)

@@ -21,14 +21,10 @@ using OrvexTest::TempFolder;
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes ToBytes(const std::string& text)
-{
-    return Bytes(text.begin(), text.end());
-}
+Bytes ToBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
 // Every typed write, in an order that mixes widths.
-void WriteAllKinds(IStreamWriter& w)
-{
+void WriteAllKinds(IStreamWriter& w) {
     EXPECT_EQ(w.WriteInt(std::numeric_limits<int32_t>::min()), 4);
     EXPECT_EQ(w.WriteInt(-1), 4);
     EXPECT_EQ(w.WriteShort(-32768), 2);
@@ -50,8 +46,7 @@ void WriteAllKinds(IStreamWriter& w)
 }
 constexpr int32_t kAllKindsSize = 4 + 4 + 2 + 2 + 1 + 1 + 4 + 7 + 9 + 8 + 8 + 8 + 4 + 4 + 4 + 4 + 1 + 1;
 
-void ReadAllKinds(IStreamReader& r)
-{
+void ReadAllKinds(IStreamReader& r) {
     int32_t position = 0;
     auto advanced = [&](int32_t got, int32_t width) {
         EXPECT_EQ(got, width);
@@ -112,8 +107,7 @@ void ReadAllKinds(IStreamReader& r)
 // Round trips through memory and files
 // ---------------------------------------------------------------------------
 
-TEST(StreamRoundTrip, EveryWidthThroughMemory)
-{
+TEST(StreamRoundTrip, EveryWidthThroughMemory) {
     CMemoryStreamWriter writer;
     WriteAllKinds(writer);
     EXPECT_EQ(writer.Tell(), kAllKindsSize);
@@ -122,8 +116,7 @@ TEST(StreamRoundTrip, EveryWidthThroughMemory)
     ReadAllKinds(reader);
 }
 
-TEST(StreamRoundTrip, EveryWidthThroughAFileAndTheBytesMatchMemory)
-{
+TEST(StreamRoundTrip, EveryWidthThroughAFileAndTheBytesMatchMemory) {
     TempFolder temp;
     {
         CStreamWriter writer(temp / "all.bin");
@@ -141,8 +134,7 @@ TEST(StreamRoundTrip, EveryWidthThroughAFileAndTheBytesMatchMemory)
     EXPECT_EQ(ToBytes(OrvexTest::ReadWholeFile(temp / "all.bin")), memory.GetData());
 }
 
-TEST(StreamFormat, LittleEndianNumbersAndCountedStrings)
-{
+TEST(StreamFormat, LittleEndianNumbersAndCountedStrings) {
     CMemoryStreamWriter w;
     w.WriteInt(1);
     w.WriteShort(static_cast<int16_t>(0xBEEF));
@@ -151,18 +143,17 @@ TEST(StreamFormat, LittleEndianNumbersAndCountedStrings)
     w.WriteBool(true);
     w.WriteString("abc");
     w.WriteString("");
-    const Bytes expected = {0x01, 0x00, 0x00, 0x00,                          // int 1
-                            0xEF, 0xBE,                                      // short
-                            0x00, 0x00, 0x80, 0x3F,                          // float 1
-                            0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x40,  // double 2
-                            0x01,                                            // bool
-                            0x03, 0x00, 0x00, 0x00, 'a', 'b', 'c',           // counted string
-                            0x00, 0x00, 0x00, 0x00};                         // empty string
+    const Bytes expected = {0x01, 0x00, 0x00, 0x00,                         // int 1
+                            0xEF, 0xBE,                                     // short
+                            0x00, 0x00, 0x80, 0x3F,                         // float 1
+                            0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x40, // double 2
+                            0x01,                                           // bool
+                            0x03, 0x00, 0x00, 0x00, 'a',  'b',  'c',        // counted string
+                            0x00, 0x00, 0x00, 0x00};                        // empty string
     EXPECT_EQ(w.GetData(), expected);
 }
 
-TEST(StreamFormat, RawWritesCarryNoCount)
-{
+TEST(StreamFormat, RawWritesCarryNoCount) {
     CMemoryStreamWriter w;
     EXPECT_EQ(w.WriteText(nullptr), 0);
     EXPECT_EQ(w.WriteText("abc"), 3);
@@ -178,8 +169,7 @@ TEST(StreamFormat, RawWritesCarryNoCount)
 class ReaderKinds : public ::testing::TestWithParam<bool> {
 protected:
     // A reader over the bytes 0..99, from a file or from memory.
-    std::unique_ptr<IStreamReader> MakeReader()
-    {
+    std::unique_ptr<IStreamReader> MakeReader() {
         Bytes bytes(100);
         for (int i = 0; i < 100; ++i)
             bytes[i] = static_cast<uint8_t>(i);
@@ -195,8 +185,7 @@ protected:
 
 INSTANTIATE_TEST_SUITE_P(FileAndMemory, ReaderKinds, ::testing::Values(true, false));
 
-TEST_P(ReaderKinds, SeeksAndTellsAgree)
-{
+TEST_P(ReaderKinds, SeeksAndTellsAgree) {
     auto r = MakeReader();
     uint8_t b = 0;
     for (int32_t p : {0, 50, 99, 7}) {
@@ -221,8 +210,7 @@ TEST_P(ReaderKinds, SeeksAndTellsAgree)
     EXPECT_EQ(r->GetSize(), 100u);
 }
 
-TEST_P(ReaderKinds, DamagedStringCountIsBoundedByWhatRemains)
-{
+TEST_P(ReaderKinds, DamagedStringCountIsBoundedByWhatRemains) {
     auto r = MakeReader();
     // Bytes 96..99 read as the count 0x63626160; only nothing is left after.
     ASSERT_TRUE(r->Seek(96));
@@ -236,8 +224,7 @@ TEST_P(ReaderKinds, DamagedStringCountIsBoundedByWhatRemains)
     EXPECT_TRUE(r->IsEOF() || r->Tell() == 100);
 }
 
-TEST(StreamFile, NameUsesBackslashesAndAClosedStreamAnswersQuietly)
-{
+TEST(StreamFile, NameUsesBackslashesAndAClosedStreamAnswersQuietly) {
     TempFolder temp;
     CStreamReader named("Data/a/b.png");
     EXPECT_EQ(named.GetName(), "Data\\a\\b.png");
@@ -263,8 +250,7 @@ TEST(StreamFile, NameUsesBackslashesAndAClosedStreamAnswersQuietly)
     EXPECT_FALSE(OrvexTest::Exists(temp / "never.bin"));
 }
 
-TEST(StreamFile, WriteAtPatchesAndKeepsTheWritePosition)
-{
+TEST(StreamFile, WriteAtPatchesAndKeepsTheWritePosition) {
     TempFolder temp;
     {
         CStreamWriter w(temp / "patch.bin");
@@ -285,8 +271,7 @@ TEST(StreamFile, WriteAtPatchesAndKeepsTheWritePosition)
     EXPECT_EQ(OrvexTest::ReadWholeFile(temp / "patch.bin"), std::string("\x04\0\0\0body\0\0!!", 12));
 }
 
-TEST(StreamFile, WriterWithoutAUserFolderRefusesToWrite)
-{
+TEST(StreamFile, WriterWithoutAUserFolderRefusesToWrite) {
     TempFolder temp;
     EnvGuard env;
     env.ClearUserFolders();
@@ -305,8 +290,7 @@ TEST(StreamFile, WriterWithoutAUserFolderRefusesToWrite)
 // Memory streams
 // ---------------------------------------------------------------------------
 
-TEST(StreamMemory, ShortTypedReadFillsOnlyTheLowBytes)
-{
+TEST(StreamMemory, ShortTypedReadFillsOnlyTheLowBytes) {
     const Bytes bytes = {0xAA, 0xBB};
     CMemoryStreamReader r(bytes);
     int32_t value = 0x11223344;
@@ -318,8 +302,7 @@ TEST(StreamMemory, ShortTypedReadFillsOnlyTheLowBytes)
     EXPECT_EQ(d, 1.5);
 }
 
-TEST(StreamMemory, SeeksBeyondTheEndLandAtTheEnd)
-{
+TEST(StreamMemory, SeeksBeyondTheEndLandAtTheEnd) {
     CMemoryStreamReader r(Bytes(10, 0));
     EXPECT_FALSE(r.Seek(1000));
     EXPECT_EQ(r.Tell(), 10);
@@ -330,8 +313,7 @@ TEST(StreamMemory, SeeksBeyondTheEndLandAtTheEnd)
     EXPECT_EQ(r.Tell(), 10);
 }
 
-TEST(StreamMemory, StringCountLargerThanTheRestGivesTheRest)
-{
+TEST(StreamMemory, StringCountLargerThanTheRestGivesTheRest) {
     const Bytes bytes = {100, 0, 0, 0, 'x', 'y', 'z'};
     CMemoryStreamReader r(bytes);
     std::string text;
@@ -349,8 +331,7 @@ TEST(StreamMemory, StringCountLargerThanTheRestGivesTheRest)
     EXPECT_EQ(text, "");
 }
 
-TEST(StreamMemory, AnyNonZeroByteReadsAsTrue)
-{
+TEST(StreamMemory, AnyNonZeroByteReadsAsTrue) {
     CMemoryStreamReader r(Bytes{2, 0, 0xFF});
     bool flag = false;
     EXPECT_EQ(r.ReadBool(flag), 1);
@@ -361,8 +342,7 @@ TEST(StreamMemory, AnyNonZeroByteReadsAsTrue)
     EXPECT_TRUE(flag);
 }
 
-TEST(StreamMemory, WriterAppendsToTheCallersVector)
-{
+TEST(StreamMemory, WriterAppendsToTheCallersVector) {
     Bytes target(10, 0x55);
     {
         CMemoryStreamWriter w(target);
@@ -388,8 +368,7 @@ TEST(StreamMemory, WriterAppendsToTheCallersVector)
     EXPECT_GE(own.GetData().capacity(), 4096u);
 }
 
-TEST(StreamMemory, ReaderMadeFromAnotherStreamTakesWhatIsLeft)
-{
+TEST(StreamMemory, ReaderMadeFromAnotherStreamTakesWhatIsLeft) {
     auto source = std::make_shared<CMemoryStreamReader>(Bytes{1, 2, 3, 4, 5, 6}, "source");
     source->Seek(2);
     CMemoryStreamReader copy(source, 100, "copy");
@@ -415,8 +394,7 @@ TEST(StreamMemory, ReaderMadeFromAnotherStreamTakesWhatIsLeft)
     EXPECT_EQ(all, "hello");
 }
 
-TEST(StreamMemory, TheRestOfAMemoryStreamIsViewedAndAnyOtherStreamCopied)
-{
+TEST(StreamMemory, TheRestOfAMemoryStreamIsViewedAndAnyOtherStreamCopied) {
     // A view: positions count from where the source stood; the source is
     // consumed and stays alive as long as the view, which shares its bytes.
     auto source = std::make_shared<CMemoryStreamReader>(Bytes{1, 2, 3, 4, 5, 6}, "source");
@@ -465,8 +443,7 @@ TEST(StreamMemory, TheRestOfAMemoryStreamIsViewedAndAnyOtherStreamCopied)
 class TStingyStream final : public CStreamReaderBase {
 public:
     TStingyStream(uint32_t claimed, uint32_t delivered) : m_claimed(claimed), m_delivered(delivered) {}
-    int32_t Read(void* buffer, uint32_t count) override
-    {
+    int32_t Read(void* buffer, uint32_t count) override {
         const uint32_t n = std::min(count, m_delivered - m_at);
         for (uint32_t i = 0; i < n; ++i)
             static_cast<uint8_t*>(buffer)[i] = static_cast<uint8_t>(m_at + i);
@@ -487,8 +464,7 @@ private:
     std::string m_name = "stingy";
 };
 
-TEST(StreamMemory, TheRestOfAStreamThatGivesLessThanItClaimsHoldsWhatItGave)
-{
+TEST(StreamMemory, TheRestOfAStreamThatGivesLessThanItClaimsHoldsWhatItGave) {
     struct Case {
         uint32_t claimed;
         uint32_t delivered;
@@ -520,8 +496,7 @@ TEST(StreamMemory, TheRestOfAStreamThatGivesLessThanItClaimsHoldsWhatItGave)
     }
 }
 
-TEST(StreamMemory, TheRestOfALargeFileHoldsWhatItHadWhenOpened)
-{
+TEST(StreamMemory, TheRestOfALargeFileHoldsWhatItHadWhenOpened) {
     // A location-sized file, read from a position.
     constexpr size_t kSize = 300000;
     std::string text(kSize, '\0');

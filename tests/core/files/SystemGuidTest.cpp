@@ -29,7 +29,7 @@ std::array<uint8_t, 16> Take() {
 
 TEST(SystemGuid, ManyGuidsAreDistinctVersionFourGuids) {
     std::set<std::array<uint8_t, 16>> seen;
-    for (int i = 0; i < 3000; ++i) {  // spans several fetches from the system
+    for (int i = 0; i < 3000; ++i) { // spans several fetches from the system
         SSystemGuid guid;
         CreateSystemGuid(guid);
         EXPECT_EQ(guid.data3 & 0xF000, 0x4000);
@@ -49,7 +49,7 @@ TEST(SystemGuid, ManyGuidsAreDistinctVersionFourGuids) {
 }
 
 TEST(SystemGuid, AForkedChildDoesNotRepeatItsParentsGuids) {
-    Take();  // the parent has random bytes in store
+    Take(); // the parent has random bytes in store
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     const pid_t child = fork();

@@ -127,12 +127,9 @@ protected:
                           {},
                           {location},
                           {Entry("intro", "CProject_CutScene", "Project.Intro", "intro.lorqmap")}};
-        project->hierarchies["loc1.lorqmap"] = {Ref("Loc1.Bg", "Menu.PNG"),
-                                                Ref("Loc1.Key", "key.png", true),
-                                                Ref("Loc1.Fx", "Glow.orvexeffect"),
-                                                Ref("Loc1.Video", "intro.ogv"),
-                                                Ref("Loc1.Bad", "../evil.png"),
-                                                Ref("Loc1.Bad", "c:evil.png"),
+        project->hierarchies["loc1.lorqmap"] = {Ref("Loc1.Bg", "Menu.PNG"),         Ref("Loc1.Key", "key.png", true),
+                                                Ref("Loc1.Fx", "Glow.orvexeffect"), Ref("Loc1.Video", "intro.ogv"),
+                                                Ref("Loc1.Bad", "../evil.png"),     Ref("Loc1.Bad", "c:evil.png"),
                                                 Ref("Loc1.Old", "old.tga")};
         project->hierarchies["hud.lorqmap"] = {Ref("Hud.Btn", "menu.png", false, true)};
         project->hierarchies["zoom1.lorqmap"] = {Ref("Zoom1.Img", "zoomimg.png")};
@@ -155,17 +152,15 @@ TEST_F(TextureInfoManagerTest, GathersUsedMissingAndUnused) {
     EXPECT_FALSE(manager.GatherTextureInformation(project));
 
     EXPECT_EQ(Keys(manager.GetUsed()), (std::vector<std::string>{"fx_glow.png", "intro.orvexmovie", "menu.png"}));
-    EXPECT_EQ(Keys(manager.GetMissing()),
-              (std::vector<std::string>{"f1.png", "f2.png", "key.png", "zoomimg.png"}));
+    EXPECT_EQ(Keys(manager.GetMissing()), (std::vector<std::string>{"f1.png", "f2.png", "key.png", "zoomimg.png"}));
     EXPECT_EQ(Keys(manager.GetUnused()), (std::vector<std::string>{"atlas_page.png", "unused.jpg"}));
     EXPECT_EQ(manager.GetMessages(),
               (std::vector<std::string>{"Missing texture: \"f1.png\"!", "Missing texture: \"f2.png\"!",
                                         "Missing texture: \"key.png\"!", "Missing texture: \"zoomimg.png\"!"}));
 
     // The location is scanned once although it is listed twice.
-    EXPECT_EQ(project->scanned,
-              (std::vector<std::string>{"loc1.lorqmap@Project.Loc1", "zoom1.lorqmap@Project.Loc1",
-                                        "hud.lorqmap@hud", "intro.lorqmap@cutscene.Project.Intro"}));
+    EXPECT_EQ(project->scanned, (std::vector<std::string>{"loc1.lorqmap@Project.Loc1", "zoom1.lorqmap@Project.Loc1",
+                                                          "hud.lorqmap@hud", "intro.lorqmap@cutscene.Project.Intro"}));
 
     auto menu = manager.FindTextureDescriptor("MENU.png");
     ASSERT_NE(menu, nullptr);
@@ -210,8 +205,8 @@ TEST_F(TextureInfoManagerTest, ProjectWithoutEntriesLeavesEverythingUnused) {
     EXPECT_TRUE(manager.GatherTextureInformation(empty));
     EXPECT_TRUE(manager.GetMessages().empty());
     EXPECT_TRUE(manager.GetUsed().empty());
-    EXPECT_EQ(Keys(manager.GetUnused()), (std::vector<std::string>{"atlas_page.png", "fx_glow.png",
-                                                                   "intro.orvexmovie", "menu.png", "unused.jpg"}));
+    EXPECT_EQ(Keys(manager.GetUnused()), (std::vector<std::string>{"atlas_page.png", "fx_glow.png", "intro.orvexmovie",
+                                                                   "menu.png", "unused.jpg"}));
     EXPECT_FALSE(manager.GatherTextureInformation(nullptr));
 }
 
@@ -226,9 +221,9 @@ TEST_F(TextureInfoManagerTest, TextureNamePatterns) {
     struct Case {
         const char* key;
         bool accepted;
-    } cases[] = {{"menu.png", true},       {"a.b.jpeg", true},   {"clip.webm", true},  {"x.orvexmovie", true},
-                 {".png", false},          {"dir/menu.png", false}, {"..\\menu.png", false}, {"c:menu.png", false},
-                 {"menu.tga", false},      {"menu.png.txt", false}, {"a|b.bmp", false},  {"q?.dds", false}};
+    } cases[] = {{"menu.png", true},  {"a.b.jpeg", true},      {"clip.webm", true},     {"x.orvexmovie", true},
+                 {".png", false},     {"dir/menu.png", false}, {"..\\menu.png", false}, {"c:menu.png", false},
+                 {"menu.tga", false}, {"menu.png.txt", false}, {"a|b.bmp", false},      {"q?.dds", false}};
     for (const Case& c : cases)
         EXPECT_EQ(CTextureInformationManager::IsTextureFileName(c.key), c.accepted) << c.key;
 }
@@ -258,12 +253,11 @@ TEST_F(TextureInfoManagerTest, UsedListAndReportGoldenTexts) {
     std::vector<uint8_t> bytes;
     auto stream = std::make_shared<CMemoryStreamWriter>(bytes);
     manager.SaveUsedTextures(stream);
-    EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
-              "<used_textures>\n"
-              "\t<texture name=\"fx_glow.png\"/>\n"
-              "\t<texture name=\"intro.orvexmovie\"/>\n"
-              "\t<texture name=\"menu.png\"/>\n"
-              "</used_textures>\n");
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "<used_textures>\n"
+                                                       "\t<texture name=\"fx_glow.png\"/>\n"
+                                                       "\t<texture name=\"intro.orvexmovie\"/>\n"
+                                                       "\t<texture name=\"menu.png\"/>\n"
+                                                       "</used_textures>\n");
     EXPECT_EQ(files->Written("dumps/texturesDump.html"),
               "<h3>Texture raport</h3></br><br><h4>Missing textures</h4><ul>"
               "<li>f1.png</li><li>f2.png</li><li>key.png</li><li>zoomimg.png</li>"
@@ -323,8 +317,8 @@ TEST_F(TextureInfoManagerTest, ProgressThrottleAndEnds) {
 
 class RecordingSink final : public ITextureReferenceSink {
 public:
-    void RecordResourceReference(const std::string& context, const STextureReferrer& object,
-                                 const std::string& value, bool hitMap, bool propertyFlag) override {
+    void RecordResourceReference(const std::string& context, const STextureReferrer& object, const std::string& value,
+                                 bool hitMap, bool propertyFlag) override {
         seen.push_back(context + "|" + object.fullPath + "|" + value + (hitMap ? "|hit" : ""));
     }
     std::vector<std::string> seen;

@@ -204,8 +204,7 @@ TEST_F(BoundMethodTest, SignatureTextsFollowTheMethodShape) {
     EXPECT_NE(Method("Hide")->GetFunctionType(), Method("IsSolved")->GetFunctionType());
     // The callables of a signature share the interned function type.
     EXPECT_EQ(Function<void(vec2)>::StaticFunctionType(), Method("TilePressed")->GetFunctionType());
-    EXPECT_EQ(Function<bool(std::shared_ptr<TBmItem>)>::StaticFunctionType(),
-              Method("InsertItem")->GetFunctionType());
+    EXPECT_EQ(Function<bool(std::shared_ptr<TBmItem>)>::StaticFunctionType(), Method("InsertItem")->GetFunctionType());
     EXPECT_EQ(Function<void(const std::string&)>::StaticFunctionType(), Method("SetText")->GetFunctionType());
 
     // Completing again changes nothing; serial numbers count definitions.

@@ -477,7 +477,8 @@ TEST_F(ChunkFileTest, TheDictionaryListsWhatWasRegisteredOnceInAscendingOrder) {
     for (int f = 0; f < all->GetFieldCount(); ++f)
         fields.push_back(all->GetField(f));
     ASSERT_GE(fields.size(), 3u);
-    std::sort(fields.begin(), fields.end(), [](const auto& a, const auto& b) { return a->GetSerial() > b->GetSerial(); });
+    std::sort(fields.begin(), fields.end(),
+              [](const auto& a, const auto& b) { return a->GetSerial() > b->GetSerial(); });
     const std::shared_ptr<CClassTypeInfo> target = TChunkTarget::GetStaticTypeInfo();
 
     auto stream = std::make_shared<CMemoryStreamWriter>();
@@ -668,8 +669,8 @@ TEST_F(ChunkFileTest, EveryFieldKindRoundTripsWithTriggersAndCustomData) {
     const SDictionary d = ParseDictionary(file);
     for (const SEntry& e : d.fields) {
         SCOPED_TRACE(e.name);
-        EXPECT_EQ(e.classId, ClassId(e.name == "Own" ? TChunkAllDerived::GetStaticTypeInfo()
-                                                     : TChunkAll::GetStaticTypeInfo()));
+        EXPECT_EQ(e.classId,
+                  ClassId(e.name == "Own" ? TChunkAllDerived::GetStaticTypeInfo() : TChunkAll::GetStaticTypeInfo()));
     }
     ASSERT_EQ(d.functions.size(), 1u);
     EXPECT_EQ(d.functions[0].classId, ClassId(TChunkTarget::GetStaticTypeInfo()));
@@ -701,8 +702,8 @@ TEST_F(ChunkFileTest, DefaultsAndUnstoredFieldsAreLeftOut) {
 
 TEST_F(ChunkFileTest, ObjectChunkOfAnotherVersionOrTagIsSkipped) {
     ByteBuilder chunks;
-    chunks.Open(3, 1).U16(0).U16(0).U8(0).Close();       // object, version 1
-    chunks.Open(5, 2).U32(1).Close();                    // not an object
+    chunks.Open(3, 1).U16(0).U16(0).U8(0).Close(); // object, version 1
+    chunks.Open(5, 2).U32(1).Close();              // not an object
     chunks.Open(3, 2).U16(0).U16(0x8000).U32(9).U8(0).Close();
     const Bytes file = MakeFile(chunks.Get(), SDictionary());
     CChunkReader reader;
@@ -762,14 +763,13 @@ TEST_F(ChunkFileTest, NamesThatNoLongerMatchAreReadPastSilently) {
                 {104, 3, "Title", VT_STRING}, // a value type is no class
                 {105, 2, "Editor Only", VT_INT32},
                 {106, 2, "Mask", static_cast<uint16_t>(AllField("Mask")->GetValueType())}};
-    d.functions = {{20, 1, "0.void Old()"},
-                   {21, 4, otherSpelling},
-                   {22, 4, target->FindOwnFunction("Ping")->GetSignatureText()}};
+    d.functions = {
+        {20, 1, "0.void Old()"}, {21, 4, otherSpelling}, {22, 4, target->FindOwnFunction("Ping")->GetSignatureText()}};
     const LORQ_GUID speaker = MakeId(60);
 
     ByteBuilder chunks;
     chunks.Open(7, 1).U16(1).U16(2).U16(3).U16(0x00FF); // class references
-    chunks.U16(21).U16(20);                               // method references
+    chunks.U16(21).U16(20);                             // method references
     chunks.Open(3, 2).U16(7).U16(3);
     chunks.Open(1, 2).U32(100).U32(0x11111111).Close();
     chunks.Open(1, 2).U32(101).U32(0x40400000).Close();
@@ -895,12 +895,12 @@ TEST_F(ChunkFileTest, RecordsOfOtherVersionsAndChangedFields) {
     ByteBuilder record;
     record.Open(3, 1).U16(7);
     // Version 1 properties: name, group, an unused text, old kind, options.
-    record.Open(1, 1).Str("Count").Str("Logic").Str("x").U8(0).U8(0).U32(31).Close();      // kind 2: read
-    record.Open(1, 1).Str("Mask").Str("").Str("").U8(0).U8(4).U32(5).Close();             // option: skipped
+    record.Open(1, 1).Str("Count").Str("Logic").Str("x").U8(0).U8(0).U32(31).Close();         // kind 2: read
+    record.Open(1, 1).Str("Mask").Str("").Str("").U8(0).U8(4).U32(5).Close();                 // option: skipped
     record.Open(1, 1).Str("Targets").Str("").Str("").U8(0x85).U8(0).U32(1).Guid20(a).Close(); // the list
-    record.Open(1, 1).Str("Targets").Str("").Str("").U8(5).U8(0).Guid20(b).Close();        // one element
-    record.Open(1, 1).Str("Speed").Str("").Str("").U8(0).U8(0).U32(9).Close();             // kind differs
-    record.Open(1, 1).Str("Hidden").Str("").Str("").U8(3).U8(0).U8(1).Close();             // flag field
+    record.Open(1, 1).Str("Targets").Str("").Str("").U8(5).U8(0).Guid20(b).Close();           // one element
+    record.Open(1, 1).Str("Speed").Str("").Str("").U8(0).U8(0).U32(9).Close();                // kind differs
+    record.Open(1, 1).Str("Hidden").Str("").Str("").U8(3).U8(0).U8(1).Close();                // flag field
     // Version 2 properties in a version 1 record are read as well.
     record.Open(1, 2).U32(0).Str("Title").U8(VT_STRING).Str("v2").Close();
     record.U16(1).Str("OnGone").Open(6, 1).U32(0).Close();
@@ -1271,17 +1271,17 @@ TEST_F(ChunkFileTest, ShortOddAndReorderedPropertyChunksReadAlikeFromMemory) {
     // The same class with another sequence of fields, each chunk shorter
     // than its field's form or otherwise odd.
     chunks.Open(3, 2).U16(11).U16(0);
-    chunks.Open(1, 2).U32(100).U16(0xBEEF).Close();            // 2 of 4 bytes
-    chunks.Open(1, 2).U32(101).U32(50).Raw({'a', 'b', 'c'}).Close(); // text count beyond the chunk
-    chunks.Open(1, 2).U32(102).U32(0x3F800000).U8(1).Close();  // 5 of 8 bytes
-    chunks.Open(1, 2).U32(103).Raw(Bytes(19, 0x11)).Close();   // 19 of 20 bytes
-    chunks.Open(1, 2).U32(104).Close();                         // no byte at all
-    chunks.Open(9, 2).U32(105).Raw(tint).Close();               // another tag
-    chunks.Open(1, 1).U32(105).Raw(tint).Close();               // another version
-    chunks.Open(1, 2).U32(999).U32(5).Close();                  // no such field
-    chunks.Open(1, 2).U32(106).U32(1000).U32(7).Close();        // list count beyond the chunk
+    chunks.Open(1, 2).U32(100).U16(0xBEEF).Close();                     // 2 of 4 bytes
+    chunks.Open(1, 2).U32(101).U32(50).Raw({'a', 'b', 'c'}).Close();    // text count beyond the chunk
+    chunks.Open(1, 2).U32(102).U32(0x3F800000).U8(1).Close();           // 5 of 8 bytes
+    chunks.Open(1, 2).U32(103).Raw(Bytes(19, 0x11)).Close();            // 19 of 20 bytes
+    chunks.Open(1, 2).U32(104).Close();                                 // no byte at all
+    chunks.Open(9, 2).U32(105).Raw(tint).Close();                       // another tag
+    chunks.Open(1, 1).U32(105).Raw(tint).Close();                       // another version
+    chunks.Open(1, 2).U32(999).U32(5).Close();                          // no such field
+    chunks.Open(1, 2).U32(106).U32(1000).U32(7).Close();                // list count beyond the chunk
     chunks.Open(1, 2).U32(107).U32(0x40000000).U32(0xFFFFFFFF).Close(); // bytes after the value
-    chunks.Open(1, 2).U32(101).U32(0).Close();                  // the empty text
+    chunks.Open(1, 2).U32(101).U32(0).Close();                          // the empty text
     chunks.U8(0).Close();
     whole(chunks, true);
     // A property chunk too short for its field id fails the reader.
@@ -1352,8 +1352,7 @@ TEST_F(ChunkFileTest, EveryValueFormReadsAlikeFromMemoryWholeCutAndLong) {
     // in-memory walk fills members straight from the bytes and must agree.
     SDictionary d;
     d.classes = {{2, 0, "TChunkAll"}};
-    const char* const names[] = {"Flag", "Logic.Count", "Mask", "Speed", "Title",
-                                 "Position", "Axis", "Tint", "Target"};
+    const char* const names[] = {"Flag", "Logic.Count", "Mask", "Speed", "Title", "Position", "Axis", "Tint", "Target"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         d.fields = {SEntry{100, 2, name, static_cast<uint16_t>(AllField(name)->GetValueType())}};

@@ -19,10 +19,10 @@ namespace ClassFieldTest_ {
 
 struct KindCase {
     const char* field;
-    const char* text;      // a non-default value in text form (null: no text form)
-    int32_t binaryBytes;   // bytes of the binary form of that value
-    int32_t kind;          // editor kind
-    int32_t valueType;     // value-type code
+    const char* text;    // a non-default value in text form (null: no text form)
+    int32_t binaryBytes; // bytes of the binary form of that value
+    int32_t kind;        // editor kind
+    int32_t valueType;   // value-type code
 };
 
 // clang-format off
@@ -124,8 +124,7 @@ TEST(ClassFieldTest, BinaryFormsAreLittleEndianFieldByField) {
     a->m_position = vec2{1.0f, -2.0f};
     a->m_target.AssignGuid(MakeId(0x11223344, 0x7));
     EXPECT_EQ(WriteBytes(*KindsField("Count"), *a), (std::vector<uint8_t>{4, 3, 2, 1}));
-    EXPECT_EQ(WriteBytes(*KindsField("Position"), *a),
-              (std::vector<uint8_t>{0, 0, 0x80, 0x3f, 0, 0, 0, 0xc0}));
+    EXPECT_EQ(WriteBytes(*KindsField("Position"), *a), (std::vector<uint8_t>{0, 0, 0x80, 0x3f, 0, 0, 0, 0xc0}));
     std::vector<uint8_t> id = WriteBytes(*KindsField("Target"), *a);
     ASSERT_EQ(id.size(), 20u);
     EXPECT_EQ(id[0], 0x44);
@@ -140,10 +139,11 @@ TEST(ClassFieldTest, MalformedTextGivesTheTypesFallback) {
         const char* input;
         const char* text;
     } cases[] = {
-        {"Count", "abc", "0"},       {"Count", " 12xyz", "12"}, {"Motion.Speed", "fast", "0"},
-        {"Position", "7", "0:0"},          {"Axis", "1:2", "0:0:0"},        {"Tint", "", "0:0:0:0"},
-        {"Visible", "yes", "0"},           {"Visible", "TRUE", "1"},        {"Hidden", "true", "1"},
-        {"Target", "1:2:3", "0:0:0:0:0:0:0:0:0:0:0"},
+        {"Count", "abc", "0"},         {"Count", " 12xyz", "12"},
+        {"Motion.Speed", "fast", "0"}, {"Position", "7", "0:0"},
+        {"Axis", "1:2", "0:0:0"},      {"Tint", "", "0:0:0:0"},
+        {"Visible", "yes", "0"},       {"Visible", "TRUE", "1"},
+        {"Hidden", "true", "1"},       {"Target", "1:2:3", "0:0:0:0:0:0:0:0:0:0:0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.field) + " <- " + c.input);

@@ -587,7 +587,8 @@ TEST_F(ClassRegistryTest, MethodAndTriggerTables) {
     EXPECT_EQ(square->FindFunctionBySignature("0.void Show()"), baseShow);
     EXPECT_EQ(square->FindFunctionBySignature("0.void Show(0.vec2)"), squareShow);
     STypeRef voidType(0, GetBasicTypeInfo(EBasicType::Void));
-    STypeRef two[2] = {STypeRef(0, GetBasicTypeInfo(EBasicType::Vec2)), STypeRef(0, GetBasicTypeInfo(EBasicType::Bool))};
+    STypeRef two[2] = {STypeRef(0, GetBasicTypeInfo(EBasicType::Vec2)),
+                       STypeRef(0, GetBasicTypeInfo(EBasicType::Bool))};
     auto vec2Bool = Registry().GetFunctionType(voidType, two, 2);
     EXPECT_EQ(square->FindFunction("Show", vec2Bool), squareShow);
     auto boolOnly = Registry().GetFunctionType(voidType, &two[1], 1);

@@ -23,16 +23,12 @@ TEST(GeometryRect, CornersAndContainment) {
         bool inside;
     };
     const Case cases[] = {
-        {{0, 0, 10, 10}, {5, 5}, true},
-        {{0, 0, 10, 10}, {0, 0}, true},   // every edge counts as inside
-        {{0, 0, 10, 10}, {10, 10}, true},
-        {{0, 0, 10, 10}, {10, 0}, true},
-        {{0, 0, 10, 10}, {0, 10}, true},
-        {{0, 0, 10, 10}, {10.001f, 5}, false},
-        {{0, 0, 10, 10}, {5, -0.001f}, false},
-        {{0, 0, 0, 10}, {0, 5}, false},   // zero width: not even its own edge
-        {{0, 0, 10, 0}, {0, 0}, false},   // zero height: not even its corner
-        {{10, 0, 0, 10}, {5, 5}, false},  // left beyond right holds nothing
+        {{0, 0, 10, 10}, {5, 5}, true},        {{0, 0, 10, 10}, {0, 0}, true}, // every edge counts as inside
+        {{0, 0, 10, 10}, {10, 10}, true},      {{0, 0, 10, 10}, {10, 0}, true},
+        {{0, 0, 10, 10}, {0, 10}, true},       {{0, 0, 10, 10}, {10.001f, 5}, false},
+        {{0, 0, 10, 10}, {5, -0.001f}, false}, {{0, 0, 0, 10}, {0, 5}, false}, // zero width: not even its own edge
+        {{0, 0, 10, 0}, {0, 0}, false},                                        // zero height: not even its corner
+        {{10, 0, 0, 10}, {5, 5}, false},                                       // left beyond right holds nothing
         {{0, 10, 10, 0}, {5, 5}, false},
     };
     for (const Case& c : cases)
@@ -49,13 +45,13 @@ TEST(GeometryRect, IntersectionApartTouchingNestedOverlappingAndEmpty) {
         bool overlap;
         SFloatRect result;
     } rows[] = {
-        {{0, 0, 10, 10}, {20, 0, 30, 10}, false, {}},                 // apart
-        {{0, 0, 10, 10}, {10, 0, 20, 10}, false, {}},                 // touching edges
-        {{0, 0, 10, 10}, {10, 10, 20, 20}, false, {}},                // touching corners
-        {{0, 0, 10, 10}, {2, 3, 5, 6}, true, {2, 3, 5, 6}},           // nested
-        {{0, 0, 10, 10}, {5, -5, 15, 5}, true, {5, 0, 10, 5}},        // overlapping
-        {{0, 0, 10, 10}, {0, 0, 0, 10}, false, kept},                 // an empty input
-        {{5, 5, 0, 0}, {0, 0, 10, 10}, false, kept},                  // an inverted one
+        {{0, 0, 10, 10}, {20, 0, 30, 10}, false, {}},          // apart
+        {{0, 0, 10, 10}, {10, 0, 20, 10}, false, {}},          // touching edges
+        {{0, 0, 10, 10}, {10, 10, 20, 20}, false, {}},         // touching corners
+        {{0, 0, 10, 10}, {2, 3, 5, 6}, true, {2, 3, 5, 6}},    // nested
+        {{0, 0, 10, 10}, {5, -5, 15, 5}, true, {5, 0, 10, 5}}, // overlapping
+        {{0, 0, 10, 10}, {0, 0, 0, 10}, false, kept},          // an empty input
+        {{5, 5, 0, 0}, {0, 0, 10, 10}, false, kept},           // an inverted one
     };
     for (const Row& row : rows) {
         SFloatRect out = kept;
@@ -168,10 +164,8 @@ TEST(GeometryValueHelpers, ClampTestsTheLowerBoundFirst) {
     const struct {
         float value, low, high, expected;
     } cases[] = {
-        {5, 0, 10, 5}, {-1, 0, 10, 0}, {11, 0, 10, 10},
-        {-3, 4, 4, 4}, {4, 4, 4, 4}, {9, 4, 4, 4},
-        {3, 5, 1, 5}, {7, 5, 1, 1}, {5, 5, 1, 1},
-        {0.5f, nan, 1, 0.5f}, {2, 0, nan, 2},
+        {5, 0, 10, 5}, {-1, 0, 10, 0}, {11, 0, 10, 10}, {-3, 4, 4, 4},        {4, 4, 4, 4},   {9, 4, 4, 4},
+        {3, 5, 1, 5},  {7, 5, 1, 1},   {5, 5, 1, 1},    {0.5f, nan, 1, 0.5f}, {2, 0, nan, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.value << " in " << c.low << ".." << c.high);

@@ -91,8 +91,9 @@ TEST(GuidTest, TextReaderAgreesWithTheRuleOnAnyText) {
     // text sits in a buffer of exactly its size so no byte past its end is
     // read.
     std::mt19937 random(19);
-    const char* pieces[] = {"0", "7", "-", "+", " ", ":", "::", "x", "00000000", "2147483647", "2147483648",
-                            "-2147483648", "-2147483649", "4294967295", "99999999", "100000000", "12345678901"};
+    const char* pieces[] = {"0",           "7",          "-",        "+",          " ",          ":",
+                            "::",          "x",          "00000000", "2147483647", "2147483648", "-2147483648",
+                            "-2147483649", "4294967295", "99999999", "100000000",  "12345678901"};
     auto number = [&] {
         std::string digits;
         const int count = static_cast<int>(random() % 13);
@@ -144,7 +145,8 @@ TEST(GuidTest, TextReaderAgreesWithTheRuleOnAnyText) {
         for (int i = 0; i < 11; ++i) {
             if (i)
                 text.push_back(':');
-            const int count = random() % 6 == 0 ? 1 + static_cast<int>(random() % 11) : 1 + static_cast<int>(random() % 3);
+            const int count =
+                random() % 6 == 0 ? 1 + static_cast<int>(random() % 11) : 1 + static_cast<int>(random() % 3);
             for (int d = 0; d < count; ++d)
                 text.push_back(static_cast<char>('0' + random() % 10));
         }

@@ -184,11 +184,14 @@ TEST(NumberTextParse, ScanInt32FollowsStrtolWithSaturation) {
 }
 
 TEST(NumberTextParse, ScanInt32ReadsNothingPastItsLength) {
-    const char digits[3] = {'1', '2', '3'};  // not terminated
+    const char digits[3] = {'1', '2', '3'}; // not terminated
     EXPECT_EQ(ScanInt32N(digits, 2), 12);
     EXPECT_EQ(ScanInt32N(digits, 3), 123);
     EXPECT_EQ(ScanInt32N(digits, 0), 0);
-    EXPECT_EQ(ScanInt32N("12\0" "34", 5), 12);
+    EXPECT_EQ(ScanInt32N("12\0"
+                         "34",
+                         5),
+              12);
 }
 
 struct DoubleCase {
@@ -308,9 +311,15 @@ std::vector<std::string> OddNumberTexts() {
                                       "0.00000000000000000000001", "000000000000000000001.5", "999999999999999",
                                       "9999999999999999", "0.333333333333333", "0.3333333333333333"};
     // clang-format on
-    texts.push_back(std::string("12\0" "34", 5));
-    texts.push_back(std::string("-\0" "5", 3));
-    texts.push_back(std::string("0.5\0" "7", 5));
+    texts.push_back(std::string("12\0"
+                                "34",
+                                5));
+    texts.push_back(std::string("-\0"
+                                "5",
+                                3));
+    texts.push_back(std::string("0.5\0"
+                                "7",
+                                5));
     texts.push_back(std::string(1, '\0'));
     return texts;
 }
@@ -375,8 +384,12 @@ TEST(NumberTextParse, PlainComponentsMatchTheComponentRule) {
             text += pieces[random() % std::size(pieces)];
         texts.push_back(text);
     }
-    texts.push_back(std::string("1:2\0" ":3", 6));
-    texts.push_back(std::string("1\0" ":2", 4));
+    texts.push_back(std::string("1:2\0"
+                                ":3",
+                                6));
+    texts.push_back(std::string("1\0"
+                                ":2",
+                                4));
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);
         const auto exact = ExactCopy(text);
@@ -420,10 +433,24 @@ TEST(NumberTextConvert, NarrowingAndTruncationAreDefined) {
     // The in-place conversion and the general one agree everywhere, at the
     // edges of the float range too.
     const double fltMax = static_cast<double>(FLT_MAX);
-    const double edges[] = {0.0, -0.0, 1e-46, -1e-46, 1e-40, 0.1, -2.5, 1e38, fltMax, -fltMax,
-                            std::nextafter(fltMax, 1e300), std::nextafter(-fltMax, -1e300),
-                            fltMax + std::ldexp(1.0, 103), fltMax + std::ldexp(1.0, 102), 1e300, -1e300,
-                            HUGE_VAL, -HUGE_VAL};
+    const double edges[] = {0.0,
+                            -0.0,
+                            1e-46,
+                            -1e-46,
+                            1e-40,
+                            0.1,
+                            -2.5,
+                            1e38,
+                            fltMax,
+                            -fltMax,
+                            std::nextafter(fltMax, 1e300),
+                            std::nextafter(-fltMax, -1e300),
+                            fltMax + std::ldexp(1.0, 103),
+                            fltMax + std::ldexp(1.0, 102),
+                            1e300,
+                            -1e300,
+                            HUGE_VAL,
+                            -HUGE_VAL};
     for (double value : edges) {
         const float inPlace = NarrowToFloat(value);
         const float general = NarrowToFloatOutside(value);

@@ -68,15 +68,15 @@ TEST_F(ObjectMapTest, RemovalCountMovesExactlyWhenEntriesGo) {
     // stays: anything that takes an entry away must move it, and nothing
     // else may (or the check would run for nothing).
     auto first = Make("4:0:0:0:0:0:0:0:0:0:0");
-    auto other = Make("4:0:0:0:0:0:0:0:0:0:0");  // same key, another object
+    auto other = Make("4:0:0:0:0:0:0:0:0:0:0"); // same key, another object
     const uint64_t start = m_map.GetRemovalCount();
     m_map.Grow(100);
     m_map.Reserve(StringToGuid("5:0:0:0:0:0:0:0:0:0:0"));
     EXPECT_TRUE(m_map.TryReserve(StringToGuid("6:0:0:0:0:0:0:0:0:0:0")));
     m_map.Set(first);
-    m_map.Set(other);  // replaces the entry's object, the entry stays
+    m_map.Set(other); // replaces the entry's object, the entry stays
     m_map.Reserve(first->GetId());
-    m_map.Remove(first.get());  // not the object registered: nothing goes
+    m_map.Remove(first.get()); // not the object registered: nothing goes
     EXPECT_EQ(m_map.GetRemovalCount(), start);
     m_map.Set(other);
     m_map.Remove(other.get());
@@ -129,10 +129,11 @@ TEST_F(ObjectMapTest, TagWordIsPartOfTheKey) {
 // runs must stay findable when one of them goes, through growth and after.
 TEST_F(ObjectMapTest, AgreesWithAPlainMapThroughManyChanges) {
     std::mt19937 random(1234u);
-    std::map<int, std::shared_ptr<CRttiClass>> model;  // key -> object (null: reserved)
+    std::map<int, std::shared_ptr<CRttiClass>> model; // key -> object (null: reserved)
     std::map<int, std::shared_ptr<CRttiClass>> objects;
     auto idOf = [](int key) {
-        LORQ_GUID id = StringToGuid((std::to_string(key % 997) + ":0:0:0:0:0:0:0:0:0:" + std::to_string(key / 997)).c_str());
+        LORQ_GUID id =
+            StringToGuid((std::to_string(key % 997) + ":0:0:0:0:0:0:0:0:0:" + std::to_string(key / 997)).c_str());
         id.tag = static_cast<uint32_t>(key % 3);
         return id;
     };
@@ -341,7 +342,7 @@ TEST_F(ObjectMapTest, RegisteringAtAGivenPlaceAgreesWithSetIfFreeWhereverThePlac
         objects.push_back(object);
     }
     for (size_t i = 0; i < ids.size(); i += 7)
-        m_map.Set(objects[i]);  // held already: refused below
+        m_map.Set(objects[i]); // held already: refused below
     {
         CObjectMap twin;
         for (size_t i = 0; i < ids.size(); ++i) {
@@ -353,13 +354,14 @@ TEST_F(ObjectMapTest, RegisteringAtAGivenPlaceAgreesWithSetIfFreeWhereverThePlac
         for (size_t i = 0; i < ids.size(); ++i) {
             auto second = std::make_shared<CRttiClass>();
             second->SetId(ids[i]);
-            const uint32_t place = i % 5 == 0 ? CObjectMap::kNoPlace : i % 5 == 1 ? places[(i + 1) % ids.size()]
-                                 : i % 5 == 2 ? ~uint32_t(0) - 1
-                                              : places[i];
+            const uint32_t place = i % 5 == 0   ? CObjectMap::kNoPlace
+                                   : i % 5 == 1 ? places[(i + 1) % ids.size()]
+                                   : i % 5 == 2 ? ~uint32_t(0) - 1
+                                                : places[i];
             ASSERT_EQ(m_map.SetIfFreeAt(second, place), twin.SetIfFree(second)) << i;
             ASSERT_EQ(m_map.Find(ids[i]), twin.Find(ids[i])) << i;
             if (i == 1000)
-                m_map.Grow(20000);  // every place moves
+                m_map.Grow(20000); // every place moves
         }
         EXPECT_EQ(m_map.GetCount(), twin.GetCount());
         twin.Clear();

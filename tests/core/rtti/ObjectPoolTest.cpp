@@ -23,7 +23,7 @@ public:
     void OnCreated(const std::string& name) override { m_name = name; }
     std::string m_name;
     std::vector<int> m_values = std::vector<int>(5, 7);
-    static std::atomic<int> s_destroyed;  // objects die on several threads at once
+    static std::atomic<int> s_destroyed; // objects die on several threads at once
 };
 std::atomic<int> TPooledThing::s_destroyed{0};
 ORVEX_REGISTER_CLASS(TPooledThing, 0) {}
@@ -127,7 +127,7 @@ TEST_F(ObjectPoolTest, ObjectsMayDieOnAnotherThread) {
     EXPECT_EQ(cls->GetLiveCount(), live + 300);
     made.clear();
     EXPECT_EQ(cls->GetLiveCount(), live);
-    EXPECT_EQ(GetPooledBlockBalance(), balance - 300);  // the blocks now serve this thread
+    EXPECT_EQ(GetPooledBlockBalance(), balance - 300); // the blocks now serve this thread
 
     for (int i = 0; i < 300; ++i)
         made.push_back(Make("main"));
@@ -197,7 +197,7 @@ TEST_F(ObjectPoolTest, BlocksOfEverySizeAreDistinctAndAligned) {
     std::vector<std::pair<unsigned char*, size_t>> blocks;
     for (int round = 0; round < 3; ++round) {
         for (size_t size : sizes) {
-            for (int i = 0; i < 70; ++i) {  // more than one slab of the size
+            for (int i = 0; i < 70; ++i) { // more than one slab of the size
                 auto* block = static_cast<unsigned char*>(AllocatePooledBlock(size));
                 ASSERT_EQ(reinterpret_cast<uintptr_t>(block) % 16, 0u);
                 std::memset(block, static_cast<int>(blocks.size() & 0xFF), size);
@@ -232,7 +232,7 @@ TEST_F(ObjectPoolTest, BlocksOfEverySizeAreDistinctAndAligned) {
 TEST_F(ObjectPoolTest, SlabsCarvedAtOnceByThreadsStayApartOnFewLargePages) {
     const size_t sizes[] = {48, 336, 624, 944, kLargestPooledBlock};
     constexpr int kThreads = 4;
-    constexpr int kPerSize = 300;  // several new slabs of each size per thread
+    constexpr int kPerSize = 300; // several new slabs of each size per thread
     std::vector<std::vector<std::pair<unsigned char*, size_t>>> made(kThreads);
     std::vector<std::thread> workers;
     for (int t = 0; t < kThreads; ++t) {

@@ -551,12 +551,12 @@ TEST_F(PropertyDocumentTest, MultiValuedPropertyTakesTheVariantOfTheChosenGroup)
         int32_t choice;
         const char* expected;
     } cases[] = {
-        {"1", threeValues, -1, "3"},         // the last ungrouped value
-        {"1", threeValues, 0, "2"},          // the chosen group
-        {"10", threeValues, 0, "2"},         // only the first character counts
+        {"1", threeValues, -1, "3"}, // the last ungrouped value
+        {"1", threeValues, 0, "2"},  // the chosen group
+        {"10", threeValues, 0, "2"}, // only the first character counts
         {"1", "<VALUE GROUP=\"hd\">2</VALUE>", -1, ""},
         {"1", "<VALUE GROUP=\"\">4</VALUE><VALUE GROUP=\"hd\">2</VALUE>", -1, "4"}, // empty group: the default
-        {"1", "<VALUE GROUP=\"hd\">2</VALUE><OTHER GROUP=\"sd\">9</OTHER>", 1, ""},  // out of range: the default
+        {"1", "<VALUE GROUP=\"hd\">2</VALUE><OTHER GROUP=\"sd\">9</OTHER>", 1, ""}, // out of range: the default
         {"1", "", 0, ""},
         {"0", "8", 0, "8"}, // not multi-valued: the text
         {"", "8", 0, "8"},
@@ -701,18 +701,22 @@ TEST_F(PropertyDocumentTest, DocumentsOfAnotherVersionOfAClassReadWithoutComplai
     // over; what follows them is still read.
     reader = Make<TPdObject>();
     const std::string id = GuidToString(kHandlerId);
-    EXPECT_TRUE(reader->ReadNodes(
-        Doc("<SCHEMA><PROPERTY NAME=\"Cell\">1</PROPERTY></SCHEMA>"
-            "<TRIGGERS>"
-            "<TRIGGER name=\"OnVanished\" connections=\"1\"><FUNCTION empty=\"0\" GUID=\"" + id +
-            "\" ID=\"0.void Count()\"/></TRIGGER>"
-            "<OTHER name=\"OnEnd\"/>"
-            "<TRIGGER name=\"OnStart\" connections=\"2\">"
-            "<FUNCTION empty=\"0\" GUID=\"" + id + "\" ID=\"0.void Gone()\" Scope=\"TPdHandler\"/>"
-            "<FUNCTION empty=\"0\" GUID=\"" + id + "\" ID=\"0.void Count()\" Scope=\"TPdHandler\"/>"
-            "</TRIGGER></TRIGGERS>"
-            "<PROPERTY NAME=\"Cell\">2</PROPERTY>"),
-        GuidRemap()));
+    EXPECT_TRUE(reader->ReadNodes(Doc("<SCHEMA><PROPERTY NAME=\"Cell\">1</PROPERTY></SCHEMA>"
+                                      "<TRIGGERS>"
+                                      "<TRIGGER name=\"OnVanished\" connections=\"1\"><FUNCTION empty=\"0\" GUID=\"" +
+                                      id +
+                                      "\" ID=\"0.void Count()\"/></TRIGGER>"
+                                      "<OTHER name=\"OnEnd\"/>"
+                                      "<TRIGGER name=\"OnStart\" connections=\"2\">"
+                                      "<FUNCTION empty=\"0\" GUID=\"" +
+                                      id +
+                                      "\" ID=\"0.void Gone()\" Scope=\"TPdHandler\"/>"
+                                      "<FUNCTION empty=\"0\" GUID=\"" +
+                                      id +
+                                      "\" ID=\"0.void Count()\" Scope=\"TPdHandler\"/>"
+                                      "</TRIGGER></TRIGGERS>"
+                                      "<PROPERTY NAME=\"Cell\">2</PROPERTY>"),
+                                  GuidRemap()));
     EXPECT_EQ(reader->m_cell, 2);
     EXPECT_EQ(TriggerNames(*reader), std::vector<std::string>{"OnStart"});
     std::shared_ptr<CTrigger> onStart = reader->FindTrigger("OnStart");
@@ -749,8 +753,8 @@ TEST_F(PropertyDocumentTest, StoredConnectionsAreBoundedAndKeepTheirPositions) {
         {"<TRIGGER name=\"OnEnd\" connections=\"-4\">" + bound + "</TRIGGER>", true, {}},
         {"<TRIGGER name=\"OnEnd\">" + bound + "</TRIGGER>", true, {}},
         // Empty and unreadable connections keep their places.
-        {"<TRIGGER name=\"OnEnd\" connections=\"4\"><FUNCTION empty=\"1\" GUID=\"" + id +
-             "\" ID=\"0.void Count()\"/>" + bound + "<OTHER/><FUNCTION empty=\"0\" GUID=\"" + id + "\"/></TRIGGER>",
+        {"<TRIGGER name=\"OnEnd\" connections=\"4\"><FUNCTION empty=\"1\" GUID=\"" + id + "\" ID=\"0.void Count()\"/>" +
+             bound + "<OTHER/><FUNCTION empty=\"0\" GUID=\"" + id + "\"/></TRIGGER>",
          true,
          {false, true, false, false}},
         // The method's class found by "Scope" when the target is not loaded;

@@ -167,8 +167,8 @@ TEST_F(PropertyTest, PropertyTagOfEachObjectWhateverItsClass) {
     second->m_tag = 8;
     auto plain = std::make_shared<TFieldTarget>();
     const std::pair<const CRttiClass*, uint32_t> cases[] = {
-        {object.get(), 3}, {object.get(), 3}, {first.get(), 6}, {second.get(), 8}, {plain.get(), 0},
-        {derived.get(), 4}, {first.get(), 6}, {plain.get(), 0}, {object.get(), 3}, {second.get(), 8},
+        {object.get(), 3},  {object.get(), 3}, {first.get(), 6}, {second.get(), 8}, {plain.get(), 0},
+        {derived.get(), 4}, {first.get(), 6},  {plain.get(), 0}, {object.get(), 3}, {second.get(), 8},
     };
     for (const auto& [asked, tag] : cases)
         EXPECT_EQ(GetPropertyTag(*asked), tag);

@@ -58,8 +58,8 @@ struct BoolCase {
 
 TEST(StringUtilsParse, ParseBoolMatchesWordPrefixes) {
     const BoolCase cases[] = {
-        {"TRUE", 4, true, true},  {"true", 4, true, true},   {"t", 1, true, true},    {"TR", 2, true, true},
-        {"1", 1, true, true},     {"false", 5, true, false}, {"fa", 2, true, false},  {"F", 1, true, false},
+        {"TRUE", 4, true, true},  {"true", 4, true, true},   {"t", 1, true, true},     {"TR", 2, true, true},
+        {"1", 1, true, true},     {"false", 5, true, false}, {"fa", 2, true, false},   {"F", 1, true, false},
         {"0", 1, true, false},    {"10", 2, false, false},   {"yes", 3, false, false}, {"truex", 5, false, false},
         {"true", 10, true, true}, {"01", 2, false, false},   {"truth", 3, true, true},
     };
@@ -124,10 +124,10 @@ TEST(StringUtilsParse, ParseHexIntModes) {
         int32_t value;
     };
     const HexCase cases[] = {
-        {"x1F", 3, false, true, 31},   {"X1f", 3, false, true, 31},  {"0x1G", 4, true, false, 0},
-        {"0x1", 3, true, true, 1},     {"x1", 2, false, false, 0},   {"0x", 2, true, false, 0},
-        {"x1F", 3, true, false, 0},    {"0x1F", 4, false, false, 0}, {"0x1F", 3, true, true, 1},
-        {"0xAB", 5, true, false, 0},  // the terminating zero is not a hex digit
+        {"x1F", 3, false, true, 31}, {"X1f", 3, false, true, 31},  {"0x1G", 4, true, false, 0},
+        {"0x1", 3, true, true, 1},   {"x1", 2, false, false, 0},   {"0x", 2, true, false, 0},
+        {"x1F", 3, true, false, 0},  {"0x1F", 4, false, false, 0}, {"0x1F", 3, true, true, 1},
+        {"0xAB", 5, true, false, 0}, // the terminating zero is not a hex digit
     };
     for (const auto& c : cases) {
         int32_t out = 555;
@@ -149,9 +149,9 @@ TEST(StringUtilsParse, ParseFloat) {
 
     out = 9.0f;
     EXPECT_FALSE(ParseFloat("1e999", 5, out));
-    EXPECT_FALSE(ParseFloat("1e39", 4, out));   // beyond the float range
+    EXPECT_FALSE(ParseFloat("1e39", 4, out)); // beyond the float range
     EXPECT_FALSE(ParseFloat("-1e39", 5, out));
-    EXPECT_FALSE(ParseFloat("1e-50", 5, out));  // non-zero, but zero as a float
+    EXPECT_FALSE(ParseFloat("1e-50", 5, out)); // non-zero, but zero as a float
     EXPECT_FALSE(ParseFloat("1e-400", 6, out));
     EXPECT_EQ(out, 9.0f);
     EXPECT_TRUE(ParseFloat("0e-50", 5, out));
@@ -185,8 +185,8 @@ TEST(StringUtilsUtf8, DecodeSequences) {
         {"\xF0\x9F\x98\x80", 0x1F600, 4},
         {"\x80", 0x80, 1},
         {"\xFF", 0xFF, 1},
-        {"\xC0\x80", 0, 2},        // overlong forms are accepted
-        {"\xE2\x41\x41", 0x2041, 3},  // continuation bytes are not tested
+        {"\xC0\x80", 0, 2},          // overlong forms are accepted
+        {"\xE2\x41\x41", 0x2041, 3}, // continuation bytes are not tested
     };
     for (const auto& c : cases) {
         const char* cursor = c.bytes.data();
@@ -254,8 +254,14 @@ TEST(StringUtilsUtf8, WideConversions) {
 }
 
 TEST(StringUtilsUtf8, CaseMappingTouchesAsciiOnly) {
-    EXPECT_EQ(Utf8ToLower("\xC3\x84" "BC"), "\xC3\x84" "bc");
-    EXPECT_EQ(Utf8ToUpper("\xC3\xA4" "bc"), "\xC3\xA4" "BC");
+    EXPECT_EQ(Utf8ToLower("\xC3\x84"
+                          "BC"),
+              "\xC3\x84"
+              "bc");
+    EXPECT_EQ(Utf8ToUpper("\xC3\xA4"
+                          "bc"),
+              "\xC3\xA4"
+              "BC");
     EXPECT_EQ(Utf8TextToLower("MiXeD 123"), "mixed 123");
     // A stray byte decodes to its own value and is written back encoded.
     EXPECT_EQ(Utf8ToLower("\x80"), "\xC2\x80");
@@ -267,14 +273,8 @@ TEST(StringUtilsText, UnescapeString) {
         std::string out;
     };
     const Case cases[] = {
-        {"a\\nb", "a\nb"},
-        {"\\\\", "\\"},
-        {"\\t", "\\t"},
-        {"\\\\n", "\\n"},
-        {"\\\\\\n", "\\\n"},
-        {"end\\", "end\\"},
-        {"\\n\\n", "\n\n"},
-        {"", ""},
+        {"a\\nb", "a\nb"},   {"\\\\", "\\"},     {"\\t", "\\t"},     {"\\\\n", "\\n"},
+        {"\\\\\\n", "\\\n"}, {"end\\", "end\\"}, {"\\n\\n", "\n\n"}, {"", ""},
     };
     for (const auto& c : cases) {
         std::string s = c.in;
@@ -370,14 +370,18 @@ TEST(StringUtilsUtf8, IllFormedPartsBecomeOneReplacementCharacterEach) {
         std::string in;
         std::string out;
     } cases[] = {
-        {"well-formed", "h\xC3\xA9llo \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80", "h\xC3\xA9llo \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80"},
+        {"well-formed", "h\xC3\xA9llo \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80",
+         "h\xC3\xA9llo \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80"},
         {"lead then a non-continuation, then a stray continuation", "a\xEF\xFF\xBF", "a" + r + r + r},
         {"overlong two-byte form", "\xC0\x80x", r + r + "x"},
         {"overlong three-byte form", "\xE0\x80\x80", r + r + r},
         {"surrogate", "\xED\xA0\x80", r + r + r},
         {"past U+10FFFF", "\xF4\x90\x80\x80", r + r + r + r},
         {"sequence cut by the end", "ok\xE2\x82", "ok" + r},
-        {"sequence cut by an ASCII byte", "\xF0\x9F\x98" "A", r + "A"},
+        {"sequence cut by an ASCII byte",
+         "\xF0\x9F\x98"
+         "A",
+         r + "A"},
         {"bytes never in UTF-8", "\xFE\xFF", r + r},
         {"a zero byte is a character", std::string("a\0b", 3), std::string("a\0b", 3)},
         // The line breaker reads U+FFFF as the end of the text.

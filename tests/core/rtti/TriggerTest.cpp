@@ -371,7 +371,7 @@ TEST_F(TriggerTest, HandlerOperations) {
     EXPECT_TRUE(start->GetHandler(2)->IsValid());
     EXPECT_TRUE(click->ConnectFunction(wide));
     auto narrow = GetBoundFunction<void()>(*handler, "Count");
-    EXPECT_FALSE(click->ConnectFunction(narrow)); // supplies no position
+    EXPECT_FALSE(click->ConnectFunction(narrow));             // supplies no position
     EXPECT_FALSE(start->ConnectFunction(Function<void()>())); // unbound
     EXPECT_FALSE(start->ConnectFunction(GetBoundFunction<bool()>(*handler, "Answer")));
     EXPECT_EQ(click->GetHandlerCount(), 2);

@@ -58,7 +58,7 @@ TEST(ValuesText, IntegersFromText) {
     for (const auto& c : cases)
         EXPECT_EQ(StringToInt(c.text), c.value) << c.text;
     EXPECT_EQ(StringToUInt("-1"), 4294967295u);
-    EXPECT_EQ(StringToUInt("4294967295"), 2147483647u);  // atoi saturates first
+    EXPECT_EQ(StringToUInt("4294967295"), 2147483647u); // atoi saturates first
 }
 
 TEST(ValuesText, FloatsFromText) {
@@ -75,8 +75,8 @@ TEST(ValuesText, VectorsFromText) {
         vec2 value;
     };
     const Case2 cases2[] = {
-        {"1:2", {1, 2}}, {"1", {0, 0}}, {"1:", {1, 0}}, {"1:2:3", {1, 2}},
-        {"a:b", {0, 0}}, {"1;2", {0, 0}}, {"", {0, 0}}, {" 1.5 : -2", {1.5f, -2}},
+        {"1:2", {1, 2}}, {"1", {0, 0}},   {"1:", {1, 0}}, {"1:2:3", {1, 2}},
+        {"a:b", {0, 0}}, {"1;2", {0, 0}}, {"", {0, 0}},   {" 1.5 : -2", {1.5f, -2}},
     };
     for (const auto& c : cases2)
         EXPECT_EQ(StringToVec2(c.text), c.value) << c.text;
@@ -86,7 +86,10 @@ TEST(ValuesText, VectorsFromText) {
         vec3 value;
     };
     const Case3 cases3[] = {
-        {"1:2:3", {1, 2, 3}}, {"1:2", {0, 0, 0}}, {"1::3", {1, 0, 3}}, {"1:2:3:4", {1, 2, 3}},
+        {"1:2:3", {1, 2, 3}},
+        {"1:2", {0, 0, 0}},
+        {"1::3", {1, 0, 3}},
+        {"1:2:3:4", {1, 2, 3}},
     };
     for (const auto& c : cases3)
         EXPECT_EQ(StringToVec3(c.text), c.value) << c.text;
@@ -114,9 +117,10 @@ TEST(ValuesText, ColourComponentsFollowTheRuleOnOddTexts) {
         }
         return color{c[0], c[1], c[2], c[3]};
     };
-    const char* texts[] = {"0.5:0.25:1:0.75", "::1:2", ":::", "1 :2 :3 :4", " 1: 2: 3: 4", "1x:2y:3z:4",
-                           "nan:1:2:3", "nan(7):1:2:3", "inf:-inf:1e5:2e-3", "0x1p3:0x10:1:2", "-:+:.:e",
-                           "1e:2E+:3:4", "1:2:3:4:5", "1.5.5:2:3:4", "1e400:1:2:3", "-0:0:-0.0:1"};
+    const char* texts[] = {"0.5:0.25:1:0.75",   "::1:2",          ":::",         "1 :2 :3 :4",
+                           " 1: 2: 3: 4",       "1x:2y:3z:4",     "nan:1:2:3",   "nan(7):1:2:3",
+                           "inf:-inf:1e5:2e-3", "0x1p3:0x10:1:2", "-:+:.:e",     "1e:2E+:3:4",
+                           "1:2:3:4:5",         "1.5.5:2:3:4",    "1e400:1:2:3", "-0:0:-0.0:1"};
     for (const char* text : texts) {
         const color expected = byRule(text);
         const color read = StringToVec4(text);
@@ -237,9 +241,8 @@ TEST(ValuesSimple, ElementOperationsDoNothing) {
 // ---------------------------------------------------------------------------
 
 // Which conversions a variant answers, as a bit set in slot order.
-constexpr unsigned kColor = 1 << 0, kQuat = 1 << 1, kVec3 = 1 << 2, kVec2 = 1 << 3, kByte = 1 << 4,
-                   kText = 1 << 5, kBool = 1 << 6, kDouble = 1 << 7, kFloat = 1 << 8, kUnsigned = 1 << 9,
-                   kInt = 1 << 10;
+constexpr unsigned kColor = 1 << 0, kQuat = 1 << 1, kVec3 = 1 << 2, kVec2 = 1 << 3, kByte = 1 << 4, kText = 1 << 5,
+                   kBool = 1 << 6, kDouble = 1 << 7, kFloat = 1 << 8, kUnsigned = 1 << 9, kInt = 1 << 10;
 
 unsigned ConversionsOf(const IVariant& v) {
     color c;
@@ -354,7 +357,7 @@ TEST(ValuesVariant, FloatConversionsTruncate) {
     EXPECT_TRUE(fv.AsByte(&by));
     EXPECT_EQ(by, 300 & 0xFF);
 
-    f = 3e9f;  // beyond int32, inside int64
+    f = 3e9f; // beyond int32, inside int64
     EXPECT_TRUE(fv.AsInt(&i));
     EXPECT_EQ(i, INT32_MIN);
     EXPECT_TRUE(fv.AsUnsigned(&u));
@@ -447,7 +450,7 @@ TEST(ValuesVariant, FlagBit) {
     bool b = false;
     EXPECT_TRUE(snapshot->AsBool(&b));
     EXPECT_TRUE(b);
-    EXPECT_FALSE(snapshot->AsInt(&i));  // a bool variant
+    EXPECT_FALSE(snapshot->AsInt(&i)); // a bool variant
 }
 
 TEST(ValuesVariant, CloneOwnsACopy) {

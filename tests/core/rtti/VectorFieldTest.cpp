@@ -253,7 +253,9 @@ TEST_F(VectorFieldTest, StoredCountsAreBoundedByTheRemainingBytes) {
         {"Ints", {3, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0}, 12, "1|2"},
         {"Ints", {0xff, 0xff, 0xff, 0xff}, 4, ""},
         {"Names", {0xff, 0xff, 0xff, 0x0f, 2, 0, 0, 0, 'h', 'i', 1, 0, 0, 0, 'x'}, 15, "hi|x"},
-        {"Targets", {2, 0, 0, 0, 1, 0, 0, 0, 2, 0, 3, 0, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0, 0, 0}, 24,
+        {"Targets",
+         {2, 0, 0, 0, 1, 0, 0, 0, 2, 0, 3, 0, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0, 0, 0},
+         24,
          "1:2:3:4:5:6:7:8:9:10:11"},
     };
     for (const Case& c : cases) {

@@ -180,11 +180,17 @@ TEST_F(ChatTest, AStateOffersTheAnswersWhoseConditionsPassInOrderAtMostOnePerLab
          {{{}, false}, {{true}, false}, {{}, true}, {{true, true}, true}, {{}, false}},
          3,
          "A0|A1|A2"},
-        {"all failing show the header alone", {{{false}, false}, {{false, false}, false}, {{true, false}, true}}, 3, "||"},
+        {"all failing show the header alone",
+         {{{false}, false}, {{false, false}, false}, {{true, false}, true}},
+         3,
+         "||"},
         {"one false and one true pass in the default mode", {{{false, true}, false}}, 2, "A0|"},
         {"one false and one true fail in all mode", {{{false, true}, true}, {{}, false}}, 2, "A1|"},
         {"no conditions pass in either mode", {{{}, true}, {{}, false}}, 2, "A0|A1"},
-        {"failing answers leave no gaps", {{{false}, false}, {{true}, false}, {{false}, true}, {{}, true}}, 3, "A1|A3|"},
+        {"failing answers leave no gaps",
+         {{{false}, false}, {{true}, false}, {{false}, true}, {{}, true}},
+         3,
+         "A1|A3|"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -511,7 +517,9 @@ TEST_F(ChatTest, TheReachedConditionReadsItsStateAndTheClassesKeepTheirStoredNam
         std::vector<std::pair<const char*, const char*>> fields;
         std::vector<const char*> triggers;
     } classes[] = {
-        {Make<CChat>("CChat", "C"), {{"Starting State", ""}, {"OnStart", "Events"}, {"OnEnd", "Events"}}, {"OnStart", "OnEnd"}},
+        {Make<CChat>("CChat", "C"),
+         {{"Starting State", ""}, {"OnStart", "Events"}, {"OnEnd", "Events"}},
+         {"OnStart", "OnEnd"}},
         {start,
          {{"Header Text", ""}, {"Options", ""}, {"Reached", ""}, {"OnShow", "Events"}, {"OnFirstShow", "Events"}},
          {"OnShow", "OnFirstShow"}},

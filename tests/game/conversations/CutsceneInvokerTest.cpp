@@ -83,8 +83,7 @@ public:
     void LoadGameContent(const std::shared_ptr<CProject_GameContent>&) override {}
 };
 
-const Strings kEvents = {"OnStepForward", "OnSkip",         "OnFinished",
-                         "OnScenarioPlay", "OnScenarioEnd", "OnCutscenePlay"};
+const Strings kEvents = {"OnStepForward", "OnSkip", "OnFinished", "OnScenarioPlay", "OnScenarioEnd", "OnCutscenePlay"};
 
 class CutsceneInvokerTest : public ::testing::Test {
 public:
@@ -150,12 +149,12 @@ public:
                                                   const std::string& className = "CCutsceneInvoker") {
         auto invoker = Make<CCutsceneInvoker>(className, "Intro" + std::to_string(++m_made), m_home);
         for (size_t i = 0; i < lengths.size(); ++i) {
-            auto action = Make<CInvokeCutsceneAction>("CInvokeCutsceneAction",
-                                                      "Scenarios_" + std::to_string(i + 1), invoker);
+            auto action =
+                Make<CInvokeCutsceneAction>("CInvokeCutsceneAction", "Scenarios_" + std::to_string(i + 1), invoker);
             if (lengths[i] < 0.0f)
                 continue;
-            auto scenario = MakeScenario("Step" + std::to_string(m_made) + "_" + std::to_string(i), m_scene,
-                                         lengths[i]);
+            auto scenario =
+                MakeScenario("Step" + std::to_string(m_made) + "_" + std::to_string(i), m_scene, lengths[i]);
             action->m_target = scenario;
             m_steps.push_back(scenario);
         }
@@ -174,8 +173,7 @@ public:
         return taken;
     }
     const CActiveWidgetsFilter::SEntry* CutsceneEntry() {
-        for (const CActiveWidgetsFilter::SEntry& entry :
-             m_input->GetWidgetsInputManager()->GetFilter().GetEntries())
+        for (const CActiveWidgetsFilter::SEntry& entry : m_input->GetWidgetsInputManager()->GetFilter().GetEntries())
             if (entry.key == WIDGET_CATEGORY_CUTSCENE)
                 return &entry;
         return nullptr;
@@ -366,8 +364,7 @@ TEST_F(CutsceneInvokerTest, EventOrders) {
              EXPECT_EQ(invoker.GetCurrentStepIndex(), 2u);
              EXPECT_FALSE(f.m_steps[1]->IsLooping());
          },
-         {"OnScenarioPlay", "OnCutscenePlay", "OnStepForward", "OnScenarioPlay", "OnStepForward",
-          "OnScenarioPlay"}},
+         {"OnScenarioPlay", "OnCutscenePlay", "OnStepForward", "OnScenarioPlay", "OnStepForward", "OnScenarioPlay"}},
         {"looped: a skip ends every loop first and keeps the zoom",
          {1.0f, 1.0f},
          "CCutsceneInvokerLooped",

@@ -133,14 +133,10 @@ TEST_F(ActionsTest, SwitchesNotifyOnlyOnAChange) {
         bool connectionActive;
         int connectionNotices;
     } steps[] = {
-        {activateNode.get(), true, 0, true, 0},
-        {deactivateNode.get(), false, 1, true, 0},
-        {deactivateNode.get(), false, 1, true, 0},
-        {activateNode.get(), true, 2, true, 0},
-        {activateConnection.get(), true, 2, true, 0},
-        {deactivateConnection.get(), true, 2, false, 1},
-        {deactivateConnection.get(), true, 2, false, 1},
-        {activateConnection.get(), true, 2, true, 2},
+        {activateNode.get(), true, 0, true, 0},          {deactivateNode.get(), false, 1, true, 0},
+        {deactivateNode.get(), false, 1, true, 0},       {activateNode.get(), true, 2, true, 0},
+        {activateConnection.get(), true, 2, true, 0},    {deactivateConnection.get(), true, 2, false, 1},
+        {deactivateConnection.get(), true, 2, false, 1}, {activateConnection.get(), true, 2, true, 2},
     };
     for (size_t i = 0; i < std::size(steps); ++i) {
         SCOPED_TRACE(i);

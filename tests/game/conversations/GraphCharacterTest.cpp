@@ -93,8 +93,10 @@ TEST_F(CharacterTest, AWalkOfThreeStepsWithPreAndPostFilesHasFiveSegments) {
         float endX;
         const char* animation;
     } expected[] = {
-        {"", 0.3f, 0.0f, 0.0f, "walk Right_pre.png"},   {"B", 100.0f / 120.0f, 0.0f, 100.0f, "walk Right.png"},
-        {"C", 100.0f / 120.0f, 100.0f, 200.0f, "walk Right.png"}, {"D", 100.0f / 120.0f, 200.0f, 300.0f, "walk Right.png"},
+        {"", 0.3f, 0.0f, 0.0f, "walk Right_pre.png"},
+        {"B", 100.0f / 120.0f, 0.0f, 100.0f, "walk Right.png"},
+        {"C", 100.0f / 120.0f, 100.0f, 200.0f, "walk Right.png"},
+        {"D", 100.0f / 120.0f, 200.0f, 300.0f, "walk Right.png"},
         {"", 0.3f, 300.0f, 300.0f, "walk Right_post.png"},
     };
     for (size_t i = 0; i < route.size(); ++i) {
@@ -282,8 +284,12 @@ TEST_F(CharacterTest, DirectionCodesNameTheirImages) {
         uint32_t code;
         bool known;
         const char* image;
-    } cases[] = {{0, true, "walk Forward.png"}, {7, true, "walk Backward Right.png"}, {8, true, ""},
-                 {9, true, "idle.png"},         {10, false, "unchanged"},            {11, true, "custom.png"},
+    } cases[] = {{0, true, "walk Forward.png"},
+                 {7, true, "walk Backward Right.png"},
+                 {8, true, ""},
+                 {9, true, "idle.png"},
+                 {10, false, "unchanged"},
+                 {11, true, "custom.png"},
                  {12, false, "unchanged"}};
     for (const auto& c : cases) {
         std::string image = "unchanged";

@@ -127,9 +127,10 @@ protected:
         m_nodes[name] = node;
         return node;
     }
-    std::shared_ptr<CGraphConnection> Connect(const SLink& link, const std::shared_ptr<IHierarchyObject>& parent = nullptr) {
-        auto connection = Make<CGraphConnection>("CGraphConnection", link.start + "-" + link.end,
-                                                 parent ? parent : m_graph);
+    std::shared_ptr<CGraphConnection> Connect(const SLink& link,
+                                              const std::shared_ptr<IHierarchyObject>& parent = nullptr) {
+        auto connection =
+            Make<CGraphConnection>("CGraphConnection", link.start + "-" + link.end, parent ? parent : m_graph);
         connection->m_startNode = Node(link.start);
         connection->m_endNode = Node(link.end);
         connection->m_bidirectional = link.bidirectional;

@@ -23,7 +23,7 @@ TEST(GraphDirection, OppositesAndNames) {
         uint32_t code;
         uint32_t opposite;
         const char* name;
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {0, 1, "Forward"},        {1, 0, "Backward"},       {2, 3, "Left"},  {3, 2, "Right"},
         {4, 7, "Forward Left"},   {5, 6, "Forward Right"},  {6, 5, "Backward Left"},
@@ -45,7 +45,7 @@ TEST_F(GraphFixture, LengthsAreRoundedAndDividedByTheMeanScale) {
         float endScale;
         uint32_t customDistance;
         int32_t length;
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {1.0f, 1.0f, 0, 100},
         {0.5f, 1.5f, 0, 100},
@@ -84,7 +84,7 @@ TEST_F(GraphFixture, AutomaticDirectionsFollowTheNodePositions) {
         vec2 end;
         uint32_t forward;
         uint32_t backward;
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {{70.0f, 110.0f}, GRAPH_DIRECTION_LEFT, GRAPH_DIRECTION_RIGHT},
         {{130.0f, 110.0f}, GRAPH_DIRECTION_RIGHT, GRAPH_DIRECTION_LEFT},
@@ -122,7 +122,7 @@ TEST_F(GraphFixture, RouteSearchCases) {
         const char* from;
         const char* to;
         const char* route;
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {"to itself", {{"S", "M"}}, {}, "S", "S", ""},
         {"one way, forwards", {{"S", "M", false}}, {}, "S", "M", "S>M"},
@@ -352,7 +352,7 @@ TEST_F(GraphFixture, NodesDrawADiamondInTheirStateColours) {
         bool active;
         bool noInput;
         float r, g, b, a;
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {true, false, 251, 185, 23, 1.0f},
         {false, false, 251, 185, 23, 0.3f},
@@ -367,8 +367,8 @@ TEST_F(GraphFixture, NodesDrawADiamondInTheirStateColours) {
         ASSERT_EQ(m_renderer->lines.size(), 4u);
         // Around the rounded position (100, 50): right to below, left to
         // below, right to above, left to above.
-        const vec2 expected[4][2] = {{{110, 50}, {100, 60}}, {{90, 50}, {100, 60}},
-                                     {{110, 50}, {100, 40}}, {{90, 50}, {100, 40}}};
+        const vec2 expected[4][2] = {
+            {{110, 50}, {100, 60}}, {{90, 50}, {100, 60}}, {{110, 50}, {100, 40}}, {{90, 50}, {100, 40}}};
         for (size_t i = 0; i < 4; ++i) {
             EXPECT_EQ(m_renderer->lines[i].from, expected[i][0]) << i;
             EXPECT_EQ(m_renderer->lines[i].to, expected[i][1]) << i;

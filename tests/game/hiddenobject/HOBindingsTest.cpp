@@ -28,7 +28,8 @@ TEST_F(HOBindingsTest, ReferenceFieldsNameTheirTargetClassAndReadTheIdentifierTe
         std::shared_ptr<CClassTypeInfo> target;
     };
     const SRow rows[] = {
-        {CHOInstance::GetStaticTypeInfo(), "CHOInstance", "Minigame hierarchy", CProject_CustomMap::GetStaticTypeInfo()},
+        {CHOInstance::GetStaticTypeInfo(), "CHOInstance", "Minigame hierarchy",
+         CProject_CustomMap::GetStaticTypeInfo()},
         {CHOInstance::GetStaticTypeInfo(), "CHOInstance", "Ho Minigame", CHoMinigameBase::GetStaticTypeInfo()},
         {CHOInstance::GetStaticTypeInfo(), "CHOInstance", "Required item 1", CHOItemBase::GetStaticTypeInfo()},
         {CHOInstance::GetStaticTypeInfo(), "CHOInstance", "Required item 2", CHOItemBase::GetStaticTypeInfo()},
@@ -37,7 +38,8 @@ TEST_F(HOBindingsTest, ReferenceFieldsNameTheirTargetClassAndReadTheIdentifierTe
         {CHoMinigameBase::GetStaticTypeInfo(), "CHoMinigameBase", "HO Instance", CHOInstance::GetStaticTypeInfo()},
         {CHoMinigameBase::GetStaticTypeInfo(), "CHoMinigameBase", "Background Object",
          CHoMinigameBackground::GetStaticTypeInfo()},
-        {CHoMinigameBase::GetStaticTypeInfo(), "CHoMinigameBase", "Config Object", CHoMinigameConfig::GetStaticTypeInfo()},
+        {CHoMinigameBase::GetStaticTypeInfo(), "CHoMinigameBase", "Config Object",
+         CHoMinigameConfig::GetStaticTypeInfo()},
         {CHoMinigameBackground::GetStaticTypeInfo(), "CHoMinigameBackground", "Minigame",
          CHoMinigameBase::GetStaticTypeInfo()},
         {CHOInventory::GetStaticTypeInfo(), "CHOInventory", "Flying item particle",

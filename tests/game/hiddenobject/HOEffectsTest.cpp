@@ -141,8 +141,8 @@ TEST_F(HOEffectsTest, TheSilhouetteKeepsTheItemsProportionsAndStaysTheShowTimeAf
         float width, height;
         vec2 shown;
     };
-    for (const SCase& c : {SCase{"square", 40, 40, {100, 100}}, SCase{"wide", 80, 40, {100, 50}},
-                           SCase{"tall", 40, 80, {50, 100}}}) {
+    for (const SCase& c :
+         {SCase{"square", 40, 40, {100, 100}}, SCase{"wide", 80, 40, {100, 50}}, SCase{"tall", 40, 80, {50, 100}}}) {
         SCOPED_TRACE(c.what);
         std::shared_ptr<CHOItemBase> cup = Item(m_round, "Cup");
         cup->SetWidth(c.width);

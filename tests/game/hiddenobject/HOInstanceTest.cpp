@@ -58,20 +58,39 @@ TEST_F(HOInstanceTest, ARoundGoesThroughStartLeaveResumeAndCompletion) {
     };
     const auto start = [](HOInstanceTest&, const std::shared_ptr<CHOInstance>& r) { r->StartHoGame(); };
     const std::vector<SStep> steps = {
-        {"first start", start,
-         {"Inv starts Round", "On HO Instance Started", "OnHOStart_note"}, true, false, false},
+        {"first start", start, {"Inv starts Round", "On HO Instance Started", "OnHOStart_note"}, true, false, false},
         {"started again", start, {}, true, false, false},
-        {"the scene is left", [](HOInstanceTest& t, const auto&) { t.m_hierarchy->Leave(); },
-         {"Inv leaves Round", "On HO Instance Paused", "OnHOStop_note"}, false, true, false},
-        {"the next enter resumes", [](HOInstanceTest& t, const auto&) { t.m_hierarchy->Enter(); },
-         {"Inv starts Round", "OnHOResume_note", "OnStarted_note"}, true, false, false},
-        {"every item is found", [](HOInstanceTest& t, const auto& r) { t.FindAllItems(r); },
-         {"Inv found RoundKey", "Inv found RoundCup"}, false, false, true},
+        {"the scene is left",
+         [](HOInstanceTest& t, const auto&) { t.m_hierarchy->Leave(); },
+         {"Inv leaves Round", "On HO Instance Paused", "OnHOStop_note"},
+         false,
+         true,
+         false},
+        {"the next enter resumes",
+         [](HOInstanceTest& t, const auto&) { t.m_hierarchy->Enter(); },
+         {"Inv starts Round", "OnHOResume_note", "OnStarted_note"},
+         true,
+         false,
+         false},
+        {"every item is found",
+         [](HOInstanceTest& t, const auto& r) { t.FindAllItems(r); },
+         {"Inv found RoundKey", "Inv found RoundCup"},
+         false,
+         false,
+         true},
         {"a complete round does not start", start, {}, false, false, true},
-        {"the leave fires the finish", [](HOInstanceTest& t, const auto&) { t.m_hierarchy->Leave(); },
-         {"On HO Instance Finished", "OnFinished_note"}, false, false, false},
-        {"the next enter starts nothing", [](HOInstanceTest& t, const auto&) { t.m_hierarchy->Enter(); },
-         {}, false, false, false},
+        {"the leave fires the finish",
+         [](HOInstanceTest& t, const auto&) { t.m_hierarchy->Leave(); },
+         {"On HO Instance Finished", "OnFinished_note"},
+         false,
+         false,
+         false},
+        {"the next enter starts nothing",
+         [](HOInstanceTest& t, const auto&) { t.m_hierarchy->Enter(); },
+         {},
+         false,
+         false,
+         false},
     };
     auto round = NewRound("Round");
     Watch(round);
@@ -96,8 +115,8 @@ TEST_F(HOInstanceTest, ARoundBuiltInALocationFiresItsFinishAtOnce) {
     round->StartHoGame();
     TakeJournal();
     FindAllItems(round);
-    EXPECT_EQ(TakeJournal(), (Strings{"Inv found RoundKey", "Inv found RoundCup", "On HO Instance Finished",
-                                      "OnFinished_note"}));
+    EXPECT_EQ(TakeJournal(),
+              (Strings{"Inv found RoundKey", "Inv found RoundCup", "On HO Instance Finished", "OnFinished_note"}));
     EXPECT_FALSE(round->m_callOnFinishedEvents);
     m_hierarchy->Leave();
     EXPECT_EQ(TakeJournal(), Strings{});
@@ -165,7 +184,7 @@ TEST_F(HOInstanceTest, AMiniRoundStartsWhenItsCloseUpOpensNotOnEnter) {
 TEST_F(HOInstanceTest, AResetWhileRunningWaitsForTheLeaveAndThenClearsRoundAndItems) {
     auto round = NewRound("Round");
     auto loose = Make<CHOItemBase>("CHOItemBase", "Loose");
-    loose->SetOwner(round);  // picked into the list by an earlier start
+    loose->SetOwner(round); // picked into the list by an earlier start
     round->StartHoGame();
     auto items = round->CollectItems();
     ASSERT_EQ(items.size(), 3u);
@@ -275,7 +294,7 @@ TEST_F(HOInstanceTest, TheHostedMiniGamesLoadOnceRunBesideTheRoundAndGoAtTheFini
 TEST_F(HOInstanceTest, TheAutomaticStartFollowsTheRegistryOrderAndSkipsRoundsThatMayNotStart) {
     auto first = NewRound("First");
     auto second = NewRound("Second");
-    Set(second, "Order Number", "0");  // the order of a switcher, not of the walk
+    Set(second, "Order Number", "0"); // the order of a switcher, not of the walk
     auto extras = NewRound("Extras");
     Set(extras, "Extras Instance", "1");
     auto done = NewRound("Done");
@@ -296,8 +315,8 @@ TEST_F(HOInstanceTest, TheAutomaticStartFollowsTheRegistryOrderAndSkipsRoundsTha
     // the paused rounds have been started and paused again.
     condition->holds = true;
     IHOInstance::AutoStartRounds();
-    EXPECT_EQ(TakeJournal(), (Strings{"Inv leaves Second", "Inv starts First", "Inv leaves First",
-                                      "Inv starts Second", "Inv leaves Second", "Inv starts Held"}));
+    EXPECT_EQ(TakeJournal(), (Strings{"Inv leaves Second", "Inv starts First", "Inv leaves First", "Inv starts Second",
+                                      "Inv leaves Second", "Inv starts Held"}));
     EXPECT_TRUE(held->IsStarted());
     EXPECT_FALSE(extras->IsStarted());
     EXPECT_FALSE(done->IsStarted());

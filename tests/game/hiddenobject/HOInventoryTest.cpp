@@ -29,10 +29,9 @@ TEST_F(HOInventoryTest, AThreeItemRoundRunsFromTheClicksToTheBackSwitchAndItsFin
     Item(m_round, "Key")->PickItem();
     EXPECT_EQ(TakeJournal(), found);
     Item(m_round, "Map")->PickItem();
-    EXPECT_EQ(TakeJournal(),
-              (Strings{"sound HO_Finding", "HUD off", "sound HO_Erasing", "Finish HiddenObject Round",
-                       "Leave HiddenObject Round", "On HO Game Finished", "revert full hide",
-                       "sound HO_Finishing", "Move/Good Action Round"}));
+    EXPECT_EQ(TakeJournal(), (Strings{"sound HO_Finding", "HUD off", "sound HO_Erasing", "Finish HiddenObject Round",
+                                      "Leave HiddenObject Round", "On HO Game Finished", "revert full hide",
+                                      "sound HO_Finishing", "Move/Good Action Round"}));
     // Frames of a quarter second: the way back waits 2.4 s, then comes once.
     Frames(9);
     EXPECT_EQ(TakeJournal(), Strings{});
@@ -60,12 +59,12 @@ TEST_F(HOInventoryTest, ASkippedRoundReportsSkipAndAPauseAndResumeHideAndRestore
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass);
         m_hierarchy->Leave();
-        EXPECT_EQ(TakeJournal(), (Strings{"Finish/Cancel HiddenObject Round", "Leave HiddenObject Round",
-                                          "revert full hide"}));
+        EXPECT_EQ(TakeJournal(),
+                  (Strings{"Finish/Cancel HiddenObject Round", "Leave HiddenObject Round", "revert full hide"}));
         EXPECT_FALSE(m_inventory->IsVisibleFlagSet());
         m_hierarchy->Enter();
-        EXPECT_EQ(TakeJournal(), (Strings{"full hide", "Enter HiddenObject Round", "Start HiddenObject Round",
-                                          "sound HO_Enter"}));
+        EXPECT_EQ(TakeJournal(),
+                  (Strings{"full hide", "Enter HiddenObject Round", "Start HiddenObject Round", "sound HO_Enter"}));
         EXPECT_TRUE(m_round->IsStarted());
     }
     m_inventory->SkipRound();

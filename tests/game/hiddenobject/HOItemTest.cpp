@@ -66,10 +66,10 @@ TEST_F(HOItemTest, TheListTakesPresetsThenPicksByQuotaAndNameWithAFixedSeed) {
         std::vector<SItemDef> presets, candidates;
         size_t listed;
         size_t names;
-        std::vector<int32_t> pickedDifficulties;  // of the part after the presets; empty: not checked
+        std::vector<int32_t> pickedDifficulties; // of the part after the presets; empty: not checked
     };
     std::vector<SItemDef> twelve, thirty;
-    static std::vector<std::string> spelled;  // keeps the generated names alive
+    static std::vector<std::string> spelled; // keeps the generated names alive
     spelled.clear();
     spelled.reserve(64);
     for (int i = 0; i < 12; ++i) {
@@ -88,10 +88,20 @@ TEST_F(HOItemTest, TheListTakesPresetsThenPicksByQuotaAndNameWithAFixedSeed) {
         // missing easy picks move to hard and medium until every bucket is
         // spent, easy first.
         {"twelve presets and thirty candidates", 100, twelve, thirty, 42, 42, tenEach},
-        {"three presets share a name", 4, {{"Vase", 0}, {"Vase", 0}, {"Vase", 0}},
-         {{"A", 0}, {"B", 0}, {"C", 0}, {"D", 0}, {"E", 0}}, 6, 4, {}},
-        {"a candidate named like a preset joins without lowering wanted", 3, {{"Vase", 0}},
-         {{"Vase", 1}, {"A", 0}, {"B", 0}, {"C", 0}}, 4, 3, {1, 0, 0}},
+        {"three presets share a name",
+         4,
+         {{"Vase", 0}, {"Vase", 0}, {"Vase", 0}},
+         {{"A", 0}, {"B", 0}, {"C", 0}, {"D", 0}, {"E", 0}},
+         6,
+         4,
+         {}},
+        {"a candidate named like a preset joins without lowering wanted",
+         3,
+         {{"Vase", 0}},
+         {{"Vase", 1}, {"A", 0}, {"B", 0}, {"C", 0}},
+         4,
+         3,
+         {1, 0, 0}},
         {"two candidates share a name", 1, {}, {{"Twin", 0}, {"Twin", 1}}, 2, 1, {0, 1}},
         // A difficulty outside 0 to 2 counts as hard.
         {"only hard candidates are left", 3, {}, {{"A", 2}, {"B", 2}, {"C", 7}}, 3, 3, {2, 2, 2}},
@@ -174,8 +184,8 @@ TEST_F(HOItemTest, AFindNeedsAStartedRoundAndAnActiveInventoryAndHappensOnce) {
     EXPECT_TRUE(item->IsItemFound());
     EXPECT_TRUE(item->IsItemInInventory());
     EXPECT_FALSE(item->IsVisibleFlagSet());
-    EXPECT_EQ(TakeJournal(), (Strings{"On HO Item Found_note", "Inv found Item1",
-                                      "On HO Item Finished Flight To Inventory"}));
+    EXPECT_EQ(TakeJournal(),
+              (Strings{"On HO Item Found_note", "Inv found Item1", "On HO Item Finished Flight To Inventory"}));
     item->PickItem();
     EXPECT_EQ(TakeJournal(), Strings{}) << "a found item fires nothing";
 }
@@ -189,12 +199,9 @@ TEST_F(HOItemTest, ClicksFindActiveItemsByLeftClickOrTapUnlessASurveyTakesThem) 
         bool found;
     };
     const SCase cases[] = {
-        {"left click", CLICK_LEFT, true, false, true},
-        {"touch tap", CLICK_TOUCH, true, false, true},
-        {"right click", CLICK_RIGHT, true, false, false},
-        {"middle click", CLICK_MIDDLE, true, false, false},
-        {"inactive item", CLICK_LEFT, false, false, false},
-        {"initialised survey", CLICK_LEFT, true, true, false},
+        {"left click", CLICK_LEFT, true, false, true},      {"touch tap", CLICK_TOUCH, true, false, true},
+        {"right click", CLICK_RIGHT, true, false, false},   {"middle click", CLICK_MIDDLE, true, false, false},
+        {"inactive item", CLICK_LEFT, false, false, false}, {"initialised survey", CLICK_LEFT, true, true, false},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -264,8 +271,8 @@ TEST_F(HOItemTest, ATapWithinOneCentimetreOfASmallItemHitsIt) {
     m_hierarchies.push_back(game);
     auto project = std::dynamic_pointer_cast<CProject>(game->CreateNamedObject("game", "CProject", nullptr));
     ASSERT_TRUE(project);
-    auto settings =
-        std::dynamic_pointer_cast<CProject_TapSettings>(game->CreateNamedObject("Taps", "CProject_TapSettings", project));
+    auto settings = std::dynamic_pointer_cast<CProject_TapSettings>(
+        game->CreateNamedObject("Taps", "CProject_TapSettings", project));
     ASSERT_TRUE(settings);
     Set(settings, "Minimal HOItem size in cm", "2");
     settings->OnLoaded();

@@ -180,8 +180,10 @@ TEST_F(ReliefTest, MovesTakeTheirDistanceOverTheSpeedWithinTheLimits) {
         float speedFloor, maxTime, distance, seconds;
     };
     const SRow rows[] = {
-        {200.0f, 1.5f, 1000.0f, 1.5f}, {200.0f, 1.5f, 100.0f, 0.5f},
-        {0.0f, 0.0f, 10.0f, 0.1f},     {0.0f, 0.0f, 0.05f, 0.05f},
+        {200.0f, 1.5f, 1000.0f, 1.5f},
+        {200.0f, 1.5f, 100.0f, 0.5f},
+        {0.0f, 0.0f, 10.0f, 0.1f},
+        {0.0f, 0.0f, 0.05f, 0.05f},
     };
     for (const SRow& row : rows) {
         SCOPED_TRACE(row.distance);
@@ -206,7 +208,7 @@ TEST_F(ReliefTest, MovesTakeTheirDistanceOverTheSpeedWithinTheLimits) {
 TEST_F(ReliefTest, APieceSwellsAboutItsCellCentreHalfwayAndFinishingMotionsSavesTheArrangement) {
     auto puzzle = NewRelief(4, 3);
     const auto& piece = puzzle->GetPieces()[0];
-    piece->MoveTo(201.0f, 1.0f);  // 200 px over a second
+    piece->MoveTo(201.0f, 1.0f); // 200 px over a second
     piece->Update(0.5f);
     const Matrix4* transform = piece->image->GetTransform();
     ASSERT_TRUE(transform);
@@ -230,8 +232,8 @@ TEST_F(ReliefTest, TheClassesDeclareTheirPropertiesInOrder) {
          {"Relief Image", "Horizontal Pieces", "Vertical Pieces", "Space", "Randomize On Create", "Finished",
           "Save String"}},
         {"CHOReliefMinigameConfig",
-         {"Select Image", "Additive Select Image", "Piece Move Speed", "Max Move Time", "Swap Sound",
-          "Select Color", "Debug Label"}},
+         {"Select Image", "Additive Select Image", "Piece Move Speed", "Max Move Time", "Swap Sound", "Select Color",
+          "Debug Label"}},
     };
     for (const auto& [className, names] : rows) {
         SCOPED_TRACE(className);
@@ -293,8 +295,8 @@ TEST_F(ReliefTest, DamagedSaveStringsAreRefusedAndLeaveTheBoardAsItIs) {
     word[2] = "x2";
     Strings negative = kSolvedTokens;
     negative[0] = "-256";
-    const Strings damaged = {Joined(outside),  Joined(repeated), Joined(empty),     Joined(word),
-                             Joined(negative), Joined(wideColumn), "0:1:2",         ""};
+    const Strings damaged = {Joined(outside),  Joined(repeated),   Joined(empty), Joined(word),
+                             Joined(negative), Joined(wideColumn), "0:1:2",       ""};
     for (const std::string& text : damaged) {
         SCOPED_TRACE(text);
         puzzle->m_saveString = text;
@@ -509,7 +511,7 @@ TEST_F(ReliefTest, TheSelectionMarkerFollowsTheSelectionAndTheCellUnderADrag) {
         return m.m[0][0] == 0.0f && m.m[1][1] == 0.0f && m.m[3][3] == 0.0f;
     };
     EXPECT_TRUE(hidden()) << "out of sight until needed";
-    puzzle->m_active = true;  // started without its shuffle
+    puzzle->m_active = true; // started without its shuffle
     const auto& pieces = puzzle->GetPieces();
 
     // A click puts it over the piece, drawn right after it.

@@ -62,7 +62,8 @@ public:
         Set(m_puzzle, "Lamp", Id(lamp));
         Set(m_puzzle, "Position", "40:50");
         if (configPlace != NO_CONFIG) {
-            m_config = Make<TPuzzleConfig>("TPuzzleConfig", "Config", configPlace == CONFIG_INSIDE ? m_board : m_target);
+            m_config =
+                Make<TPuzzleConfig>("TPuzzleConfig", "Config", configPlace == CONFIG_INSIDE ? m_board : m_target);
             Set(m_config, "Lamp", Id(lamp));
             Set(m_puzzle, "Config Object", Id(m_config));
         }
@@ -216,7 +217,8 @@ void HoMinigameTest::RunLaunchSequence(bool animated) {
             Set(m_board, "Hide Scenario", Id(NewSlide("Hide", {0.0f, 0.0f}, {0.0f, 300.0f})));
         }
         Load();
-        EXPECT_EQ(m_copy->GetPosition(), animated ? (vec2{0.0f, 300.0f}) : (vec2{0.0f, 0.0f})) << "hidden at its end state";
+        EXPECT_EQ(m_copy->GetPosition(), animated ? (vec2{0.0f, 300.0f}) : (vec2{0.0f, 0.0f}))
+            << "hidden at its end state";
         // While a scenario runs the board takes no input; its end gives it back.
         const auto settle = [&] {
             EXPECT_EQ(m_copy->IsEnabled(), !animated);
@@ -384,7 +386,7 @@ TEST_F(HoMinigameTest, SolvingFinishesWithoutResultAndTheRoundFindsItsRemainingI
     BuildPuzzle();
     Load();
     Press();
-    Press();  // paused and covered: solving resumes it first
+    Press(); // paused and covered: solving resumes it first
     Item(m_round, "Cup")->PickItem();
     TakeJournal();
     m_puzzle->FinishBySolving();

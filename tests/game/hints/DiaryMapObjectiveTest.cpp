@@ -264,10 +264,8 @@ TEST_F(MapObjectiveTest, AFilesHierarchyPropertyFillsTheListWhichIsSavedAsHierar
     std::shared_ptr<CClassField> field = m_marker->GetTypeInfo()->FindField("Hierarchies", std::string());
     ASSERT_TRUE(field);
     EXPECT_EQ(field->GetDescription(), "A reference to Hierarchies, about which the information is provided.");
-    const SCase cases[] = {{"Hierarchy", "", true},
-                           {"Hierarchy", "Events", false},
-                           {"Hierarchy1", "", false},
-                           {"hierarchy", "", false}};
+    const SCase cases[] = {
+        {"Hierarchy", "", true}, {"Hierarchy", "Events", false}, {"Hierarchy1", "", false}, {"hierarchy", "", false}};
     for (const SCase& c : cases) {
         bool whole = false;
         EXPECT_EQ(m_marker->FindExtraProperty(c.name, c.group, whole), c.resolves ? field : nullptr)

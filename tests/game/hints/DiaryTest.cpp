@@ -155,9 +155,7 @@ struct SBook {
         return nullptr;
     }
     // The page under the active-page widget ("" without one).
-    std::string Shown() const {
-        return active->GetChildCount() == 1 ? active->GetChild(0)->GetName() : std::string();
-    }
+    std::string Shown() const { return active->GetChildCount() == 1 ? active->GetChild(0)->GetName() : std::string(); }
     std::vector<std::string> Book() const {
         std::vector<std::string> names;
         for (const auto& entry : tab->GetPageList())
@@ -326,8 +324,8 @@ TEST_F(DiaryTabTest, WithAGeneratorTurningMovesOnlyTheRequestedPageAndSwitchPage
     area->SetHeight(100.0f);
     generator->CollectAreas();
     for (const char* name : {"A", "B", "C"}) {
-        auto entry = std::make_shared<CObjective>(Make<CDiaryObjective>("CDiaryObjective", name, generator), generator,
-                                                  false);
+        auto entry =
+            std::make_shared<CObjective>(Make<CDiaryObjective>("CDiaryObjective", name, generator), generator, false);
         for (const std::shared_ptr<CLabel>& label : {entry->GetTitleLabel(), entry->GetDescriptionLabel()}) {
             label->SetVerticalAlign(AlignTop);
             label->SetHeight(50.0f);
@@ -493,8 +491,9 @@ TEST_F(DiaryTest, OutsideTheEditorLoadedPagesAndContentAreShownExactlyWhenUnlock
         for (const char* className : {"CDiaryPage", "CDiaryPageContent"}) {
             for (bool unlocked : {false, true}) {
                 for (bool visible : {false, true}) {
-                    auto widget = make(className, std::string(className) + std::to_string(unlocked) + std::to_string(visible),
-                                       unlocked, visible);
+                    auto widget =
+                        make(className, std::string(className) + std::to_string(unlocked) + std::to_string(visible),
+                             unlocked, visible);
                     EXPECT_EQ(widget->IsVisibleFlagSet(), editor ? visible : unlocked)
                         << className << " unlocked " << unlocked << " visible " << visible;
                 }
@@ -647,7 +646,7 @@ TEST_F(DiaryPanelTest, FirstLoadHidesAGameDiaryOnceAndShowingItReadsItsContent) 
 TEST_F(DiaryPanelTest, ClicksOpenOrCloseByTheDiarysStateUnlessSomethingHoldsThem) {
     const struct {
         const char* name;
-        bool open;           // the diary is fully shown before the click
+        bool open; // the diary is fully shown before the click
         int32_t kind;
         bool holding;        // the player holds an item
         bool block;          // "Block closing with button"
@@ -730,9 +729,9 @@ TEST_F(DiaryPanelTest, TheLookStepShowsOneLookAtATimeByItsPriorities) {
 
     // With scenarios: each look waits for the one playing.
     auto scenario = [&](const char* name) { return Make<CScenario>("CScenario", name, m_button); };
-    auto open = scenario("Open"), close = scenario("Close"), on = scenario("HighlightOn"), off = scenario("HighlightOff"),
-         news = scenario("NewsOn"), calm = scenario("NewsOff"), tabLook = scenario("TabLook"),
-         otherLook = scenario("OtherLook");
+    auto open = scenario("Open"), close = scenario("Close"), on = scenario("HighlightOn"),
+         off = scenario("HighlightOff"), news = scenario("NewsOn"), calm = scenario("NewsOff"),
+         tabLook = scenario("TabLook"), otherLook = scenario("OtherLook");
     m_button->m_openScenario = open;
     m_button->m_closeScenario = close;
     m_button->m_highlightEnableScenario = on;

@@ -50,8 +50,7 @@ protected:
     template <class T = CHierarchyObject>
     static std::shared_ptr<T> MakeIn(CHierarchy& hierarchy, const std::string& className, const std::string& name,
                                      const std::shared_ptr<IHierarchyObject>& parent = nullptr) {
-        auto object =
-            RttiCast<T>(hierarchy.CreateNamedObject(name, className, parent ? parent : hierarchy.GetRoot()));
+        auto object = RttiCast<T>(hierarchy.CreateNamedObject(name, className, parent ? parent : hierarchy.GetRoot()));
         EXPECT_TRUE(object) << className << " " << name;
         return object;
     }

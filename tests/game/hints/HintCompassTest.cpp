@@ -28,8 +28,7 @@ constexpr float kPi = std::numbers::pi_v<float>;
 // A compass at (0, 0) whose arrow turns about (100, 100).
 class HintCompassTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(CompleteTypeRegistration());
         m_root.SetHierarchyFactory([](bool editor) { return std::make_shared<CHierarchy>(editor); });
         m_previous = SetEngineRoot(&m_root);
@@ -40,19 +39,16 @@ protected:
         m_arrow->SetPosition(vec2{100.0f, 100.0f});
         m_compass->m_arrow = m_arrow;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         m_hierarchy->Unload();
         SetEngineRoot(m_previous);
     }
     template <class T>
     std::shared_ptr<T> Make(const std::string& className, const std::string& name,
-                            const std::shared_ptr<IHierarchyObject>& parent = nullptr)
-    {
+                            const std::shared_ptr<IHierarchyObject>& parent = nullptr) {
         return MakeHintObject<T>(*m_hierarchy, className, name, parent);
     }
-    void Run(float seconds, float step = 0.05f)
-    {
+    void Run(float seconds, float step = 0.05f) {
         for (int i = 0; i < static_cast<int>(std::lround(seconds / step)); ++i)
             m_compass->Update(step);
     }
@@ -65,8 +61,7 @@ protected:
     std::shared_ptr<CPanel> m_arrow;
 };
 
-TEST_F(HintCompassTest, TheArrowTurnsTheShorterWayAtItsSpeedAndEndsOnTheTarget)
-{
+TEST_F(HintCompassTest, TheArrowTurnsTheShorterWayAtItsSpeedAndEndsOnTheTarget) {
     struct Case {
         const char* name;
         float start;
@@ -100,8 +95,7 @@ TEST_F(HintCompassTest, TheArrowTurnsTheShorterWayAtItsSpeedAndEndsOnTheTarget)
     }
 }
 
-TEST_F(HintCompassTest, AfterItsTurnTheArrowStandsStillThenTremblesWithinItsBounds)
-{
+TEST_F(HintCompassTest, AfterItsTurnTheArrowStandsStillThenTremblesWithinItsBounds) {
     struct Case {
         const char* name;
         float standStill;
@@ -148,8 +142,7 @@ TEST_F(HintCompassTest, AfterItsTurnTheArrowStandsStillThenTremblesWithinItsBoun
     EXPECT_NEAR(m_compass->GetTurn(), -std::fmod(now, 2 * kPi), 1e-4f);
 }
 
-TEST_F(HintCompassTest, NoRotationSpeedTurnsAtOnceAndNoArrowTurnsNothing)
-{
+TEST_F(HintCompassTest, NoRotationSpeedTurnsAtOnceAndNoArrowTurnsNothing) {
     m_compass->m_rotationSpeed = 0.0f;
     m_compass->m_standStillTime = -1.0f;
     m_compass->PointAt(vec2{300.0f, 100.0f});
@@ -165,8 +158,7 @@ TEST_F(HintCompassTest, NoRotationSpeedTurnsAtOnceAndNoArrowTurnsNothing)
     EXPECT_NEAR(Rotation(), kPi / 2, 1e-6f);
 }
 
-TEST_F(HintCompassTest, TheRecordsKindPicksWhatToPointAtAndTheHintRequestAimsIt)
-{
+TEST_F(HintCompassTest, TheRecordsKindPicksWhatToPointAtAndTheHintRequestAimsIt) {
     auto lamp = Make<CActiveElement>("CActiveElement", "Lamp");
     lamp->SetPosition(vec2{300.0f, 100.0f});
     m_compass->m_standStillTime = -1.0f;

@@ -55,8 +55,7 @@ public:
 // at level 0.
 class HintPresentationTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(CompleteTypeRegistration());
         m_profile = m_engine.Start();
         ASSERT_TRUE(m_profile);
@@ -75,8 +74,7 @@ protected:
         m_target->SetPosition(vec2{600.0f, 100.0f});
         MakeCommentPanel();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         IZoomScene::SetActive(nullptr);
         m_zoom.reset();
         m_hints.reset();
@@ -88,12 +86,10 @@ protected:
     }
     template <class T>
     std::shared_ptr<T> Make(const std::string& className, const std::string& name,
-                            const std::shared_ptr<IHierarchyObject>& parent = nullptr)
-    {
+                            const std::shared_ptr<IHierarchyObject>& parent = nullptr) {
         return MakeHintObject<T>(*m_hierarchy, className, name, parent);
     }
-    std::shared_ptr<CScenario> MakeTemplate(const std::string& name, bool flies)
-    {
+    std::shared_ptr<CScenario> MakeTemplate(const std::string& name, bool flies) {
         auto scenario = Make<CScenario>("CScenario", name);
         auto spot = Make<CPanel>("CPanel", "Spot", scenario);
         if (flies) {
@@ -117,8 +113,7 @@ protected:
         }
         return scenario;
     }
-    void MakeCommentPanel()
-    {
+    void MakeCommentPanel() {
         auto panel = Make<CComment>("CComment", "Comment");
         auto label = Make<CLabel>("CLabel", "Text", panel);
         panel->m_textLabel = label;
@@ -129,8 +124,7 @@ protected:
     }
     std::shared_ptr<IHierarchyObject> TempParent() const { return m_screen->FindChild("HintTempObjectsParent"); }
     // The scenario copies under the temporary-objects parent.
-    std::vector<std::shared_ptr<CScenario>> Copies() const
-    {
+    std::vector<std::shared_ptr<CScenario>> Copies() const {
         std::vector<std::shared_ptr<CScenario>> copies;
         if (std::shared_ptr<IHierarchyObject> parent = TempParent())
             for (int i = 0; i < parent->GetChildCount(); ++i)
@@ -138,20 +132,17 @@ protected:
                     copies.push_back(copy);
         return copies;
     }
-    static vec2 Key(const std::shared_ptr<CScenario>& copy, unsigned index)
-    {
+    static vec2 Key(const std::shared_ptr<CScenario>& copy, unsigned index) {
         vec2 value{-1.0f, -1.0f};
         std::shared_ptr<CTrack> track = copy ? copy->GetTrack(0) : nullptr;
         if (track)
             track->GetKeyVec2(index, value);
         return value;
     }
-    static std::shared_ptr<CPanel> SpotOf(const std::shared_ptr<CScenario>& copy)
-    {
+    static std::shared_ptr<CPanel> SpotOf(const std::shared_ptr<CScenario>& copy) {
         return copy ? SceneCast<CPanel>(copy->FindChild("Spot")) : nullptr;
     }
-    void Frames(int count, float step = 0.1f)
-    {
+    void Frames(int count, float step = 0.1f) {
         for (int i = 0; i < count; ++i)
             m_hierarchy->Update(step);
     }
@@ -171,8 +162,7 @@ protected:
     std::shared_ptr<TPresentationZoom> m_zoom;
 };
 
-TEST_F(HintPresentationTest, WithoutFloatingEveryEffectPlaysInPlaceAndAUseItemHintPlaysBothAtOnce)
-{
+TEST_F(HintPresentationTest, WithoutFloatingEveryEffectPlaysInPlaceAndAUseItemHintPlaysBothAtOnce) {
     m_hints->m_floatingEffect = false;
     m_hints->m_itemHintScenario = m_pulse;
     m_hints->m_aeHintScenario = m_pulse;
@@ -206,8 +196,7 @@ TEST_F(HintPresentationTest, WithoutFloatingEveryEffectPlaysInPlaceAndAUseItemHi
     EXPECT_FALSE(m_pulse->IsDetached());
 }
 
-TEST_F(HintPresentationTest, AFlightLastsItsDistanceOverTheSpeedButAtLeastTheMinimumTime)
-{
+TEST_F(HintPresentationTest, AFlightLastsItsDistanceOverTheSpeedButAtLeastTheMinimumTime) {
     struct Case {
         const char* name;
         vec2 target;
@@ -245,8 +234,7 @@ TEST_F(HintPresentationTest, AFlightLastsItsDistanceOverTheSpeedButAtLeastTheMin
     }
 }
 
-TEST_F(HintPresentationTest, AFlownEffectsKeysFollowTheStartObjectAndTheMovingTarget)
-{
+TEST_F(HintPresentationTest, AFlownEffectsKeysFollowTheStartObjectAndTheMovingTarget) {
     m_hints->m_floatingEffect = true;
     auto start = Make<CHierarchyObject2D>("CHierarchyObject2D", "Slot");
     start->SetPosition(vec2{50.0f, 700.0f});
@@ -267,8 +255,7 @@ TEST_F(HintPresentationTest, AFlownEffectsKeysFollowTheStartObjectAndTheMovingTa
     Frames(1);
 }
 
-TEST_F(HintPresentationTest, AParticleEffectIsNeverFlownButPlaysAtTheTargetInPlace)
-{
+TEST_F(HintPresentationTest, AParticleEffectIsNeverFlownButPlaysAtTheTargetInPlace) {
     auto effect = Make<CParticleEffect2D>("CParticleEffect2D", "Sparkle");
     m_hints->m_floatingEffect = true;
     EXPECT_EQ(m_hints->PlayHintScenario(effect, m_target, nullptr, 1.5f), 1.5f);
@@ -286,8 +273,7 @@ TEST_F(HintPresentationTest, AParticleEffectIsNeverFlownButPlaysAtTheTargetInPla
     EXPECT_FALSE(effect->IsAutoDelete()) << "the template stays";
 }
 
-TEST_F(HintPresentationTest, ADelayedEffectWaitsInTheQueueAndFinishingMotionsStartsIt)
-{
+TEST_F(HintPresentationTest, ADelayedEffectWaitsInTheQueueAndFinishingMotionsStartsIt) {
     m_hints->m_floatingEffect = true;
     m_hints->m_floatingEffectSpeed = 100.0f;
     EXPECT_NEAR(m_hints->PlayHintScenario(m_glow, m_target, nullptr, 2.0f), 4.5f, 1e-4f);
@@ -311,8 +297,7 @@ TEST_F(HintPresentationTest, ADelayedEffectWaitsInTheQueueAndFinishingMotionsSta
     EXPECT_EQ(m_hints->GetPendingScenarioCount(), 0u);
 }
 
-TEST_F(HintPresentationTest, CancelHintFinishesQueuedEffectsStopsPlayingOnesAndFadesTheirWidgets)
-{
+TEST_F(HintPresentationTest, CancelHintFinishesQueuedEffectsStopsPlayingOnesAndFadesTheirWidgets) {
     m_hints->m_floatingEffect = true;
     m_hints->PlayHintScenario(m_glow, m_target, nullptr, 0.0f);
     m_hints->PlayHintScenario(m_glow, m_target, nullptr, 3.0f);
@@ -343,8 +328,7 @@ TEST_F(HintPresentationTest, CancelHintFinishesQueuedEffectsStopsPlayingOnesAndF
     EXPECT_EQ(other->GetTempObjectsParent(), nullptr);
 }
 
-TEST_F(HintPresentationTest, TheSwitcherHintShowsItsArrowFollowsTheSwitcherAndNamesTheFartherScenesObject)
-{
+TEST_F(HintPresentationTest, TheSwitcherHintShowsItsArrowFollowsTheSwitcherAndNamesTheFartherScenesObject) {
     auto switcher = Make<CLocationSwitcher>("CLocationSwitcher", "ToCellar");
     switcher->SetPosition(vec2{1000.0f, 500.0f});
     ASSERT_TRUE(switcher->FindProperty("Hint Image", "")->SetString("arrow_down.png"));
@@ -383,8 +367,7 @@ TEST_F(HintPresentationTest, TheSwitcherHintShowsItsArrowFollowsTheSwitcherAndNa
     }
 }
 
-TEST_F(HintPresentationTest, KindsPointTheHighlightShowTheirTextsAndAskMinigamesForTheirOwnHint)
-{
+TEST_F(HintPresentationTest, KindsPointTheHighlightShowTheirTextsAndAskMinigamesForTheirOwnHint) {
     m_hints->m_aeHintScenario = m_pulse;
     m_target->m_gpaHint = "PULL_THE_LEVER";
     auto click = std::make_shared<SHintData>(HINT_KIND_CLICK_OBJECT);
@@ -413,8 +396,7 @@ TEST_F(HintPresentationTest, KindsPointTheHighlightShowTheirTextsAndAskMinigames
     EXPECT_EQ(m_hints->GetPointedTargets().size(), 2u);
 }
 
-TEST_F(HintPresentationTest, GlimmeringTakesEveryCandidateOnceNeverOnLevelTwoAndOnlyInsideAnOpenZoom)
-{
+TEST_F(HintPresentationTest, GlimmeringTakesEveryCandidateOnceNeverOnLevelTwoAndOnlyInsideAnOpenZoom) {
     m_hints->m_glimmeringScenario = m_pulse;
     m_target->SetGlimmering(false);
     std::map<std::string, std::shared_ptr<CHierarchyObject2D>> boxes;

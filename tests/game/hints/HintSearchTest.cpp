@@ -154,9 +154,7 @@ TEST_F(HintSearch, TheStepsFindTheirTargetsInOrder) {
              EXPECT_TRUE(round->FindProperty("LaunchOnEnter", "")->SetBool(true));
              auto clickable = t.Probe("Clickable");
              clickable->clickable = true;
-             return [clickable](const CHintSystem::HintList& found) {
-                 EXPECT_EQ(found.back()->target, clickable);
-             };
+             return [clickable](const CHintSystem::HintList& found) { EXPECT_EQ(found.back()->target, clickable); };
          },
          {HINT_KIND_CLICK_OBJECT}},
         {"a playable mini-game ranks above a click; one that cannot be played does not",
@@ -165,9 +163,7 @@ TEST_F(HintSearch, TheStepsFindTheirTargetsInOrder) {
              auto closed = t.Make<THintMinigame>("THintMinigame", "Closed");
              closed->interactive = false;
              auto open = t.Make<THintMinigame>("THintMinigame", "Open");
-             return [open](const CHintSystem::HintList& found) {
-                 EXPECT_EQ(found.back()->minigame, open);
-             };
+             return [open](const CHintSystem::HintList& found) { EXPECT_EQ(found.back()->minigame, open); };
          },
          {HINT_KIND_PLAY_MINIGAME}},
         {"a click found by probing the element's actions runs no action body",

@@ -47,8 +47,7 @@ namespace HintTest_ {
 class HintRandomTest : public ::testing::Test {
 protected:
     void SetUp() override { m_state = GetHintRandomSeed(); }
-    void TearDown() override
-    {
+    void TearDown() override {
         SetHintRandomSeeded(false);
         SetHintRandomSeed(m_state);
     }
@@ -57,8 +56,7 @@ private:
     int32_t m_state = 0;
 };
 
-TEST_F(HintRandomTest, TheSeededGeneratorStepsThroughItsSequence)
-{
+TEST_F(HintRandomTest, TheSeededGeneratorStepsThroughItsSequence) {
     SetHintRandomSeed(0);
     SetHintRandomSeeded(true);
     std::vector<int32_t> drawn;
@@ -78,8 +76,7 @@ TEST_F(HintRandomTest, TheSeededGeneratorStepsThroughItsSequence)
     }
 }
 
-TEST_F(HintRandomTest, UnseededDrawsComeFromTheCLibraryGeneratorAndLeaveTheState)
-{
+TEST_F(HintRandomTest, UnseededDrawsComeFromTheCLibraryGeneratorAndLeaveTheState) {
     SetHintRandomSeed(1234);
     OrvexSrand(99);
     const int32_t expected[3] = {OrvexRand() % 10, OrvexRand() % 10, OrvexRand() % 10};
@@ -90,8 +87,7 @@ TEST_F(HintRandomTest, UnseededDrawsComeFromTheCLibraryGeneratorAndLeaveTheState
     EXPECT_FALSE(IsHintRandomSeeded());
 }
 
-TEST_F(HintRandomTest, AnySeedGivesNumbersInRange)
-{
+TEST_F(HintRandomTest, AnySeedGivesNumbersInRange) {
     // Out-of-range seeds would overflow 32-bit arithmetic or go negative and
     // index candidate lists out of range.
     for (int32_t seed : {70000, -5, INT32_MAX, INT32_MIN, 65635}) {
@@ -112,25 +108,21 @@ TEST_F(HintRandomTest, AnySeedGivesNumbersInRange)
     EXPECT_EQ(HintRandom(-3), 0);
 }
 
-TEST(AngleBetweenVectors, SignedAnglesFromTheFirstVectorToTheSecond)
-{
+TEST(AngleBetweenVectors, SignedAnglesFromTheFirstVectorToTheSecond) {
     const float pi = std::numbers::pi_v<float>;
     struct Case {
         vec2 a, b;
         float angle;
     };
     const Case cases[] = {
-        {{1.0f, 0.0f}, {0.0f, 1.0f}, pi / 2},
-        {{1.0f, 0.0f}, {0.0f, -1.0f}, -pi / 2},
-        {{1.0f, 0.0f}, {-1.0f, 0.0f}, pi},
-        {{2.0f, 0.0f}, {5.0f, 0.0f}, 0.0f},
-        {{0.0f, 0.0f}, {1.0f, 1.0f}, 0.0f},
-        {{3.0f, 4.0f}, {0.0f, 0.0f}, 0.0f},
+        {{1.0f, 0.0f}, {0.0f, 1.0f}, pi / 2},  {{1.0f, 0.0f}, {0.0f, -1.0f}, -pi / 2},
+        {{1.0f, 0.0f}, {-1.0f, 0.0f}, pi},     {{2.0f, 0.0f}, {5.0f, 0.0f}, 0.0f},
+        {{0.0f, 0.0f}, {1.0f, 1.0f}, 0.0f},    {{3.0f, 4.0f}, {0.0f, 0.0f}, 0.0f},
         {{1.0f, 1.0f}, {-1.0f, 1.0f}, pi / 2},
     };
     for (const Case& c : cases)
-        EXPECT_NEAR(AngleBetweenVectors(c.a, c.b), c.angle, 1e-6f) << c.a.x << "," << c.a.y << " " << c.b.x << ","
-                                                                   << c.b.y;
+        EXPECT_NEAR(AngleBetweenVectors(c.a, c.b), c.angle, 1e-6f)
+            << c.a.x << "," << c.a.y << " " << c.b.x << "," << c.b.y;
     // Nearly parallel and nearly opposite vectors, whose cosine rounds past
     // 1 or -1, still give a finite angle.
     const vec2 pairs[][2] = {
@@ -156,8 +148,7 @@ public:
 // it a click target; the player's profile plays at level 1.
 class HintSystemTest : public HintRandomTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         HintRandomTest::SetUp();
         ASSERT_TRUE(CompleteTypeRegistration());
         THintCountAction::Runs() = 0;
@@ -187,8 +178,7 @@ protected:
         m_hints->m_rechargeScenario = m_scenario;
         m_hints->OnLoaded();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SetCheatProfileActive(false);
         IZoomScene::SetActive(nullptr);
         m_zoom.reset();
@@ -201,19 +191,16 @@ protected:
     }
     template <class T>
     std::shared_ptr<T> Make(const std::string& className, const std::string& name,
-                            const std::shared_ptr<IHierarchyObject>& parent = nullptr)
-    {
+                            const std::shared_ptr<IHierarchyObject>& parent = nullptr) {
         return MakeHintObject<T>(*m_hierarchy, className, name, parent);
     }
-    void Call(const char* method)
-    {
+    void Call(const char* method) {
         Function<void()> call;
         ASSERT_TRUE(m_hints->BindFunction(method, call)) << method;
         call(SEventCallInfo{});
     }
     // Frames of 0.1 s for that long.
-    void Run(float seconds)
-    {
+    void Run(float seconds) {
         for (int frame = 0; frame < static_cast<int>(std::lround(seconds * 10.0f)); ++frame)
             m_hierarchy->Update(0.1f);
     }
@@ -231,8 +218,7 @@ protected:
     std::shared_ptr<THintOpenZoom> m_zoom;
 };
 
-TEST_F(HintSystemTest, TheRechargeTimeFollowsTheLevelAndTheKindOfHint)
-{
+TEST_F(HintSystemTest, TheRechargeTimeFollowsTheLevelAndTheKindOfHint) {
     struct Case {
         const char* name;
         int32_t level;
@@ -286,8 +272,7 @@ TEST_F(HintSystemTest, TheRechargeTimeFollowsTheLevelAndTheKindOfHint)
     }
 }
 
-TEST_F(HintSystemTest, ShowHintWaitsForTheRechargeButForceShowHintDoesNot)
-{
+TEST_F(HintSystemTest, ShowHintWaitsForTheRechargeButForceShowHintDoesNot) {
     m_button->OnMouseClick(0, vec2{1.0f, 1.0f});
     EXPECT_EQ(Invoked(), 1) << "the button's click asks for a hint";
     EXPECT_TRUE(Blocked());
@@ -312,8 +297,7 @@ TEST_F(HintSystemTest, ShowHintWaitsForTheRechargeButForceShowHintDoesNot)
     EXPECT_FALSE(m_scenario->IsPlaying());
 }
 
-TEST_F(HintSystemTest, AHiddenButtonOrACutScenePausesTheRecharge)
-{
+TEST_F(HintSystemTest, AHiddenButtonOrACutScenePausesTheRecharge) {
     for (bool withScenario : {true, false}) {
         SCOPED_TRACE(withScenario ? "with its scenario" : "counted by the hint system");
         TearDown();
@@ -343,8 +327,7 @@ TEST_F(HintSystemTest, AHiddenButtonOrACutScenePausesTheRecharge)
     }
 }
 
-TEST_F(HintSystemTest, AGameSavedDuringARechargeLoadsWithTheButtonFree)
-{
+TEST_F(HintSystemTest, AGameSavedDuringARechargeLoadsWithTheButtonFree) {
     for (bool withScenario : {true, false}) {
         SCOPED_TRACE(withScenario ? "with its scenario" : "without one");
         TearDown();
@@ -362,8 +345,7 @@ TEST_F(HintSystemTest, AGameSavedDuringARechargeLoadsWithTheButtonFree)
     }
 }
 
-TEST_F(HintSystemTest, FinishingEveryMotionLeavesTheRechargeRunning)
-{
+TEST_F(HintSystemTest, FinishingEveryMotionLeavesTheRechargeRunning) {
     EXPECT_TRUE(m_scenario->HasFinishGuard());
     Call("ShowHint");
     ASSERT_TRUE(m_scenario->IsPlaying());
@@ -375,8 +357,7 @@ TEST_F(HintSystemTest, FinishingEveryMotionLeavesTheRechargeRunning)
     EXPECT_FALSE(Blocked());
 }
 
-TEST_F(HintSystemTest, GlimmeringRunsOnlyWhileBothSwitchesAreOn)
-{
+TEST_F(HintSystemTest, GlimmeringRunsOnlyWhileBothSwitchesAreOn) {
     ASSERT_TRUE(m_hints->FindProperty("Glimmering delta time", "")->SetFloat(1.0f));
     m_hierarchy->Update(0.75f);
     m_hierarchy->Update(0.25f);
@@ -397,8 +378,7 @@ TEST_F(HintSystemTest, GlimmeringRunsOnlyWhileBothSwitchesAreOn)
     EXPECT_EQ(m_hints->GetGlimmeringTimer(), 0.5f);
 }
 
-TEST_F(HintSystemTest, TheLastLoadedHintSystemIsTheCurrentOneUntilItGoes)
-{
+TEST_F(HintSystemTest, TheLastLoadedHintSystemIsTheCurrentOneUntilItGoes) {
     EXPECT_EQ(CHintSystem::GetInstance(), m_hints);
     EXPECT_EQ(IHintSystem::GetInstance(), m_hints);
     auto second = Make<CHintSystem>("CHintSystem", "Second");

@@ -117,8 +117,8 @@ struct THintEngine {
 template <class T>
 std::shared_ptr<T> MakeHintObject(CHierarchy& hierarchy, const std::string& className, const std::string& name,
                                   const std::shared_ptr<IHierarchyObject>& parent) {
-    auto object =
-        std::dynamic_pointer_cast<T>(hierarchy.CreateNamedObject(name, className, parent ? parent : hierarchy.GetRoot()));
+    auto object = std::dynamic_pointer_cast<T>(
+        hierarchy.CreateNamedObject(name, className, parent ? parent : hierarchy.GetRoot()));
     EXPECT_NE(object, nullptr) << className << " " << name;
     return object;
 }

@@ -24,7 +24,9 @@ namespace InventoryTest {
 class TItemHome : public CHierarchyObject2D {
     ORVEX_CLASS(TItemHome, CHierarchyObject2D)
 public:
-    void InsertItem(std::shared_ptr<CItem> item) { TJournalAction::Journal().push_back("InsertItem " + item->GetName()); }
+    void InsertItem(std::shared_ptr<CItem> item) {
+        TJournalAction::Journal().push_back("InsertItem " + item->GetName());
+    }
 };
 
 ORVEX_REGISTER_CLASS(TItemHome, 0) { b.Method("InsertItem", &TItemHome::InsertItem); }

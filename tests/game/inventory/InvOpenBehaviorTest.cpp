@@ -39,9 +39,9 @@ TEST_F(OpenBehaviorTest, MoveEasesThePositionAndClampsTheProgress) {
         float progress;
         float y;
     };
-    for (const Case& c : {Case{false, 0.5f, 650.0f}, Case{false, 0.25f, quarter}, Case{false, 0.0f, 700.0f},
-                          Case{false, 1.0f, 600.0f}, Case{false, -1.0f, 700.0f}, Case{false, 2.0f, 600.0f},
-                          Case{true, 0.25f, 675.0f}, Case{true, 2.0f, 600.0f}}) {
+    for (const Case& c :
+         {Case{false, 0.5f, 650.0f}, Case{false, 0.25f, quarter}, Case{false, 0.0f, 700.0f}, Case{false, 1.0f, 600.0f},
+          Case{false, -1.0f, 700.0f}, Case{false, 2.0f, 600.0f}, Case{true, 0.25f, 675.0f}, Case{true, 2.0f, 600.0f}}) {
         move->m_linear = c.linear;
         move->ApplyProgress(c.progress, bar);
         EXPECT_NEAR(bar->GetPosition().y, c.y, 1e-3f) << c.linear << " " << c.progress;

@@ -228,9 +228,18 @@ TEST_F(InventoryBarTest, OpenStates) {
              t.sounds->played.clear();
              bar.Open();
          },
-         1.0f, false, 1.0f, false, {}},
-        {"SetOpenProgress 2 on a closed bar opens it at once", [](CInventory& bar, InventoryBarTest&) { bar.SetOpenProgress(2.0f); },
-         1.0f, false, 1.0f, false, {}},
+         1.0f,
+         false,
+         1.0f,
+         false,
+         {}},
+        {"SetOpenProgress 2 on a closed bar opens it at once",
+         [](CInventory& bar, InventoryBarTest&) { bar.SetOpenProgress(2.0f); },
+         1.0f,
+         false,
+         1.0f,
+         false,
+         {}},
         {"SetOpenProgress below zero plays the opening sound",
          [](CInventory& bar, InventoryBarTest& t) {
              bar.Open();
@@ -241,18 +250,36 @@ TEST_F(InventoryBarTest, OpenStates) {
              t.sounds->played.clear();
              bar.SetOpenProgress(2.0f);
          },
-         1.0f, false, 1.0f, false, {"Inventory_up"}},
-        {"Open animates up", [](CInventory& bar, InventoryBarTest&) { bar.Open(); }, 0.0f, true, 1.0f, false,
+         1.0f,
+         false,
+         1.0f,
+         false,
          {"Inventory_up"}},
-        {"TimedOpen arms the countdown", [](CInventory& bar, InventoryBarTest&) { bar.TimedOpen(); }, 0.0f, true,
-         1.0f, true, {"Inventory_up"}},
+        {"Open animates up",
+         [](CInventory& bar, InventoryBarTest&) { bar.Open(); },
+         0.0f,
+         true,
+         1.0f,
+         false,
+         {"Inventory_up"}},
+        {"TimedOpen arms the countdown",
+         [](CInventory& bar, InventoryBarTest&) { bar.TimedOpen(); },
+         0.0f,
+         true,
+         1.0f,
+         true,
+         {"Inventory_up"}},
         {"Close while hovered is deferred",
          [](CInventory& bar, InventoryBarTest&) {
              bar.SetOpenProgress(1.0f);
              bar.NotifyOnMouseEnter();
              bar.Close();
          },
-         1.0f, false, 1.0f, true, {}},
+         1.0f,
+         false,
+         1.0f,
+         true,
+         {}},
         {"a blocker closes at once",
          [](CInventory& bar, InventoryBarTest& t) {
              bar.SetOpenProgress(1.0f);
@@ -260,7 +287,11 @@ TEST_F(InventoryBarTest, OpenStates) {
              bar.AddBlocker(t.panel);
              bar.Close();
          },
-         1.0f, true, -1.0f, false, {"Inventory_down"}},
+         1.0f,
+         true,
+         -1.0f,
+         false,
+         {"Inventory_down"}},
         {"a blocked bar does not open",
          [](CInventory& bar, InventoryBarTest& t) {
              bar.AddBlocker(t.panel);
@@ -270,7 +301,11 @@ TEST_F(InventoryBarTest, OpenStates) {
              bar.TimedOpen();
              bar.SetOpenProgress(1.0f);
          },
-         0.0f, false, 1.0f, false, {}},
+         0.0f,
+         false,
+         1.0f,
+         false,
+         {}},
         {"FullHide without its scenario only closes",
          [](CInventory& bar, InventoryBarTest&) {
              bar.SetOpenProgress(1.0f);
@@ -278,7 +313,11 @@ TEST_F(InventoryBarTest, OpenStates) {
              EXPECT_FALSE(bar.IsInventoryHidden());
              EXPECT_FALSE(bar.IsBusy());
          },
-         1.0f, true, -1.0f, false, {"Inventory_down"}},
+         1.0f,
+         true,
+         -1.0f,
+         false,
+         {"Inventory_down"}},
         {"a frozen bar neither opens nor jumps",
          [](CInventory& bar, InventoryBarTest&) {
              bar.SetFrozen(true, false);
@@ -286,13 +325,21 @@ TEST_F(InventoryBarTest, OpenStates) {
              bar.Open();
              bar.SetOpenProgress(1.0f);
          },
-         0.0f, false, 1.0f, false, {}},
+         0.0f,
+         false,
+         1.0f,
+         false,
+         {}},
         {"freezing open opens for a while",
          [](CInventory& bar, InventoryBarTest&) {
              bar.SetFrozen(true, true);
              bar.Close();
          },
-         0.0f, true, 1.0f, true, {"Inventory_up"}},
+         0.0f,
+         true,
+         1.0f,
+         true,
+         {"Inventory_up"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

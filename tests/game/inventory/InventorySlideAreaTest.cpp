@@ -81,11 +81,11 @@ TEST_F(SlideAreaTest, OnlyMoreVerticalThanHorizontalFlicksOnTheAreaOpenOrClose) 
         bool opens;
         bool closes;
     };
-    for (const Case& c : {Case{{150.0f, 710.0f}, {300.0f, -300.0f}, false, false},
-                          Case{{150.0f, 710.0f}, {300.0f, -301.0f}, true, false},
-                          Case{{150.0f, 710.0f}, {-10.0f, 400.0f}, false, true},
-                          Case{{150.0f, 710.0f}, {-400.0f, 400.0f}, false, false},
-                          Case{{50.0f, 710.0f}, {0.0f, -400.0f}, false, false}}) {
+    for (const Case& c :
+         {Case{{150.0f, 710.0f}, {300.0f, -300.0f}, false, false},
+          Case{{150.0f, 710.0f}, {300.0f, -301.0f}, true, false}, Case{{150.0f, 710.0f}, {-10.0f, 400.0f}, false, true},
+          Case{{150.0f, 710.0f}, {-400.0f, 400.0f}, false, false},
+          Case{{50.0f, 710.0f}, {0.0f, -400.0f}, false, false}}) {
         SCOPED_TRACE(std::to_string(c.velocity.x) + " " + std::to_string(c.velocity.y));
         inventory->SetOpenProgress(c.closes ? 1.0f : 0.0f);
         area->OnInputGesture(nullptr, Flick(c.from, c.velocity));
@@ -150,8 +150,8 @@ TEST_F(SlideAreaTest, TheHandleDraggedByTheInputMovesTheBarWithThePointer) {
     CWidgetsInputManager& manager = *m_input->GetWidgetsInputManager();
     const int32_t id = manager.BeginSequence(vec2{410.0f, 715.0f}, false);
     SDragGestureEventInfo drag;
-    for (const auto& [state, y] : {std::pair{GESTURESTATE_BEGAN, 715.0f}, {GESTURESTATE_CHANGED, 700.0f},
-                                   {GESTURESTATE_CHANGED, 685.0f}}) {
+    for (const auto& [state, y] :
+         {std::pair{GESTURESTATE_BEGAN, 715.0f}, {GESTURESTATE_CHANGED, 700.0f}, {GESTURESTATE_CHANGED, 685.0f}}) {
         drag.state = state;
         drag.position = vec2{410.0f, y};
         manager.OnGestureChanged(id, drag);

@@ -122,8 +122,8 @@ TEST_F(InventorySlotTest, TheCounterSitsItsOffsetInsideTheLowerRightCorner) {
     m_hierarchy->WriteHierarchyDocument(node);
     std::string text;
     node->Save(text);
-    for (const auto& [from, to] : {std::pair<std::string, std::string>{"\"Counter Offset\"", "\"Counter margin\""},
-                                   {">9:9<", ">6<"}}) {
+    for (const auto& [from, to] :
+         {std::pair<std::string, std::string>{"\"Counter Offset\"", "\"Counter margin\""}, {">9:9<", ">6<"}}) {
         const size_t at = text.find(from);
         ASSERT_NE(at, std::string::npos) << from;
         text.replace(at, from.size(), to);

@@ -24,7 +24,7 @@ namespace {
 using Strings = std::vector<std::string>;
 
 // Every event of a box, journaled under its own name.
-const char* const kBoxEvents[] = {"Good Item Inserted", "Good Item Removed", "OnCloseUp",    "Item Inserted",
+const char* const kBoxEvents[] = {"Good Item Inserted", "Good Item Removed",  "OnCloseUp",    "Item Inserted",
                                   "Item Removed",       "Unfit Item Clicked", "Item Returned"};
 
 class ItemBoxTest : public InventoryFixture {

@@ -406,7 +406,8 @@ TEST_F(ItemFlightTest, ReturnsEndWithTheDropSoundOrOnReturnedToMap) {
     inventory->DropItem(false);
     EXPECT_EQ(TJournalAction::Journal(), (Strings{"OnFlightStart_Stone"}));
     Frames(40, 0.1f);
-    EXPECT_EQ(TJournalAction::Journal(), (Strings{"OnFlightStart_Stone", "OnFlightEnd_Stone", "OnReturnedToMap_Stone"}));
+    EXPECT_EQ(TJournalAction::Journal(),
+              (Strings{"OnFlightStart_Stone", "OnFlightEnd_Stone", "OnReturnedToMap_Stone"}));
 }
 
 TEST_F(ItemFlightTest, FlightNamesAndTheFlightOutOfThePanel) {

@@ -78,8 +78,7 @@ public:
             entry += " collected " + std::to_string(shown->GetInstancesCollected()) + " left " +
                      std::to_string(shown->GetInstancesLeft()) + " arriving " +
                      std::to_string(shown->GetArrivingInstances()) + " flying " +
-                     std::to_string(shown->GetFlightsInProgress()) + " particles " +
-                     std::to_string(ParticleCount());
+                     std::to_string(shown->GetFlightsInProgress()) + " particles " + std::to_string(ParticleCount());
         ItemJournal().push_back(entry);
     }
     void ItemFlightEnd(std::shared_ptr<CItem> arrived) { ItemJournal().push_back("slot ItemFlightEnd"); }
@@ -97,7 +96,9 @@ public:
 class THolder : public CHierarchyObject2D {
     ORVEX_CLASS(THolder, CHierarchyObject2D)
 public:
-    void ItemFlightEnd(std::shared_ptr<CItem> item) { ItemJournal().push_back("holder ItemFlightEnd " + item->GetName()); }
+    void ItemFlightEnd(std::shared_ptr<CItem> item) {
+        ItemJournal().push_back("holder ItemFlightEnd " + item->GetName());
+    }
     bool ItemReturnedToMap(std::shared_ptr<CItem> item) {
         ItemJournal().push_back("holder ItemReturnedToMap " + item->GetName());
         return true;
@@ -257,9 +258,16 @@ public:
 
 TEST_F(ItemTest, RegistrationListsTheFieldsEventsMethodsAndTriggersInOrder) {
     const std::shared_ptr<CClassTypeInfo>& type = CItem::GetStaticTypeInfo();
-    const Strings state{"Icon Image Size", "Group Icon Image Size", "Completed Icon Image Size",
-                        "Item Box Icon Image Size", "Object state", "Dock Particle Spawned", "instances Collected",
-                        "Item Counter", "Owner Slot", "Item Object"};
+    const Strings state{"Icon Image Size",
+                        "Group Icon Image Size",
+                        "Completed Icon Image Size",
+                        "Item Box Icon Image Size",
+                        "Object state",
+                        "Dock Particle Spawned",
+                        "instances Collected",
+                        "Item Counter",
+                        "Owner Slot",
+                        "Item Object"};
     const Strings images{"Icon Image", "Group Icon Image", "Completed Icon Image", "Item Box Icon Image"};
     Strings fields;
     Strings events;
@@ -341,7 +349,8 @@ TEST_F(ItemTest, CollectFollowsTheRequestTheItemAndTheInventory) {
          with({"AddItem", "source hidden", "FlyItemFromObject"}, staticFound)},
         {"plain request keeps a collectable source shown", 0, true, false, true, true,
          with({"AddItem", "FlyItemFromObject"}, found)},
-        {"static item without source", 0, false, false, true, false, with({"AddItem", "FlyItemFromObject"}, staticFound)},
+        {"static item without source", 0, false, false, true, false,
+         with({"AddItem", "FlyItemFromObject"}, staticFound)},
         {"refused by the inventory", ITEMREF_INSTANT, true, true, false, true, {"AddItem", "project event"}},
     };
     auto panel = Make<CHierarchyObject2D>("CHierarchyObject2D", "Panel");
@@ -848,8 +857,10 @@ TEST_F(ItemTest, LoadingMendsTheGroupCountAndFindsTheItemObject) {
 TEST_F(ItemTest, ReadinessByStateByBoxAndAsAGameObject) {
     auto item = MakeItem("Ring");
     auto box = Make<CItemBox>("CItemBox", "Box");
-    for (const auto& [state, ready] : {std::pair{ITEMSTATE_IN_SLOT, true}, {ITEMSTATE_HELD, true},
-                                       {ITEMSTATE_USED_UP, false}, {ITEMSTATE_IN_SCENE, true}}) {
+    for (const auto& [state, ready] : {std::pair{ITEMSTATE_IN_SLOT, true},
+                                       {ITEMSTATE_HELD, true},
+                                       {ITEMSTATE_USED_UP, false},
+                                       {ITEMSTATE_IN_SCENE, true}}) {
         item->SetObjectState(state);
         EXPECT_EQ(item->IsReady(), ready) << state;
     }
@@ -881,10 +892,10 @@ TEST_F(ItemTest, InspectionHierarchyDeclaresTheSoundsAndMeasuresTheIcons) {
         ItemJournal().clear();
         auto item = MakeIn<CItem>(*hierarchy, "CItem", "Item");
         EXPECT_EQ(ItemJournal(), c.declared) << c.inspected;
-        for (const auto& [image, size] :
-             {std::pair{"Icon Image", "Icon Image Size"}, {"Group Icon Image", "Group Icon Image Size"},
-              {"Completed Icon Image", "Completed Icon Image Size"},
-              {"Item Box Icon Image", "Item Box Icon Image Size"}}) {
+        for (const auto& [image, size] : {std::pair{"Icon Image", "Icon Image Size"},
+                                          {"Group Icon Image", "Group Icon Image Size"},
+                                          {"Completed Icon Image", "Completed Icon Image Size"},
+                                          {"Item Box Icon Image", "Item Box Icon Image Size"}}) {
             ASSERT_TRUE(item->FindProperty(image, "")->SetString("picture.png"));
             EXPECT_EQ(item->FindProperty(size, "")->GetVec2Value(), c.size) << image << " " << c.inspected;
         }
@@ -906,11 +917,11 @@ TEST_F(ItemTest, NamesAreDrawnInTheCursorContextFont) {
         bool handled;
         Strings fonts;
     };
-    for (const Case& c : {Case{"Item name", 0, true, {"CursorContext_SE"}},
-                          Case{"Item name (multiple instances)", 1, true, {"CursorContext_CE"}},
-                          Case{"Item name", 2, true, {"CursorContext_Extras"}},
-                          Case{"Item name (multiple instances)", 4, true, {"CursorContext"}},
-                          Case{"Collectable", 0, false, {}}}) {
+    for (const Case& c :
+         {Case{"Item name", 0, true, {"CursorContext_SE"}},
+          Case{"Item name (multiple instances)", 1, true, {"CursorContext_CE"}},
+          Case{"Item name", 2, true, {"CursorContext_Extras"}},
+          Case{"Item name (multiple instances)", 4, true, {"CursorContext"}}, Case{"Collectable", 0, false, {}}}) {
         Strings fonts;
         EXPECT_EQ(item->CollectUsedFonts(c.property, c.contentType, fonts, ""), c.handled) << c.property;
         EXPECT_EQ(fonts, c.fonts) << c.property << " " << c.contentType;

@@ -111,8 +111,8 @@ public:
     }
     int Flights() const {
         int count = 0;
-        for (const auto& parent : {std::static_pointer_cast<IHierarchyObject>(hud),
-                                   std::static_pointer_cast<IHierarchyObject>(inventory)})
+        for (const auto& parent :
+             {std::static_pointer_cast<IHierarchyObject>(hud), std::static_pointer_cast<IHierarchyObject>(inventory)})
             for (int i = 0; i < parent->GetChildCount(); ++i)
                 count += SceneCast<CItemFlight>(parent->GetChild(i)) ? 1 : 0;
         return count;
@@ -296,11 +296,20 @@ TEST_F(ItemUseTest, TheOfferCases) {
         MarkEvents();
         std::shared_ptr<CWidget> target;
         switch (c.target) {
-        case 1: target = plain; break;
-        case 2: target = slot; break;
-        case 3: target = crate; break;
-        case 4: target = switcher; break;
-        default: break;
+        case 1:
+            target = plain;
+            break;
+        case 2:
+            target = slot;
+            break;
+        case 3:
+            target = crate;
+            break;
+        case 4:
+            target = switcher;
+            break;
+        default:
+            break;
         }
         // The pointer lies outside the slot.
         SGrabGestureEventInfo use = Grab(source, c.button, target, vec2{900.0f, 100.0f});
@@ -433,7 +442,8 @@ TEST_F(ItemUseTest, TheClickUsePicksProbesAndOffers) {
     Journal().clear();
     // Through the game object's Use, as scripts and mini-games use items.
     crate->Use(key);
-    EXPECT_EQ(Journal(), (Strings{"OnItemPickFromInv_picked", "OnTrigger_bad use"})) << "no \"OnClick\" for a click use";
+    EXPECT_EQ(Journal(), (Strings{"OnItemPickFromInv_picked", "OnTrigger_bad use"}))
+        << "no \"OnClick\" for a click use";
     EXPECT_EQ(UseEvents(), (Strings{"Wrong"}));
     EXPECT_FALSE(inventory->GetHeldItem()) << "refused and dropped";
 

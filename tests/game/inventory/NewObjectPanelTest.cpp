@@ -48,7 +48,8 @@ public:
         return item;
     }
     // The collect road that asks for the panel.
-    static void CollectToPanel(const std::shared_ptr<CItem>& item, uint32_t flags = 0, const std::string& texture = "") {
+    static void CollectToPanel(const std::shared_ptr<CItem>& item, uint32_t flags = 0,
+                               const std::string& texture = "") {
         SItemRef request;
         request.flags = ITEMREF_SHOW_PANEL | flags;
         request.texture = texture;

@@ -38,11 +38,11 @@ public:
     std::shared_ptr<TFinishCounter> counter;
 };
 
-#define EXPECT_AT(point, ex, ey)                                                                                     \
-    do {                                                                                                             \
-        const vec2 at_ = (point);                                                                                    \
-        EXPECT_NEAR(at_.x, (ex), 1e-3f);                                                                             \
-        EXPECT_NEAR(at_.y, (ey), 1e-3f);                                                                             \
+#define EXPECT_AT(point, ex, ey)                                                                                       \
+    do {                                                                                                               \
+        const vec2 at_ = (point);                                                                                      \
+        EXPECT_NEAR(at_.x, (ex), 1e-3f);                                                                               \
+        EXPECT_NEAR(at_.y, (ey), 1e-3f);                                                                               \
     } while (false)
 
 TEST_F(ObjectFlightTest, RegistrationListsTheFieldsMethodsAndTrigger) {
@@ -171,8 +171,7 @@ TEST_F(ObjectFlightTest, RelativeModeReadsAndWritesPositionUnderScaledParents) {
         EXPECT_AT(now, start.x + dx / length * 10.0f, start.y + dy / length * 10.0f);
         flight->Finish();
         if (absolute)
-            EXPECT_AT(mover->GetWorldPosition(), destination->GetWorldPosition().x,
-                      destination->GetWorldPosition().y);
+            EXPECT_AT(mover->GetWorldPosition(), destination->GetWorldPosition().x, destination->GetWorldPosition().y);
         else
             EXPECT_AT(mover->GetPosition(), 30.0f, 50.0f);
     }

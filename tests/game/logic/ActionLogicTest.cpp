@@ -21,8 +21,8 @@ protected:
         action->answer = answer;
         return action;
     }
-    std::shared_ptr<TRecordingCondition> Condition(const std::shared_ptr<CActionLogic>& action,
-                                                   const std::string& name, bool holds) {
+    std::shared_ptr<TRecordingCondition> Condition(const std::shared_ptr<CActionLogic>& action, const std::string& name,
+                                                   bool holds) {
         auto condition = Make<TRecordingCondition>("TRecordingCondition", "Conditions_" + name, action);
         condition->holds = holds;
         return condition;
@@ -70,8 +70,7 @@ TEST_F(ActionLogicTest, ConditionListsCombineInAllAndAnyMode) {
         {"all holding", true, "TT", true, {"check Conditions_0", "check Conditions_1"}},
         {"no condition in the list, all", true, "A", true, {}},
         {"no condition in the list, any", false, "A", false, {}},
-        {"entries that are no condition are skipped", true, "ATF", false,
-         {"check Conditions_1", "check Conditions_2"}},
+        {"entries that are no condition are skipped", true, "ATF", false, {"check Conditions_1", "check Conditions_2"}},
     };
     int round = 0;
     for (const SCombination& c : cases) {

@@ -50,7 +50,8 @@ TEST_F(AnimationActionsTest, EdgeCases) {
     const SEdgeCase cases[] = {
         {"play on a target that is neither scenario nor panel: body false, probe true",
          [](AnimationActionsTest& f) {
-             auto action = f.Make<CPlayAnimationAction>("CPlayAnimationAction", "Play", f.Make("CHierarchyObject", "A"));
+             auto action =
+                 f.Make<CPlayAnimationAction>("CPlayAnimationAction", "Play", f.Make("CHierarchyObject", "A"));
              action->m_target = f.Make<IHierarchyObject>("TPlainWidget", "Sign");
              EXPECT_FALSE(action->Fire());
              Probe(true);

@@ -219,8 +219,7 @@ TEST_F(CommentActionsTest, AMajorCommentTypesIntoItsLabelInThePresetsLookAndACom
 }
 
 TEST_F(CommentActionsTest, ALipsyncCommentMovesTheMouthWithTheVoiceJustStartedAndNeedsItsLabel) {
-    std::ofstream(m_folder / "Game/STORY.liptext")
-        << "<lipsync><phn msStart=\"0\" msSEnd=\"200\">E</phn></lipsync>";
+    std::ofstream(m_folder / "Game/STORY.liptext") << "<lipsync><phn msStart=\"0\" msSEnd=\"200\">E</phn></lipsync>";
     Remount();
     auto mouth = Make<CLipsync>("CLipsync", "Mouth");
     auto speak = Make<CInvokeLipsyncMajorCommentAction>("CInvokeLipsyncMajorCommentAction", "Speak");

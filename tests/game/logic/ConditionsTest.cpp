@@ -82,20 +82,15 @@ const SConditionCase kCases[] = {
          c.m_item = t.key;
      }),
      false, true},
-    {"picked: another item held", "CItemPickedCondition",
-     With<CItemPickedCondition>([](T& t, CItemPickedCondition& c) {
+    {"picked: another item held", "CItemPickedCondition", With<CItemPickedCondition>([](T& t, CItemPickedCondition& c) {
          t.Hold(t.coin);
          c.m_item = t.key;
      }),
      false, true},
-    {"picked: no item", "CItemPickedCondition", With<CItemPickedCondition>([](T& t, CItemPickedCondition& c) {
-         t.Hold(t.key);
-     }),
-     false, false},
-    {"picked: not an item", "CItemPickedCondition", With<CItemPickedCondition>([](T& t, CItemPickedCondition& c) {
-         c.m_item = t.stone;
-     }),
-     false, false},
+    {"picked: no item", "CItemPickedCondition",
+     With<CItemPickedCondition>([](T& t, CItemPickedCondition& c) { t.Hold(t.key); }), false, false},
+    {"picked: not an item", "CItemPickedCondition",
+     With<CItemPickedCondition>([](T& t, CItemPickedCondition& c) { c.m_item = t.stone; }), false, false},
     {"picked: no inventory", "CItemPickedCondition", With<CItemPickedCondition>([](T& t, CItemPickedCondition& c) {
          t.Hold(t.key);
          c.m_item = t.key;
@@ -113,10 +108,8 @@ const SConditionCase kCases[] = {
          c.m_item = t.key;
      }),
      true, false},
-    {"in inventory: in the scene", "CItemInInvCondition", With<CItemInInvCondition>([](T& t, CItemInInvCondition& c) {
-         c.m_item = t.key;
-     }),
-     false, true},
+    {"in inventory: in the scene", "CItemInInvCondition",
+     With<CItemInInvCondition>([](T& t, CItemInInvCondition& c) { c.m_item = t.key; }), false, true},
     {"in inventory: no item", "CItemInInvCondition", nullptr, false, false},
     {"used up: used up", "CItemUsedUpCondition", With<CItemUsedUpCondition>([](T& t, CItemUsedUpCondition& c) {
          T::SetInt(t.key, "Object state", ITEMSTATE_USED_UP);
@@ -288,8 +281,10 @@ const SConditionCase kCases[] = {
          c.m_target = t.button;
      }),
      false, true},
-    {"active: not a widget", "CIsActiveCondition",
-     With<CIsActiveCondition>([](T& t, CIsActiveCondition& c) { c.m_target = reference_ptr<CHierarchyObject>(t.plain); }), false, false},
+    {"active: not a widget", "CIsActiveCondition", With<CIsActiveCondition>([](T& t, CIsActiveCondition& c) {
+         c.m_target = reference_ptr<CHierarchyObject>(t.plain);
+     }),
+     false, false},
     {"active: no target", "CIsActiveCondition", nullptr, false, false},
 };
 

@@ -133,7 +133,8 @@ TEST_F(CursorAnimationTest, TheRunEndsWhenItsHierarchyIsLeftOrTheActionIsLost) {
         std::function<void(CursorAnimationTest&)> lose;
     };
     for (const SCase& c : std::vector<SCase>{
-             {"the action is removed", [](CursorAnimationTest& f) { f.m_hierarchy->DeleteObjectById(f.action->GetId()); }},
+             {"the action is removed",
+              [](CursorAnimationTest& f) { f.m_hierarchy->DeleteObjectById(f.action->GetId()); }},
              {"the location is left", [](CursorAnimationTest& f) { f.m_hierarchy->Leave(); }},
          }) {
         SCOPED_TRACE(c.name);

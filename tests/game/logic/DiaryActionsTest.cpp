@@ -194,9 +194,11 @@ TEST_F(DiaryActionsTest, UnlockDiaryEntryUnlocksOnlyPageContentInAHierarchy) {
     m_hierarchy->DeleteObject(gone);
 
     auto unlock = MakeAction<CUnlockDiaryEntryAction>("CUnlockDiaryEntryAction");
-    const std::vector<std::pair<const char*, LORQ_GUID>> refused = {
-        {"empty", GetNullObjectId()}, {"a tab", tab->GetId()}, {"a page", page->GetId()},
-        {"detached", loose->GetId()}, {"gone", goneId}};
+    const std::vector<std::pair<const char*, LORQ_GUID>> refused = {{"empty", GetNullObjectId()},
+                                                                    {"a tab", tab->GetId()},
+                                                                    {"a page", page->GetId()},
+                                                                    {"detached", loose->GetId()},
+                                                                    {"gone", goneId}};
     for (const auto& [name, id] : refused) {
         unlock->m_target = reference_ptr<IHierarchyObject>(id);
         EXPECT_FALSE(unlock->Fire()) << name;
@@ -288,9 +290,9 @@ TEST_F(DiaryActionsTest, TabActions) {
     EXPECT_EQ(visiblePage(), 1);
 
     // A reference that names no tab.
-    const std::vector<reference_ptr<CHierarchyObject>> wrong = {
-        reference_ptr<CHierarchyObject>(), reference_ptr<CHierarchyObject>(pages[0]),
-        reference_ptr<CHierarchyObject>(diary)};
+    const std::vector<reference_ptr<CHierarchyObject>> wrong = {reference_ptr<CHierarchyObject>(),
+                                                                reference_ptr<CHierarchyObject>(pages[0]),
+                                                                reference_ptr<CHierarchyObject>(diary)};
     for (const reference_ptr<CHierarchyObject>& reference : wrong) {
         show->m_target = reference;
         switcher->m_diaryTab = reference;

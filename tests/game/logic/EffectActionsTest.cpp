@@ -178,7 +178,7 @@ TEST_F(EffectActionsTest, TargetsOfAnotherClassAnswerFalseAndChangeNothing) {
     cloth->m_target = sign;
 
     for (CActionLogic* action : std::initializer_list<CActionLogic*>{ae.get(), swap.get(), glimmer.get(), waver.get(),
-                                                                      fader.get(), impulse.get(), cloth.get()}) {
+                                                                     fader.get(), impulse.get(), cloth.get()}) {
         SCOPED_TRACE(action->GetName());
         EXPECT_FALSE(action->Fire());
     }

@@ -301,8 +301,8 @@ struct SLoopCase {
 };
 
 std::shared_ptr<CActionLogic> TriggerLoopingThroughASecondTrigger(FlowActionsTest& t,
-                                                                 const std::shared_ptr<CCustomAction>& custom,
-                                                                 const std::shared_ptr<CHierarchyObject>& onClick) {
+                                                                  const std::shared_ptr<CCustomAction>& custom,
+                                                                  const std::shared_ptr<CHierarchyObject>& onClick) {
     auto start = t.Make<CTriggerAction>("CTriggerAction", "Start", onClick);
     start->m_customAction = custom;
     auto list = t.Make("CHierarchyObject", "OnTrigger", custom);
@@ -323,7 +323,8 @@ std::shared_ptr<CActionLogic> TriggerHeldByItsCustomAction(FlowActionsTest& t,
 // A group or delay (of 0) in the custom action's list whose own list
 // triggers that custom action, then runs "Bell".
 template <class TFlow>
-std::shared_ptr<CActionLogic> FlowThatTriggersItsHolder(FlowActionsTest& t, const std::shared_ptr<CCustomAction>& custom,
+std::shared_ptr<CActionLogic> FlowThatTriggersItsHolder(FlowActionsTest& t,
+                                                        const std::shared_ptr<CCustomAction>& custom,
                                                         const std::shared_ptr<CHierarchyObject>&) {
     auto list = t.Make("CHierarchyObject", "OnTrigger", custom);
     auto flow = t.Make<TFlow>(TFlow::GetClassInfo()->GetName(), "Flow", list);
@@ -338,7 +339,8 @@ TEST_F(FlowActionsTest, ListsThatFireTheirOwnActionEndWithoutRecursion) {
         {"a trigger entered again through a second trigger", TriggerLoopingThroughASecondTrigger, true, 2},
         {"a trigger held by the custom action it triggers", TriggerHeldByItsCustomAction, false, 0},
         {"a group whose list triggers the custom action holding it", FlowThatTriggersItsHolder<CGroupAction>, true, 1},
-        {"a delay of 0 whose list triggers the custom action holding it", FlowThatTriggersItsHolder<CDelayAction>, true, 1},
+        {"a delay of 0 whose list triggers the custom action holding it", FlowThatTriggersItsHolder<CDelayAction>, true,
+         1},
     };
     int round = 0;
     for (bool probe : {false, true}) {

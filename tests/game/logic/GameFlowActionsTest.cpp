@@ -126,7 +126,7 @@ TEST_F(GameFlowActionsTest, ProgressAndDifficultyAnswersForMissingServices) {
 
     struct SRow {
         int32_t type;
-        int32_t main, ce;  // counters after one push
+        int32_t main, ce; // counters after one push
     };
     for (const SRow& row : {SRow{2, 0, 0}, SRow{0, 1, 0}, SRow{1, 1, 1}}) {
         SCOPED_TRACE(row.type);
@@ -203,9 +203,9 @@ TEST_F(GameFlowActionsTest, OnlyWebAndMailAddressesReachTheDesktopOpener) {
 
     auto action = Make<COpenURLAction>("COpenURLAction", "Open");
     EXPECT_FALSE(Counts(*action)) << "never counts in a probe";
-    for (const char* url : {"", "file:///etc/passwd", "javascript:x", "/etc/passwd", "BAD_URL", "https:",
-                            "https://example.org/a\nb", "-https://example.org", "STORE_URL", "https://example.org",
-                            "MAILTO:ann@example.org", "HTTP://example.org/end"}) {
+    for (const char* url : {"", "file:///etc/passwd", "javascript:x", "/etc/passwd", "BAD_URL",
+                            "https:", "https://example.org/a\nb", "-https://example.org", "STORE_URL",
+                            "https://example.org", "MAILTO:ann@example.org", "HTTP://example.org/end"}) {
         SCOPED_TRACE(url);
         action->m_url = url;
         EXPECT_TRUE(action->Fire()) << "always true";

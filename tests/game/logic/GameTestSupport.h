@@ -55,9 +55,7 @@ public:
     void DropActiveProfile() { m_root.Services().profileManager = std::make_shared<CProfileManager>(); }
 
     // The disk path of a file in the profile folder.
-    std::string ProfileDisk(const std::string& name) const {
-        return m_folder / ("data/Co/Game/SE/profile/" + name);
-    }
+    std::string ProfileDisk(const std::string& name) const { return m_folder / ("data/Co/Game/SE/profile/" + name); }
     // A saved-game package written with the package writer; damaged: one
     // byte in its middle flipped afterwards.
     void MakeSave(const std::string& name, bool damaged) {

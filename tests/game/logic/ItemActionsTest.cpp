@@ -124,7 +124,8 @@ TEST_F(ItemActionsTest, AddItemSendsTheRequestItsSwitchesAskAndTheItemGoesWhereI
         EXPECT_EQ(action->Fire(), c.answer) << c.name;
         const bool picked = !Journal().empty() && Journal().back() == "do OnPickedFromLocation_" + name;
         EXPECT_EQ(picked, c.where != Nowhere) << c.name;
-        EXPECT_EQ(item->GetObjectState(), c.where == Nowhere || c.where == Panel ? ITEMSTATE_IN_SCENE : ITEMSTATE_IN_SLOT)
+        EXPECT_EQ(item->GetObjectState(),
+                  c.where == Nowhere || c.where == Panel ? ITEMSTATE_IN_SCENE : ITEMSTATE_IN_SLOT)
             << c.name;
         EXPECT_EQ(item->IsFlying(), c.where == Flying) << c.name;
         if (c.where == Flying) {

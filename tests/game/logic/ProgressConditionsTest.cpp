@@ -125,31 +125,31 @@ TEST_F(ProgressConditionsTest, ObjectConditionsAnswerTheirObjectAndCheckFalseWit
     };
 
     RunCases(*this, {
-        {"finished mini-game", minigame(true), true, false},
-        {"running mini-game", minigame(false), false, true},
-        {"mini-game reference to another class", wrongClass, false, false},
-        {"no mini-game", empty("CMinigamePassedCondition"), false, false},
-        {"instance without its real count, nothing found", instance(0, -1), false, true},
-        {"instance with all items found", instance(3, 3), true, false},
-        {"instance with items left", instance(2, 3), false, true},
-        {"no instance", empty("CHOPassedCondition"), false, false},
-        {"played cut-scene", cutscene(true), true, false},
-        {"unplayed cut-scene", cutscene(false), false, true},
-        {"cut-scene that is gone", gone, false, false},
-        {"no cut-scene", empty("CCutscenePlayedCondition"), false, false},
-        {"zoom counter at 0", zoomFinished(0), true, false},
-        {"zoom counter below 0", zoomFinished(-1), false, true},
-        {"zoom counter at 1", zoomFinished(1), false, true},
-        {"no zoom to be finished", empty("CZoomFinishedCondition"), false, false},
-        {"shown zoom", zoomShown(true), true, false},
-        {"hidden zoom", zoomShown(false), false, true},
-        {"no zoom to be shown", empty("CZoomShownCondition"), false, false},
-        {"new objective, state 0 wanted", objective(0, 0), true, false},
-        {"unlocked objective, state 0 wanted", objective(1, 0), false, true},
-        {"completed objective, state 2 wanted", objective(2, 2), true, false},
-        {"no objective", empty("CObjectiveStateCondition"), false, false},
-        {"no location", empty("CIsLocationVisitedCondition"), false, false},
-    });
+                        {"finished mini-game", minigame(true), true, false},
+                        {"running mini-game", minigame(false), false, true},
+                        {"mini-game reference to another class", wrongClass, false, false},
+                        {"no mini-game", empty("CMinigamePassedCondition"), false, false},
+                        {"instance without its real count, nothing found", instance(0, -1), false, true},
+                        {"instance with all items found", instance(3, 3), true, false},
+                        {"instance with items left", instance(2, 3), false, true},
+                        {"no instance", empty("CHOPassedCondition"), false, false},
+                        {"played cut-scene", cutscene(true), true, false},
+                        {"unplayed cut-scene", cutscene(false), false, true},
+                        {"cut-scene that is gone", gone, false, false},
+                        {"no cut-scene", empty("CCutscenePlayedCondition"), false, false},
+                        {"zoom counter at 0", zoomFinished(0), true, false},
+                        {"zoom counter below 0", zoomFinished(-1), false, true},
+                        {"zoom counter at 1", zoomFinished(1), false, true},
+                        {"no zoom to be finished", empty("CZoomFinishedCondition"), false, false},
+                        {"shown zoom", zoomShown(true), true, false},
+                        {"hidden zoom", zoomShown(false), false, true},
+                        {"no zoom to be shown", empty("CZoomShownCondition"), false, false},
+                        {"new objective, state 0 wanted", objective(0, 0), true, false},
+                        {"unlocked objective, state 0 wanted", objective(1, 0), false, true},
+                        {"completed objective, state 2 wanted", objective(2, 2), true, false},
+                        {"no objective", empty("CObjectiveStateCondition"), false, false},
+                        {"no location", empty("CIsLocationVisitedCondition"), false, false},
+                    });
 }
 
 TEST_F(ProgressConditionsTest, ALocationWithoutAProjectHierarchyIsNeverVisitedNotEvenReversed) {
@@ -168,7 +168,7 @@ TEST_F(ProgressConditionsTest, ALocationWithoutAProjectHierarchyIsNeverVisitedNo
 TEST_F(ProgressConditionsTest, ProfileConditionsWithoutAManagerOrProfile) {
     auto progress = [](GameFixture& f) -> std::shared_ptr<CCondition> {
         auto c = MakeCondition<CGameProgressCondition>(f, "CGameProgressCondition");
-        c->m_compareMethod = 1;  // "0 <= 0" would hold with a profile
+        c->m_compareMethod = 1; // "0 <= 0" would hold with a profile
         return c;
     };
     auto firstRun = [](GameFixture& f) -> std::shared_ptr<CCondition> {
@@ -188,16 +188,16 @@ TEST_F(ProgressConditionsTest, ProfileConditionsWithoutAManagerOrProfile) {
 
     DropActiveProfile();
     RunCases(*this, {
-        {"progress without an active profile", progress, false, true},
-        {"first run of a manager that read nothing", firstRun, true, false},
-        {"save without an active profile", save, false, true},
-    });
+                        {"progress without an active profile", progress, false, true},
+                        {"first run of a manager that read nothing", firstRun, true, false},
+                        {"save without an active profile", save, false, true},
+                    });
     DropProfileManager();
     RunCases(*this, {
-        {"progress without a manager", progress, false, true},
-        {"first run without a manager", firstRun, true, false},
-        {"save without a manager", save, false, true},
-    });
+                        {"progress without a manager", progress, false, true},
+                        {"first run without a manager", firstRun, true, false},
+                        {"save without a manager", save, false, true},
+                    });
 }
 
 TEST_F(ProgressConditionsTest, GameProgressComparesTheCounterOfItsContentType) {
@@ -221,13 +221,13 @@ TEST_F(ProgressConditionsTest, GameProgressComparesTheCounterOfItsContentType) {
 
     struct SMethod {
         int32_t method;
-        bool below, equal, above;  // value 3 against references 4, 3, 2
+        bool below, equal, above; // value 3 against references 4, 3, 2
     };
     condition->m_contentType = 0;
-    for (const SMethod& m : {SMethod{0, true, false, false}, SMethod{1, true, true, false},
-                             SMethod{2, false, true, false}, SMethod{3, false, true, true},
-                             SMethod{4, false, false, true}, SMethod{5, false, false, false},
-                             SMethod{-1, false, false, false}}) {
+    for (const SMethod& m :
+         {SMethod{0, true, false, false}, SMethod{1, true, true, false}, SMethod{2, false, true, false},
+          SMethod{3, false, true, true}, SMethod{4, false, false, true}, SMethod{5, false, false, false},
+          SMethod{-1, false, false, false}}) {
         SCOPED_TRACE(m.method);
         condition->m_compareMethod = m.method;
         condition->m_referenceValue = 4;

@@ -60,15 +60,19 @@ struct SToolBoxActionCase {
 
 TEST_F(ToolBoxActionsTest, EachActionShowsOrHidesByTheToolBoxPlace) {
     const SToolBoxActionCase cases[] = {
-        {"gliding show from half-way takes half of Show Anim Time", "CShowToolBoxAction", false, 0.5f, 0.25f, 1,
+        {"gliding show from half-way takes half of Show Anim Time",
+         "CShowToolBoxAction",
+         false,
+         0.5f,
+         0.25f,
+         1,
          {"do Shown"}},
         {"gliding show from hidden takes all of it", "CShowToolBoxAction", false, 0, 0.5f, 1, {"do Shown"}},
         {"gliding show on a shown tool box does nothing", "CShowToolBoxAction", false, 1, 0, 1, {}},
         {"instant show on a shown tool box fires again", "CShowToolBoxAction", true, 1, 0, 1, {"do Shown"}},
         {"instant show from half-way", "CShowToolBoxAction", true, 0.5f, 0, 1, {"do Shown"}},
         {"gliding hide from shown takes Hide Anim Time", "CHideToolBoxAction", false, 1, 1.5f, 0, {"do Hidden"}},
-        {"gliding hide from a fifth takes a fifth of it", "CHideToolBoxAction", false, 0.2f, 0.3f, 0,
-         {"do Hidden"}},
+        {"gliding hide from a fifth takes a fifth of it", "CHideToolBoxAction", false, 0.2f, 0.3f, 0, {"do Hidden"}},
         {"gliding hide on a hidden tool box does nothing", "CHideToolBoxAction", false, 0, 0, 0, {}},
         {"instant hide on a hidden tool box fires anyway", "CHideToolBoxAction", true, 0, 0, 0, {"do Hidden"}},
         {"instant hide from shown", "CHideToolBoxAction", true, 1, 0, 0, {"do Hidden"}},

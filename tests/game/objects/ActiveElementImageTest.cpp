@@ -66,8 +66,8 @@ TEST_F(ActiveElementImage, AMissingStateImageIsNoMeasurementAndResizesToTheDefau
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
-        auto state = std::dynamic_pointer_cast<CActiveElementState>(m_hierarchy->CreateNamedObject(
-            std::string("States_") + c.state, "CActiveElementState", element));
+        auto state = std::dynamic_pointer_cast<CActiveElementState>(
+            m_hierarchy->CreateNamedObject(std::string("States_") + c.state, "CActiveElementState", element));
         ASSERT_TRUE(state);
         state->m_stateName = c.state;
         ASSERT_TRUE(state->FindProperty("State Image", std::string())->SetString(c.image));

@@ -230,7 +230,8 @@ TEST_F(CommentTest, OneVoicePlaysAtATime) {
     IComment::EndCurrentVoice(false);
     IComment::PlayVoice("TWO");
     IComment::EndCurrentVoice(true);
-    EXPECT_EQ(TakeJournal(), (std::vector<std::string>{"sound ONE.snd", "stop ONE.snd", "sound TWO.snd", "end TWO.snd"}));
+    EXPECT_EQ(TakeJournal(),
+              (std::vector<std::string>{"sound ONE.snd", "stop ONE.snd", "sound TWO.snd", "end TWO.snd"}));
     IComment::SetVoicesAllowed(false);
     IComment::PlayVoice("THREE");
     IComment::SetVoicesAllowed(true);
@@ -265,7 +266,7 @@ TEST_F(CommentTest, ThePupilFollowsThePointerWithinTheRadius) {
     const SCase cases[] = {
         {{500.0f, 200.0f}, {250.0f, 200.0f}},
         {{200.0f, 100.0f}, {200.0f, 150.0f}},
-        {{230.0f, 240.0f}, {230.0f, 240.0f}},  // exactly on the circle
+        {{230.0f, 240.0f}, {230.0f, 240.0f}}, // exactly on the circle
         {{210.0f, 190.0f}, {210.0f, 190.0f}},
     };
     for (const SCase& c : cases) {

@@ -46,9 +46,8 @@ protected:
             m_projectHierarchy->CreateNamedObject("Project", "TContentProject", nullptr));
         ASSERT_TRUE(m_project);
         for (int32_t type : {0, 1, 2}) {
-            auto content = std::dynamic_pointer_cast<CProject_GameContent>(
-                m_projectHierarchy->CreateNamedObject("Content" + std::to_string(type), "CProject_GameContent",
-                                                      m_project));
+            auto content = std::dynamic_pointer_cast<CProject_GameContent>(m_projectHierarchy->CreateNamedObject(
+                "Content" + std::to_string(type), "CProject_GameContent", m_project));
             ASSERT_TRUE(content);
             content->m_contentType = type;
             m_contents[type] = content;

@@ -135,12 +135,12 @@ public:
 };
 
 TEST_F(ElementsTest, ClickOrdersByCursorTypeAndClickKind) {
-    const Strings closeUp{"comments hidden", "comments hidden", "OnCloseUpList",   "sound Close_up",
-                          "OnClickWithNoItemList", "OnMouseClick", "OnMouseLeftClick", "OnClickList"};
-    const Strings use{"comments hidden",   "comments hidden", "OnUseList",  "OnClickWithNoItemList",
-                      "OnMouseClick", "OnMouseLeftClick", "OnClickList"};
-    const Strings speech{"comments hidden",   "comments hidden", "OnSpeechList",  "OnClickWithNoItemList",
-                         "OnMouseClick", "OnMouseLeftClick", "OnClickList"};
+    const Strings closeUp{"comments hidden",       "comments hidden", "OnCloseUpList",    "sound Close_up",
+                          "OnClickWithNoItemList", "OnMouseClick",    "OnMouseLeftClick", "OnClickList"};
+    const Strings use{"comments hidden", "comments hidden",  "OnUseList",  "OnClickWithNoItemList",
+                      "OnMouseClick",    "OnMouseLeftClick", "OnClickList"};
+    const Strings speech{"comments hidden", "comments hidden",  "OnSpeechList", "OnClickWithNoItemList",
+                         "OnMouseClick",    "OnMouseLeftClick", "OnClickList"};
     struct SCase {
         const char* cursorType;
         int32_t kind;
@@ -152,7 +152,8 @@ TEST_F(ElementsTest, ClickOrdersByCursorTypeAndClickKind) {
         {"Use", CLICK_LEFT, use},
         {"Speech", CLICK_LEFT, speech},
         {"Close Up", CLICK_RIGHT, {"OnMouseClick", "OnMouseRightClick"}},
-        {"Close Up", CLICK_TOUCH,
+        {"Close Up",
+         CLICK_TOUCH,
          {"comments hidden", "comments hidden", "OnCloseUpList", "sound Close_up", "OnClickWithNoItemList",
           "OnClickList"}},
     };
@@ -326,9 +327,9 @@ TEST_F(ElementsTest, CursorsAndHoverTextsWhileHovered) {
     passive->OnMouseEnter(nullptr, vec2{});
     passive->OnMouseLeave(nullptr, vec2{});
     // A ready element updates its cursor when its type changes.
-    EXPECT_EQ(Journal(), (Strings{"cursor 5 hand.png", "hover DOOR", "cursor 5 ", "hover off", "cursor 5 ",
-                                  "hover off", "cursor 5 Speech",
-                                  "hover DOOR", "cursor 4 Close Up", "hover WINDOW", "cursor 4 ", "hover off"}));
+    EXPECT_EQ(Journal(), (Strings{"cursor 5 hand.png", "hover DOOR", "cursor 5 ", "hover off", "cursor 5 ", "hover off",
+                                  "cursor 5 Speech", "hover DOOR", "cursor 4 Close Up", "hover WINDOW", "cursor 4 ",
+                                  "hover off"}));
     std::vector<std::string> fonts;
     EXPECT_TRUE(active->CollectUsedFonts("GPAction Hint", 1, fonts, std::string()));
     EXPECT_TRUE(active->CollectUsedFonts("Cursor Context", 2, fonts, std::string()));

@@ -124,7 +124,12 @@ TEST_F(GameMapTest, ReachabilityOnSmallMaps) {
         {"one way to the current", 2, {{1, 0, true}}, {{0, 1}, {1, 0}}, {}, 0, {true, false}},
         {"locked connector", 3, {{0, 1, false, true}, {0, 2}}, {{0, 1}, {0, 2}}, {}, 0, {true, false, true}},
         {"locked location", 3, {{0, 1}, {1, 2}}, {{0, 1}, {1, 2}, {2, 1}, {1, 0}}, {1}, 0, {true, false, false}},
-        {"locked location backwards", 3, {{0, 1}, {1, 2}}, {{0, 1}, {1, 2}, {2, 1}, {1, 0}}, {1}, 2,
+        {"locked location backwards",
+         3,
+         {{0, 1}, {1, 2}},
+         {{0, 1}, {1, 2}, {2, 1}, {1, 0}},
+         {1},
+         2,
          {false, false, true}},
     };
     for (const SReachCase& c : cases) {

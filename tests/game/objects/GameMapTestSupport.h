@@ -143,8 +143,8 @@ protected:
     // normal, grey and locked pictures), and the connectors.
     void Build(int count, const std::vector<SConnector>& connectors = {}, bool editor = false) {
         for (int i = 0; i < count; ++i) {
-            auto entry = Create<CProject_Location>(*m_projectScene, "Place" + std::to_string(i), "CProject_Location",
-                                                   m_project);
+            auto entry =
+                Create<CProject_Location>(*m_projectScene, "Place" + std::to_string(i), "CProject_Location", m_project);
             entry->m_fileName = "place" + std::to_string(i) + ".lorqmap";
             m_entries.push_back(entry);
         }
@@ -165,8 +165,8 @@ protected:
             m_locations.push_back(location);
         }
         for (size_t i = 0; i < connectors.size(); ++i) {
-            auto connector = Create<CGameMapConnector>(*m_mapScene, "Link" + std::to_string(i), "CGameMapConnector",
-                                                       m_map);
+            auto connector =
+                Create<CGameMapConnector>(*m_mapScene, "Link" + std::to_string(i), "CGameMapConnector", m_map);
             connector->m_start = m_locations[static_cast<size_t>(connectors[i].start)];
             connector->m_end = m_locations[static_cast<size_t>(connectors[i].end)];
             connector->m_oneWay = connectors[i].oneWay;

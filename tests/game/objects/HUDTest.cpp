@@ -283,10 +283,8 @@ TEST_F(HUDTest, TheGuidelinesButtonHandsOnlyAPopupSwitcherToTheMinigame) {
     const struct {
         const char* className;
         bool handed;
-    } rows[] = {{"CPopupSwitcher", true},
-                {"CSGPopupSwitcher", true},
-                {"CZoomSwitcher", false},
-                {"CHierarchyObject", false}};
+    } rows[] = {
+        {"CPopupSwitcher", true}, {"CSGPopupSwitcher", true}, {"CZoomSwitcher", false}, {"CHierarchyObject", false}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.className);
         auto target = Make<CHierarchyObject>(row.className, std::string("Switcher") + row.className, m_hud);

@@ -196,7 +196,7 @@ TEST_F(HighLightTest, EightVerticesAroundTheTargetFollowItInPlace) {
     EXPECT_FLOAT_EQ(highlight->GetHeight(), 768.0f);
     Step(0.01f);
     CGfxCustom2D& geometry = Geometry(highlight->GetDarkening());
-    const std::vector<vec2> positions = {{0, 0},     {1024, 0},   {260, 130}, {360, 130},
+    const std::vector<vec2> positions = {{0, 0},     {1024, 0},  {260, 130}, {360, 130},
                                          {260, 230}, {360, 230}, {0, 768},   {1024, 768}};
     const std::vector<vec2> uv = {{0.05f, 0.05f}, {0.95f, 0.05f}, {0.1f, 0.1f},   {0.9f, 0.1f},
                                   {0.1f, 0.9f},   {0.9f, 0.9f},   {0.05f, 0.95f}, {0.95f, 0.95f}};
@@ -276,7 +276,7 @@ TEST_F(HighLightTest, AClickWhileTypingCompletesTheTextAndTheNextCloses) {
 TEST_F(HighLightTest, TypingWaitsAFrameAtABackslashAndCountsCharacters) {
     struct Case {
         const char* text;
-        Strings shown;  // after each second
+        Strings shown; // after each second
     };
     const Case cases[] = {
         {"ab\\ncd", {"a", "ab", "ab", "ab\\n", "ab\\nc", "ab\\ncd"}},
@@ -601,15 +601,8 @@ TEST_F(HighLightTest, BandsAroundTheSpots) {
         {"two in one band, listed right first",
          {{{700, 384}, 100}, {{200, 384}, 100}},
          {{100, 284, 300, 484}, {600, 284, 800, 484}},
-         {{0, 0, 1024, 284},
-          {0, 284, 100, 484},
-          {300, 284, 600, 484},
-          {800, 284, 1024, 484},
-          {0, 484, 1024, 768}}},
-        {"a spot of radius 0 cuts nothing",
-         {{{512, 384}, 0}},
-         {{512, 384, 512, 384}},
-         {{0, 0, 1024, 768}}},
+         {{0, 0, 1024, 284}, {0, 284, 100, 484}, {300, 284, 600, 484}, {800, 284, 1024, 484}, {0, 484, 1024, 768}}},
+        {"a spot of radius 0 cuts nothing", {{{512, 384}, 0}}, {{512, 384, 512, 384}}, {{0, 0, 1024, 768}}},
     };
     int index = 0;
     for (const Case& c : cases) {

@@ -71,8 +71,8 @@ protected:
         m_root.Services().musicManager = m_music;
         m_previousSounds = CProject_MechanicsSounds::SetCurrent(nullptr);
         m_projectHierarchy = std::dynamic_pointer_cast<CHierarchy>(m_root.CreateHierarchy(false));
-        m_project = std::dynamic_pointer_cast<CProject>(
-            m_projectHierarchy->CreateNamedObject("Project", "CProject", nullptr));
+        m_project =
+            std::dynamic_pointer_cast<CProject>(m_projectHierarchy->CreateNamedObject("Project", "CProject", nullptr));
         ASSERT_TRUE(m_project);
         m_calm = MakeIn<CProject_MusicPlaylist>(m_projectHierarchy, "CProject_MusicPlaylist", "Calm", m_project);
         m_storm = MakeIn<CProject_MusicPlaylist>(m_projectHierarchy, "CProject_MusicPlaylist", "Storm", m_project);
@@ -183,8 +183,12 @@ TEST_F(LocationTest, ThePlaylistStartsOnlyWhenItsConditionsHoldAllOrAny) {
         bool plays;
     };
     const SCase cases[] = {
-        {true, {}, true},           {false, {}, true},           {true, {true, true}, true},
-        {true, {true, false}, false}, {false, {true, false}, true}, {false, {false, false}, false},
+        {true, {}, true},
+        {false, {}, true},
+        {true, {true, true}, true},
+        {true, {true, false}, false},
+        {false, {true, false}, true},
+        {false, {false, false}, false},
     };
     m_location->m_playlist = m_calm;
     m_location->m_replaceImmediately = true;
@@ -208,7 +212,7 @@ TEST_F(LocationTest, ThePlaylistStartsOnlyWhenItsConditionsHoldAllOrAny) {
 
 TEST_F(LocationTest, AmbientsStartAndStopWithTheLocationAndAreGoneAfterARemovingStop) {
     m_location->m_playlist = m_calm;
-    m_projectHierarchy->DeleteObject(m_calm);  // the playlist no longer resolves
+    m_projectHierarchy->DeleteObject(m_calm); // the playlist no longer resolves
     auto rain = AddAmbient("Rain", "rain.snd");
     rain->m_volume = 0.5f;
     rain->m_pitch = 1.25f;
@@ -236,8 +240,8 @@ TEST_F(LocationTest, AmbientsStartAndStopWithTheLocationAndAreGoneAfterARemoving
     EXPECT_EQ(TakeJournal(), (std::vector<std::string>{"sound wind.wav"}));
 
     m_hierarchy->Leave();
-    EXPECT_EQ(TakeJournal(), (std::vector<std::string>{"fade 1 1", "multiplier 1", "stop rain.snd",
-                                                       "stop wind.wav", "leave"}));
+    EXPECT_EQ(TakeJournal(),
+              (std::vector<std::string>{"fade 1 1", "multiplier 1", "stop rain.snd", "stop wind.wav", "leave"}));
     EXPECT_FALSE(rain->Stop());
 
     m_location->StartAmbients();

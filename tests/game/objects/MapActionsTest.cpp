@@ -193,9 +193,9 @@ TEST_F(MapActionsTest, EnableMapElementsWithoutAMapChangesNothing) {
     enable->SetMarkAsVisited(true);
     enable->m_mapObjects = m_locations[1];
     // Empty, naming another class (here a map location), or gone.
-    const std::vector<reference_ptr<CHierarchyObject>> maps = {
-        reference_ptr<CHierarchyObject>(), reference_ptr<CHierarchyObject>(plain),
-        reference_ptr<CHierarchyObject>(m_locations[0])};
+    const std::vector<reference_ptr<CHierarchyObject>> maps = {reference_ptr<CHierarchyObject>(),
+                                                               reference_ptr<CHierarchyObject>(plain),
+                                                               reference_ptr<CHierarchyObject>(m_locations[0])};
     for (const reference_ptr<CHierarchyObject>& map : maps) {
         enable->m_map = map;
         EXPECT_TRUE(enable->Fire());
@@ -218,12 +218,12 @@ protected:
     std::shared_ptr<CLocationGroupResolvedIndicator> MakeIndicator(int count,
                                                                    const std::vector<std::vector<int>>& groups) {
         Build(count);
-        auto indicator = Create<CLocationGroupResolvedIndicator>(*m_scenes[0], "Indicator",
-                                                                 "CLocationGroupResolvedIndicator");
+        auto indicator =
+            Create<CLocationGroupResolvedIndicator>(*m_scenes[0], "Indicator", "CLocationGroupResolvedIndicator");
         int made = 0;
         for (size_t g = 0; g < groups.size(); ++g) {
-            auto group = Create<CHierarchyObject>(*m_scenes[0], "Group" + std::to_string(g), "CHierarchyObject",
-                                                  indicator);
+            auto group =
+                Create<CHierarchyObject>(*m_scenes[0], "Group" + std::to_string(g), "CHierarchyObject", indicator);
             for (int index : groups[g]) {
                 const std::string name = "P" + std::to_string(made++);
                 if (index == -2) {
@@ -234,8 +234,8 @@ protected:
                 if (index >= 0)
                     pointer->m_target = m_entries[static_cast<size_t>(index)];
                 if (index == -3)
-                    pointer->m_target = Create<CProject_Location>(*m_projectScene, "Unloaded" + name,
-                                                                  "CProject_Location", m_project);
+                    pointer->m_target =
+                        Create<CProject_Location>(*m_projectScene, "Unloaded" + name, "CProject_Location", m_project);
             }
         }
         AddAction(indicator, "OnActionsFound");

@@ -80,8 +80,8 @@ public:
     }
 
     // A journal action in the owner's event list (named "<event>_<name>").
-    std::shared_ptr<TJournalAction> AddAction(const std::shared_ptr<IHierarchyObject>& owner,
-                                              const std::string& event, const std::string& name = std::string()) {
+    std::shared_ptr<TJournalAction> AddAction(const std::shared_ptr<IHierarchyObject>& owner, const std::string& event,
+                                              const std::string& name = std::string()) {
         return Make<TJournalAction>("TJournalAction", event + "_" + (name.empty() ? event : name), owner);
     }
     // Makes the action's "Conditions" one switch condition that holds or not.

@@ -57,11 +57,11 @@ public:
             ++m_checked;
             std::shared_ptr<CClassTypeInfo> base = cls->GetBaseClass();
             if (!base || base->GetName() != row.base)
-                Fail(row.name, "(base)", "bound to " + (base ? base->GetName() : std::string("nothing")) +
-                                            ", not " + row.base);
+                Fail(row.name, "(base)",
+                     "bound to " + (base ? base->GetName() : std::string("nothing")) + ", not " + row.base);
             if (cls->GetClassFlags() != row.flags)
-                Fail(row.name, "(class flags)", "registered with " + std::to_string(cls->GetClassFlags()) +
-                                                    ", not " + std::to_string(row.flags));
+                Fail(row.name, "(class flags)",
+                     "registered with " + std::to_string(cls->GetClassFlags()) + ", not " + std::to_string(row.flags));
             if (!cls->HasFactory())
                 Fail(row.name, "(factory)", "cannot be made by name");
         }

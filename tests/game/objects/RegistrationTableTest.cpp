@@ -156,9 +156,9 @@ const char* const kReferenceTargets[] = {
 // that layer knows, and the code that follows the reference tests the class
 // of what it finds.
 const std::set<std::string> kTargetsNamedThroughABase = {
-    "CCloth2D", "CCutsceneInvoker", "CDiaryObjective", "CDiaryTab", "CGameObject",
-    "CItemObject", "CLocation", "CLocationSwitcher", "CPhysicsObject2D",
-    "CStageMinigame", "CSuddenZoom", "CTutorialObject", "CWaver", "CZoomScene",
+    "CCloth2D",  "CCutsceneInvoker",  "CDiaryObjective",  "CDiaryTab",      "CGameObject", "CItemObject",
+    "CLocation", "CLocationSwitcher", "CPhysicsObject2D", "CStageMinigame", "CSuddenZoom", "CTutorialObject",
+    "CWaver",    "CZoomScene",
 };
 
 struct SListRow {
@@ -247,7 +247,10 @@ const std::vector<SMethodRow> kMethods = {
     {"CEditBox", &kVoid, {"Clear"}, 0, nullptr},
     {"CBaseLabel", &kVoid, {"Clear"}, 0, nullptr},
     {"CSlider", &kDrag, {"DoDragStart", "DoDragUpdate", "DoDragEnd", "DoDragCancel"}, 0, nullptr},
-    {"CToolBox", &kDrag, {"OnWidgetDragStart", "OnWidgetDragUpdate", "OnWidgetDragEnd", "OnWidgetDragCancel"}, 0,
+    {"CToolBox",
+     &kDrag,
+     {"OnWidgetDragStart", "OnWidgetDragUpdate", "OnWidgetDragEnd", "OnWidgetDragCancel"},
+     0,
      nullptr},
     {"CToolBox", &kVec2, {"OnWidgetClick"}, 0, nullptr},
     {"CItemBox", &kOfferItem, {"InsertItem"}, 0, nullptr},
@@ -268,21 +271,29 @@ const std::vector<SMethodRow> kMethods = {
     {"CActiveElement", &kUseObjectItem, {"UseOnObject"}, 0, nullptr},
     {"CPassiveElement", &kUseObjectItem, {"UseOnObject"}, 0, nullptr},
     {"CObjectFlightAction", &kVoid, {"Finish", "KillSelf", "Stop"}, 0, nullptr},
-    {"CAchievementContainer", &kVoid,
-     {"DebugPresentFirstAchievement", "PresentNextAchievement", "PresentNextAchievementEnd"}, 0, nullptr},
+    {"CAchievementContainer",
+     &kVoid,
+     {"DebugPresentFirstAchievement", "PresentNextAchievement", "PresentNextAchievementEnd"},
+     0,
+     nullptr},
     {"CComment", &kText, {"SetText"}, 0, nullptr},
     {"CComment", &kVoid, {"HideComment"}, 0, nullptr},
     {"CNewObjectPanel", &kVoid, {"DropToInventory", "OnEnterItemArea", "OnLeaveItemArea"}, 0, nullptr},
-    {"CHUD", &kVoid,
+    {"CHUD",
+     &kVoid,
      {"Activate", "Deactivate", "EnableSkipMinigameButton", "HideBlackbars", "HideMgButtons", "OnBlackbarsHidden",
       "PlayerPushedMgGuidelines", "PlayerPushedSkipButton", "RememberSkipMinigameTime", "ShowBlackbars"},
-     0, nullptr},
+     0,
+     nullptr},
     {"CHUD", &kBool, {"SetActive"}, 0, nullptr},
     {"CItem", &kVoid, {"OnFlightEnd", "OnFlightStart", "OnReturnedToMap"}, 0, nullptr},
     {"CItemFlight", &kVoid, {"OnZoomClosed"}, 0, nullptr},
     {"CInventory", &kVoid, {"DropSelected", "OnDropAnimEnded"}, 0, nullptr},
-    {"CInventoryBase", &kVoid,
-     {"Close", "NotifyOnMouseEnter", "NotifyOnMouseLeave", "Open", "SlideBackward", "SlideForward"}, 0, nullptr},
+    {"CInventoryBase",
+     &kVoid,
+     {"Close", "NotifyOnMouseEnter", "NotifyOnMouseLeave", "Open", "SlideBackward", "SlideForward"},
+     0,
+     nullptr},
     {"CInventoryBase", &kVoid, {"TimedOpen"}, 1, nullptr},
     {"CHighLight", &kVoid, {"OnAnyItemSelected"}, 0, nullptr},
     {"CTutorialObject", &kVoid, {"SkipTutorial", "TargetClicked", "SetTutorialAsNotCompulsory"}, 0, nullptr},
@@ -310,7 +321,8 @@ const std::vector<SEventRow> kEvents = {
     {"CWidget", ESignature::Vec2, {"OnClick"}},
     {"CWidget", ESignature::Drag, {"OnDragStart", "OnDragUpdate", "OnDragEnd", "OnDragCancel"}},
     {"CWidget", ESignature::Grab, {"OnGrabStart", "OnGrabUpdate", "OnGrabEnd", "OnGrabCancel"}},
-    {"CSliderElement", ESignature::Drag,
+    {"CSliderElement",
+     ESignature::Drag,
      {"OnSliderDragStart", "OnSliderDragUpdate", "OnSliderDragEnd", "OnSliderDragCancel"}},
     {"CToggleButton", ESignature::Bool, {"OnCheckboxToggled"}},
     {"CCheckbox", ESignature::Bool, {"OnCheckboxToggled"}},
@@ -319,10 +331,14 @@ const std::vector<SEventRow> kEvents = {
 
 std::shared_ptr<CFunctionType> TypeOf(ESignature signature) {
     switch (signature) {
-    case ESignature::Vec2: return Function<void(vec2)>::StaticFunctionType();
-    case ESignature::Drag: return Function<void(SDragGestureEventInfo*)>::StaticFunctionType();
-    case ESignature::Grab: return Function<void(SGrabGestureEventInfo*)>::StaticFunctionType();
-    case ESignature::Bool: return Function<void(bool)>::StaticFunctionType();
+    case ESignature::Vec2:
+        return Function<void(vec2)>::StaticFunctionType();
+    case ESignature::Drag:
+        return Function<void(SDragGestureEventInfo*)>::StaticFunctionType();
+    case ESignature::Grab:
+        return Function<void(SGrabGestureEventInfo*)>::StaticFunctionType();
+    case ESignature::Bool:
+        return Function<void(bool)>::StaticFunctionType();
     }
     return nullptr;
 }
@@ -358,8 +374,9 @@ public:
             if (!named.count(target) && !throughBase)
                 Fail(target, "(reference field)", "no reference field of any class names it");
             if (named.count(target) && throughBase)
-                Fail(target, "(reference field)", "now named by a field: take it off the list of targets named "
-                                                  "through a base");
+                Fail(target, "(reference field)",
+                     "now named by a field: take it off the list of targets named "
+                     "through a base");
         }
     }
 
@@ -413,8 +430,8 @@ public:
                         Fail(row.cls, name, "not found by the signature \"" + Spell(spelling, name) + "\"");
                 }
                 if (method->GetFlags() != row.flags)
-                    Fail(row.cls, name, "flags " + std::to_string(method->GetFlags()) + ", not " +
-                                            std::to_string(row.flags));
+                    Fail(row.cls, name,
+                         "flags " + std::to_string(method->GetFlags()) + ", not " + std::to_string(row.flags));
                 std::shared_ptr<CTypeInfo> result = method->GetReturnType().GetType();
                 const std::string resultName = result ? result->GetName() : std::string("(none)");
                 if (resultName != row.shape->result)
@@ -593,8 +610,7 @@ TEST_F(RegistrationTableTest, EventsHaveTheirSignatures) {
 // The audit itself: a class that lacks one listed member is named with it.
 TEST_F(RegistrationTableTest, AClassMissingAListedMemberIsNamedWithTheMember) {
     CRegistrationAudit audit({});
-    const std::vector<SMethodRow> methods = {
-        {"TRegistrationAuditProbe", &kVoid, {"Present", "Vanish"}, 0, nullptr}};
+    const std::vector<SMethodRow> methods = {{"TRegistrationAuditProbe", &kVoid, {"Present", "Vanish"}, 0, nullptr}};
     audit.CheckMethods(methods, {});
     const SListRow lists[] = {{"TRegistrationAuditProbe", "Gone Targets", "CWidget"}};
     audit.CheckLists(lists, 1);

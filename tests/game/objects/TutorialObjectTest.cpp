@@ -117,8 +117,10 @@ public:
         AddAction(widget, "OnClick", name + " clicked");
         return widget;
     }
-    static vec2 On(const std::shared_ptr<CWidget>& widget) { const vec2 at = widget->GetPosition();
-        return vec2{at.x + 20.0f, at.y + 20.0f}; }
+    static vec2 On(const std::shared_ptr<CWidget>& widget) {
+        const vec2 at = widget->GetPosition();
+        return vec2{at.x + 20.0f, at.y + 20.0f};
+    }
 
     void Frame(float step = 1.0f) { m_hierarchy->Update(step); }
     void Click(const vec2& point) {
@@ -133,11 +135,20 @@ public:
         m_input->Update(m_hierarchy);
         const int32_t sequence = Manager().BeginSequence(point, false);
         switch (record.state) {
-        case GESTURESTATE_FIRED: Manager().OnGestureEvent(sequence, record); break;
-        case GESTURESTATE_BEGAN: Manager().OnGestureBegan(sequence, record); break;
-        case GESTURESTATE_ENDED: Manager().OnGestureEnded(sequence, record); break;
-        case GESTURESTATE_CANCELLED: Manager().OnGestureCancelled(sequence, record); break;
-        default: break;
+        case GESTURESTATE_FIRED:
+            Manager().OnGestureEvent(sequence, record);
+            break;
+        case GESTURESTATE_BEGAN:
+            Manager().OnGestureBegan(sequence, record);
+            break;
+        case GESTURESTATE_ENDED:
+            Manager().OnGestureEnded(sequence, record);
+            break;
+        case GESTURESTATE_CANCELLED:
+            Manager().OnGestureCancelled(sequence, record);
+            break;
+        default:
+            break;
         }
         Manager().EndSequence(sequence);
     }
@@ -198,7 +209,7 @@ TEST_F(TutorialTest, RegistersTheClickEventsFirstAndTheTargetAliasesWithoutAGrou
         const char* group;
         bool resolves;
     };
-    const SCase cases[] = {{"Target1", "", true},  {"Target8", "", true},   {"Target9", "", false},
+    const SCase cases[] = {{"Target1", "", true},  {"Target8", "", true},        {"Target9", "", false},
                            {"Target0", "", false}, {"Target1", "Events", false}, {"Targets1", "", false}};
     for (const SCase& c : cases) {
         bool whole = false;
@@ -230,8 +241,9 @@ TEST_F(TutorialTest, StoredTargetAliasesEachAddOneTarget) {
     const std::string list = saved.substr(from + open.size(), to - from - open.size());
     const size_t bar = list.find('|');
     ASSERT_NE(bar, std::string::npos) << list;
-    saved.replace(from, to - from, "<PROPERTY NAME=\"Target1\">" + list.substr(0, bar) +
-                                       "</PROPERTY><PROPERTY NAME=\"Target2\">" + list.substr(bar + 1));
+    saved.replace(from, to - from,
+                  "<PROPERTY NAME=\"Target1\">" + list.substr(0, bar) + "</PROPERTY><PROPERTY NAME=\"Target2\">" +
+                      list.substr(bar + 1));
     auto reloaded = std::dynamic_pointer_cast<CHierarchy>(m_root.CreateHierarchy(false));
     reloaded->LoadDocumentNode(ParseXML(saved.data(), saved.size()), true);
     auto copy = std::dynamic_pointer_cast<CTutorialObject>(reloaded->GetRoot()->FindChild("Tutorial"));
@@ -560,7 +572,8 @@ TEST_F(TutorialTest, AGestureTutorialWithTargetsFiresTheirEventsForGesturesOverT
     EXPECT_TRUE(TakeJournal().empty()) << "a tap on no target";
     Tap(On(free));
     journal = TakeJournal();
-    EXPECT_EQ(std::count(journal.begin(), journal.end(), "OnGestureRecognized"), 0) << "an excluded object is no target";
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "OnGestureRecognized"), 0)
+        << "an excluded object is no target";
     const CActiveWidgetsFilter::SEntry& entry = Manager().GetFilter().GetEntries().back();
     EXPECT_EQ(entry.gestureExemptObjects, (std::vector<LORQ_GUID>{free->GetId()}));
 }

@@ -49,7 +49,8 @@ protected:
     std::shared_ptr<T> Create(const std::string& name, const std::string& cls,
                               std::shared_ptr<IHierarchyObject> parent = nullptr, CHierarchy* h = nullptr) {
         CHierarchy& owner = h ? *h : *m_h;
-        auto object = std::dynamic_pointer_cast<T>(owner.CreateNamedObject(name, cls, parent ? parent : owner.GetRoot()));
+        auto object =
+            std::dynamic_pointer_cast<T>(owner.CreateNamedObject(name, cls, parent ? parent : owner.GetRoot()));
         EXPECT_TRUE(object) << cls;
         return object;
     }

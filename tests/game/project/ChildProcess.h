@@ -23,8 +23,7 @@ namespace OrvexTest {
 // The exit code of the body run in a forked child, or minus the signal that
 // ended it. The child never returns into the test: it leaves with _exit, so
 // that nothing of the parent's state is torn down twice.
-inline int RunInChild(const std::function<int()>& body)
-{
+inline int RunInChild(const std::function<int()>& body) {
     std::fflush(stdout);
     std::fflush(stderr);
     const pid_t pid = fork();
@@ -43,8 +42,7 @@ inline int RunInChild(const std::function<int()>& body)
 // In a child: permissions apply to the rest of the run, as they do for a
 // player. A test run as root gives them up by becoming "nobody"; false when
 // that fails.
-inline bool DropRootInChild()
-{
+inline bool DropRootInChild() {
     if (geteuid() != 0)
         return true;
     return setgid(65534) == 0 && setuid(65534) == 0;
@@ -57,16 +55,14 @@ inline bool DropRootInChild()
 // root keeps its own user.
 class ScopedOtherUser {
 public:
-    ScopedOtherUser()
-    {
+    ScopedOtherUser() {
         if (geteuid() != 0)
             return;
         m_group = getegid();
         m_switched = setegid(65534) == 0 && seteuid(65534) == 0;
         m_failed = !m_switched;
     }
-    ~ScopedOtherUser()
-    {
+    ~ScopedOtherUser() {
         if (m_switched || m_failed) {
             [[maybe_unused]] const int user = seteuid(0);
             [[maybe_unused]] const int group = setegid(m_group);
@@ -90,16 +86,14 @@ private:
 // so the old limit and the signal's old handling come back at its end.
 class ScopedFileSizeLimit {
 public:
-    explicit ScopedFileSizeLimit(rlim_t bytes)
-    {
+    explicit ScopedFileSizeLimit(rlim_t bytes) {
         m_limited = getrlimit(RLIMIT_FSIZE, &m_previous) == 0;
         m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
         rlimit limit = m_previous;
         limit.rlim_cur = m_previous.rlim_max == RLIM_INFINITY ? bytes : std::min(bytes, m_previous.rlim_max);
         m_limited = m_limited && setrlimit(RLIMIT_FSIZE, &limit) == 0;
     }
-    ~ScopedFileSizeLimit()
-    {
+    ~ScopedFileSizeLimit() {
         if (m_limited)
             setrlimit(RLIMIT_FSIZE, &m_previous);
         std::signal(SIGXFSZ, m_previousHandler);
@@ -117,8 +111,7 @@ private:
 
 // Lets every user read and write the tree (and pass through the folder it
 // lies in), so that a child that gave up root still reaches it.
-inline void OpenToEveryone(const std::filesystem::path& root)
-{
+inline void OpenToEveryone(const std::filesystem::path& root) {
     namespace fs = std::filesystem;
     std::error_code ignored;
     chmod(root.c_str(), 0777);

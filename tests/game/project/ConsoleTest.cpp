@@ -29,21 +29,18 @@ namespace Orvex {
 class TConsoleProbe : public CHierarchyObject {
     ORVEX_CLASS(TConsoleProbe, CHierarchyObject)
 public:
-    void OnHierarchyDeactivated() override
-    {
+    void OnHierarchyDeactivated() override {
         CHierarchyObject::OnHierarchyDeactivated();
         Record("off");
     }
-    void OnHierarchyActivated() override
-    {
+    void OnHierarchyActivated() override {
         CHierarchyObject::OnHierarchyActivated();
         Record("on");
     }
     std::vector<std::string> log;
 
 private:
-    void Record(const std::string& what)
-    {
+    void Record(const std::string& what) {
         ILorq* root = GetEngineInterface();
         std::shared_ptr<ILocaleSystem> locale = root ? root->GetLocaleSystem() : nullptr;
         log.push_back(what + " " + (root ? root->GetCurrentLanguage() : std::string()) + " " +
@@ -58,8 +55,7 @@ namespace ConsoleTest_ {
 //   A
 //     A1, A2, A3
 //   B
-void BuildTree(CHierarchy& h)
-{
+void BuildTree(CHierarchy& h) {
     std::shared_ptr<IHierarchyObject> root = h.GetRoot();
     root->SetName("Menu");
     std::shared_ptr<IHierarchyObject> a = h.CreateNamedObject("A", "CHierarchyObject", root);
@@ -69,8 +65,7 @@ void BuildTree(CHierarchy& h)
 }
 
 // The object at a path of child names below the root ("A/A2").
-std::shared_ptr<IHierarchyObject> At(CHierarchy& h, const std::string& path)
-{
+std::shared_ptr<IHierarchyObject> At(CHierarchy& h, const std::string& path) {
     std::shared_ptr<IHierarchyObject> object = h.GetRoot();
     std::string rest = path;
     while (object && !rest.empty()) {
@@ -83,21 +78,18 @@ std::shared_ptr<IHierarchyObject> At(CHierarchy& h, const std::string& path)
 
 class ConsoleTest : public ProjectTestSupport::ProjectFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ProjectFixture::SetUp();
         CConsole::ReleaseInstance();
         console = CConsole::GetInstance();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         console.reset();
         CConsole::ReleaseInstance();
         ProjectFixture::TearDown();
     }
 
-    std::shared_ptr<CHierarchy> Tree()
-    {
+    std::shared_ptr<CHierarchy> Tree() {
         std::shared_ptr<CHierarchy> h = Make();
         BuildTree(*h);
         return h;
@@ -106,8 +98,7 @@ protected:
     std::shared_ptr<CConsole> console;
 };
 
-TEST_F(ConsoleTest, ThePromptShowsTheFullPathOfWhereTheConsoleStands)
-{
+TEST_F(ConsoleTest, ThePromptShowsTheFullPathOfWhereTheConsoleStands) {
     EXPECT_FALSE(console->IsVisible());
     EXPECT_EQ(console->GetCurrentPath(), "");
     EXPECT_EQ(console->GetPrompt(), " > ");
@@ -144,12 +135,11 @@ TEST_F(ConsoleTest, ThePromptShowsTheFullPathOfWhereTheConsoleStands)
     EXPECT_EQ(console->GetCurrentPath(), "Menu");
 }
 
-TEST_F(ConsoleTest, CommandLinesSplitIntoWordsAndRunByTheirShape)
-{
+TEST_F(ConsoleTest, CommandLinesSplitIntoWordsAndRunByTheirShape) {
     struct SCase {
         const char* line;
-        const char* from;      // where the console stands first ("" the root)
-        const char* to;        // and afterwards
+        const char* from; // where the console stands first ("" the root)
+        const char* to;   // and afterwards
         std::vector<std::string> printed;
         bool clears = false;
     };
@@ -220,8 +210,7 @@ TEST_F(ConsoleTest, CommandLinesSplitIntoWordsAndRunByTheirShape)
     EXPECT_EQ(console->GetLines().front().text, "line 1");
 }
 
-TEST_F(ConsoleTest, PrintDumpsTheGlobalsAndEveryReflectedProperty)
-{
+TEST_F(ConsoleTest, PrintDumpsTheGlobalsAndEveryReflectedProperty) {
     std::shared_ptr<CHierarchy> h = Tree();
     std::shared_ptr<IHierarchyObject> panel = h->CreateNamedObject("W", "CPanel", At(*h, "B"));
     ASSERT_NE(panel, nullptr);
@@ -238,14 +227,9 @@ TEST_F(ConsoleTest, PrintDumpsTheGlobalsAndEveryReflectedProperty)
     std::string y;
     ValueTraits<float>::ToText(widget->GetWorldPosition().x, x);
     ValueTraits<float>::ToText(widget->GetWorldPosition().y, y);
-    const std::vector<std::string> head = {"print",
-                                           "Object Menu.B.W [CPanel] properties:",
-                                           "Globals:",
-                                           "  Visible: 1",
-                                           "  Enabled: 1",
-                                           "  No input: 1",
-                                           "  Absolute position: " + x + ", " + y,
-                                           "Locals:"};
+    const std::vector<std::string> head = {
+        "print",         "Object Menu.B.W [CPanel] properties:", "Globals:", "  Visible: 1", "  Enabled: 1",
+        "  No input: 1", "  Absolute position: " + x + ", " + y, "Locals:"};
     ASSERT_GT(printed.size(), head.size());
     EXPECT_EQ(std::vector<std::string>(printed.begin(), printed.begin() + static_cast<long>(head.size())), head);
     auto object = std::dynamic_pointer_cast<CRttiClass>(panel);
@@ -265,8 +249,7 @@ TEST_F(ConsoleTest, PrintDumpsTheGlobalsAndEveryReflectedProperty)
     EXPECT_EQ(console->GetLines()[4].text, "Locals:");
 }
 
-TEST_F(ConsoleTest, CountingAddsEveryDescendant)
-{
+TEST_F(ConsoleTest, CountingAddsEveryDescendant) {
     std::shared_ptr<CHierarchy> h = Tree();
     int32_t counter = 0;
     CConsole::CountDescendants(h->GetRoot(), counter);
@@ -294,8 +277,7 @@ TEST_F(ConsoleTest, CountingAddsEveryDescendant)
     EXPECT_EQ(console->GetHistoryPosition(), 2);
 }
 
-TEST_F(ConsoleTest, TheLanguageSwitchReloadsTextsBeforeTheGraphicsComeBack)
-{
+TEST_F(ConsoleTest, TheLanguageSwitchReloadsTextsBeforeTheGraphicsComeBack) {
     auto dictionary = [](const char* text) {
         return std::string(R"(<?xml version="1.0"?>
 <Workbook xmlns="urn:schemas-microsoft-com:office:spreadsheet" xmlns:ss="urn:schemas-microsoft-com:office:spreadsheet">
@@ -352,8 +334,7 @@ TEST_F(ConsoleTest, TheLanguageSwitchReloadsTextsBeforeTheGraphicsComeBack)
     m_root.Services().localeSystem.reset();
 }
 
-TEST_F(ConsoleTest, ThereIsOneConsoleUntilItIsReleased)
-{
+TEST_F(ConsoleTest, ThereIsOneConsoleUntilItIsReleased) {
     EXPECT_EQ(CConsole::GetInstance(), console);
     std::weak_ptr<CConsole> weak = console;
     console.reset();
@@ -376,15 +357,15 @@ TEST_F(ConsoleTest, ThereIsOneConsoleUntilItIsReleased)
 class ConsoleDisplayTest : public ::testing::Test {
 protected:
     virtual int LineHeight() const { return 10; }
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(CompleteTypeRegistration());
         const std::string font = LabelTest::DemoFontFile();
         ASSERT_FALSE(font.empty());
         files.Write("DejaVuSans.ttf", font);
         files.Write("lorq.lorqfont", R"(<fontscript>
   <font name="Default" source="DejaVuSans.ttf" size="8" gensize="8" dynamic="1"
-        lineheight=")" + std::to_string(LineHeight()) + R"(" ascender="8" descender="-2"/>
+        lineheight=")" + std::to_string(LineHeight()) +
+                                         R"(" ascender="8" descender="-2"/>
 </fontscript>
 )");
         files.Mount();
@@ -398,8 +379,7 @@ protected:
         CConsole::ReleaseInstance();
         console = CConsole::GetInstance();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         console.reset();
         CConsole::ReleaseInstance();
         for (auto& hierarchy : made)
@@ -412,31 +392,27 @@ protected:
         SetEngineRoot(previous);
     }
 
-    std::shared_ptr<CHierarchy> Tree()
-    {
+    std::shared_ptr<CHierarchy> Tree() {
         auto h = std::dynamic_pointer_cast<CHierarchy>(root->CreateHierarchy(false));
         made.push_back(h);
         BuildTree(*h);
         return h;
     }
-    static std::string TextOf(const std::shared_ptr<IGfxObject2D>& item)
-    {
+    static std::string TextOf(const std::shared_ptr<IGfxObject2D>& item) {
         auto text = std::dynamic_pointer_cast<IGfxText2D>(item);
         return text ? text->GetText() : std::string("<none>");
     }
     std::string PromptText() const { return TextOf(console->GetPromptItem()); }
     // The texts of the display lines, top to bottom, from the first one
     // that is not blank.
-    std::vector<std::string> ShownLines() const
-    {
+    std::vector<std::string> ShownLines() const {
         std::vector<std::string> shown;
         for (const auto& line : console->GetDisplayLines())
             if (!shown.empty() || !TextOf(line).empty())
                 shown.push_back(TextOf(line));
         return shown;
     }
-    std::vector<std::shared_ptr<IGfxObject2D>> Items() const
-    {
+    std::vector<std::shared_ptr<IGfxObject2D>> Items() const {
         std::vector<std::shared_ptr<IGfxObject2D>> items{console->GetBackground(), console->GetSeparator(),
                                                          console->GetPromptItem()};
         items.insert(items.end(), console->GetDisplayLines().begin(), console->GetDisplayLines().end());
@@ -451,8 +427,7 @@ protected:
     std::vector<std::shared_ptr<CHierarchy>> made;
 };
 
-TEST_F(ConsoleDisplayTest, TheDisplayIsBuiltOnceInTheOverlaySceneAndHidden)
-{
+TEST_F(ConsoleDisplayTest, TheDisplayIsBuiltOnceInTheOverlaySceneAndHidden) {
     auto scene = std::dynamic_pointer_cast<CGfxScene>(renderer->GetOverlayScene());
     ASSERT_NE(scene, nullptr);
     const size_t before = scene->GetObjectCount();
@@ -519,8 +494,7 @@ TEST_F(ConsoleDisplayTest, TheDisplayIsBuiltOnceInTheOverlaySceneAndHidden)
         EXPECT_FALSE(item->GetVisible());
 }
 
-TEST_F(ConsoleDisplayTest, AReleasedConsoleTakesItsDisplayOutOfTheOverlayScene)
-{
+TEST_F(ConsoleDisplayTest, AReleasedConsoleTakesItsDisplayOutOfTheOverlayScene) {
     auto scene = std::dynamic_pointer_cast<CGfxScene>(renderer->GetOverlayScene());
     ASSERT_NE(scene, nullptr);
     const size_t before = scene->GetObjectCount();
@@ -551,8 +525,7 @@ TEST_F(ConsoleDisplayTest, AReleasedConsoleTakesItsDisplayOutOfTheOverlayScene)
     EXPECT_EQ(scene->GetObjectCount(), before + 39);
 }
 
-TEST_F(ConsoleDisplayTest, TheNewestLinesSitAboveThePrompt)
-{
+TEST_F(ConsoleDisplayTest, TheNewestLinesSitAboveThePrompt) {
     ASSERT_TRUE(console->CreateOverlay(renderer));
     std::shared_ptr<CHierarchy> h = Tree();
     console->SetHierarchy(h);
@@ -606,8 +579,7 @@ TEST_F(ConsoleDisplayTest, TheNewestLinesSitAboveThePrompt)
     EXPECT_EQ(PromptText(), "Menu > ab");
 }
 
-TEST_F(ConsoleDisplayTest, ALostCurrentObjectFallsBackToTheRootWhileTheConsoleIsOpen)
-{
+TEST_F(ConsoleDisplayTest, ALostCurrentObjectFallsBackToTheRootWhileTheConsoleIsOpen) {
     ASSERT_TRUE(console->CreateOverlay(renderer));
     std::shared_ptr<CHierarchy> h = Tree();
     console->SetHierarchy(h);
@@ -661,8 +633,7 @@ protected:
     int LineHeight() const override { return 25; }
 };
 
-TEST_F(ConsoleTallFontTest, TheNewestRowsStayAboveThePromptWhateverTheLineHeight)
-{
+TEST_F(ConsoleTallFontTest, TheNewestRowsStayAboveThePromptWhateverTheLineHeight) {
     ASSERT_TRUE(console->CreateOverlay(renderer));
     std::shared_ptr<CHierarchy> h = Tree();
     console->SetHierarchy(h);

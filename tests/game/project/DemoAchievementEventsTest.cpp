@@ -21,8 +21,7 @@ using namespace DemoWalk;
 
 class DemoAchievementEventsTest : public DemoSwitchingTest {};
 
-TEST_F(DemoAchievementEventsTest, PickingUpAskingForAHintAndSwitchingLocationsReachAnAchievementInOrder)
-{
+TEST_F(DemoAchievementEventsTest, PickingUpAskingForAHintAndSwitchingLocationsReachAnAchievementInOrder) {
     std::shared_ptr<CHierarchy> achievements = EnterTheHarbourForAchievements();
     ASSERT_NE(achievements, nullptr);
     CProject& project = *m_project;
@@ -93,8 +92,7 @@ TEST_F(DemoAchievementEventsTest, PickingUpAskingForAHintAndSwitchingLocationsRe
 // achievements until the player goes in. There it starts, and finding its
 // three things completes a hidden-object achievement put beside the demo's
 // own, since the round's start and finish arrive at one context depth.
-TEST_F(DemoAchievementEventsTest, TheShedsRoundStartsOnlyWhenThePlayerGoesInAndItsFinishCompletesTheAchievement)
-{
+TEST_F(DemoAchievementEventsTest, TheShedsRoundStartsOnlyWhenThePlayerGoesInAndItsFinishCompletesTheAchievement) {
     std::shared_ptr<CHierarchy> achievements = EnterTheHarbourForAchievements();
     ASSERT_NE(achievements, nullptr);
     CProject& project = *m_project;

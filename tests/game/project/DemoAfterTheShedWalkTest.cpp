@@ -31,8 +31,7 @@ protected:
 
     // From the menu into the Harbour, the key through the bar onto the door,
     // into the shed and its three things found; back in the Harbour.
-    void WalkThroughTheShed()
-    {
+    void WalkThroughTheShed() {
         ASSERT_TRUE(StartDemo());
         TakeStep({"Play", "Loading", "Harbour", true});
         SItemRoad road;
@@ -66,24 +65,21 @@ protected:
         ASSERT_EQ(CurrentName(project), "Harbour");
     }
     // The HUD's comment panel and its text.
-    std::shared_ptr<CComment> Comment()
-    {
+    std::shared_ptr<CComment> Comment() {
         std::shared_ptr<IHierarchyObject> hud = m_project->GetHUDScene();
         return hud ? SceneCast<CComment>(hud->FindChild("Comment")) : nullptr;
     }
     // Whether the player reads the remark: the panel's text is drawn and not
     // wholly transparent (the panel's own colour reaches it only where the
     // panel forces its colour on its children).
-    bool RemarkOnScreen()
-    {
+    bool RemarkOnScreen() {
         std::shared_ptr<CComment> comment = Comment();
         std::shared_ptr<CLabel> text = comment ? comment->m_textLabel.lock() : nullptr;
         return text && text->IsVisibleInHierarchy() && text->GetWorldColor().a > 0.0f;
     }
     // Frames (at most the seconds) until the remark has left the screen;
     // whether it has.
-    bool RemarkGoneWithin(float seconds)
-    {
+    bool RemarkGoneWithin(float seconds) {
         for (int frame = 0; frame < static_cast<int>(seconds * 60) && RemarkOnScreen(); ++frame)
             Frames(1);
         return !RemarkOnScreen();
@@ -93,8 +89,7 @@ protected:
 // The round's remark is made as the player leaves the shed; a remark
 // belongs to the location it was made in, so it is not carried into the
 // Harbour, nor anywhere after, nor by a saved game.
-TEST_F(DemoAfterTheShedTest, TheRoundsRemarkStaysInTheShed)
-{
+TEST_F(DemoAfterTheShedTest, TheRoundsRemarkStaysInTheShed) {
     WalkThroughTheShed();
     if (HasFatalFailure())
         return;
@@ -120,8 +115,7 @@ TEST_F(DemoAfterTheShedTest, TheRoundsRemarkStaysInTheShed)
 // next location, and no save brings a remark back: neither the save on the
 // way to the menu nor one written while a remark reads (as when the game
 // ends), after a new start.
-TEST_F(DemoAfterTheShedTest, ARemarkFadesInItsLocationLeavesWithItAndNeverComesBackFromASave)
-{
+TEST_F(DemoAfterTheShedTest, ARemarkFadesInItsLocationLeavesWithItAndNeverComesBackFromASave) {
     ASSERT_TRUE(StartDemo());
     TakeStep({"Play", "Loading", "Harbour", true});
     {
@@ -176,8 +170,7 @@ TEST_F(DemoAfterTheShedTest, ARemarkFadesInItsLocationLeavesWithItAndNeverComesB
 // the hint points at it, and once the crate is open what is left lies in the
 // Lighthouse, so the next hint points at the way there. Each hint puts a
 // glow on its target and turns the compass to it.
-TEST_F(DemoAfterTheShedTest, TheHintsInTheHarbourAfterTheShedPointAtTheCrateThenTheWayToTheLighthouse)
-{
+TEST_F(DemoAfterTheShedTest, TheHintsInTheHarbourAfterTheShedPointAtTheCrateThenTheWayToTheLighthouse) {
     WalkThroughTheShed();
     if (HasFatalFailure())
         return;
@@ -230,8 +223,7 @@ TEST_F(DemoAfterTheShedTest, TheHintsInTheHarbourAfterTheShedPointAtTheCrateThen
 // opened look with its chart shows in its place, the chart's page joins
 // the journal and the lighthouse's puzzles are the next task. Saved
 // through the menu and resumed, all of it is kept and no task is doubled.
-TEST_F(DemoAfterTheShedTest, TheObjectivesFollowTheRoadThroughTheShedToTheCrateAndOn)
-{
+TEST_F(DemoAfterTheShedTest, TheObjectivesFollowTheRoadThroughTheShedToTheCrateAndOn) {
     UseTheGameTexts();
     WalkThroughTheShed();
     if (HasFatalFailure())

@@ -20,8 +20,7 @@ protected:
     // Through the boards room's switcher into the mini-game; its "Scene.Game"
     // of the class.
     template <class TGame>
-    std::shared_ptr<TGame> EnterTheBoardsGame(const char* switcher, const char* hierarchy)
-    {
+    std::shared_ptr<TGame> EnterTheBoardsGame(const char* switcher, const char* hierarchy) {
         if (!EnterTheLighthouse())
             return nullptr;
         TakeStep({"Door", nullptr, "PuzzleRoom", true});
@@ -35,8 +34,7 @@ protected:
     }
     // Frames (at most four seconds) until the way back has led to the boards
     // room; whether it did.
-    bool BackInTheBoardsRoom()
-    {
+    bool BackInTheBoardsRoom() {
         for (int frame = 0; frame < 240 && CurrentName(*m_project) != "BoardsRoom"; ++frame)
             m_project->Update(1.0 / 60);
         return CurrentName(*m_project) == "BoardsRoom";
@@ -44,8 +42,7 @@ protected:
     // Two frames, then the running game's board, built, with its blocks
     // (the count given); whether all held.
     template <class TGame, class TBoard>
-    bool TheBoard(const std::shared_ptr<TGame>& game, std::shared_ptr<TBoard>& board, size_t blocks)
-    {
+    bool TheBoard(const std::shared_ptr<TGame>& game, std::shared_ptr<TBoard>& board, size_t blocks) {
         if (!game)
             return false;
         EXPECT_TRUE(game->IsActive());
@@ -58,8 +55,7 @@ protected:
     // The game saved and resumed half-way when the case asks for it, and
     // its board as TheBoard takes it.
     template <class TGame, class TBoard>
-    bool HalfWayBoard(std::shared_ptr<TGame>& game, std::shared_ptr<TBoard>& board, size_t blocks)
-    {
+    bool HalfWayBoard(std::shared_ptr<TGame>& game, std::shared_ptr<TBoard>& board, size_t blocks) {
         if (!m_saveHalfWay)
             return true;
         game = HalfWay(game);
@@ -71,34 +67,21 @@ protected:
     std::shared_ptr<CNewInput> m_input;
 };
 
-TEST_F(DemoSwitchingBoardsTest, TheSokobanCratesArePushedHomeByClicksAndTheFinishLeadsBack)
-{
-    PushTheCratesHome();
-}
+TEST_F(DemoSwitchingBoardsTest, TheSokobanCratesArePushedHomeByClicksAndTheFinishLeadsBack) { PushTheCratesHome(); }
 
-TEST_F(DemoSwitchingBoardsTest, TheSliderBlocksAreDraggedHomeAndTheFinishLeadsBack)
-{
-    DragTheBlocksHome();
-}
+TEST_F(DemoSwitchingBoardsTest, TheSliderBlocksAreDraggedHomeAndTheFinishLeadsBack) { DragTheBlocksHome(); }
 
 // The same with the game saved through the menu after the first moves and
 // resumed: the rest of the moves finish it.
 using DemoBoardsHalfWayTest = THalfWaySaved<DemoSwitchingBoardsTest>;
 
-TEST_P(DemoBoardsHalfWayTest, TheSokobanSavedAfterTheFirstPushIsResumedAndFinished)
-{
-    PushTheCratesHome();
-}
+TEST_P(DemoBoardsHalfWayTest, TheSokobanSavedAfterTheFirstPushIsResumedAndFinished) { PushTheCratesHome(); }
 
-TEST_P(DemoBoardsHalfWayTest, TheSliderSavedAfterTheFirstDragIsResumedAndFinished)
-{
-    DragTheBlocksHome();
-}
+TEST_P(DemoBoardsHalfWayTest, TheSliderSavedAfterTheFirstDragIsResumedAndFinished) { DragTheBlocksHome(); }
 
 ORVEX_HALF_WAY_IN_BOTH_FORMS(DemoBoardsHalfWayTest);
 
-void DemoSwitchingBoardsTest::PushTheCratesHome()
-{
+void DemoSwitchingBoardsTest::PushTheCratesHome() {
     auto game = EnterTheBoardsGame<CSokobanMinigame>("SokobanPuzzle", "Sokoban");
     std::shared_ptr<CSokobanBoard> board;
     ASSERT_TRUE(TheBoard(game, board, 2));
@@ -123,8 +106,7 @@ void DemoSwitchingBoardsTest::PushTheCratesHome()
     EXPECT_TRUE(BackInTheBoardsRoom());
 }
 
-void DemoSwitchingBoardsTest::DragTheBlocksHome()
-{
+void DemoSwitchingBoardsTest::DragTheBlocksHome() {
     auto game = EnterTheBoardsGame<CSliderMinigame>("SliderPuzzle", "Slider");
     std::shared_ptr<CSliderBoard> board;
     ASSERT_TRUE(TheBoard(game, board, 3));

@@ -19,8 +19,7 @@ class DemoSwitchingClawTest : public DemoSwitchingTest {
 protected:
     // From the menu through the Lighthouse, the puzzle room, the hall and
     // the games room into the machine; its game, or null off that way.
-    std::shared_ptr<CAutomatMinigame> EnterTheClaw()
-    {
+    std::shared_ptr<CAutomatMinigame> EnterTheClaw() {
         if (!EnterTheLighthouse())
             return nullptr;
         const SStep route[] = {{"Door", nullptr, "PuzzleRoom", true},
@@ -35,8 +34,7 @@ protected:
     }
     // Clicks the button and lets the claw finish whatever it started (at
     // most eight seconds).
-    void Press(const char* button, CAutomatMinigame& game)
-    {
+    void Press(const char* button, CAutomatMinigame& game) {
         auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
         ASSERT_NE(input, nullptr);
         auto widget = SceneCast<CWidget>(m_project->GetCurrentHierarchy()->FindObject(std::string("Scene.") + button));
@@ -49,24 +47,17 @@ protected:
     void BringThePlushToTheChute();
 };
 
-TEST_F(DemoSwitchingClawTest, TheClawReleasedOverThePlushGrabsItAndOverTheChuteDropsIt)
-{
-    BringThePlushToTheChute();
-}
+TEST_F(DemoSwitchingClawTest, TheClawReleasedOverThePlushGrabsItAndOverTheChuteDropsIt) { BringThePlushToTheChute(); }
 
 // The same with the game saved through the menu with the plush in the jaws
 // and resumed.
 using DemoClawHalfWayTest = THalfWaySaved<DemoSwitchingClawTest>;
 
-TEST_P(DemoClawHalfWayTest, ThePlushSavedInTheJawsIsResumedAndBroughtToTheChute)
-{
-    BringThePlushToTheChute();
-}
+TEST_P(DemoClawHalfWayTest, ThePlushSavedInTheJawsIsResumedAndBroughtToTheChute) { BringThePlushToTheChute(); }
 
 ORVEX_HALF_WAY_IN_BOTH_FORMS(DemoClawHalfWayTest);
 
-void DemoSwitchingClawTest::BringThePlushToTheChute()
-{
+void DemoSwitchingClawTest::BringThePlushToTheChute() {
     std::shared_ptr<CAutomatMinigame> game = EnterTheClaw();
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(game->IsActive());
@@ -158,8 +149,7 @@ void DemoSwitchingClawTest::BringThePlushToTheChute()
 // and after one; the plush lies under the target cell's point, rides
 // centred under the jaws once grabbed, and the chute lies under the drop
 // cell's point.
-TEST_F(DemoSwitchingClawTest, TheJawsHangOnTheClawsPointOnEveryRowFromTheStart)
-{
+TEST_F(DemoSwitchingClawTest, TheJawsHangOnTheClawsPointOnEveryRowFromTheStart) {
     std::shared_ptr<CAutomatMinigame> game = EnterTheClaw();
     ASSERT_NE(game, nullptr);
     std::shared_ptr<CHierarchy> machine = m_project->GetCurrentHierarchy();
@@ -209,8 +199,7 @@ TEST_F(DemoSwitchingClawTest, TheJawsHangOnTheClawsPointOnEveryRowFromTheStart)
 // the grid of the claw's places is drawn on the floor through every grid
 // point, and neither the claw on any place nor a control lies under the
 // help line.
-TEST_F(DemoSwitchingClawTest, TheGridIsDrawnAndTheHelpLineCoversNoPlaceOrControl)
-{
+TEST_F(DemoSwitchingClawTest, TheGridIsDrawnAndTheHelpLineCoversNoPlaceOrControl) {
     std::shared_ptr<CAutomatMinigame> game = EnterTheClaw();
     ASSERT_NE(game, nullptr);
     auto help = SceneCast<CWidget>(m_project->GetHUDScene()->FindChild("MgHelp"));
@@ -237,8 +226,8 @@ TEST_F(DemoSwitchingClawTest, TheGridIsDrawnAndTheHelpLineCoversNoPlaceOrControl
             EXPECT_GT(at.y, gridCorner.y);
             EXPECT_LT(at.y, gridCorner.y + grid->GetHeight());
             // The claw hangs centred on its place, at most at its full size.
-            EXPECT_FALSE(underHelp(at.x - claw->GetWidth() / 2, at.y - claw->GetHeight() / 2,
-                                   at.x + claw->GetWidth() / 2));
+            EXPECT_FALSE(
+                underHelp(at.x - claw->GetWidth() / 2, at.y - claw->GetHeight() / 2, at.x + claw->GetWidth() / 2));
         }
     for (const char* control : {"Up", "Left", "Right", "Down", "Release", "Stick", "Prize", "Chute"}) {
         auto widget = CurrentWidget((std::string("Scene.") + control).c_str());

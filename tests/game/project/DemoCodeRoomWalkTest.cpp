@@ -28,8 +28,7 @@ protected:
     // the lock room into the code room and on through the switcher; the
     // mini-game "Scene.Game" of the class, none when a step failed.
     template <class TGame>
-    std::shared_ptr<TGame> EnterTheCodeRoomGame(const char* switcher, const char* hierarchy)
-    {
+    std::shared_ptr<TGame> EnterTheCodeRoomGame(const char* switcher, const char* hierarchy) {
         if (!EnterTheLighthouse())
             return nullptr;
         TakeStep({"Door", nullptr, "PuzzleRoom", true});
@@ -41,12 +40,10 @@ protected:
             return nullptr;
         return SceneCast<TGame>(m_project->GetCurrentHierarchy()->FindObject("Scene.Game"));
     }
-    std::shared_ptr<CWidget> SceneWidget(const std::string& path) const
-    {
+    std::shared_ptr<CWidget> SceneWidget(const std::string& path) const {
         return SceneCast<CWidget>(m_project->GetCurrentHierarchy()->FindObject("Scene." + path));
     }
-    bool BackIn(const char* room)
-    {
+    bool BackIn(const char* room) {
         for (int frame = 0; frame < 240 && CurrentName(*m_project) != room; ++frame)
             m_project->Update(1.0 / 60);
         return CurrentName(*m_project) == room;
@@ -57,43 +54,24 @@ protected:
     void StopTheDial();
 };
 
-TEST_F(DemoSwitchingCodeRoomTest, TheMemoryGatesGemsAreReleasedAndCarriedHome)
-{
-    CarryTheGemsHome();
-}
+TEST_F(DemoSwitchingCodeRoomTest, TheMemoryGatesGemsAreReleasedAndCarriedHome) { CarryTheGemsHome(); }
 
-TEST_F(DemoSwitchingCodeRoomTest, TheVendingMachinesShelvesAreSlidToTheCode)
-{
-    SlideTheShelves();
-}
+TEST_F(DemoSwitchingCodeRoomTest, TheVendingMachinesShelvesAreSlidToTheCode) { SlideTheShelves(); }
 
-TEST_F(DemoSwitchingCodeRoomTest, TheMetersSlidersStopTheDialOnBothNumbers)
-{
-    StopTheDial();
-}
+TEST_F(DemoSwitchingCodeRoomTest, TheMetersSlidersStopTheDialOnBothNumbers) { StopTheDial(); }
 
 // The same with the game saved through the menu part-way and resumed.
 using DemoCodeRoomHalfWayTest = THalfWaySaved<DemoSwitchingCodeRoomTest>;
 
-TEST_P(DemoCodeRoomHalfWayTest, TheGatesGemsSavedAfterTheFirstIsHomeAreResumedAndCarriedHome)
-{
-    CarryTheGemsHome();
-}
+TEST_P(DemoCodeRoomHalfWayTest, TheGatesGemsSavedAfterTheFirstIsHomeAreResumedAndCarriedHome) { CarryTheGemsHome(); }
 
-TEST_P(DemoCodeRoomHalfWayTest, TheShelvesSavedAfterTheFirstSlideAreResumedAndSlidToTheCode)
-{
-    SlideTheShelves();
-}
+TEST_P(DemoCodeRoomHalfWayTest, TheShelvesSavedAfterTheFirstSlideAreResumedAndSlidToTheCode) { SlideTheShelves(); }
 
-TEST_P(DemoCodeRoomHalfWayTest, TheMeterSavedAfterTwoSlidesIsResumedAndStopsOnBothNumbers)
-{
-    StopTheDial();
-}
+TEST_P(DemoCodeRoomHalfWayTest, TheMeterSavedAfterTwoSlidesIsResumedAndStopsOnBothNumbers) { StopTheDial(); }
 
 ORVEX_HALF_WAY_IN_BOTH_FORMS(DemoCodeRoomHalfWayTest);
 
-void DemoSwitchingCodeRoomTest::CarryTheGemsHome()
-{
+void DemoSwitchingCodeRoomTest::CarryTheGemsHome() {
     auto game = EnterTheCodeRoomGame<CMemoGateMinigame>("MemoryGatePuzzle", "MemoryGate");
     ASSERT_NE(game, nullptr);
     CProject& project = *m_project;
@@ -197,8 +175,7 @@ void DemoSwitchingCodeRoomTest::CarryTheGemsHome()
     EXPECT_TRUE(BackIn("CodeRoom"));
 }
 
-void DemoSwitchingCodeRoomTest::SlideTheShelves()
-{
+void DemoSwitchingCodeRoomTest::SlideTheShelves() {
     auto game = EnterTheCodeRoomGame<CVendingMachineMinigame>("VendingPuzzle", "Vending");
     ASSERT_NE(game, nullptr);
     CProject& project = *m_project;
@@ -228,8 +205,7 @@ void DemoSwitchingCodeRoomTest::SlideTheShelves()
     EXPECT_TRUE(BackIn("CodeRoom"));
 }
 
-void DemoSwitchingCodeRoomTest::StopTheDial()
-{
+void DemoSwitchingCodeRoomTest::StopTheDial() {
     auto game = EnterTheCodeRoomGame<CMeterMinigame>("MeterPuzzle", "Meter");
     ASSERT_NE(game, nullptr);
     CProject& project = *m_project;

@@ -22,15 +22,13 @@ namespace DemoCursorWalkTest_ {
 
 using namespace DemoWalk;
 
-int64_t CursorWalkProc(Shim::ShimWindow* window, uint32_t message, uint64_t wParam, int64_t lParam)
-{
+int64_t CursorWalkProc(Shim::ShimWindow* window, uint32_t message, uint64_t wParam, int64_t lParam) {
     return Shim::DefWindowProc(window, message, wParam, lParam);
 }
 
 class DemoCursorWalkTest : public DemoSwitchingTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DemoSwitchingTest::SetUp();
         if (HasFatalFailure())
             return;
@@ -47,8 +45,7 @@ protected:
             [window](bool) -> std::shared_ptr<ICursorImpl> { return std::make_shared<WindowsCursorImpl>(window); });
         m_root.Services().cursor = m_cursor;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         DemoSwitchingTest::TearDown();
         m_root.Services().cursor.reset();
         m_cursor.reset();
@@ -58,24 +55,21 @@ protected:
         Shim::ShutdownWindowing();
     }
     // The pointer moved to the point, and frames for the hover to follow.
-    void PointAt(const vec2& at)
-    {
+    void PointAt(const vec2& at) {
         auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
         ASSERT_NE(input, nullptr);
         input->GetQueue()->OnMove(at, 0);
         RoadFrames(*m_project, 3);
     }
     // The cursor the window shows.
-    Shim::SCursorImage Shown()
-    {
+    Shim::SCursorImage Shown() {
         Shim::SCursorImage image;
         EXPECT_TRUE(Shim::GetCursorImage(Shim::GetClassCursor(m_window), image));
         return image;
     }
     // The service shows the game's picture of the cursor type as a native
     // cursor, with the preset's hot spot.
-    void ExpectTheGamesCursor(const char* type, const char* picture, int32_t hotX, int32_t hotY)
-    {
+    void ExpectTheGamesCursor(const char* type, const char* picture, int32_t hotX, int32_t hotY) {
         SCOPED_TRACE(type);
         const SCursorState state = m_cursor->GetCurrentState();
         EXPECT_EQ(state.name, type);
@@ -88,8 +82,7 @@ protected:
         EXPECT_EQ(shown.hotX, hotX);
         EXPECT_EQ(shown.hotY, hotY);
     }
-    void ExpectTheSystemArrow(const char* type)
-    {
+    void ExpectTheSystemArrow(const char* type) {
         SCOPED_TRACE(type);
         EXPECT_EQ(m_cursor->GetCurrentState().name, type);
         EXPECT_EQ(m_cursor->GetCurrentState().displayMode, 0);
@@ -100,8 +93,7 @@ protected:
     std::shared_ptr<CCursor> m_cursor;
 };
 
-TEST_F(DemoCursorWalkTest, TheGameCursorOptionShowsTheGamesCursorsOverAWayAnItemAndNothing)
-{
+TEST_F(DemoCursorWalkTest, TheGameCursorOptionShowsTheGamesCursorsOverAWayAnItemAndNothing) {
     ASSERT_TRUE(StartDemo());
     std::shared_ptr<IProfile> profile = GetProfileManager()->GetActiveProfile();
     ASSERT_NE(profile, nullptr);

@@ -20,12 +20,10 @@ using namespace DemoWalk;
 
 class DemoDialSafeWalkTest : public DemoSafeRoomTest {
 protected:
-    std::shared_ptr<CNewInput> Input() const
-    {
+    std::shared_ptr<CNewInput> Input() const {
         return std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
     }
-    std::shared_ptr<IHierarchyObject> SceneObject(const std::string& name) const
-    {
+    std::shared_ptr<IHierarchyObject> SceneObject(const std::string& name) const {
         return m_project->GetCurrentHierarchy()->FindObject("Scene." + name);
     }
     static float Degrees(CHierarchyObject2D& object) { return object.GetWorldRotation() * 180.0f / 3.1415927f; }
@@ -36,8 +34,7 @@ protected:
     // the resumed game and its "Dial" replace those given.
     template <class TDial, class TEntered>
     void TurnTheCode(std::shared_ptr<CBaseMinigame>& game, std::shared_ptr<TDial>& dial, const float (&sweeps)[5],
-                     int frames, TEntered entered)
-    {
+                     int frames, TEntered entered) {
         auto input = Input();
         ASSERT_TRUE(input);
         const vec2 centre = dial->GetWorldPosition();
@@ -63,53 +60,28 @@ protected:
     void TurnTheOldDial();
 };
 
-TEST_F(DemoDialSafeWalkTest, TheDoorHandleTurnsAQuarterAtEachClickAndTheDoorIsPushedOpen)
-{
-    TurnTheHandle();
-}
+TEST_F(DemoDialSafeWalkTest, TheDoorHandleTurnsAQuarterAtEachClickAndTheDoorIsPushedOpen) { TurnTheHandle(); }
 
-TEST_F(DemoDialSafeWalkTest, TheDoorLockOpensOnceItsLeversAreCircledHome)
-{
-    CircleTheLevers();
-}
+TEST_F(DemoDialSafeWalkTest, TheDoorLockOpensOnceItsLeversAreCircledHome) { CircleTheLevers(); }
 
-TEST_F(DemoDialSafeWalkTest, TheDialSafeOpensToItsCodeTurnedByDrags)
-{
-    TurnTheDial();
-}
+TEST_F(DemoDialSafeWalkTest, TheDialSafeOpensToItsCodeTurnedByDrags) { TurnTheDial(); }
 
-TEST_F(DemoDialSafeWalkTest, TheOldDialSafeOpensToItsCodeTurnedWithTheButtonHeld)
-{
-    TurnTheOldDial();
-}
+TEST_F(DemoDialSafeWalkTest, TheOldDialSafeOpensToItsCodeTurnedWithTheButtonHeld) { TurnTheOldDial(); }
 
 // The same with the game saved through the menu part-way and resumed.
 using DemoDialSafeHalfWayTest = THalfWaySaved<DemoDialSafeWalkTest>;
 
-TEST_P(DemoDialSafeHalfWayTest, TheHandleSavedAfterTwoClicksIsResumedAndTheDoorPushedOpen)
-{
-    TurnTheHandle();
-}
+TEST_P(DemoDialSafeHalfWayTest, TheHandleSavedAfterTwoClicksIsResumedAndTheDoorPushedOpen) { TurnTheHandle(); }
 
-TEST_P(DemoDialSafeHalfWayTest, TheDoorLockSavedWithOneLeverHomeIsResumedAndOpens)
-{
-    CircleTheLevers();
-}
+TEST_P(DemoDialSafeHalfWayTest, TheDoorLockSavedWithOneLeverHomeIsResumedAndOpens) { CircleTheLevers(); }
 
-TEST_P(DemoDialSafeHalfWayTest, TheDialSafeSavedAfterTwoSymbolsIsResumedAndOpens)
-{
-    TurnTheDial();
-}
+TEST_P(DemoDialSafeHalfWayTest, TheDialSafeSavedAfterTwoSymbolsIsResumedAndOpens) { TurnTheDial(); }
 
-TEST_P(DemoDialSafeHalfWayTest, TheOldDialSafeSavedAfterTwoSymbolsIsResumedAndOpens)
-{
-    TurnTheOldDial();
-}
+TEST_P(DemoDialSafeHalfWayTest, TheOldDialSafeSavedAfterTwoSymbolsIsResumedAndOpens) { TurnTheOldDial(); }
 
 ORVEX_HALF_WAY_IN_BOTH_FORMS(DemoDialSafeHalfWayTest);
 
-void DemoDialSafeWalkTest::TurnTheHandle()
-{
+void DemoDialSafeWalkTest::TurnTheHandle() {
     auto game = EnterTheSafeRoomGame<CDoorPuzzleMinigame>("DoorHandlePuzzle", "DoorHandle");
     ASSERT_NE(game, nullptr);
     CProject& project = *m_project;
@@ -140,8 +112,7 @@ void DemoDialSafeWalkTest::TurnTheHandle()
     EXPECT_TRUE(BackInTheSafeRoom());
 }
 
-void DemoDialSafeWalkTest::CircleTheLevers()
-{
+void DemoDialSafeWalkTest::CircleTheLevers() {
     auto game = EnterTheSafeRoomGame<CDoorLockMinigame>("DoorLockPuzzle", "DoorLock");
     ASSERT_NE(game, nullptr);
     CProject& project = *m_project;
@@ -171,8 +142,7 @@ void DemoDialSafeWalkTest::CircleTheLevers()
     EXPECT_TRUE(BackInTheSafeRoom());
 }
 
-void DemoDialSafeWalkTest::TurnTheDial()
-{
+void DemoDialSafeWalkTest::TurnTheDial() {
     auto game = EnterTheSafeRoomGame<CBaseMinigame>("SafeDialPuzzle", "SafeDial");
     ASSERT_NE(game, nullptr);
     CProject& project = *m_project;
@@ -188,8 +158,7 @@ void DemoDialSafeWalkTest::TurnTheDial()
     EXPECT_TRUE(BackInTheSafeRoom());
 }
 
-void DemoDialSafeWalkTest::TurnTheOldDial()
-{
+void DemoDialSafeWalkTest::TurnTheOldDial() {
     auto game = EnterTheSafeRoomGame<CBaseMinigame>("MouseDialPuzzle", "MouseDial");
     ASSERT_NE(game, nullptr);
     CProject& project = *m_project;

@@ -14,8 +14,7 @@ using namespace DemoWalk;
 class DemoSwitchingGamesTest : public DemoSwitchingTest {
 protected:
     template <class TGame>
-    std::shared_ptr<TGame> EnterTheGame(const char* switcher, const char* hierarchy)
-    {
+    std::shared_ptr<TGame> EnterTheGame(const char* switcher, const char* hierarchy) {
         return EnterTheGamesRoomGame<TGame>(switcher, hierarchy);
     }
     bool BackIn(const char* room) { return BackInTheRoom(room); }
@@ -25,33 +24,20 @@ protected:
     void DragTheJunkOff();
 };
 
-TEST_F(DemoSwitchingGamesTest, ThePairsTakeAWrongPairAndThenTheTwoStars)
-{
-    MatchThePairs();
-}
+TEST_F(DemoSwitchingGamesTest, ThePairsTakeAWrongPairAndThenTheTwoStars) { MatchThePairs(); }
 
-TEST_F(DemoSwitchingGamesTest, TheJunkIsDraggedOffTheCoinWhichFinishes)
-{
-    DragTheJunkOff();
-}
+TEST_F(DemoSwitchingGamesTest, TheJunkIsDraggedOffTheCoinWhichFinishes) { DragTheJunkOff(); }
 
 // The same with the game saved through the menu part-way and resumed.
 using DemoGamesHalfWayTest = THalfWaySaved<DemoSwitchingGamesTest>;
 
-TEST_P(DemoGamesHalfWayTest, ThePairsSavedAfterTheWrongPairAreResumedAndMatched)
-{
-    MatchThePairs();
-}
+TEST_P(DemoGamesHalfWayTest, ThePairsSavedAfterTheWrongPairAreResumedAndMatched) { MatchThePairs(); }
 
-TEST_P(DemoGamesHalfWayTest, TheJunkSavedHalfClearedIsResumedAndTheCoinFinishes)
-{
-    DragTheJunkOff();
-}
+TEST_P(DemoGamesHalfWayTest, TheJunkSavedHalfClearedIsResumedAndTheCoinFinishes) { DragTheJunkOff(); }
 
 ORVEX_HALF_WAY_IN_BOTH_FORMS(DemoGamesHalfWayTest);
 
-void DemoSwitchingGamesTest::MatchThePairs()
-{
+void DemoSwitchingGamesTest::MatchThePairs() {
     auto game = EnterTheGame<CMatchMinigame>("PairMatchPuzzle", "PairMatch");
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(game->IsActive());
@@ -75,8 +61,7 @@ void DemoSwitchingGamesTest::MatchThePairs()
     EXPECT_TRUE(BackIn("GamesRoom"));
 }
 
-void DemoSwitchingGamesTest::DragTheJunkOff()
-{
+void DemoSwitchingGamesTest::DragTheJunkOff() {
     auto game = EnterTheGame<CCollectMoneyMinigame>("JunkPilePuzzle", "JunkPile");
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(game->IsActive());

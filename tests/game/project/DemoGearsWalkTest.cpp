@@ -26,15 +26,13 @@ using namespace DemoWalk;
 class DemoSwitchingGearsTest : public DemoSwitchingTest {
 protected:
     template <class TGame>
-    std::shared_ptr<TGame> EnterTheGearsGame(const char* switcher, const char* hierarchy)
-    {
+    std::shared_ptr<TGame> EnterTheGearsGame(const char* switcher, const char* hierarchy) {
         return EnterTheGearsRoomGame<TGame>(switcher, hierarchy, m_input);
     }
     // A click on the piece's middle (its pivot), then frames until its
     // quarter turn has ended.
     template <class TPiece>
-    void TurnOnce(TPiece& piece)
-    {
+    void TurnOnce(TPiece& piece) {
         RoadClick(*m_project, *m_input, piece.GetWorldPosition());
         for (int frame = 0; frame < 120 && piece.IsTurning(); ++frame)
             RoadFrames(*m_project, 1);
@@ -45,8 +43,7 @@ protected:
     void TurnTheConnectors();
     // Before the last move: the HUD's hint button clicked once it takes
     // clicks, when the case asks for it.
-    void HintBeforeTheLastMove()
-    {
+    void HintBeforeTheLastMove() {
         if (!m_hintBeforeTheLastMove)
             return;
         auto button = SceneCast<CWidget>(m_project->GetHUDScene()->FindChild("HintButton"));
@@ -59,13 +56,12 @@ protected:
     // From the last move: "Solved!" shows for the readable moment before
     // the way back leads to the gears room, and an achievement shown then
     // hides none of the game's end.
-    void ExpectTheSolvedMomentAndBackInTheRoom(const char* game)
-    {
+    void ExpectTheSolvedMomentAndBackInTheRoom(const char* game) {
         std::shared_ptr<CWidget> solved = CurrentWidget("Scene.Solved");
         ASSERT_NE(solved, nullptr);
         DemoSolvedMoment::SPresentationWatch watch;
-        const int shown = DemoSolvedMoment::FramesShownBeforeTheWayBack(*m_project, *solved, game,
-                                                                        [&] { watch.Look(*m_project); });
+        const int shown =
+            DemoSolvedMoment::FramesShownBeforeTheWayBack(*m_project, *solved, game, [&] { watch.Look(*m_project); });
         EXPECT_GE(shown, DemoSolvedMoment::kReadableFrames);
         EXPECT_LE(shown, DemoSolvedMoment::kReadableFrames + DemoSolvedMoment::kReadableSlackFrames);
         if (m_hintBeforeTheLastMove)
@@ -78,25 +74,17 @@ protected:
     bool m_hintBeforeTheLastMove = false;
 };
 
-TEST_F(DemoSwitchingGearsTest, ThePipesAreTurnedUntilTheWaterRunsAndTheFinishLeadsBack)
-{
-    TurnThePipes();
-}
+TEST_F(DemoSwitchingGearsTest, ThePipesAreTurnedUntilTheWaterRunsAndTheFinishLeadsBack) { TurnThePipes(); }
 
-TEST_F(DemoSwitchingGearsTest, TheConnectorsAreTurnedUntilTheLampsLightAndTheFinishLeadsBack)
-{
-    TurnTheConnectors();
-}
+TEST_F(DemoSwitchingGearsTest, TheConnectorsAreTurnedUntilTheLampsLightAndTheFinishLeadsBack) { TurnTheConnectors(); }
 
 // The same with the first hint asked just before the last move.
-TEST_F(DemoSwitchingGearsTest, ThePipesSolvedJustAfterTheFirstHintShowTheirEndBesideItsAchievement)
-{
+TEST_F(DemoSwitchingGearsTest, ThePipesSolvedJustAfterTheFirstHintShowTheirEndBesideItsAchievement) {
     m_hintBeforeTheLastMove = true;
     TurnThePipes();
 }
 
-TEST_F(DemoSwitchingGearsTest, TheConnectorsTurnedJustAfterTheFirstHintShowTheirEndBesideItsAchievement)
-{
+TEST_F(DemoSwitchingGearsTest, TheConnectorsTurnedJustAfterTheFirstHintShowTheirEndBesideItsAchievement) {
     m_hintBeforeTheLastMove = true;
     TurnTheConnectors();
 }
@@ -105,22 +93,15 @@ TEST_F(DemoSwitchingGearsTest, TheConnectorsTurnedJustAfterTheFirstHintShowTheir
 // walk's turns (the connectors after the first) and resumed.
 using DemoGearsHalfWayTest = THalfWaySaved<DemoSwitchingGearsTest>;
 
-TEST_P(DemoGearsHalfWayTest, ThePipesSavedHalfTurnedAreResumedUntilTheWaterRuns)
-{
-    TurnThePipes();
-}
+TEST_P(DemoGearsHalfWayTest, ThePipesSavedHalfTurnedAreResumedUntilTheWaterRuns) { TurnThePipes(); }
 
-TEST_P(DemoGearsHalfWayTest, TheConnectorsSavedAfterTheFirstTurnAreResumedUntilTheLampsLight)
-{
-    TurnTheConnectors();
-}
+TEST_P(DemoGearsHalfWayTest, TheConnectorsSavedAfterTheFirstTurnAreResumedUntilTheLampsLight) { TurnTheConnectors(); }
 
 ORVEX_HALF_WAY_IN_BOTH_FORMS(DemoGearsHalfWayTest);
 
 // The clicks that bring the piece from its state to one showing both
 // openings; 4 when no state does.
-int ClicksToOpen(const CPipesElement& piece, EPieceSide a, EPieceSide b)
-{
+int ClicksToOpen(const CPipesElement& piece, EPieceSide a, EPieceSide b) {
     const SPieceOpenings authored{piece.m_flowUp, piece.m_flowDown, piece.m_flowLeft, piece.m_flowRight};
     for (int clicks = 0; clicks < 4; ++clicks) {
         const int32_t state = (piece.m_rotationState + clicks) % 4;
@@ -130,8 +111,7 @@ int ClicksToOpen(const CPipesElement& piece, EPieceSide a, EPieceSide b)
     return 4;
 }
 
-void DemoSwitchingGearsTest::TurnThePipes()
-{
+void DemoSwitchingGearsTest::TurnThePipes() {
     auto game = EnterTheGearsGame<CPipesMinigame>("PipesPuzzle", "Pipes");
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(game->IsActive());
@@ -190,8 +170,7 @@ void DemoSwitchingGearsTest::TurnThePipes()
     ExpectTheSolvedMomentAndBackInTheRoom("Pipes");
 }
 
-void DemoSwitchingGearsTest::TurnTheConnectors()
-{
+void DemoSwitchingGearsTest::TurnTheConnectors() {
     auto game = EnterTheGearsGame<CCircuitMinigame>("CircuitPuzzle", "Circuit");
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(game->IsActive());

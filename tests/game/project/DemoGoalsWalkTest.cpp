@@ -20,8 +20,7 @@ namespace DemoGoalsWalkTest_ {
 
 using namespace DemoWalk;
 
-std::string TextureOf(const std::shared_ptr<IHierarchyObject>& object)
-{
+std::string TextureOf(const std::shared_ptr<IHierarchyObject>& object) {
     std::string name;
     object->FindProperty("Texture Name", "")->GetString(name);
     return name;
@@ -33,18 +32,15 @@ struct SRect {
     float Area() const { return std::max(0.0f, right - left) * std::max(0.0f, bottom - top); }
 };
 
-SRect RectOf(CWidget& widget)
-{
+SRect RectOf(CWidget& widget) {
     const vec2 corner = widget.GetWorldPosition();
     const vec2 pivot = widget.GetPivot();
     const float left = corner.x - pivot.x, top = corner.y - pivot.y;
     return {left, top, left + widget.GetWidth(), top + widget.GetHeight()};
 }
 
-SRect Overlap(const SRect& a, const SRect& b)
-{
-    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-            std::min(a.bottom, b.bottom)};
+SRect Overlap(const SRect& a, const SRect& b) {
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
 }
 
 class DemoGoalsTest : public DemoSwitchingTest {
@@ -54,35 +50,22 @@ protected:
     void TurnThePipesHome();
 };
 
-TEST_F(DemoGoalsTest, EveryBookOfTheBookCaseLooksItsOwnAndShowsItsHome)
-{
-    MoveTheBooksHome();
-}
+TEST_F(DemoGoalsTest, EveryBookOfTheBookCaseLooksItsOwnAndShowsItsHome) { MoveTheBooksHome(); }
 
-TEST_F(DemoGoalsTest, ThePipesShowTheWatersWayInGreenAndRed)
-{
-    TurnThePipesHome();
-}
+TEST_F(DemoGoalsTest, ThePipesShowTheWatersWayInGreenAndRed) { TurnThePipesHome(); }
 
 // The same with the game saved through the menu after the first book's
 // move or the first pipe's turn, and resumed.
 using DemoGoalsHalfWayTest = THalfWaySaved<DemoGoalsTest>;
 
-TEST_P(DemoGoalsHalfWayTest, TheBookCaseSavedAfterAMoveKeepsItsBooksAndShowsTheirHomes)
-{
-    MoveTheBooksHome();
-}
+TEST_P(DemoGoalsHalfWayTest, TheBookCaseSavedAfterAMoveKeepsItsBooksAndShowsTheirHomes) { MoveTheBooksHome(); }
 
-TEST_P(DemoGoalsHalfWayTest, ThePipesSavedAfterATurnKeepTheirTurnsAndColours)
-{
-    TurnThePipesHome();
-}
+TEST_P(DemoGoalsHalfWayTest, ThePipesSavedAfterATurnKeepTheirTurnsAndColours) { TurnThePipesHome(); }
 
 ORVEX_HALF_WAY_IN_BOTH_FORMS(DemoGoalsHalfWayTest);
 
 // The books' positions by name.
-std::map<std::string, vec2> BookPositions(IHierarchyObject& books)
-{
+std::map<std::string, vec2> BookPositions(IHierarchyObject& books) {
     std::map<std::string, vec2> positions;
     for (int i = 0; i < books.GetChildCount(); ++i)
         if (auto book = SceneCast<CWidget>(books.GetChild(i)))
@@ -93,8 +76,7 @@ std::map<std::string, vec2> BookPositions(IHierarchyObject& books)
 // A book that can move now is clicked through the input; frames until its
 // move has ended. The book moved, its way one cell long; none when no book
 // could move.
-std::shared_ptr<CWidget> MoveABook(CProject& project, CBookCaseMinigame& game, IHierarchyObject& books)
-{
+std::shared_ptr<CWidget> MoveABook(CProject& project, CBookCaseMinigame& game, IHierarchyObject& books) {
     for (const auto& row : game.GetGrid())
         for (const CBookCaseMinigame::Block& block : row) {
             if (!block || block->IsEmpty() || block->m_fixed)
@@ -130,8 +112,7 @@ std::shared_ptr<CWidget> MoveABook(CProject& project, CBookCaseMinigame& game, I
 // Every book has a look of its own; a book moves a cell at a click, and,
 // once the skip has brought each home, it stands right above the tab of
 // its colour on the shelf board.
-void DemoGoalsTest::MoveTheBooksHome()
-{
+void DemoGoalsTest::MoveTheBooksHome() {
     auto game = EnterTheHallGame<CBookCaseMinigame>("ToTilesRoom", "TilesRoom", "BookCasePuzzle", "BookCase");
     ASSERT_NE(game, nullptr);
     std::shared_ptr<IHierarchyObject> books = game->FindChild("Books");
@@ -182,8 +163,7 @@ void DemoGoalsTest::MoveTheBooksHome()
 }
 
 // The pieces' turns by name.
-std::map<std::string, int32_t> PipeStates(const CPipesMinigame& game)
-{
+std::map<std::string, int32_t> PipeStates(const CPipesMinigame& game) {
     std::map<std::string, int32_t> states;
     for (const auto& row : game.GetGrid())
         for (const std::shared_ptr<CPipesElement>& piece : row)
@@ -194,8 +174,7 @@ std::map<std::string, int32_t> PipeStates(const CPipesMinigame& game)
 
 // A loose piece off the water's way turned once by a click through the
 // input; frames until its turn has ended. Its name; empty when none.
-std::string TurnAPipeOffTheWay(CProject& project, CPipesMinigame& game)
-{
+std::string TurnAPipeOffTheWay(CProject& project, CPipesMinigame& game) {
     for (const auto& row : game.GetGrid())
         for (const std::shared_ptr<CPipesElement>& piece : row) {
             if (!piece || piece->m_fixed || piece->m_partOfSolution)
@@ -222,8 +201,7 @@ std::string TurnAPipeOffTheWay(CProject& project, CPipesMinigame& game)
 // read as green and red on the grey pipes. A piece off the way turns a
 // quarter at a click. The skip turns the way's pieces home, which solves
 // the board; solved, the way stays green.
-void DemoGoalsTest::TurnThePipesHome()
-{
+void DemoGoalsTest::TurnThePipesHome() {
     auto game = EnterTheHallGame<CPipesMinigame>("ToGearsRoom", "GearsRoom", "PipesPuzzle", "Pipes");
     ASSERT_NE(game, nullptr);
     EXPECT_LE(game->m_goodColor.r, 0.5f);
@@ -263,7 +241,8 @@ void DemoGoalsTest::TurnThePipesHome()
     for (int frame = 0; frame < 600 && !game->IsFinished(); ++frame)
         m_project->Update(1.0 / 60);
     ASSERT_TRUE(game->IsFinished());
-    for (const auto& object : m_project->GetCurrentHierarchy()->CollectObjectsOfType(CPipesElement::GetStaticTypeInfo()))
+    for (const auto& object :
+         m_project->GetCurrentHierarchy()->CollectObjectsOfType(CPipesElement::GetStaticTypeInfo()))
         if (auto piece = SceneCast<CPipesElement>(object); piece && piece->m_partOfSolution)
             EXPECT_EQ(piece->GetColor(), game->m_goodColor) << piece->GetName();
 }
@@ -271,8 +250,7 @@ void DemoGoalsTest::TurnThePipesHome()
 // The shed's three things lie partly under its junk, which takes no clicks:
 // found all three, the search gives the crowbar, and the crowbar taken from
 // the bar onto the Harbour's crate opens it.
-TEST_F(DemoGoalsTest, TheShedsThingsLieAmongJunkAndTheirSearchGivesTheCrowbarForTheCrate)
-{
+TEST_F(DemoGoalsTest, TheShedsThingsLieAmongJunkAndTheirSearchGivesTheCrowbarForTheCrate) {
     ASSERT_TRUE(StartDemo());
     TakeStep({"Play", "Loading", "Harbour", true});
     SItemRoad road;

@@ -22,21 +22,18 @@ using namespace DemoWalk;
 
 class DemoSwitchingGrogTest : public DemoSwitchingTest {
 protected:
-    std::shared_ptr<CGrogMinigame> EnterTheGrog()
-    {
+    std::shared_ptr<CGrogMinigame> EnterTheGrog() {
         auto game = EnterTheHallGame<CGrogMinigame>("ToWiresRoom", "WiresRoom", "GrogPuzzle", "Grog");
         m_input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
         return game;
     }
     // Frames (at most five seconds) until the board takes a trace again.
-    void WaitForTracing(CGrogMinigame& game)
-    {
+    void WaitForTracing(CGrogMinigame& game) {
         for (int frame = 0; frame < 300 && game.IsActive() && game.m_state != CGrogMinigame::StateTracing; ++frame)
             RoadFrames(*m_project, 1);
     }
     // The middles of the active symbol's pieces, in the order they are traced.
-    static std::vector<vec2> PiecesInOrder(const CGrogMinigame& game)
-    {
+    static std::vector<vec2> PiecesInOrder(const CGrogMinigame& game) {
         std::vector<vec2> middles;
         if (game.m_activeSymbol < 0 || static_cast<size_t>(game.m_activeSymbol) >= game.GetSymbols().size())
             return middles;
@@ -51,25 +48,18 @@ protected:
     std::shared_ptr<CNewInput> m_input;
 };
 
-TEST_F(DemoSwitchingGrogTest, TheLadleTracesEverySymbolThroughTheInputAndTheFinishLeadsBack)
-{
-    TraceTheSymbols();
-}
+TEST_F(DemoSwitchingGrogTest, TheLadleTracesEverySymbolThroughTheInputAndTheFinishLeadsBack) { TraceTheSymbols(); }
 
 // The same with the game saved through the menu once the first symbol is
 // traced and the second shown, and resumed: the ladle, put down by the
 // leave, is taken up again and traces the second symbol to the finish.
 using DemoGrogHalfWayTest = THalfWaySaved<DemoSwitchingGrogTest>;
 
-TEST_P(DemoGrogHalfWayTest, TheSymbolsSavedAfterTheFirstAreResumedUntilTheFinish)
-{
-    TraceTheSymbols();
-}
+TEST_P(DemoGrogHalfWayTest, TheSymbolsSavedAfterTheFirstAreResumedUntilTheFinish) { TraceTheSymbols(); }
 
 ORVEX_HALF_WAY_IN_BOTH_FORMS(DemoGrogHalfWayTest);
 
-void DemoSwitchingGrogTest::TraceTheSymbols()
-{
+void DemoSwitchingGrogTest::TraceTheSymbols() {
     auto game = EnterTheGrog();
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(game->IsActive());

@@ -20,15 +20,13 @@ class DemoHarbourCloseUpsTest : public DemoSwitchingTest {
 protected:
     void Frames(int count) { RoadFrames(*m_project, count); }
     // The HUD's zoom scene.
-    std::shared_ptr<CZoomScene> Zoom()
-    {
+    std::shared_ptr<CZoomScene> Zoom() {
         std::shared_ptr<IHierarchyObject> hud = m_project->GetHUDScene();
         return hud ? SceneCast<CZoomScene>(hud->FindChild("Zoom")) : nullptr;
     }
     // A click at the point through the input, then the frames of the zoom
     // scene's transition.
-    void ClickAndSettle(CNewInput& input, const vec2& at)
-    {
+    void ClickAndSettle(CNewInput& input, const vec2& at) {
         RoadClick(*m_project, input, at);
         std::shared_ptr<CZoomScene> zoom = Zoom();
         for (int frame = 0; frame < 120 && zoom && zoom->IsInTransition(); ++frame)
@@ -36,8 +34,7 @@ protected:
         Frames(2);
     }
     // The name of the zoom scene's open content; empty when none is open.
-    std::string OpenContent()
-    {
+    std::string OpenContent() {
         auto open = SceneCast<CZoomContent>(IZoomScene::GetOpenContent());
         return CZoomScene::IsZoomOpen() && open ? open->GetName() : std::string();
     }
@@ -48,8 +45,7 @@ protected:
 // click on the dimmed screen beside it closes it, as a click on it does.
 // Beside the drawer's close-up a click closes it too, while a click on the
 // photo inside the drawer still opens the photo, which then closes first.
-TEST_F(DemoHarbourCloseUpsTest, TheNoteShowsItsWordsAndAClickBesideAPopUpOrCloseUpClosesIt)
-{
+TEST_F(DemoHarbourCloseUpsTest, TheNoteShowsItsWordsAndAClickBesideAPopUpOrCloseUpClosesIt) {
     UseTheGameTexts();
     ASSERT_TRUE(StartDemo());
     TakeStep({"Play", "Loading", "Harbour", true});

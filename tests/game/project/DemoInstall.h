@@ -16,21 +16,18 @@
 namespace OrvexTest {
 
 // Runs the demo generator: the demo's sources into an install at `install`.
-inline bool GenerateDemo(const std::filesystem::path& install)
-{
+inline bool GenerateDemo(const std::filesystem::path& install) {
     const std::string command =
         std::string(ORVEX_DEMOGEN) + " " + ORVEX_DEMO_DIR + " " + install.string() + " > /dev/null";
     return std::system(command.c_str()) == 0;
 }
 
 // Puts a fresh demo install at `install`, as the generator writes it.
-inline bool InstallDemo(const std::filesystem::path& install)
-{
+inline bool InstallDemo(const std::filesystem::path& install) {
     struct SWritten {
         TempFolder folder;
         std::filesystem::path source;
-        SWritten()
-        {
+        SWritten() {
 #ifdef ORVEX_DEMO_INSTALL
             std::error_code error;
             if (std::filesystem::is_regular_file(std::filesystem::path(ORVEX_DEMO_INSTALL) / "Game.lrq", error)) {
@@ -52,12 +49,11 @@ inline bool InstallDemo(const std::filesystem::path& install)
         const std::string name = it->path().filename().string();
         if (name == "orvex" || name == "orvex.new")
             continue;
-        std::filesystem::copy(it->path(), install / name,
-                              std::filesystem::copy_options::recursive |
-                                  std::filesystem::copy_options::overwrite_existing,
-                              error);
+        std::filesystem::copy(
+            it->path(), install / name,
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing, error);
     }
     return !error;
 }
 
-}  // namespace OrvexTest
+} // namespace OrvexTest

@@ -16,8 +16,7 @@ using namespace DemoWalk;
 class DemoItemBarTest : public DemoSwitchingTest {
 protected:
     void Frames(int count) { RoadFrames(*m_project, count); }
-    std::shared_ptr<CInventory> Bar()
-    {
+    std::shared_ptr<CInventory> Bar() {
         std::shared_ptr<IHierarchyObject> hud = m_project->GetHUDScene();
         return hud ? std::dynamic_pointer_cast<CInventory>(hud->FindChild("Inventory")) : nullptr;
     }
@@ -27,8 +26,7 @@ protected:
 // In the telescope's view: the bar raised, a click on its empty left end,
 // the pointer away: the bar goes down, and the next click, on "Back", takes
 // the way back rather than opening the in-game menu.
-TEST_F(DemoItemBarTest, AClickOnAnEmptyPartOfTheBarIsNothing)
-{
+TEST_F(DemoItemBarTest, AClickOnAnEmptyPartOfTheBarIsNothing) {
     ASSERT_NE(EnterTheLighthouse(), nullptr);
     TakeStep({"Telescope", nullptr, "Telescope", true});
     ASSERT_EQ(CurrentName(*m_project), "Telescope");
@@ -55,8 +53,7 @@ TEST_F(DemoItemBarTest, AClickOnAnEmptyPartOfTheBarIsNothing)
 // rise the player presses there and lets go a few frames later, while the
 // slot slides up from under the resting pointer. That first click takes the
 // key.
-TEST_F(DemoItemBarTest, TheFirstClickOnASlotWhileTheBarRisesTakesTheItem)
-{
+TEST_F(DemoItemBarTest, TheFirstClickOnASlotWhileTheBarRisesTakesTheItem) {
     ASSERT_TRUE(StartDemo());
     TakeStep({"Play", "Loading", "Harbour", true});
     CProject& project = *m_project;

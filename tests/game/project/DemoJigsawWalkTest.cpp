@@ -18,42 +18,34 @@ using namespace DemoWalk;
 
 class DemoSwitchingJigsawTest : public DemoSwitchingTest {
 protected:
-    std::shared_ptr<CJigsawMinigame> EnterTheJigsaw()
-    {
+    std::shared_ptr<CJigsawMinigame> EnterTheJigsaw() {
         return EnterTheHallGame<CJigsawMinigame>({{"ToTilesRoom", "TilesRoom"}}, "JigsawPuzzle", "Jigsaw");
     }
     // The quarter of the drawn frame that the piece's picture belongs to,
     // as the player reads it off the picture: the piece of the picture's
     // left half goes left, of its top half up.
-    SDrawnBox QuarterFor(CMinigameObject& piece, const SDrawnBox& frame)
-    {
+    SDrawnBox QuarterFor(CMinigameObject& piece, const SDrawnBox& frame) {
         const vec2 middle = frame.Middle();
         const vec2 home = piece.ParentToWorld(piece.GetSavedPosition(), false);
-        const vec2 corner{home.x < middle.x ? frame.topLeft.x : middle.x, home.y < middle.y ? frame.topLeft.y : middle.y};
+        const vec2 corner{home.x < middle.x ? frame.topLeft.x : middle.x,
+                          home.y < middle.y ? frame.topLeft.y : middle.y};
         return {corner, vec2{corner.x + (middle.x - frame.topLeft.x), corner.y + (middle.y - frame.topLeft.y)}};
     }
     // The walk, saved half-way when the case asks for it.
     void LayThePieces();
 };
 
-TEST_F(DemoSwitchingJigsawTest, EachPieceDroppedOnItsQuarterOfTheFrameSnapsInAndThePictureFinishes)
-{
-    LayThePieces();
-}
+TEST_F(DemoSwitchingJigsawTest, EachPieceDroppedOnItsQuarterOfTheFrameSnapsInAndThePictureFinishes) { LayThePieces(); }
 
 // The same with the game saved through the menu with two pieces in and
 // resumed: the two stay in and the others are laid after them.
 using DemoJigsawHalfWayTest = THalfWaySaved<DemoSwitchingJigsawTest>;
 
-TEST_P(DemoJigsawHalfWayTest, TwoPiecesSavedInPlaceStayInAndTheOthersFinishThePicture)
-{
-    LayThePieces();
-}
+TEST_P(DemoJigsawHalfWayTest, TwoPiecesSavedInPlaceStayInAndTheOthersFinishThePicture) { LayThePieces(); }
 
 ORVEX_HALF_WAY_IN_BOTH_FORMS(DemoJigsawHalfWayTest);
 
-void DemoSwitchingJigsawTest::LayThePieces()
-{
+void DemoSwitchingJigsawTest::LayThePieces() {
     std::shared_ptr<CJigsawMinigame> game = EnterTheJigsaw();
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(game->IsActive());

@@ -51,8 +51,7 @@ struct SBox {
     float bottom = 0.0f;
 
     bool IsEmpty() const { return right - left <= 0.0f || bottom - top <= 0.0f; }
-    void Join(const SBox& other)
-    {
+    void Join(const SBox& other) {
         if (other.IsEmpty())
             return;
         if (IsEmpty()) {
@@ -65,27 +64,23 @@ struct SBox {
         bottom = std::max(bottom, other.bottom);
     }
     // Both ways by more than the slack.
-    bool Overlaps(const SBox& other) const
-    {
+    bool Overlaps(const SBox& other) const {
         return std::min(right, other.right) - std::max(left, other.left) > kSlack &&
                std::min(bottom, other.bottom) - std::max(top, other.top) > kSlack;
     }
-    bool Holds(const SBox& inner) const
-    {
+    bool Holds(const SBox& inner) const {
         return inner.left >= left - kSlack && inner.top >= top - kSlack && inner.right <= right + kSlack &&
                inner.bottom <= bottom + kSlack;
     }
 };
 
-std::ostream& operator<<(std::ostream& out, const SBox& box)
-{
+std::ostream& operator<<(std::ostream& out, const SBox& box) {
     return out << "(" << box.left << "," << box.top << ")-(" << box.right << "," << box.bottom << ")";
 }
 
 // The world box of a part of the widget given in its own pixels from its
 // top-left corner.
-SBox WorldBox(CHierarchyObject2D& widget, float x, float y, float width, float height)
-{
+SBox WorldBox(CHierarchyObject2D& widget, float x, float y, float width, float height) {
     SBox box;
     bool first = true;
     for (const vec2& corner : {vec2{x, y}, vec2{x + width, y}, vec2{x, y + height}, vec2{x + width, y + height}}) {
@@ -106,8 +101,7 @@ SBox WorldBox(CHierarchyObject2D& widget, float x, float y, float width, float h
 SBox WidgetBox(CWidget& widget) { return WorldBox(widget, 0.0f, 0.0f, widget.GetWidth(), widget.GetHeight()); }
 
 // The box the laid-out lines of the label cover.
-SBox TextBox(CBaseLabel& label)
-{
+SBox TextBox(CBaseLabel& label) {
     label.UpdateLayout();
     SBox text;
     const CBaseLabel::LineTextList& lines = label.GetLineTexts();
@@ -121,8 +115,7 @@ SBox TextBox(CBaseLabel& label)
 }
 
 // The box the caption of the button covers, where its layout placed it.
-SBox CaptionBox(CButton& button)
-{
+SBox CaptionBox(CButton& button) {
     std::shared_ptr<IGfxText2D> caption = TextView(button.GetCaptionItem());
     if (!caption || caption->GetText().empty())
         return SBox{};
@@ -149,16 +142,14 @@ struct SPiece {
     float labelHeight = 0.0f;
 };
 
-bool IsInside(const std::shared_ptr<IHierarchyObject>& object, const std::shared_ptr<IHierarchyObject>& ancestor)
-{
+bool IsInside(const std::shared_ptr<IHierarchyObject>& object, const std::shared_ptr<IHierarchyObject>& ancestor) {
     for (std::shared_ptr<IHierarchyObject> at = object; at; at = at->GetParent())
         if (at == ancestor)
             return true;
     return false;
 }
 
-bool HasPicture(CWidget& widget)
-{
+bool HasPicture(CWidget& widget) {
     std::string texture;
     if (std::shared_ptr<IProperty> property = widget.FindProperty("Texture Name", ""))
         property->GetString(texture);
@@ -166,8 +157,7 @@ bool HasPicture(CWidget& widget)
 }
 
 // A picture that takes clicks and names itself: a button made of a panel.
-bool IsLabelledPanelButton(CWidget& widget)
-{
+bool IsLabelledPanelButton(CWidget& widget) {
     if (!widget.AcceptsInput() || !HasPicture(widget))
         return false;
     for (int i = 0; i < widget.GetChildCount(); ++i)
@@ -177,15 +167,13 @@ bool IsLabelledPanelButton(CWidget& widget)
 }
 
 // The widgets that take the player's clicks as controls of their own.
-bool IsControl(const std::shared_ptr<CWidget>& widget)
-{
+bool IsControl(const std::shared_ptr<CWidget>& widget) {
     return SceneCast<CButton>(widget) || SceneCast<CHierarchySwitcher>(widget) || SceneCast<CCheckbox>(widget) ||
            SceneCast<CEditBox>(widget) || SceneCast<CImageButton>(widget) || SceneCast<CSlider>(widget) ||
            SceneCast<CHintCompass>(widget) || IsLabelledPanelButton(*widget);
 }
 
-std::shared_ptr<CWidget> ControlAbove(const std::shared_ptr<IHierarchyObject>& object)
-{
+std::shared_ptr<CWidget> ControlAbove(const std::shared_ptr<IHierarchyObject>& object) {
     for (std::shared_ptr<IHierarchyObject> at = object ? object->GetParent() : nullptr; at; at = at->GetParent())
         if (auto widget = SceneCast<CWidget>(at); widget && IsControl(widget))
             return widget;
@@ -193,8 +181,7 @@ std::shared_ptr<CWidget> ControlAbove(const std::shared_ptr<IHierarchyObject>& o
 }
 
 // The path of the object below its hierarchy's root ("Scene.Back.Text").
-std::string PathOf(const std::shared_ptr<IHierarchyObject>& object)
-{
+std::string PathOf(const std::shared_ptr<IHierarchyObject>& object) {
     std::string path;
     for (std::shared_ptr<IHierarchyObject> at = object; at && at->GetParent(); at = at->GetParent())
         path = path.empty() ? at->GetName() : at->GetName() + "." + path;
@@ -204,25 +191,22 @@ std::string PathOf(const std::shared_ptr<IHierarchyObject>& object)
 class DemoLayoutFitTest : public DemoSwitchingTest {
 protected:
     // The game full screen on a wide desktop: the whole wide picture shows.
-    void SetUp() override
-    {
+    void SetUp() override {
         DemoSwitchingTest::SetUp();
         m_root.Services().host = &m_display;
         m_pointer->clientSize = vec2{1280.0f, 768.0f};
         // The game's cursors: the hint beside the pointer is placed by the
         // shown cursor's size and hot spot.
-        m_root.Services().cursor = std::make_shared<CCursor>(
-            [](bool) { return std::make_shared<CursorTestSupport::QuietCursorImpl>(true); });
+        m_root.Services().cursor =
+            std::make_shared<CCursor>([](bool) { return std::make_shared<CursorTestSupport::QuietCursorImpl>(true); });
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         m_root.Services().cursor.reset();
         DemoSwitchingTest::TearDown();
     }
     // The shown pieces of the current hierarchy (its scenes and the HUD),
     // without the hint beside the pointer.
-    std::vector<SPiece> ShownPieces()
-    {
+    std::vector<SPiece> ShownPieces() {
         std::vector<SPiece> pieces = AllShownPieces();
         // What an opaque picture drawn later in the same scene covers
         // wholly is not seen (a round's board in front of its scene). A
@@ -241,28 +225,25 @@ protected:
         const auto hidden = [&](const SPiece& piece) {
             for (const std::shared_ptr<CWidget>& cover : covers)
                 if (cover != piece.widget && !IsInside(piece.widget, cover) &&
-                    SceneOf(cover) == SceneOf(piece.widget) &&
-                    drawKey(cover) > drawKey(piece.widget) && WidgetBox(*cover).Holds(piece.box))
+                    SceneOf(cover) == SceneOf(piece.widget) && drawKey(cover) > drawKey(piece.widget) &&
+                    WidgetBox(*cover).Holds(piece.box))
                     return true;
             return false;
         };
         pieces.erase(std::remove_if(pieces.begin(), pieces.end(), hidden), pieces.end());
         return pieces;
     }
-    static bool IsOpaquePicture(CWidget& widget)
-    {
+    static bool IsOpaquePicture(CWidget& widget) {
         return HasPicture(widget) && widget.IsVisibleInHierarchy() &&
                widget.GetColor().a * widget.GetParentEffectiveColor().a >= 0.95f;
     }
-    static std::shared_ptr<IHierarchyObject> SceneOf(const std::shared_ptr<IHierarchyObject>& object)
-    {
+    static std::shared_ptr<IHierarchyObject> SceneOf(const std::shared_ptr<IHierarchyObject>& object) {
         for (std::shared_ptr<IHierarchyObject> at = object; at; at = at->GetParent())
             if (SceneCast<CBaseScene2D>(at))
                 return at;
         return nullptr;
     }
-    std::vector<SPiece> AllShownPieces()
-    {
+    std::vector<SPiece> AllShownPieces() {
         std::vector<SPiece> pieces;
         std::shared_ptr<IHierarchyObject> hud = m_project->GetHUDScene();
         std::shared_ptr<IHierarchyObject> hint = hud ? hud->FindChild("CursorContext") : nullptr;
@@ -331,8 +312,7 @@ protected:
         return pieces;
     }
 
-    static bool IsOnABoard(const std::shared_ptr<IHierarchyObject>& object)
-    {
+    static bool IsOnABoard(const std::shared_ptr<IHierarchyObject>& object) {
         for (std::shared_ptr<IHierarchyObject> at = object; at; at = at->GetParent())
             if (SceneCast<CBaseMinigame>(at) || SceneCast<CMinigameObject>(at))
                 return true;
@@ -340,14 +320,12 @@ protected:
     }
 
     // Whether one of the two pieces is the other's text, or lies inside it.
-    static bool Related(const SPiece& a, const SPiece& b)
-    {
+    static bool Related(const SPiece& a, const SPiece& b) {
         return a.widget == b.widget || IsInside(a.widget, b.widget) || IsInside(b.widget, a.widget) ||
                (a.ownerWidget && a.ownerWidget == b.ownerWidget);
     }
 
-    static std::string Name(const SPiece& piece)
-    {
+    static std::string Name(const SPiece& piece) {
         std::string name = PathOf(piece.widget);
         if (piece.kind == SPiece::Text && SceneCast<CButton>(piece.widget))
             name += " (caption)";
@@ -355,8 +333,7 @@ protected:
     }
 
     // What is wrong with the layout of the pieces, one line each.
-    std::vector<std::string> Faults(const std::vector<SPiece>& pieces)
-    {
+    std::vector<std::string> Faults(const std::vector<SPiece>& pieces) {
         std::vector<std::string> faults;
         const vec2 size = m_project->GetSetUpResolution();
         const SBox screen{0.0f, 0.0f, size.x, size.y};
@@ -401,8 +378,7 @@ protected:
         }
         return faults;
     }
-    static std::string Describe(const SBox& box)
-    {
+    static std::string Describe(const SBox& box) {
         std::ostringstream out;
         out << box;
         return out.str();
@@ -410,8 +386,7 @@ protected:
 
     // The faults of the screen as it stands, then of the hint beside the
     // pointer over each way and door of it.
-    std::vector<std::string> ScreenFaults()
-    {
+    std::vector<std::string> ScreenFaults() {
         std::vector<std::string> faults = Faults(ShownPieces());
         for (std::string& hint : HintFaults())
             faults.push_back(std::move(hint));
@@ -423,8 +398,7 @@ protected:
     // The pointer rests on everything of the screen that takes it in turn:
     // the hint that shows beside it, over a way, a door, a button or an
     // element, hides no name, clue or title and stays on the screen.
-    std::vector<std::string> HintFaults()
-    {
+    std::vector<std::string> HintFaults() {
         std::vector<std::string> faults;
         std::shared_ptr<IHierarchyObject> hud = m_project->GetHUDScene();
         auto hint = SceneCast<CBaseLabel>(hud ? hud->FindChild("CursorContext") : nullptr);
@@ -481,8 +455,7 @@ protected:
 
     // The HUD's item bar where it shows; none where a hidden-object round
     // has it slide away.
-    std::shared_ptr<CInventory> ShownItemBar()
-    {
+    std::shared_ptr<CInventory> ShownItemBar() {
         std::shared_ptr<IHierarchyObject> hud = m_project->GetHUDScene();
         auto bar = SceneCast<CInventory>(hud ? hud->FindChild("Inventory") : nullptr);
         return bar && bar->IsVisibleInHierarchy() && !bar->IsInventoryHidden() ? bar : nullptr;
@@ -492,8 +465,7 @@ protected:
     // Harbour) covers no button or way of the scene: the bar may hide the
     // scene's words while the player looks into it, but a button under it
     // could not be clicked while it is up.
-    std::vector<std::string> RaisedBarFaults()
-    {
+    std::vector<std::string> RaisedBarFaults() {
         std::vector<std::string> faults;
         std::shared_ptr<CInventory> bar = ShownItemBar();
         if (!bar || m_raisedBar.IsEmpty())
@@ -515,8 +487,7 @@ protected:
 
     // The pointer at the foot of the Harbour raises the item bar: the box
     // it then covers.
-    void MeasureTheRaisedBar()
-    {
+    void MeasureTheRaisedBar() {
         auto bar = SceneCast<CInventory>(m_project->GetHUDScene()->FindChild("Inventory"));
         ASSERT_NE(bar, nullptr);
         auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
@@ -530,8 +501,7 @@ protected:
 
     // Jumps to the entry of the game and lets it settle: its fade-in, the
     // HUD's buttons and help line, a round's board.
-    bool Enter(const std::shared_ptr<CProject_Hierarchy>& entry)
-    {
+    bool Enter(const std::shared_ptr<CProject_Hierarchy>& entry) {
         m_project->JumpTo(entry);
         FramesWhileAJobRuns(*m_project, [&] { return CurrentName(*m_project) != entry->GetName(); });
         if (CurrentName(*m_project) != entry->GetName())
@@ -544,23 +514,20 @@ protected:
 
     // Frames until the named hierarchy is the current one (the workers
     // given their time); whether it became so.
-    bool FollowTo(const std::string& name)
-    {
+    bool FollowTo(const std::string& name) {
         FramesWhileAJobRuns(*m_project, [&] { return CurrentName(*m_project) != name; });
         return CurrentName(*m_project) == name;
     }
 
     // Sets a property of the object of the current hierarchy from its text.
-    void Set(const std::shared_ptr<IHierarchyObject>& object, const char* property, const std::string& text)
-    {
+    void Set(const std::shared_ptr<IHierarchyObject>& object, const char* property, const std::string& text) {
         ASSERT_NE(object, nullptr);
         std::shared_ptr<IProperty> found = object->FindProperty(property, "");
         ASSERT_NE(found, nullptr) << property;
         ASSERT_TRUE(found->SetFromText(text)) << property;
     }
     // A label of the Button font made in the location's scene at run time.
-    std::shared_ptr<IHierarchyObject> PlantLabel(const char* name, float x, float y)
-    {
+    std::shared_ptr<IHierarchyObject> PlantLabel(const char* name, float x, float y) {
         std::shared_ptr<CHierarchy> current = m_project->GetCurrentHierarchy();
         std::shared_ptr<IHierarchyObject> label =
             current->CreateNamedObject(name, "CLabel", current->FindObject("Scene"));
@@ -573,8 +540,7 @@ protected:
         return label;
     }
     // Moves the widget of the path, a frame passing; the move back.
-    std::function<void()> Move(const char* path, const vec2& to)
-    {
+    std::function<void()> Move(const char* path, const vec2& to) {
         std::shared_ptr<CWidget> widget = CurrentWidget(path);
         EXPECT_NE(widget, nullptr) << path;
         if (!widget)
@@ -601,8 +567,7 @@ constexpr SSecondFace kSecondFaces[] = {
     {"MatchThreeHO", "Scene.Inventory.Launch"},
 };
 
-TEST_F(DemoLayoutFitTest, NoTextOrButtonOfAnyScreenCoversAnotherOrLeavesItsBox)
-{
+TEST_F(DemoLayoutFitTest, NoTextOrButtonOfAnyScreenCoversAnotherOrLeavesItsBox) {
     ASSERT_TRUE(StartDemoAtTheLogo());
     {
         SCOPED_TRACE("Splash");
@@ -667,8 +632,7 @@ TEST_F(DemoLayoutFitTest, NoTextOrButtonOfAnyScreenCoversAnotherOrLeavesItsBox)
 // The check itself, on the Harbour as laid out and with one fault planted
 // at a time: each is told by the line that names what is wrong, and the
 // Harbour is clean again once it is taken away.
-TEST_F(DemoLayoutFitTest, EachKindOfFaultPlantedInTheHarbourIsTold)
-{
+TEST_F(DemoLayoutFitTest, EachKindOfFaultPlantedInTheHarbourIsTold) {
     ASSERT_TRUE(StartDemo());
     TakeStep({"Play", "Loading", "Harbour", true});
     MeasureTheRaisedBar();
@@ -694,7 +658,10 @@ TEST_F(DemoLayoutFitTest, EachKindOfFaultPlantedInTheHarbourIsTold)
         std::vector<const char*> told;
     };
     const SPlant plants[] = {
-        {"the title over the diary button", [&] { return Move("Scene.Name", vec2{150.0f, 30.0f}); },
+        {"the title over the diary button",
+         [&] {
+             return Move("Scene.Name", vec2{150.0f, 30.0f});
+         },
          {"Scene.Name", "covers", "HUDScene.DiaryButton"}},
         {"a caption wider than its button",
          [&] {
@@ -711,14 +678,25 @@ TEST_F(DemoLayoutFitTest, EachKindOfFaultPlantedInTheHarbourIsTold)
              });
          },
          {"Scene.ToMainMenuButton (caption) leaves its box"}},
-        {"a button half off the screen", [&] { return Move("Scene.BurstButton", vec2{1200.0f, 612.0f}); },
+        {"a button half off the screen",
+         [&] {
+             return Move("Scene.BurstButton", vec2{1200.0f, 612.0f});
+         },
          {"Scene.BurstButton leaves the screen"}},
-        {"a button under the peeking item bar", [&] { return Move("Scene.BurstButton", vec2{656.0f, 700.0f}); },
+        {"a button under the peeking item bar",
+         [&] {
+             return Move("Scene.BurstButton", vec2{656.0f, 700.0f});
+         },
          {"Scene.BurstButton", "covers", "HUDScene.Inventory"}},
-        {"a button under the raised item bar", [&] { return Move("Scene.ToLighthouseButton", vec2{916.0f, 680.0f}); },
+        {"a button under the raised item bar",
+         [&] {
+             return Move("Scene.ToLighthouseButton", vec2{916.0f, 680.0f});
+         },
          {"the raised HUDScene.Inventory covers Scene.ToLighthouseButton"}},
         {"two names side by side out of line",
-         [&] { return removing({PlantLabel("PlantedA", 300.0f, 300.0f), PlantLabel("PlantedB", 600.0f, 316.0f)}); },
+         [&] {
+             return removing({PlantLabel("PlantedA", 300.0f, 300.0f), PlantLabel("PlantedB", 600.0f, 316.0f)});
+         },
          {"Scene.PlantedA stands out of line with Scene.PlantedB"}},
         {"a name where the hint of the way to the lighthouse shows",
          [&] {

@@ -28,8 +28,7 @@ class DemoSwitchingLocksTest : public DemoSwitchingTest {
 protected:
     // From the menu through the Lighthouse, the puzzle room and the hall
     // into the lock room; its scene, none when a step failed.
-    std::shared_ptr<IHierarchyObject> EnterTheLockRoom()
-    {
+    std::shared_ptr<IHierarchyObject> EnterTheLockRoom() {
         if (!EnterTheLighthouse())
             return nullptr;
         TakeStep({"Door", nullptr, "PuzzleRoom", true});
@@ -42,8 +41,7 @@ protected:
     // On from the lock room through the switcher into the mini-game; its
     // "Scene.Game" of the class.
     template <class TGame>
-    std::shared_ptr<TGame> EnterTheLockGame(const char* switcher, const char* hierarchy)
-    {
+    std::shared_ptr<TGame> EnterTheLockGame(const char* switcher, const char* hierarchy) {
         if (!EnterTheLockRoom())
             return nullptr;
         TakeStep({switcher, nullptr, hierarchy, true});
@@ -54,8 +52,7 @@ protected:
     // On from the lock room through its way on into the code room and
     // through the switcher into the mini-game; its "Scene.Game" of the class.
     template <class TGame>
-    std::shared_ptr<TGame> EnterTheCodeRoomGame(const char* switcher, const char* hierarchy)
-    {
+    std::shared_ptr<TGame> EnterTheCodeRoomGame(const char* switcher, const char* hierarchy) {
         if (!EnterTheLockRoom())
             return nullptr;
         TakeStep({"ToCodeRoom", nullptr, "CodeRoom", true});
@@ -72,16 +69,14 @@ protected:
     void TurnThePairs();
     // Frames (at most four seconds) until the way back has led to the room;
     // whether it did.
-    bool BackIn(const char* room)
-    {
+    bool BackIn(const char* room) {
         for (int frame = 0; frame < 240 && CurrentName(*m_project) != room; ++frame)
             m_project->Update(1.0 / 60);
         return CurrentName(*m_project) == room;
     }
 };
 
-TEST_F(DemoSwitchingLocksTest, TheLockRoomsRunesTakeAWrongCodeAndThenTheRightOne)
-{
+TEST_F(DemoSwitchingLocksTest, TheLockRoomsRunesTakeAWrongCodeAndThenTheRightOne) {
     std::shared_ptr<IHierarchyObject> scene = EnterTheLockRoom();
     ASSERT_NE(scene, nullptr);
     CProject& project = *m_project;
@@ -125,68 +120,33 @@ TEST_F(DemoSwitchingLocksTest, TheLockRoomsRunesTakeAWrongCodeAndThenTheRightOne
 }
 
 
+TEST_F(DemoSwitchingLocksTest, TheLockRoomsBellsAreRungBackInOrderAndFinish) { RingTheBells(); }
 
+TEST_F(DemoSwitchingLocksTest, TheLockRoomsPadlockOpensOnceEveryDigitIsLit) { TurnThePadlock(); }
 
+TEST_F(DemoSwitchingLocksTest, TheLockRoomsPicklocksOpenTheirLocksOneAfterTheOther) { PickTheLocks(); }
 
+TEST_F(DemoSwitchingLocksTest, TheCodeRoomsTrapDoorOpensWhenEverySickleIsTurnedHome) { TurnTheSickles(); }
 
-TEST_F(DemoSwitchingLocksTest, TheLockRoomsBellsAreRungBackInOrderAndFinish)
-{
-    RingTheBells();
-}
-
-TEST_F(DemoSwitchingLocksTest, TheLockRoomsPadlockOpensOnceEveryDigitIsLit)
-{
-    TurnThePadlock();
-}
-
-TEST_F(DemoSwitchingLocksTest, TheLockRoomsPicklocksOpenTheirLocksOneAfterTheOther)
-{
-    PickTheLocks();
-}
-
-TEST_F(DemoSwitchingLocksTest, TheCodeRoomsTrapDoorOpensWhenEverySickleIsTurnedHome)
-{
-    TurnTheSickles();
-}
-
-TEST_F(DemoSwitchingLocksTest, TheCodeRoomsPairsAreAllTurnedByClicks)
-{
-    TurnThePairs();
-}
+TEST_F(DemoSwitchingLocksTest, TheCodeRoomsPairsAreAllTurnedByClicks) { TurnThePairs(); }
 
 // The same with the game saved through the menu part-way through each
 // puzzle's moves and resumed there.
 using DemoLocksHalfWayTest = THalfWaySaved<DemoSwitchingLocksTest>;
 
-TEST_P(DemoLocksHalfWayTest, TheBellsSavedAfterTheFirstBellRingAgainAndAreRungToTheEnd)
-{
-    RingTheBells();
-}
+TEST_P(DemoLocksHalfWayTest, TheBellsSavedAfterTheFirstBellRingAgainAndAreRungToTheEnd) { RingTheBells(); }
 
-TEST_P(DemoLocksHalfWayTest, ThePadlockSavedAfterTwoTurnsOpensWithTheRest)
-{
-    TurnThePadlock();
-}
+TEST_P(DemoLocksHalfWayTest, ThePadlockSavedAfterTwoTurnsOpensWithTheRest) { TurnThePadlock(); }
 
-TEST_P(DemoLocksHalfWayTest, ThePicklocksSavedAfterTheFirstLockOpenTheOthers)
-{
-    PickTheLocks();
-}
+TEST_P(DemoLocksHalfWayTest, ThePicklocksSavedAfterTheFirstLockOpenTheOthers) { PickTheLocks(); }
 
-TEST_P(DemoLocksHalfWayTest, TheTrapDoorSavedAfterTheFirstSickleOpensWithTheOthers)
-{
-    TurnTheSickles();
-}
+TEST_P(DemoLocksHalfWayTest, TheTrapDoorSavedAfterTheFirstSickleOpensWithTheOthers) { TurnTheSickles(); }
 
-TEST_P(DemoLocksHalfWayTest, ThePairsSavedAfterTwoPairsAreAllTurned)
-{
-    TurnThePairs();
-}
+TEST_P(DemoLocksHalfWayTest, ThePairsSavedAfterTwoPairsAreAllTurned) { TurnThePairs(); }
 
 ORVEX_HALF_WAY_IN_BOTH_FORMS(DemoLocksHalfWayTest);
 
-void DemoSwitchingLocksTest::RingTheBells()
-{
+void DemoSwitchingLocksTest::RingTheBells() {
     auto game = EnterTheLockGame<CSequenceMinigame>("BellsPuzzle", "Bells");
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(game->IsActive());
@@ -236,8 +196,7 @@ void DemoSwitchingLocksTest::RingTheBells()
     EXPECT_TRUE(BackIn("LockRoom"));
 }
 
-void DemoSwitchingLocksTest::TurnThePadlock()
-{
+void DemoSwitchingLocksTest::TurnThePadlock() {
     auto game = EnterTheLockGame<CPadlockMinigame>("PadlockPuzzle", "Padlock");
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(game->IsActive());
@@ -266,8 +225,7 @@ void DemoSwitchingLocksTest::TurnThePadlock()
     EXPECT_TRUE(BackIn("LockRoom"));
 }
 
-void DemoSwitchingLocksTest::PickTheLocks()
-{
+void DemoSwitchingLocksTest::PickTheLocks() {
     auto game = EnterTheLockGame<CPicklockMinigame>("PicklockPuzzle", "Picklock");
     ASSERT_NE(game, nullptr);
     for (int k = 1; k <= 3; ++k) {
@@ -292,8 +250,7 @@ void DemoSwitchingLocksTest::PickTheLocks()
     EXPECT_TRUE(BackIn("LockRoom"));
 }
 
-void DemoSwitchingLocksTest::TurnTheSickles()
-{
+void DemoSwitchingLocksTest::TurnTheSickles() {
     if (!EnterTheLockRoom())
         FAIL() << "the way into the lock room failed";
     TakeStep({"ToCodeRoom", nullptr, "CodeRoom", true});
@@ -338,8 +295,7 @@ void DemoSwitchingLocksTest::TurnTheSickles()
     EXPECT_TRUE(BackIn("CodeRoom"));
 }
 
-void DemoSwitchingLocksTest::TurnThePairs()
-{
+void DemoSwitchingLocksTest::TurnThePairs() {
     auto game = EnterTheCodeRoomGame<CMemoMinigame>("PairsPuzzle", "Pairs");
     ASSERT_NE(game, nullptr);
     EXPECT_EQ(game->m_pairs, 4);
@@ -352,9 +308,7 @@ void DemoSwitchingLocksTest::TurnThePairs()
                     byTag[card->GetTag()].push_back(card->GetName());
         return byTag;
     };
-    const auto card = [&](const std::string& name) {
-        return CurrentWidget(("Scene.Cards." + name).c_str());
-    };
+    const auto card = [&](const std::string& name) { return CurrentWidget(("Scene.Cards." + name).c_str()); };
     const std::map<std::string, std::vector<std::string>> byTag = cardsByTag();
     ASSERT_EQ(byTag.size(), 4u);
     int turned = 0;

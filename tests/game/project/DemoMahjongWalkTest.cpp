@@ -27,31 +27,23 @@ protected:
     // The walk, saved half-way when the case asks for it.
     void ClearThePairs();
     // Whether the scene's inventory still holds the round.
-    bool RoundGoesOn()
-    {
+    bool RoundGoesOn() {
         auto inventory = SceneCast<CHOInventory>(CurrentWidget("Scene.Inventory"));
         return inventory && inventory->GetCurrentRound();
     }
 };
 
-TEST_F(DemoSwitchingMahjongTest, ThePairsAreClearedUntilTheRoundsThingsAreFoundAndTheWayLeadsBack)
-{
-    ClearThePairs();
-}
+TEST_F(DemoSwitchingMahjongTest, ThePairsAreClearedUntilTheRoundsThingsAreFoundAndTheWayLeadsBack) { ClearThePairs(); }
 
 // The same with the game saved through the menu after a few pairs and
 // resumed: the round's board plays on to the round's end.
 using DemoMahjongHalfWayTest = THalfWaySaved<DemoSwitchingMahjongTest>;
 
-TEST_P(DemoMahjongHalfWayTest, ThePairsSavedPartClearedAreResumedUntilTheRoundsThingsAreFound)
-{
-    ClearThePairs();
-}
+TEST_P(DemoMahjongHalfWayTest, ThePairsSavedPartClearedAreResumedUntilTheRoundsThingsAreFound) { ClearThePairs(); }
 
 ORVEX_HALF_WAY_IN_BOTH_FORMS(DemoMahjongHalfWayTest);
 
-void DemoSwitchingMahjongTest::ClearThePairs()
-{
+void DemoSwitchingMahjongTest::ClearThePairs() {
     EnterTheGamesRoomGame<CHierarchyObject>("MahjongPuzzle", "MahjongHO");
     ASSERT_EQ(CurrentName(*m_project), "MahjongHO");
     auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());

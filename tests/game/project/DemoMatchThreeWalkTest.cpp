@@ -32,8 +32,7 @@ class DemoSwitchingMatchThreeTest : public DemoSwitchingTest {
 protected:
     // Frames (at most the count) until every piece has stood still in two
     // frames running.
-    bool Settle(const CMatchManyMinigame& game, int frames = 600)
-    {
+    bool Settle(const CMatchManyMinigame& game, int frames = 600) {
         for (int frame = 0, still = 0; frame < frames; ++frame) {
             RoadFrames(*m_project, 1);
             still = MatchThreePlayer::IsSettled(game) ? still + 1 : 0;
@@ -44,8 +43,7 @@ protected:
     }
     // Into the round with its board launched in front and settled; the game,
     // none when a step failed.
-    std::shared_ptr<CMatchManyMinigame> LaunchTheBoard(std::shared_ptr<CNewInput>& input)
-    {
+    std::shared_ptr<CMatchManyMinigame> LaunchTheBoard(std::shared_ptr<CNewInput>& input) {
         EnterTheHallGame<CHierarchyObject>({{"ToGamesRoom", "GamesRoom"}, {"ToGamesRoom2", "GamesRoom2"}},
                                            "MatchThreePuzzle", "MatchThreeHO");
         input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
@@ -61,8 +59,7 @@ protected:
         return game;
     }
     // Every tile holds its piece, and each piece stands at its tile's middle.
-    static void ExpectEveryPieceInItsTile(const CMatchManyMinigame& game, const char* when)
-    {
+    static void ExpectEveryPieceInItsTile(const CMatchManyMinigame& game, const char* when) {
         for (const auto& row : game.GetGrid())
             for (const auto& tile : row) {
                 ASSERT_NE(tile, nullptr);
@@ -82,8 +79,7 @@ protected:
 // The player drags a gem onto its neighbour, as in other match-three games:
 // the pieces are not carried about, both gems stay in their cells, and the
 // board plays on (a click on a group still clears it and the board refills).
-TEST_F(DemoSwitchingMatchThreeTest, AGemDraggedOntoItsNeighbourLeavesBothGemsInTheirCells)
-{
+TEST_F(DemoSwitchingMatchThreeTest, AGemDraggedOntoItsNeighbourLeavesBothGemsInTheirCells) {
     std::shared_ptr<CNewInput> input;
     std::shared_ptr<CMatchManyMinigame> game = LaunchTheBoard(input);
     ASSERT_NE(game, nullptr);
@@ -91,9 +87,7 @@ TEST_F(DemoSwitchingMatchThreeTest, AGemDraggedOntoItsNeighbourLeavesBothGemsInT
     ASSERT_EQ(grid.size(), 6u);
     ExpectEveryPieceInItsTile(*game, "before the drags");
     // Sideways and downwards, one cell each, between two gems.
-    const struct {
-        int row, column, toRow, toColumn;
-    } drags[] = {{2, 2, 2, 3}, {3, 4, 4, 4}, {1, 0, 1, 1}};
+    const struct { int row, column, toRow, toColumn; } drags[] = {{2, 2, 2, 3}, {3, 4, 4, 4}, {1, 0, 1, 1}};
     for (const auto& drag : drags) {
         SCOPED_TRACE(drag.row * 10 + drag.column);
         std::shared_ptr<CMMObject> dragged = grid[drag.row][drag.column]->GetCurrentGem();
@@ -121,8 +115,7 @@ TEST_F(DemoSwitchingMatchThreeTest, AGemDraggedOntoItsNeighbourLeavesBothGemsInT
     ExpectEveryPieceInItsTile(*game, "after the clear");
 }
 
-TEST_F(DemoSwitchingMatchThreeTest, GroupsAreClearedUntilTheChestsHaveFoundTheRoundsThingsAndTheWayLeadsBack)
-{
+TEST_F(DemoSwitchingMatchThreeTest, GroupsAreClearedUntilTheChestsHaveFoundTheRoundsThingsAndTheWayLeadsBack) {
     ClearTheGroups();
 }
 
@@ -130,15 +123,11 @@ TEST_F(DemoSwitchingMatchThreeTest, GroupsAreClearedUntilTheChestsHaveFoundTheRo
 // resumed: the board plays on to the round's end.
 using DemoMatchThreeHalfWayTest = THalfWaySaved<DemoSwitchingMatchThreeTest>;
 
-TEST_P(DemoMatchThreeHalfWayTest, TheGroupsSavedPartClearedAreResumedUntilTheRoundsThingsAreFound)
-{
-    ClearTheGroups();
-}
+TEST_P(DemoMatchThreeHalfWayTest, TheGroupsSavedPartClearedAreResumedUntilTheRoundsThingsAreFound) { ClearTheGroups(); }
 
 ORVEX_HALF_WAY_IN_BOTH_FORMS(DemoMatchThreeHalfWayTest);
 
-void DemoSwitchingMatchThreeTest::ClearTheGroups()
-{
+void DemoSwitchingMatchThreeTest::ClearTheGroups() {
     EnterTheHallGame<CHierarchyObject>({{"ToGamesRoom", "GamesRoom"}, {"ToGamesRoom2", "GamesRoom2"}},
                                        "MatchThreePuzzle", "MatchThreeHO");
     ASSERT_EQ(CurrentName(*m_project), "MatchThreeHO");

@@ -18,33 +18,20 @@ protected:
     void LockThePreyIn();
 };
 
-TEST_F(DemoSwitchingMazeTest, TwoArrowsLeadTheWalkerOverTheKeyToTheExit)
-{
-    LeadTheWalker();
-}
+TEST_F(DemoSwitchingMazeTest, TwoArrowsLeadTheWalkerOverTheKeyToTheExit) { LeadTheWalker(); }
 
-TEST_F(DemoSwitchingMazeTest, ThePreyIsLockedInByClicks)
-{
-    LockThePreyIn();
-}
+TEST_F(DemoSwitchingMazeTest, ThePreyIsLockedInByClicks) { LockThePreyIn(); }
 
 // The same with the game saved through the menu part-way and resumed.
 using DemoMazeHalfWayTest = THalfWaySaved<DemoSwitchingMazeTest>;
 
-TEST_P(DemoMazeHalfWayTest, TheMazeSavedAfterTheFirstRunIsResumedAndTheArrowsLeadToTheExit)
-{
-    LeadTheWalker();
-}
+TEST_P(DemoMazeHalfWayTest, TheMazeSavedAfterTheFirstRunIsResumedAndTheArrowsLeadToTheExit) { LeadTheWalker(); }
 
-TEST_P(DemoMazeHalfWayTest, ThePreySavedAfterTheFirstLockIsResumedAndLockedIn)
-{
-    LockThePreyIn();
-}
+TEST_P(DemoMazeHalfWayTest, ThePreySavedAfterTheFirstLockIsResumedAndLockedIn) { LockThePreyIn(); }
 
 ORVEX_HALF_WAY_IN_BOTH_FORMS(DemoMazeHalfWayTest);
 
-void DemoSwitchingMazeTest::LeadTheWalker()
-{
+void DemoSwitchingMazeTest::LeadTheWalker() {
     auto game = EnterTheGamesRoomGame<CMazeMinigame>("MazePuzzle", "Maze");
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(game->IsActive());
@@ -52,7 +39,9 @@ void DemoSwitchingMazeTest::LeadTheWalker()
     ASSERT_NE(input, nullptr);
     CProject& project = *m_project;
     // Where a cell shows: three quarters into its grid square.
-    auto cell = [&](int32_t column, int32_t row) { return game->LocalToWorld(game->GetCellPosition(column, row), true); };
+    auto cell = [&](int32_t column, int32_t row) {
+        return game->LocalToWorld(game->GetCellPosition(column, row), true);
+    };
     // GO alone: right along row 1 into the wall, and back.
     RoadClick(project, *input, MiddleOf(*CurrentWidget("Scene.Go")));
     EXPECT_EQ(game->GetRunState(), CMazeMinigame::kForward);
@@ -82,8 +71,7 @@ void DemoSwitchingMazeTest::LeadTheWalker()
     EXPECT_TRUE(BackInTheRoom("GamesRoom"));
 }
 
-void DemoSwitchingMazeTest::LockThePreyIn()
-{
+void DemoSwitchingMazeTest::LockThePreyIn() {
     auto game = EnterTheGamesRoomGame<CCatchPreyMinigame>("CatchPreyPuzzle", "CatchPrey");
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(game->IsActive());

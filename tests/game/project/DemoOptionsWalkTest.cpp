@@ -17,8 +17,7 @@ namespace DemoOptionsWalkTest_ {
 
 using namespace DemoWalk;
 
-TEST_F(DemoSwitchingTest, TheOptionsSwitchesShowTheirSettingByATickThatFollowsAClick)
-{
+TEST_F(DemoSwitchingTest, TheOptionsSwitchesShowTheirSettingByATickThatFollowsAClick) {
     ASSERT_TRUE(StartDemo());
     std::shared_ptr<IProfile> profile = GetProfileManager()->GetActiveProfile();
     ASSERT_NE(profile, nullptr);
@@ -81,8 +80,7 @@ TEST_F(DemoSwitchingTest, TheOptionsSwitchesShowTheirSettingByATickThatFollowsAC
 
 // The back-to-menu question keeps its words inside a margin of its box, where
 // they wrap.
-TEST_F(DemoSwitchingTest, TheBackToMenuQuestionKeepsAMarginInsideItsBox)
-{
+TEST_F(DemoSwitchingTest, TheBackToMenuQuestionKeepsAMarginInsideItsBox) {
     ASSERT_TRUE(StartDemo());
     std::shared_ptr<CHierarchy> dialogs = m_project->GetDialogHierarchy(0);
     ASSERT_NE(dialogs, nullptr);

@@ -26,12 +26,10 @@ using namespace DemoWalk;
 class DemoSwitchingPathPointGearsTest : public DemoSwitchingTest {
 protected:
     template <class TGame>
-    std::shared_ptr<TGame> EnterTheRoom2Game(const char* switcher, const char* hierarchy)
-    {
+    std::shared_ptr<TGame> EnterTheRoom2Game(const char* switcher, const char* hierarchy) {
         return EnterTheGearsRoomGame<TGame>(switcher, hierarchy, m_input, true);
     }
-    vec2 PointAt(CBaseMinigame& game, const char* name)
-    {
+    vec2 PointAt(CBaseMinigame& game, const char* name) {
         auto point = SceneCast<CPathpoint>(game.FindChild(name));
         return point ? point->GetWorldPosition() : vec2{};
     }
@@ -42,43 +40,28 @@ protected:
     std::shared_ptr<CNewInput> m_input;
 };
 
-TEST_F(DemoSwitchingPathPointGearsTest, TheBallIsSteeredThroughTheOpenedGateToTheEndAndTheFinishLeadsBack)
-{
+TEST_F(DemoSwitchingPathPointGearsTest, TheBallIsSteeredThroughTheOpenedGateToTheEndAndTheFinishLeadsBack) {
     SteerTheBall();
 }
 
-TEST_F(DemoSwitchingPathPointGearsTest, TheBlocksAreDraggedAndCarriedOntoTheirOutlinesAndTheFinishLeadsBack)
-{
+TEST_F(DemoSwitchingPathPointGearsTest, TheBlocksAreDraggedAndCarriedOntoTheirOutlinesAndTheFinishLeadsBack) {
     CarryTheBlocks();
 }
 
-TEST_F(DemoSwitchingPathPointGearsTest, TheIconsAreTurnedOntoTheirOwnPlacesAndTheFinishLeadsBack)
-{
-    TurnTheIcons();
-}
+TEST_F(DemoSwitchingPathPointGearsTest, TheIconsAreTurnedOntoTheirOwnPlacesAndTheFinishLeadsBack) { TurnTheIcons(); }
 
 // The same with the game saved through the menu part-way and resumed.
 using DemoPathPointGearsHalfWayTest = THalfWaySaved<DemoSwitchingPathPointGearsTest>;
 
-TEST_P(DemoPathPointGearsHalfWayTest, TheBallSavedAtTheGateIsResumedAndSteeredToTheEnd)
-{
-    SteerTheBall();
-}
+TEST_P(DemoPathPointGearsHalfWayTest, TheBallSavedAtTheGateIsResumedAndSteeredToTheEnd) { SteerTheBall(); }
 
-TEST_P(DemoPathPointGearsHalfWayTest, TheBlocksSavedHalfCarriedAreResumedAndCarriedHome)
-{
-    CarryTheBlocks();
-}
+TEST_P(DemoPathPointGearsHalfWayTest, TheBlocksSavedHalfCarriedAreResumedAndCarriedHome) { CarryTheBlocks(); }
 
-TEST_P(DemoPathPointGearsHalfWayTest, TheIconsSavedAfterTheFirstTurnAreResumedAndTurned)
-{
-    TurnTheIcons();
-}
+TEST_P(DemoPathPointGearsHalfWayTest, TheIconsSavedAfterTheFirstTurnAreResumedAndTurned) { TurnTheIcons(); }
 
 ORVEX_HALF_WAY_IN_BOTH_FORMS(DemoPathPointGearsHalfWayTest);
 
-void DemoSwitchingPathPointGearsTest::SteerTheBall()
-{
+void DemoSwitchingPathPointGearsTest::SteerTheBall() {
     auto game = EnterTheRoom2Game<CGearsMinigame>("GearsPuzzle", "Gears");
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(game->IsActive());
@@ -121,8 +104,7 @@ void DemoSwitchingPathPointGearsTest::SteerTheBall()
     ExpectFinishedAndBackIn(*game, "GearsRoom2", 180);
 }
 
-void DemoSwitchingPathPointGearsTest::CarryTheBlocks()
-{
+void DemoSwitchingPathPointGearsTest::CarryTheBlocks() {
     auto game = EnterTheRoom2Game<CBlocksMinigame>("BlocksPuzzle", "Blocks");
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(game->IsActive());
@@ -155,8 +137,7 @@ void DemoSwitchingPathPointGearsTest::CarryTheBlocks()
     ExpectFinishedAndBackIn(*game, "GearsRoom2", 180);
 }
 
-void DemoSwitchingPathPointGearsTest::TurnTheIcons()
-{
+void DemoSwitchingPathPointGearsTest::TurnTheIcons() {
     auto game = EnterTheRoom2Game<CRotatingIconsMinigame>("IconsPuzzle", "RotatingIcons");
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(game->IsActive());

@@ -31,8 +31,7 @@ protected:
     // Through the paths room's switcher into the mini-game; its "Scene.Game"
     // of the class.
     template <class TGame>
-    std::shared_ptr<TGame> EnterThePathsGame(const char* switcher, const char* hierarchy)
-    {
+    std::shared_ptr<TGame> EnterThePathsGame(const char* switcher, const char* hierarchy) {
         if (!EnterTheLighthouse())
             return nullptr;
         TakeStep({"Door", nullptr, "PuzzleRoom", true});
@@ -46,16 +45,14 @@ protected:
     }
     // Frames (at most four seconds) until the way back has led to the paths
     // room; whether it did.
-    bool BackInThePathsRoom()
-    {
+    bool BackInThePathsRoom() {
         for (int frame = 0; frame < 240 && CurrentName(*m_project) != "PathsRoom"; ++frame)
             m_project->Update(1.0 / 60);
         return CurrentName(*m_project) == "PathsRoom";
     }
     // A press at the first point, the pointer carried through the others in
     // steps of at most 8 pixels, a frame each, and the release at the last.
-    void DragThrough(const std::vector<vec2>& corners)
-    {
+    void DragThrough(const std::vector<vec2>& corners) {
         m_input->GetQueue()->OnMove(corners.front(), 0);
         RoadFrames(*m_project, 1);
         m_input->GetQueue()->OnButtonDown(corners.front(), 0, 0);
@@ -74,8 +71,7 @@ protected:
     std::shared_ptr<CNewInput> m_input;
 };
 
-TEST_F(DemoSwitchingPathsTest, TheRouteDraggedOverTheMapFindsThePathAndItsFinishLeadsBack)
-{
+TEST_F(DemoSwitchingPathsTest, TheRouteDraggedOverTheMapFindsThePathAndItsFinishLeadsBack) {
     auto game = EnterThePathsGame<CFindPathMinigame>("FindPathPuzzle", "FindPath");
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(game->IsActive());
@@ -100,8 +96,7 @@ TEST_F(DemoSwitchingPathsTest, TheRouteDraggedOverTheMapFindsThePathAndItsFinish
     EXPECT_TRUE(BackInThePathsRoom());
 }
 
-TEST_F(DemoSwitchingPathsTest, TheMapIsWalkedByClicksOnItsMoveTilesAndItsFinishLeadsBack)
-{
+TEST_F(DemoSwitchingPathsTest, TheMapIsWalkedByClicksOnItsMoveTilesAndItsFinishLeadsBack) {
     auto game = EnterThePathsGame<CMapMinigame>("MapWalkPuzzle", "MapWalk");
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(game->IsActive());
@@ -116,8 +111,7 @@ TEST_F(DemoSwitchingPathsTest, TheMapIsWalkedByClicksOnItsMoveTilesAndItsFinishL
     EXPECT_TRUE(BackInThePathsRoom());
 }
 
-TEST_F(DemoSwitchingPathsTest, TheShipsSailHomeByClicksAndADragAndTheFinishLeadsBack)
-{
+TEST_F(DemoSwitchingPathsTest, TheShipsSailHomeByClicksAndADragAndTheFinishLeadsBack) {
     auto game = EnterThePathsGame<CHarborMinigame>("HarbourPuzzle", "HarbourPuzzle");
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(game->IsActive());
@@ -147,21 +141,18 @@ TEST_F(DemoSwitchingPathsTest, TheShipsSailHomeByClicksAndADragAndTheFinishLeads
 
 // A generated piece: the child of that name of the game's group.
 template <class T>
-std::shared_ptr<T> GeneratedPiece(const CHierarchyObject& game, const char* group, const char* name)
-{
+std::shared_ptr<T> GeneratedPiece(const CHierarchyObject& game, const char* group, const char* name) {
     std::shared_ptr<IHierarchyObject> parent = game.FindChild(group);
     return parent ? SceneCast<T>(parent->FindChild(name)) : nullptr;
 }
 
 // The middle of the object's box from its position, its pivot left out.
-vec2 MiddleOfBox(CHierarchyObject2D& object)
-{
+vec2 MiddleOfBox(CHierarchyObject2D& object) {
     const vec2 at = object.GetWorldPosition();
     return vec2{at.x + object.GetWidth() / 2.0f, at.y + object.GetHeight() / 2.0f};
 }
 
-TEST_F(DemoSwitchingPathsTest, TheBallsRollOntoTheirRingsByClicksAndTheFinishLeadsBack)
-{
+TEST_F(DemoSwitchingPathsTest, TheBallsRollOntoTheirRingsByClicksAndTheFinishLeadsBack) {
     auto game = EnterThePathsGame<CRollingBallsMinigame>("RollingBallsPuzzle", "RollingBalls");
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(game->IsActive());
@@ -187,8 +178,7 @@ TEST_F(DemoSwitchingPathsTest, TheBallsRollOntoTheirRingsByClicksAndTheFinishLea
     EXPECT_TRUE(BackInThePathsRoom());
 }
 
-TEST_F(DemoSwitchingPathsTest, TheBallsDropByAShiftButtonAndADraggedRowAndTheFinishLeadsBack)
-{
+TEST_F(DemoSwitchingPathsTest, TheBallsDropByAShiftButtonAndADraggedRowAndTheFinishLeadsBack) {
     auto game = EnterThePathsGame<CBallDropMinigame>("BallDropPuzzle", "BallDrop");
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(game->IsActive());

@@ -23,8 +23,7 @@ using namespace DemoWalk;
 class DemoSwitchingPinGearsTest : public DemoSwitchingTest {
 protected:
     template <class TGame>
-    std::shared_ptr<TGame> EnterTheSecondGearsRoomGame(const char* switcher, const char* hierarchy)
-    {
+    std::shared_ptr<TGame> EnterTheSecondGearsRoomGame(const char* switcher, const char* hierarchy) {
         auto game = EnterTheHallGame<TGame>({{"ToGearsRoom", "GearsRoom"}, {"ToGearsRoom2", "GearsRoom2"}}, switcher,
                                             hierarchy);
         m_input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
@@ -32,8 +31,7 @@ protected:
     }
     // A mouse grab: a click takes the piece, the pointer carries it in
     // steps of a frame, a second click puts it down.
-    void Carry(const vec2& from, const vec2& to)
-    {
+    void Carry(const vec2& from, const vec2& to) {
         RoadClick(*m_project, *m_input, from);
         for (int step = 1; step <= 8; ++step) {
             const float t = static_cast<float>(step) / 8.0f;
@@ -52,24 +50,21 @@ protected:
     void PutTheGearsOnThePins();
     // Frames until the finished game's way back has led to the second gears
     // room, whose mark of the puzzle then shows.
-    void ExpectBackWithTheMark(const char* mark)
-    {
+    void ExpectBackWithTheMark(const char* mark) {
         ASSERT_TRUE(BackInTheRoom("GearsRoom2"));
-        auto shown = SceneCast<CHierarchyObject2D>(
-            m_project->GetCurrentHierarchy()->FindObject(std::string("Scene.") + mark));
+        auto shown =
+            SceneCast<CHierarchyObject2D>(m_project->GetCurrentHierarchy()->FindObject(std::string("Scene.") + mark));
         ASSERT_NE(shown, nullptr) << mark;
         EXPECT_TRUE(shown->IsVisibleFlagSet()) << mark;
     }
     std::shared_ptr<CNewInput> m_input;
 };
 
-TEST_F(DemoSwitchingPinGearsTest, TheLooseGearsArePutOnThePinsTheTrainTurnsAndTheFinishLeadsBack)
-{
+TEST_F(DemoSwitchingPinGearsTest, TheLooseGearsArePutOnThePinsTheTrainTurnsAndTheFinishLeadsBack) {
     PutTheGearsOnThePins();
 }
 
-void DemoSwitchingPinGearsTest::PutTheGearsOnThePins()
-{
+void DemoSwitchingPinGearsTest::PutTheGearsOnThePins() {
     auto game = EnterTheSecondGearsRoomGame<CGears2Minigame>("GearsOnPinsPuzzle", "GearsOnPins");
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(game->IsActive());
@@ -105,8 +100,7 @@ void DemoSwitchingPinGearsTest::PutTheGearsOnThePins()
     ExpectBackWithTheMark("GearsOnPinsPuzzleSolved");
 }
 
-TEST_F(DemoSwitchingPinGearsTest, TheInvitationsGearsAreCarriedIntoTheirPinsTurnAndTheFinishLeadsBack)
-{
+TEST_F(DemoSwitchingPinGearsTest, TheInvitationsGearsAreCarriedIntoTheirPinsTurnAndTheFinishLeadsBack) {
     PlayTheInvitation();
 }
 
@@ -114,20 +108,13 @@ TEST_F(DemoSwitchingPinGearsTest, TheInvitationsGearsAreCarriedIntoTheirPinsTurn
 // resumed: the final rotation turns the gears as without the save.
 using DemoPinGearsHalfWayTest = THalfWaySaved<DemoSwitchingPinGearsTest>;
 
-TEST_P(DemoPinGearsHalfWayTest, TheInvitationSavedAfterTheFirstGearIsResumedAndTurns)
-{
-    PlayTheInvitation();
-}
+TEST_P(DemoPinGearsHalfWayTest, TheInvitationSavedAfterTheFirstGearIsResumedAndTurns) { PlayTheInvitation(); }
 
-TEST_P(DemoPinGearsHalfWayTest, TheLooseGearsSavedWithOneOnItsPinAreResumedAndTheTrainTurns)
-{
-    PutTheGearsOnThePins();
-}
+TEST_P(DemoPinGearsHalfWayTest, TheLooseGearsSavedWithOneOnItsPinAreResumedAndTheTrainTurns) { PutTheGearsOnThePins(); }
 
 ORVEX_HALF_WAY_IN_BOTH_FORMS(DemoPinGearsHalfWayTest);
 
-void DemoSwitchingPinGearsTest::PlayTheInvitation()
-{
+void DemoSwitchingPinGearsTest::PlayTheInvitation() {
     auto game = EnterTheSecondGearsRoomGame<CInvitationMinigame>("InvitationPuzzle", "Invitation");
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(game->IsActive());

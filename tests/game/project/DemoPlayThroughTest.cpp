@@ -36,8 +36,7 @@ class TGameSizeHost final : public OrvexTest::FixedSizeHost {
 public:
     TGameSizeHost() : FixedSizeHost(kWidth, kHeight) {}
     bool GetDisplayMetrics(int32_t& screenWidth, int32_t& screenHeight, int32_t& usableWidth,
-                           int32_t& usableHeight) override
-    {
+                           int32_t& usableHeight) override {
         screenWidth = usableWidth = kWidth;
         screenHeight = usableHeight = kHeight;
         return true;
@@ -51,8 +50,7 @@ struct SFrame {
 
 class DemoPlayThroughTest : public DemoSwitchingTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DemoSwitchingTest::SetUp();
         // The frames the walk compares do not depend on the desktop: the
         // game's own size, in a window.
@@ -64,8 +62,7 @@ protected:
         m_texts = m_root.MakeLocaleSystem();
         ASSERT_NE(m_texts, nullptr);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         StopRun();
         m_root.Services().cursor.reset();
         m_root.Services().localeSystem.reset();
@@ -74,8 +71,7 @@ protected:
 
     // A fresh world for one run: the demo installed anew, no players yet,
     // the renderer and the generator started over.
-    void StartRun(int run)
-    {
+    void StartRun(int run) {
         // The first run plays the install the fixture made; later runs get
         // one of their own.
         const std::filesystem::path install =
@@ -101,8 +97,7 @@ protected:
         m_root.Services().gfxRenderer = m_renderer;
         OrvexSrand(20261215u);
     }
-    void StopRun()
-    {
+    void StopRun() {
         if (m_project)
             m_project->Shutdown(true);
         m_project.reset();
@@ -116,8 +111,7 @@ protected:
     }
 
     // The frame as the player sees it now.
-    void Shoot(const char* golden, std::vector<SFrame>& frames)
-    {
+    void Shoot(const char* golden, std::vector<SFrame>& frames) {
         m_capture->presented.clear();
         m_project->Render();
         ASSERT_EQ(m_capture->presented.size(), size_t(kWidth * kHeight)) << golden;
@@ -126,8 +120,7 @@ protected:
 
     void Frames(int count) { RoadFrames(*m_project, count); }
 
-    std::string Property(const std::shared_ptr<IHierarchyObject>& object, const char* name)
-    {
+    std::string Property(const std::shared_ptr<IHierarchyObject>& object, const char* name) {
         std::string text;
         if (std::shared_ptr<IProperty> property = object ? object->FindProperty(name, "") : nullptr)
             property->GetString(text);
@@ -135,8 +128,7 @@ protected:
     }
 
     // The whole walk; the starred frames in the order taken.
-    void PlayThrough(std::vector<SFrame>& frames)
-    {
+    void PlayThrough(std::vector<SFrame>& frames) {
         // The logo, the menu with its first-start question, "Play", the
         // loading screen and the Harbour.
         ASSERT_TRUE(StartDemoAtTheLogo());
@@ -255,8 +247,7 @@ protected:
     std::shared_ptr<ILocaleSystem> m_texts;
 };
 
-TEST_F(DemoPlayThroughTest, TheDemoPlayedThroughShowsItsGoldenFramesTheSameOnEveryRun)
-{
+TEST_F(DemoPlayThroughTest, TheDemoPlayedThroughShowsItsGoldenFramesTheSameOnEveryRun) {
     std::vector<std::vector<SFrame>> runs(2);
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
@@ -275,7 +266,8 @@ TEST_F(DemoPlayThroughTest, TheDemoPlayedThroughShowsItsGoldenFramesTheSameOnEve
         const SFrame& frame = runs[0][i];
         SCOPED_TRACE(frame.golden);
         EXPECT_TRUE(runs[1][i].pixels == frame.pixels) << "the second run drew another frame";
-        const OrvexTest::SGoldenResult golden = OrvexTest::CompareWithGolden(frame.golden, frame.pixels, kWidth, kHeight);
+        const OrvexTest::SGoldenResult golden =
+            OrvexTest::CompareWithGolden(frame.golden, frame.pixels, kWidth, kHeight);
         written = written || golden.written;
         if (!golden.written) {
             EXPECT_TRUE(golden.decoded) << "no golden picture at " << OrvexTest::GoldenPath(frame.golden);

@@ -24,36 +24,28 @@ protected:
     // Through the hall into the lock room, or on into the code room; the
     // mini-game "Scene.Game" of the class behind the switcher.
     template <class TGame>
-    std::shared_ptr<TGame> EnterTheLockRoomGame(const char* switcher, const char* hierarchy)
-    {
+    std::shared_ptr<TGame> EnterTheLockRoomGame(const char* switcher, const char* hierarchy) {
         return EnterTheHallGame<TGame>({{"ToLockRoom", "LockRoom"}}, switcher, hierarchy);
     }
     template <class TGame>
-    std::shared_ptr<TGame> EnterTheCodeRoomGame(const char* switcher, const char* hierarchy)
-    {
-        return EnterTheHallGame<TGame>({{"ToLockRoom", "LockRoom"}, {"ToCodeRoom", "CodeRoom"}}, switcher,
-                                       hierarchy);
+    std::shared_ptr<TGame> EnterTheCodeRoomGame(const char* switcher, const char* hierarchy) {
+        return EnterTheHallGame<TGame>({{"ToLockRoom", "LockRoom"}, {"ToCodeRoom", "CodeRoom"}}, switcher, hierarchy);
     }
     // Frames (at most the count) until the sequence's show has begun;
     // whether it did.
-    bool ShowBegins(CSequenceBoard& game, int frames)
-    {
+    bool ShowBegins(CSequenceBoard& game, int frames) {
         for (int frame = 0; frame < frames && !game.IsShowBusy(); ++frame)
             m_project->Update(1.0 / 60);
         return game.IsShowBusy();
     }
     // The text the player reads for a text key.
-    std::string Read(const std::string& key)
-    {
-        return GetEngineRoot()->GetLocaleSystem()->TranslateText(key.c_str());
-    }
+    std::string Read(const std::string& key) { return GetEngineRoot()->GetLocaleSystem()->TranslateText(key.c_str()); }
 };
 
 // Watched once and left before a bell is rung, the bells ring their
 // sequence again soon after the player comes back, and are then rung
 // back to the end.
-TEST_F(DemoPuzzleCluesTest, TheBellsRingTheirSequenceAgainWhenThePlayerComesBack)
-{
+TEST_F(DemoPuzzleCluesTest, TheBellsRingTheirSequenceAgainWhenThePlayerComesBack) {
     auto game = EnterTheLockRoomGame<CSequenceMinigame>("BellsPuzzle", "Bells");
     ASSERT_NE(game, nullptr);
     ASSERT_TRUE(ShowBegins(*game, 120));
@@ -78,8 +70,7 @@ TEST_F(DemoPuzzleCluesTest, TheBellsRingTheirSequenceAgainWhenThePlayerComesBack
 
 // The riddle's row has a box for each letter of the answer and no more:
 // every box shown holds a letter, every letter shown stands on a box.
-TEST_F(DemoPuzzleCluesTest, TheRiddleShowsABoxForEachLetterOfItsAnswer)
-{
+TEST_F(DemoPuzzleCluesTest, TheRiddleShowsABoxForEachLetterOfItsAnswer) {
     UseTheGameTexts();
     auto game = EnterTheCodeRoomGame<CRiddleMinigame>("RiddlePuzzle", "Riddle");
     ASSERT_NE(game, nullptr);
@@ -97,7 +88,7 @@ TEST_F(DemoPuzzleCluesTest, TheRiddleShowsABoxForEachLetterOfItsAnswer)
     ASSERT_NE(question, nullptr);
     const std::string answer =
         Read(question->GetCaption().find("CLOCK") != std::string::npos ? "DEMO_RIDDLE_CLOCK_ANSWER"
-                                                                        : "DEMO_RIDDLE_PIANO_ANSWER");
+                                                                       : "DEMO_RIDDLE_PIANO_ANSWER");
     EXPECT_EQ(shown.size(), answer.size());
     ASSERT_EQ(boxes.size(), shown.size()) << "a box for each letter";
     for (size_t i = 0; i < boxes.size(); ++i) {
@@ -111,8 +102,7 @@ TEST_F(DemoPuzzleCluesTest, TheRiddleShowsABoxForEachLetterOfItsAnswer)
 // A wrong pair of cards: both faces stay fully up, side by side, for more
 // than a second before they turn down again; the pairs are then matched to
 // the end.
-TEST_F(DemoPuzzleCluesTest, AWrongPairOfCardsStaysFaceUpLongEnoughToBeRead)
-{
+TEST_F(DemoPuzzleCluesTest, AWrongPairOfCardsStaysFaceUpLongEnoughToBeRead) {
     auto game = EnterTheCodeRoomGame<CMemoMinigame>("PairsPuzzle", "Pairs");
     ASSERT_NE(game, nullptr);
     std::shared_ptr<IHierarchyObject> cards = m_project->GetCurrentHierarchy()->FindObject("Scene.Cards");
@@ -155,8 +145,7 @@ TEST_F(DemoPuzzleCluesTest, AWrongPairOfCardsStaysFaceUpLongEnoughToBeRead)
 
 // The picklocks' help line, as the HUD shows it, names the clicks the game
 // takes; those clicks, made in its order, open each lock in turn.
-TEST_F(DemoPuzzleCluesTest, ThePicklocksHelpNamesTheClicksThatOpenTheLocks)
-{
+TEST_F(DemoPuzzleCluesTest, ThePicklocksHelpNamesTheClicksThatOpenTheLocks) {
     UseTheGameTexts();
     auto game = EnterTheLockRoomGame<CPicklockMinigame>("PicklockPuzzle", "Picklock");
     ASSERT_NE(game, nullptr);

@@ -24,8 +24,7 @@ class DemoReloadWalkTest : public DemoSwitchingTest {
 protected:
     // The content's mini-game entries, in the content's order.
     static void CollectMiniGames(const std::shared_ptr<IHierarchyObject>& node,
-                                 std::vector<std::shared_ptr<CProject_MiniGame>>& found)
-    {
+                                 std::vector<std::shared_ptr<CProject_MiniGame>>& found) {
         if (!node)
             return;
         if (auto entry = std::dynamic_pointer_cast<CProject_MiniGame>(node))
@@ -33,19 +32,16 @@ protected:
         for (int i = 0; i < node->GetChildCount(); ++i)
             CollectMiniGames(node->GetChild(i), found);
     }
-    static std::shared_ptr<CBaseMinigame> GameOf(CHierarchy& hierarchy)
-    {
+    static std::shared_ptr<CBaseMinigame> GameOf(CHierarchy& hierarchy) {
         return SceneCast<CBaseMinigame>(hierarchy.FindObject("Scene.Game"));
     }
-    void Frames(CHierarchy& hierarchy, int count)
-    {
+    void Frames(CHierarchy& hierarchy, int count) {
         for (int frame = 0; frame < count; ++frame)
             hierarchy.Update(1.0f / 60.0f);
     }
 };
 
-TEST_F(DemoReloadWalkTest, EveryMiniGameSavedWhileItRunsPlaysOnAfterTheLoadInBothSavedForms)
-{
+TEST_F(DemoReloadWalkTest, EveryMiniGameSavedWhileItRunsPlaysOnAfterTheLoadInBothSavedForms) {
     ASSERT_TRUE(StartDemo());
     TakeStep({"Play", "Loading", "Harbour", true});
     ASSERT_FALSE(HasFatalFailure());

@@ -18,10 +18,7 @@ protected:
     void SpellTheAnswer();
 };
 
-TEST_F(DemoSwitchingRiddleTest, EachLetterIsClickedUntilTheRowSpellsTheAnswer)
-{
-    SpellTheAnswer();
-}
+TEST_F(DemoSwitchingRiddleTest, EachLetterIsClickedUntilTheRowSpellsTheAnswer) { SpellTheAnswer(); }
 
 // The same with the game saved through the menu after the first letters
 // and resumed: the letters come back as they were shown and the row is
@@ -30,15 +27,11 @@ TEST_F(DemoSwitchingRiddleTest, EachLetterIsClickedUntilTheRowSpellsTheAnswer)
 // the game is saved before it at the latest.
 using DemoRiddleHalfWayTest = THalfWaySaved<DemoSwitchingRiddleTest>;
 
-TEST_P(DemoRiddleHalfWayTest, TheRiddleSavedHalfSpelledIsResumedAndSpelled)
-{
-    SpellTheAnswer();
-}
+TEST_P(DemoRiddleHalfWayTest, TheRiddleSavedHalfSpelledIsResumedAndSpelled) { SpellTheAnswer(); }
 
 ORVEX_HALF_WAY_IN_BOTH_FORMS(DemoRiddleHalfWayTest);
 
-void DemoSwitchingRiddleTest::SpellTheAnswer()
-{
+void DemoSwitchingRiddleTest::SpellTheAnswer() {
     UseTheGameTexts();
     auto game = EnterTheHallGame<CRiddleMinigame>({{"ToLockRoom", "LockRoom"}, {"ToCodeRoom", "CodeRoom"}},
                                                   "RiddlePuzzle", "Riddle");
@@ -67,9 +60,8 @@ void DemoSwitchingRiddleTest::SpellTheAnswer()
         SCOPED_TRACE(name);
         const std::vector<std::shared_ptr<CRiddleLetter>> letters = game->GetLetters();
         const bool lastWrong = std::count_if(letters.begin(), letters.end(), isWrong) == 1 &&
-                               std::any_of(letters.begin(), letters.end(), [&](const auto& each) {
-                                   return each->GetName() == name && isWrong(each);
-                               });
+                               std::any_of(letters.begin(), letters.end(),
+                                           [&](const auto& each) { return each->GetName() == name && isWrong(each); });
         if (m_saveHalfWay && !saved && (spelled.size() == 2 || lastWrong)) {
             saved = true;
             std::vector<std::string> shown;

@@ -27,8 +27,7 @@ using namespace DemoWalk;
 class DemoSwitchingRingsTest : public DemoSwitchingTest {
 protected:
     template <class TGame>
-    std::shared_ptr<TGame> EnterTheGearsGame(const char* switcher, const char* hierarchy)
-    {
+    std::shared_ptr<TGame> EnterTheGearsGame(const char* switcher, const char* hierarchy) {
         auto game = EnterTheHallGame<TGame>("ToGearsRoom", "GearsRoom", switcher, hierarchy);
         m_input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
         return m_input ? game : nullptr;
@@ -36,8 +35,7 @@ protected:
     // A press on the circle of the radius round the centre at the bearing
     // (clockwise from the top), the pointer carried along it by the angle
     // in steps of about 0.05 rad, a frame each, and the release.
-    void DragRound(const vec2& centre, float radius, float from, float angle)
-    {
+    void DragRound(const vec2& centre, float radius, float from, float angle) {
         RoadDragThrough(*m_project, *m_input, GearsTest::ArcPath(centre, radius, from, angle, 0.05f));
         RoadFrames(*m_project, 2);
     }
@@ -47,33 +45,22 @@ protected:
     std::shared_ptr<CNewInput> m_input;
 };
 
-TEST_F(DemoSwitchingRingsTest, TheRingsAreDraggedHomeSnapAndTheFinishLeadsBack)
-{
-    DragTheRingsHome();
-}
+TEST_F(DemoSwitchingRingsTest, TheRingsAreDraggedHomeSnapAndTheFinishLeadsBack) { DragTheRingsHome(); }
 
-TEST_F(DemoSwitchingRingsTest, TheCirclesAreTurnedAPlaceEachUntilEveryPieceIsHomeAndTheFinishLeadsBack)
-{
+TEST_F(DemoSwitchingRingsTest, TheCirclesAreTurnedAPlaceEachUntilEveryPieceIsHomeAndTheFinishLeadsBack) {
     TurnTheCircles();
 }
 
 // The same with the game saved through the menu part-way and resumed.
 using DemoRingsHalfWayTest = THalfWaySaved<DemoSwitchingRingsTest>;
 
-TEST_P(DemoRingsHalfWayTest, TheRingsSavedWithOneHomeAreResumedAndDraggedHome)
-{
-    DragTheRingsHome();
-}
+TEST_P(DemoRingsHalfWayTest, TheRingsSavedWithOneHomeAreResumedAndDraggedHome) { DragTheRingsHome(); }
 
-TEST_P(DemoRingsHalfWayTest, TheCirclesSavedAfterTheFirstTurnAreResumedAndTurnedHome)
-{
-    TurnTheCircles();
-}
+TEST_P(DemoRingsHalfWayTest, TheCirclesSavedAfterTheFirstTurnAreResumedAndTurnedHome) { TurnTheCircles(); }
 
 ORVEX_HALF_WAY_IN_BOTH_FORMS(DemoRingsHalfWayTest);
 
-void DemoSwitchingRingsTest::DragTheRingsHome()
-{
+void DemoSwitchingRingsTest::DragTheRingsHome() {
     auto game = EnterTheGearsGame<CRingsMinigame>("RingsPuzzle", "Rings");
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(game->IsActive());
@@ -116,8 +103,7 @@ void DemoSwitchingRingsTest::DragTheRingsHome()
 // shorter than a click's reach (at radius 30 a turn of 0.42 rad moves the
 // pointer by about 12 pixels, 1.5 a frame), pressed at any bearing, either
 // way round.
-TEST_F(DemoSwitchingRingsTest, AShortSlowDragNearTheCentreTurnsTheInnerRing)
-{
+TEST_F(DemoSwitchingRingsTest, AShortSlowDragNearTheCentreTurnsTheInnerRing) {
     auto game = EnterTheGearsGame<CRingsMinigame>("RingsPuzzle", "Rings");
     ASSERT_NE(game, nullptr);
     ASSERT_EQ(game->GetRings().size(), 3u);
@@ -134,16 +120,14 @@ TEST_F(DemoSwitchingRingsTest, AShortSlowDragNearTheCentreTurnsTheInnerRing)
         EXPECT_FALSE(game->IsSnapping());
         EXPECT_EQ(game->GetHeldRing(), nullptr) << "the release lets the ring go";
         EXPECT_LT(std::fabs(Angles::WrapHalfTurn(inner->GetRotation())), 0.03f)
-            << "pressed at bearing " << c.bearing << ", turned by " << -c.offset << ", now at "
-            << inner->GetRotation();
+            << "pressed at bearing " << c.bearing << ", turned by " << -c.offset << ", now at " << inner->GetRotation();
     }
 }
 
 // A press on a ring's band takes that ring, also where a narrower ring's
 // square (its picture's bounds) reaches over it: at the square's corners
 // only the picture counts.
-TEST_F(DemoSwitchingRingsTest, APressOnARingsBandTakesThatRingAlsoWhereANarrowerRingsSquareReaches)
-{
+TEST_F(DemoSwitchingRingsTest, APressOnARingsBandTakesThatRingAlsoWhereANarrowerRingsSquareReaches) {
     auto game = EnterTheGearsGame<CRingsMinigame>("RingsPuzzle", "Rings");
     ASSERT_NE(game, nullptr);
     ASSERT_EQ(game->GetRings().size(), 3u);
@@ -175,8 +159,7 @@ TEST_F(DemoSwitchingRingsTest, APressOnARingsBandTakesThatRingAlsoWhereANarrower
     }
 }
 
-void DemoSwitchingRingsTest::TurnTheCircles()
-{
+void DemoSwitchingRingsTest::TurnTheCircles() {
     auto game = EnterTheGearsGame<CIntersectingCirclesMinigame>("CirclesPuzzle", "Circles");
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(game->IsActive());

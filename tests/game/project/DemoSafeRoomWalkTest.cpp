@@ -25,8 +25,7 @@ using namespace DemoWalk;
 class DemoSwitchingSafeRoomTest : public DemoSafeRoomTest {
 protected:
     // A click on the slide wheel below (up) or above (down) its middle.
-    void ClickSlideWheel(CCipherSlideField& wheel, bool up)
-    {
+    void ClickSlideWheel(CCipherSlideField& wheel, bool up) {
         auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
         ASSERT_NE(input, nullptr);
         const vec2 corner = wheel.GetWorldPosition();
@@ -39,33 +38,20 @@ protected:
     void OpenTheBasementSafe();
 };
 
-TEST_F(DemoSwitchingSafeRoomTest, TheCipherFinishesOnceTheWheelsShowTheCode)
-{
-    SetTheCipher();
-}
+TEST_F(DemoSwitchingSafeRoomTest, TheCipherFinishesOnceTheWheelsShowTheCode) { SetTheCipher(); }
 
-TEST_F(DemoSwitchingSafeRoomTest, TheBasementSafeOpensToItsWordAndFinishes)
-{
-    OpenTheBasementSafe();
-}
+TEST_F(DemoSwitchingSafeRoomTest, TheBasementSafeOpensToItsWordAndFinishes) { OpenTheBasementSafe(); }
 
 // The same with the game saved through the menu part-way and resumed.
 using DemoSafeRoomHalfWayTest = THalfWaySaved<DemoSwitchingSafeRoomTest>;
 
-TEST_P(DemoSafeRoomHalfWayTest, TheCipherSavedHalfSetIsResumedAndSetToTheCode)
-{
-    SetTheCipher();
-}
+TEST_P(DemoSafeRoomHalfWayTest, TheCipherSavedHalfSetIsResumedAndSetToTheCode) { SetTheCipher(); }
 
-TEST_P(DemoSafeRoomHalfWayTest, TheBasementSafeSavedHalfTurnedIsResumedAndOpens)
-{
-    OpenTheBasementSafe();
-}
+TEST_P(DemoSafeRoomHalfWayTest, TheBasementSafeSavedHalfTurnedIsResumedAndOpens) { OpenTheBasementSafe(); }
 
 ORVEX_HALF_WAY_IN_BOTH_FORMS(DemoSafeRoomHalfWayTest);
 
-void DemoSwitchingSafeRoomTest::SetTheCipher()
-{
+void DemoSwitchingSafeRoomTest::SetTheCipher() {
     auto game = EnterTheSafeRoomGame<CBaseMinigame>("CipherPuzzle", "Cipher");
     ASSERT_NE(game, nullptr);
     CProject& project = *m_project;
@@ -145,8 +131,7 @@ void DemoSwitchingSafeRoomTest::SetTheCipher()
     EXPECT_TRUE(BackInTheSafeRoom());
 }
 
-void DemoSwitchingSafeRoomTest::OpenTheBasementSafe()
-{
+void DemoSwitchingSafeRoomTest::OpenTheBasementSafe() {
     auto game = EnterTheSafeRoomGame<CBasementSafeMinigame>("BasementSafePuzzle", "BasementSafe");
     ASSERT_NE(game, nullptr);
     CProject& project = *m_project;

@@ -24,8 +24,7 @@ class DemoShedEndTest : public DemoSwitchingTest {
 protected:
     // From the menu into the Harbour, the key through the bar onto the door
     // and into the shed; the three things clicked, a few frames apart.
-    void FindTheShedsThings()
-    {
+    void FindTheShedsThings() {
         ASSERT_TRUE(StartDemo());
         TakeStep({"Play", "Loading", "Harbour", true});
         SItemRoad road;
@@ -51,8 +50,7 @@ protected:
     }
 };
 
-TEST_F(DemoShedEndTest, TheRoundsWordsShowAsLongAsASolvedMomentBeforeTheShedFadesToTheHarbour)
-{
+TEST_F(DemoShedEndTest, TheRoundsWordsShowAsLongAsASolvedMomentBeforeTheShedFadesToTheHarbour) {
     UseTheGameTexts();
     FindTheShedsThings();
     ASSERT_FALSE(HasFatalFailure());
@@ -76,8 +74,7 @@ TEST_F(DemoShedEndTest, TheRoundsWordsShowAsLongAsASolvedMomentBeforeTheShedFade
 
 // Escape and "Main menu" while the words show: the save takes the way back
 // at once, so the resumed game is in the Harbour, not in the finished shed.
-TEST_F(DemoShedEndTest, ASaveWhileTheRoundsWordsShowResumesInTheHarbour)
-{
+TEST_F(DemoShedEndTest, ASaveWhileTheRoundsWordsShowResumesInTheHarbour) {
     FindTheShedsThings();
     ASSERT_FALSE(HasFatalFailure());
     auto inventory = SceneCast<CHOInventory>(CurrentWidget("Scene.Inventory"));

@@ -39,8 +39,7 @@ inline float Shown(CWidget& widget) { return widget.IsVisibleFlagSet() ? widget.
 // many of them showed the banner fully (its alpha at least 0.8). The look
 // runs after each frame.
 inline int FramesShownBeforeTheWayBack(CProject& project, CWidget& banner, const std::string& scene,
-                                       const std::function<void()>& look = {})
-{
+                                       const std::function<void()>& look = {}) {
     int shown = 0;
     for (int frame = 0; frame < 900 && project.GetCurrentEntry() && project.GetCurrentEntry()->GetName() == scene &&
                         !project.IsSwitchInProgress();
@@ -57,8 +56,7 @@ inline int FramesShownBeforeTheWayBack(CProject& project, CWidget& banner, const
 // the round's inventory has finished it, then the banner's frames as above.
 // -1 when the round did not finish.
 inline int FramesShownAfterTheRoundEnds(CProject& project, CHOInventory& inventory, CWidget& banner,
-                                        const std::string& scene, const std::function<void()>& look = {})
-{
+                                        const std::string& scene, const std::function<void()>& look = {}) {
     for (int frame = 0; frame < 600 && inventory.GetCurrentRound(); ++frame) {
         project.Update(1.0 / 60);
         if (look)
@@ -74,16 +72,14 @@ struct SBox {
     float left, top, right, bottom;
 };
 
-inline SBox BoxOf(CWidget& widget)
-{
+inline SBox BoxOf(CWidget& widget) {
     const vec2 corner = widget.GetWorldPosition();
     const vec2 pivot = widget.GetPivot();
     const float left = corner.x - pivot.x, top = corner.y - pivot.y;
     return SBox{left, top, left + widget.GetWidth(), top + widget.GetHeight()};
 }
 
-inline bool Overlap(const SBox& a, const SBox& b)
-{
+inline bool Overlap(const SBox& a, const SBox& b) {
     const float across = std::min(a.right, b.right) - std::max(a.left, b.left);
     const float down = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
     return across > 4.0f && down > 4.0f;
@@ -96,8 +92,7 @@ inline bool Overlap(const SBox& a, const SBox& b)
 // title ("Scene.Name"), the banner's own panel and its children, and what
 // lies outside the scene (the HUD) are left aside.
 inline std::vector<std::string> CoveredBy(CProject& project, const SBox& box,
-                                          const std::shared_ptr<IHierarchyObject>& banner)
-{
+                                          const std::shared_ptr<IHierarchyObject>& banner) {
     std::vector<std::string> covered;
     std::shared_ptr<CHierarchy> current = project.GetCurrentHierarchy();
     if (!current)
@@ -112,7 +107,8 @@ inline std::vector<std::string> CoveredBy(CProject& project, const SBox& box,
     };
     for (const auto& object : current->CollectObjectsOfType(CWidget::GetStaticTypeInfo())) {
         auto widget = SceneCast<CWidget>(object);
-        if (!widget || !widget->IsVisibleInHierarchy() || Shown(*widget) <= 0.0f || widget->GetWidth() >= project.GetSetUpResolution().x)
+        if (!widget || !widget->IsVisibleInHierarchy() || Shown(*widget) <= 0.0f ||
+            widget->GetWidth() >= project.GetSetUpResolution().x)
             continue;
         if (widget == title || within(widget, banner) || !within(widget, scene))
             continue;
@@ -126,8 +122,7 @@ inline std::vector<std::string> CoveredBy(CProject& project, const SBox& box,
 // and its banner "Scene.Solved"): once the round has ended the banner shows
 // for the readable moment before the way back, clear of what the scene
 // still shows.
-inline void ExpectTheRoundsEndShown(CProject& project, const std::string& scene)
-{
+inline void ExpectTheRoundsEndShown(CProject& project, const std::string& scene) {
     std::shared_ptr<CHierarchy> current = project.GetCurrentHierarchy();
     ASSERT_NE(current, nullptr);
     auto inventory = SceneCast<CHOInventory>(current->FindObject("Scene.Inventory"));
@@ -147,15 +142,13 @@ struct SSkipWatch {
     static constexpr float kWidestStep = 40.0f;
     std::vector<float> at;
 
-    void Look(CProject& project)
-    {
+    void Look(CProject& project) {
         std::shared_ptr<IHierarchyObject> hud = project.GetHUDScene();
         auto buttons = hud ? SceneCast<CHierarchyObject2D>(hud->FindChild("MgButtons")) : nullptr;
         if (buttons && buttons->IsVisibleInHierarchy())
             at.push_back(buttons->GetPosition().x);
     }
-    void ExpectASlideOut() const
-    {
+    void ExpectASlideOut() const {
         float widest = 0.0f;
         for (size_t i = 1; i < at.size(); ++i)
             widest = std::max(widest, std::abs(at[i] - at[i - 1]));
@@ -165,8 +158,7 @@ struct SSkipWatch {
 };
 
 // The demo's achievement container, through the project's achievements.
-inline std::shared_ptr<CAchievementContainer> Achievements(CProject& project)
-{
+inline std::shared_ptr<CAchievementContainer> Achievements(CProject& project) {
     std::shared_ptr<CProject_Achievements> part = project.GetAchievements();
     return part ? std::dynamic_pointer_cast<CAchievementContainer>(part->GetContainer()) : nullptr;
 }
@@ -174,8 +166,7 @@ inline std::shared_ptr<CAchievementContainer> Achievements(CProject& project)
 // The screen boxes of the achievement presentations on the screen: the
 // panels of the slide-in's copies that play under the HUD's achievement
 // layer, where they lie on the screen at all.
-inline std::vector<SBox> PresentedAchievements(CProject& project)
-{
+inline std::vector<SBox> PresentedAchievements(CProject& project) {
     std::vector<SBox> boxes;
     std::shared_ptr<IHierarchyObject> hud = project.GetHUDScene();
     std::shared_ptr<IHierarchyObject> layer = hud ? hud->FindChild("AchievementLayer") : nullptr;
@@ -206,8 +197,7 @@ struct SPresentationWatch {
     int framesPresented = 0;
     std::vector<std::string> hidden;
 
-    void Look(CProject& project)
-    {
+    void Look(CProject& project) {
         const std::vector<SBox> panels = PresentedAchievements(project);
         if (panels.empty())
             return;

@@ -46,8 +46,7 @@ struct SRoomWalk {
 void PrintTo(const SRoomWalk& walk, std::ostream* out) { *out << walk.room; }
 
 // The rooms walked, with their ways from the hall.
-const std::vector<SRoomWalk>& RoomWalks()
-{
+const std::vector<SRoomWalk>& RoomWalks() {
     static const std::vector<SRoomWalk> walks = {
         {"PuzzleRoom", {}},
         {"TilesRoom", {{"ToTilesRoom", "TilesRoom"}}},
@@ -67,14 +66,12 @@ const std::vector<SRoomWalk>& RoomWalks()
 }
 
 // A game's door: a mini-game switcher or a hidden-object switcher.
-bool IsGameDoor(const std::shared_ptr<IHierarchyObject>& object)
-{
+bool IsGameDoor(const std::shared_ptr<IHierarchyObject>& object) {
     return std::dynamic_pointer_cast<CMinigameSwitcher>(object) || std::dynamic_pointer_cast<CHOSwitcher>(object);
 }
 
 // The names of the hierarchy's game doors, in its order.
-std::vector<std::string> GameDoorsOf(CHierarchy& hierarchy)
-{
+std::vector<std::string> GameDoorsOf(CHierarchy& hierarchy) {
     std::vector<std::string> doors;
     for (const auto& object : hierarchy.CollectObjectsOfType(IHierarchySwitcher::GetClassInfo()))
         if (IsGameDoor(object))
@@ -88,8 +85,7 @@ using DemoSolvedMoment::Shown;
 
 class DemoSolvedMomentsTest : public DemoSwitchingTest, public ::testing::WithParamInterface<SRoomWalk> {
 protected:
-    bool EnterTheRoom(const SRoomWalk& walk)
-    {
+    bool EnterTheRoom(const SRoomWalk& walk) {
         if (!EnterTheLighthouse())
             return false;
         TakeStep({"Door", nullptr, "PuzzleRoom", true});
@@ -101,8 +97,7 @@ protected:
     }
     // Frames until the current hierarchy is another than the one named and
     // its fade-in is over; whether it changed.
-    bool FollowTheSwitchFrom(const std::string& left)
-    {
+    bool FollowTheSwitchFrom(const std::string& left) {
         int frame = 0;
         for (; frame < 300 && CurrentName(*m_project) == left; ++frame)
             m_project->Update(1.0 / 60);
@@ -111,9 +106,9 @@ protected:
     }
     // Reads every shown label of the current hierarchy (the location's and
     // the HUD's) as drawing it does, each text through the game's texts.
-    void ReadTheShownLabels()
-    {
-        for (const auto& object : m_project->GetCurrentHierarchy()->CollectObjectsOfType(CBaseLabel::GetStaticTypeInfo()))
+    void ReadTheShownLabels() {
+        for (const auto& object :
+             m_project->GetCurrentHierarchy()->CollectObjectsOfType(CBaseLabel::GetStaticTypeInfo()))
             if (auto label = SceneCast<CBaseLabel>(object); label && label->IsVisibleInHierarchy())
                 (void)label->BuildShownText();
     }
@@ -121,8 +116,7 @@ protected:
     // top covers by more than a few pixels; what spreads over the whole
     // picture (the scene's backdrop, a game as large as the screen), its
     // name above the line and "Solved!" aside.
-    std::vector<std::string> UnderTheHelpLine()
-    {
+    std::vector<std::string> UnderTheHelpLine() {
         auto help = SceneCast<CWidget>(m_project->GetHUDScene()->FindChild("MgHelp"));
         if (!help)
             return {"(no help line)"};
@@ -131,8 +125,7 @@ protected:
     }
 };
 
-TEST_P(DemoSolvedMomentsTest, EveryGameShowsSolvedAsLongAndMarksItsDoor)
-{
+TEST_P(DemoSolvedMomentsTest, EveryGameShowsSolvedAsLongAndMarksItsDoor) {
     const SRoomWalk& walk = GetParam();
     // The player reads the game's texts: every text the walk shows has one.
     UseTheGameTexts();
@@ -250,8 +243,7 @@ INSTANTIATE_TEST_SUITE_P(Rooms, DemoSolvedMomentsTest, ::testing::ValuesIn(RoomW
 
 // Every location of the demo's game content that holds a game door is one
 // of the rooms walked above, so that a new room's games show their end too.
-TEST_F(DemoSwitchingTest, EveryRoomWithAGameDoorIsWalkedForItsSolvedMoments)
-{
+TEST_F(DemoSwitchingTest, EveryRoomWithAGameDoorIsWalkedForItsSolvedMoments) {
     ASSERT_TRUE(StartDemo());
     TakeStep({"Play", "Loading", "Harbour", true});
     ASSERT_FALSE(HasFatalFailure());
@@ -275,9 +267,8 @@ TEST_F(DemoSwitchingTest, EveryRoomWithAGameDoorIsWalkedForItsSolvedMoments)
         ASSERT_NE(hierarchy, nullptr);
         const size_t found = GameDoorsOf(*hierarchy).size();
         doors += static_cast<int>(found);
-        const bool walked = std::any_of(RoomWalks().begin(), RoomWalks().end(), [&](const SRoomWalk& walk) {
-            return walk.room == location->GetName();
-        });
+        const bool walked = std::any_of(RoomWalks().begin(), RoomWalks().end(),
+                                        [&](const SRoomWalk& walk) { return walk.room == location->GetName(); });
         EXPECT_TRUE(found == 0 || walked) << found << " game doors in a room no walk enters";
     }
     EXPECT_GE(doors, 74);

@@ -25,15 +25,13 @@ using namespace DemoWalk;
 class DemoSwitchingStepTurnsTest : public DemoSwitchingTest {
 protected:
     template <class TGame>
-    std::shared_ptr<TGame> EnterTheGearsGame(const char* switcher, const char* hierarchy)
-    {
+    std::shared_ptr<TGame> EnterTheGearsGame(const char* switcher, const char* hierarchy) {
         return EnterTheGearsRoomGame<TGame>(switcher, hierarchy, m_input);
     }
     // A click at the point, then frames (at most four seconds) until the
     // object has nothing left to animate.
     template <class TObject>
-    void ClickAndWait(TObject& object, const vec2& at)
-    {
+    void ClickAndWait(TObject& object, const vec2& at) {
         RoadClick(*m_project, *m_input, at);
         float remaining = 0.0f;
         for (int frame = 0; frame < 240 && object.IsAnimating(remaining); ++frame)
@@ -48,53 +46,32 @@ protected:
     std::shared_ptr<CNewInput> m_input;
 };
 
-TEST_F(DemoSwitchingStepTurnsTest, TheLanternsPartsAreClickedHomeAndTheFinishLeadsBack)
-{
-    ClickTheLanternHome();
-}
+TEST_F(DemoSwitchingStepTurnsTest, TheLanternsPartsAreClickedHomeAndTheFinishLeadsBack) { ClickTheLanternHome(); }
 
-TEST_F(DemoSwitchingStepTurnsTest, TheFishRingsAreTurnedHomeByTheirButtonsAndTheFinishLeadsBack)
-{
+TEST_F(DemoSwitchingStepTurnsTest, TheFishRingsAreTurnedHomeByTheirButtonsAndTheFinishLeadsBack) {
     TurnTheFishRingsHome();
 }
 
-TEST_F(DemoSwitchingStepTurnsTest, TheStarfishAreTurnedUntilEveryPairMatchesAndTheFinishLeadsBack)
-{
+TEST_F(DemoSwitchingStepTurnsTest, TheStarfishAreTurnedUntilEveryPairMatchesAndTheFinishLeadsBack) {
     MatchTheStarfish();
 }
 
-TEST_F(DemoSwitchingStepTurnsTest, TheGearsRollTheStripsUntilTheStoryIsToldAndTheFinishLeadsBack)
-{
-    TellTheStory();
-}
+TEST_F(DemoSwitchingStepTurnsTest, TheGearsRollTheStripsUntilTheStoryIsToldAndTheFinishLeadsBack) { TellTheStory(); }
 
 // The same with the game saved through the menu part-way and resumed.
 using DemoStepTurnsHalfWayTest = THalfWaySaved<DemoSwitchingStepTurnsTest>;
 
-TEST_P(DemoStepTurnsHalfWayTest, TheLanternSavedWithAPartHomeIsResumedAndClickedHome)
-{
-    ClickTheLanternHome();
-}
+TEST_P(DemoStepTurnsHalfWayTest, TheLanternSavedWithAPartHomeIsResumedAndClickedHome) { ClickTheLanternHome(); }
 
-TEST_P(DemoStepTurnsHalfWayTest, TheFishRingsSavedWithARingHomeAreResumedAndTurnedHome)
-{
-    TurnTheFishRingsHome();
-}
+TEST_P(DemoStepTurnsHalfWayTest, TheFishRingsSavedWithARingHomeAreResumedAndTurnedHome) { TurnTheFishRingsHome(); }
 
-TEST_P(DemoStepTurnsHalfWayTest, TheStarfishSavedAfterTheFirstClickAreResumedAndMatched)
-{
-    MatchTheStarfish();
-}
+TEST_P(DemoStepTurnsHalfWayTest, TheStarfishSavedAfterTheFirstClickAreResumedAndMatched) { MatchTheStarfish(); }
 
-TEST_P(DemoStepTurnsHalfWayTest, TheStorySavedHalfRolledIsResumedAndTold)
-{
-    TellTheStory();
-}
+TEST_P(DemoStepTurnsHalfWayTest, TheStorySavedHalfRolledIsResumedAndTold) { TellTheStory(); }
 
 ORVEX_HALF_WAY_IN_BOTH_FORMS(DemoStepTurnsHalfWayTest);
 
-void DemoSwitchingStepTurnsTest::ClickTheLanternHome()
-{
+void DemoSwitchingStepTurnsTest::ClickTheLanternHome() {
     auto game = EnterTheGearsGame<CLanternMinigame>("LanternPuzzle", "Lantern");
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(game->IsActive());
@@ -125,8 +102,7 @@ void DemoSwitchingStepTurnsTest::ClickTheLanternHome()
     ExpectFinishedAndBackIn(*game, "GearsRoom", 120);
 }
 
-void DemoSwitchingStepTurnsTest::TurnTheFishRingsHome()
-{
+void DemoSwitchingStepTurnsTest::TurnTheFishRingsHome() {
     auto game = EnterTheGearsGame<CFishMinigame>("FishRingsPuzzle", "FishRings");
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(game->IsActive());
@@ -154,8 +130,7 @@ void DemoSwitchingStepTurnsTest::TurnTheFishRingsHome()
     ExpectFinishedAndBackIn(*game, "GearsRoom", 120);
 }
 
-void DemoSwitchingStepTurnsTest::MatchTheStarfish()
-{
+void DemoSwitchingStepTurnsTest::MatchTheStarfish() {
     auto game = EnterTheGearsGame<CStarfishMinigame>("StarfishPuzzle", "Starfish");
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(game->IsActive());
@@ -187,8 +162,7 @@ void DemoSwitchingStepTurnsTest::MatchTheStarfish()
     ExpectFinishedAndBackIn(*game, "GearsRoom", 120);
 }
 
-void DemoSwitchingStepTurnsTest::TellTheStory()
-{
+void DemoSwitchingStepTurnsTest::TellTheStory() {
     auto game = EnterTheGearsGame<CGearsAndStoryMinigame>("StoryPuzzle", "GearsAndStory");
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(game->IsActive());

@@ -20,27 +20,23 @@ protected:
     // From the menu through the hall into the games room and on through the
     // switcher; the game "Scene.Game" of the class, none when a step failed.
     template <class TGame>
-    std::shared_ptr<TGame> Enter(const char* switcher, const char* hierarchy)
-    {
+    std::shared_ptr<TGame> Enter(const char* switcher, const char* hierarchy) {
         if (!EnterTheLighthouse())
             return nullptr;
-        for (const SStep& step : {SStep{"Door", nullptr, "PuzzleRoom", true},
-                                  SStep{"ToMinigameHall", nullptr, "MinigameHall", true},
-                                  SStep{"ToGamesRoom", nullptr, "GamesRoom", true},
-                                  SStep{switcher, nullptr, hierarchy, true}})
+        for (const SStep& step :
+             {SStep{"Door", nullptr, "PuzzleRoom", true}, SStep{"ToMinigameHall", nullptr, "MinigameHall", true},
+              SStep{"ToGamesRoom", nullptr, "GamesRoom", true}, SStep{switcher, nullptr, hierarchy, true}})
             TakeStep(step);
         if (CurrentName(*m_project) != hierarchy)
             return nullptr;
         return SceneCast<TGame>(m_project->GetCurrentHierarchy()->FindObject("Scene.Game"));
     }
     CNewInput& Input() { return *std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput()); }
-    std::shared_ptr<CHierarchyObject2D> Object(const char* path)
-    {
+    std::shared_ptr<CHierarchyObject2D> Object(const char* path) {
         return SceneCast<CHierarchyObject2D>(m_project->GetCurrentHierarchy()->FindObject(path));
     }
     // A click in the middle of the widget.
-    void ClickOn(const char* path)
-    {
+    void ClickOn(const char* path) {
         auto widget = SceneCast<CWidget>(Object(path));
         ASSERT_NE(widget, nullptr) << path;
         RoadClick(*m_project, Input(), MiddleOf(*widget));
@@ -48,16 +44,14 @@ protected:
     // The table laid from the piles by clicks (and the wrong fork turned),
     // saved half-way when the case asks for it.
     void LayTheTable();
-    bool BackInTheGamesRoom()
-    {
+    bool BackInTheGamesRoom() {
         for (int frame = 0; frame < 300 && CurrentName(*m_project) != "GamesRoom"; ++frame)
             m_project->Update(1.0 / 60);
         return CurrentName(*m_project) == "GamesRoom";
     }
 };
 
-TEST_F(DemoSwitchingTableAndTelescopeTest, TheTelescopeIsPannedOntoTheComet)
-{
+TEST_F(DemoSwitchingTableAndTelescopeTest, TheTelescopeIsPannedOntoTheComet) {
     auto game = Enter<CTelescopeMinigame>("TelescopePuzzle", "TelescopeGame");
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(game->IsActive());
@@ -73,25 +67,18 @@ TEST_F(DemoSwitchingTableAndTelescopeTest, TheTelescopeIsPannedOntoTheComet)
     EXPECT_TRUE(BackInTheGamesRoom());
 }
 
-TEST_F(DemoSwitchingTableAndTelescopeTest, TheTableIsLaidFromThePiles)
-{
-    LayTheTable();
-}
+TEST_F(DemoSwitchingTableAndTelescopeTest, TheTableIsLaidFromThePiles) { LayTheTable(); }
 
 // The same with the game saved through the menu after the first setting,
 // a plate in hand, and resumed: the plate is back on its pile, each click
 // on a place is taken once, and the table is laid to its finish.
 using DemoTableHalfWayTest = THalfWaySaved<DemoSwitchingTableAndTelescopeTest>;
 
-TEST_P(DemoTableHalfWayTest, TheTableSavedHalfLaidIsResumedAndLaid)
-{
-    LayTheTable();
-}
+TEST_P(DemoTableHalfWayTest, TheTableSavedHalfLaidIsResumedAndLaid) { LayTheTable(); }
 
 ORVEX_HALF_WAY_IN_BOTH_FORMS(DemoTableHalfWayTest);
 
-void DemoSwitchingTableAndTelescopeTest::LayTheTable()
-{
+void DemoSwitchingTableAndTelescopeTest::LayTheTable() {
     auto game = Enter<CTableWareMinigame>("TablewarePuzzle", "Tableware");
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(game->IsActive());

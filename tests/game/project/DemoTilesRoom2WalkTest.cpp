@@ -47,8 +47,7 @@ public:
 
 class DemoSwitchingTilesRoom2Test : public DemoSwitchingTest {
 protected:
-    void TearDown() override
-    {
+    void TearDown() override {
         DemoSwitchingTest::TearDown();
         m_root.Services().gfxRenderer.reset();
     }
@@ -59,8 +58,7 @@ protected:
     // the second tiles room into the mini-game; its "Scene.Game" of the
     // class, running.
     template <class TGame>
-    std::shared_ptr<TGame> EnterTheGame(const char* switcher, const char* hierarchy)
-    {
+    std::shared_ptr<TGame> EnterTheGame(const char* switcher, const char* hierarchy) {
         if (!EnterTheLighthouse())
             return nullptr;
         TakeStep({"Door", nullptr, "PuzzleRoom", true});
@@ -80,13 +78,12 @@ protected:
     }
     // Frames until the finished puzzle's way back has led to the room, whose
     // mark of the puzzle then shows.
-    void ExpectBackWithTheMark(const char* mark)
-    {
+    void ExpectBackWithTheMark(const char* mark) {
         for (int frame = 0; frame < 300 && CurrentName(*m_project) != "TilesRoom2"; ++frame)
             m_project->Update(1.0 / 60);
         ASSERT_EQ(CurrentName(*m_project), "TilesRoom2");
-        auto shown = SceneCast<CHierarchyObject2D>(m_project->GetCurrentHierarchy()->FindObject(
-            std::string("Scene.") + mark));
+        auto shown =
+            SceneCast<CHierarchyObject2D>(m_project->GetCurrentHierarchy()->FindObject(std::string("Scene.") + mark));
         ASSERT_NE(shown, nullptr) << mark;
         EXPECT_TRUE(shown->IsVisibleFlagSet()) << mark;
     }
@@ -102,60 +99,35 @@ protected:
 
 // The relief's pieces brought home one cell after another, each by a drag
 // from the piece's cell onto the cell where it belongs.
-TEST_F(DemoSwitchingTilesRoom2Test, TheReliefIsMadeWholeByDrags)
-{
-    MakeTheReliefWhole();
-}
+TEST_F(DemoSwitchingTilesRoom2Test, TheReliefIsMadeWholeByDrags) { MakeTheReliefWhole(); }
 
 // The snow dome's faces traded by clicks along the fewest exchanges that
 // put every design on its side.
-TEST_F(DemoSwitchingTilesRoom2Test, TheSnowdomeFacesAreTradedByClicks)
-{
-    TradeTheSnowdomeFaces();
-}
+TEST_F(DemoSwitchingTilesRoom2Test, TheSnowdomeFacesAreTradedByClicks) { TradeTheSnowdomeFaces(); }
 
 // The engine library's swap-neighbours board sorted along a snake of its
 // cells (each two in a row of it neighbours), by clicks.
-TEST_F(DemoSwitchingTilesRoom2Test, TheTwinNeighboursAreSortedByClicks)
-{
-    SortTheTwinNeighbours();
-}
+TEST_F(DemoSwitchingTilesRoom2Test, TheTwinNeighboursAreSortedByClicks) { SortTheTwinNeighbours(); }
 
 // The engine library's swap-similar board played back by the search's
 // answer, by drags.
-TEST_F(DemoSwitchingTilesRoom2Test, TheTwinSimilarTilesAreDraggedHome)
-{
-    DragTheTwinSimilarHome();
-}
+TEST_F(DemoSwitchingTilesRoom2Test, TheTwinSimilarTilesAreDraggedHome) { DragTheTwinSimilarHome(); }
 
 // The same with the game saved through the menu part-way and resumed: the
 // pieces stand where they were left and the board is put right to its end.
 using DemoTilesRoom2HalfWayTest = THalfWaySaved<DemoSwitchingTilesRoom2Test>;
 
-TEST_P(DemoTilesRoom2HalfWayTest, TheReliefSavedHalfWholeIsResumedAndMadeWhole)
-{
-    MakeTheReliefWhole();
-}
+TEST_P(DemoTilesRoom2HalfWayTest, TheReliefSavedHalfWholeIsResumedAndMadeWhole) { MakeTheReliefWhole(); }
 
-TEST_P(DemoTilesRoom2HalfWayTest, TheSnowdomeSavedAfterTheFirstTradeIsResumedAndTraded)
-{
-    TradeTheSnowdomeFaces();
-}
+TEST_P(DemoTilesRoom2HalfWayTest, TheSnowdomeSavedAfterTheFirstTradeIsResumedAndTraded) { TradeTheSnowdomeFaces(); }
 
-TEST_P(DemoTilesRoom2HalfWayTest, TheTwinNeighboursSavedHalfSortedAreResumedAndSorted)
-{
-    SortTheTwinNeighbours();
-}
+TEST_P(DemoTilesRoom2HalfWayTest, TheTwinNeighboursSavedHalfSortedAreResumedAndSorted) { SortTheTwinNeighbours(); }
 
-TEST_P(DemoTilesRoom2HalfWayTest, TheTwinSimilarSavedHalfHomeAreResumedAndDraggedHome)
-{
-    DragTheTwinSimilarHome();
-}
+TEST_P(DemoTilesRoom2HalfWayTest, TheTwinSimilarSavedHalfHomeAreResumedAndDraggedHome) { DragTheTwinSimilarHome(); }
 
 ORVEX_HALF_WAY_IN_BOTH_FORMS(DemoTilesRoom2HalfWayTest);
 
-void DemoSwitchingTilesRoom2Test::MakeTheReliefWhole()
-{
+void DemoSwitchingTilesRoom2Test::MakeTheReliefWhole() {
     UseImages();
     auto game = EnterTheGame<CReliefMinigame>("ReliefPuzzle", "Relief");
     ASSERT_NE(game, nullptr);
@@ -200,8 +172,7 @@ void DemoSwitchingTilesRoom2Test::MakeTheReliefWhole()
     ExpectBackWithTheMark("ReliefPuzzleSolved");
 }
 
-void DemoSwitchingTilesRoom2Test::TradeTheSnowdomeFaces()
-{
+void DemoSwitchingTilesRoom2Test::TradeTheSnowdomeFaces() {
     auto game = EnterTheGame<CSnowdomeMinigame>("SnowdomePuzzle", "Snowdome");
     ASSERT_NE(game, nullptr);
     auto elements = game->GetElements();
@@ -233,7 +204,8 @@ void DemoSwitchingTilesRoom2Test::TradeTheSnowdomeFaces()
         return true;
     };
     ASSERT_FALSE(solved(start)) << "the first entry mixes the faces";
-    std::map<std::vector<int32_t>, std::pair<std::vector<int32_t>, std::pair<size_t, size_t>>> came{{start, {start, {0, 0}}}};
+    std::map<std::vector<int32_t>, std::pair<std::vector<int32_t>, std::pair<size_t, size_t>>> came{
+        {start, {start, {0, 0}}}};
     std::deque<std::vector<int32_t>> open{start};
     std::vector<std::pair<size_t, size_t>> plan;
     while (!open.empty()) {
@@ -280,8 +252,7 @@ void DemoSwitchingTilesRoom2Test::TradeTheSnowdomeFaces()
     ExpectBackWithTheMark("SnowdomePuzzleSolved");
 }
 
-void DemoSwitchingTilesRoom2Test::SortTheTwinNeighbours()
-{
+void DemoSwitchingTilesRoom2Test::SortTheTwinNeighbours() {
     auto game = EnterTheGame<CSwapNeighboursMinigame>("TwinNeighboursPuzzle", "TwinNeighbours");
     ASSERT_NE(game, nullptr);
     CProject& project = *m_project;
@@ -327,8 +298,7 @@ void DemoSwitchingTilesRoom2Test::SortTheTwinNeighbours()
     ExpectBackWithTheMark("TwinNeighboursPuzzleSolved");
 }
 
-void DemoSwitchingTilesRoom2Test::DragTheTwinSimilarHome()
-{
+void DemoSwitchingTilesRoom2Test::DragTheTwinSimilarHome() {
     auto game = EnterTheGame<CSwapSimilarMinigame>("TwinSimilarPuzzle", "TwinSimilar");
     ASSERT_NE(game, nullptr);
     CProject& project = *m_project;

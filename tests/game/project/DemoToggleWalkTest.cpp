@@ -22,14 +22,12 @@ using namespace DemoWalk;
 class DemoSwitchingToggleTest : public DemoSwitchingTest {
 protected:
     template <class TGame>
-    std::shared_ptr<TGame> EnterThePathsGame(const char* switcher, const char* hierarchy)
-    {
+    std::shared_ptr<TGame> EnterThePathsGame(const char* switcher, const char* hierarchy) {
         auto game = EnterTheHallGame<TGame>("ToPathsRoom", "PathsRoom", switcher, hierarchy);
         m_input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
         return game;
     }
-    void ClickMiddle(CHierarchyObject2D& object)
-    {
+    void ClickMiddle(CHierarchyObject2D& object) {
         const vec2 at = object.GetWorldPosition();
         RoadClick(*m_project, *m_input, vec2{at.x + object.GetWidth() / 2.0f, at.y + object.GetHeight() / 2.0f});
     }
@@ -39,35 +37,22 @@ protected:
     std::shared_ptr<CNewInput> m_input;
 };
 
-TEST_F(DemoSwitchingToggleTest, EveryLampIsLitByPressesAndTheFinishLeadsBack)
-{
-    LightTheLamps();
-}
+TEST_F(DemoSwitchingToggleTest, EveryLampIsLitByPressesAndTheFinishLeadsBack) { LightTheLamps(); }
 
-TEST_F(DemoSwitchingToggleTest, TheGroupsOfBlocksTradePlacesByClicksAndTheFinishLeadsBack)
-{
-    TradeTheBlocks();
-}
+TEST_F(DemoSwitchingToggleTest, TheGroupsOfBlocksTradePlacesByClicksAndTheFinishLeadsBack) { TradeTheBlocks(); }
 
 // The same with the game saved through the menu part-way and resumed.
 using DemoToggleHalfWayTest = THalfWaySaved<DemoSwitchingToggleTest>;
 
-TEST_P(DemoToggleHalfWayTest, TheLampsSavedHalfLitAreResumedAndLit)
-{
-    LightTheLamps();
-}
+TEST_P(DemoToggleHalfWayTest, TheLampsSavedHalfLitAreResumedAndLit) { LightTheLamps(); }
 
-TEST_P(DemoToggleHalfWayTest, TheBlocksSavedHalfTradedAreResumedAndTraded)
-{
-    TradeTheBlocks();
-}
+TEST_P(DemoToggleHalfWayTest, TheBlocksSavedHalfTradedAreResumedAndTraded) { TradeTheBlocks(); }
 
 ORVEX_HALF_WAY_IN_BOTH_FORMS(DemoToggleHalfWayTest);
 
 // Which lamps are lit, row by row.
 template <class TGame>
-std::string Lit(const TGame& game)
-{
+std::string Lit(const TGame& game) {
     std::string text;
     for (const auto& row : game.GetGrid()) {
         for (const auto& button : row)
@@ -77,8 +62,7 @@ std::string Lit(const TGame& game)
     return text;
 }
 
-void DemoSwitchingToggleTest::LightTheLamps()
-{
+void DemoSwitchingToggleTest::LightTheLamps() {
     auto game = EnterThePathsGame<CButtonsMinigame>("ToggleButtonsPuzzle", "ToggleButtons");
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(game->IsActive());
@@ -104,8 +88,7 @@ void DemoSwitchingToggleTest::LightTheLamps()
     EXPECT_TRUE(BackInTheRoom("PathsRoom"));
 }
 
-void DemoSwitchingToggleTest::TradeTheBlocks()
-{
+void DemoSwitchingToggleTest::TradeTheBlocks() {
     auto game = EnterThePathsGame<CJumpingBlocksMinigame>("JumpingBlocksPuzzle", "JumpingBlocks");
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(game->IsActive());

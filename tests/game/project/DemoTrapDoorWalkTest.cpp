@@ -22,35 +22,30 @@ constexpr float kDegree = 3.1415927f / 180.0f;
 
 // The angle of the point round the centre, in degrees clockwise on screen
 // from the right.
-float AngleRound(const vec2& centre, const vec2& point)
-{
+float AngleRound(const vec2& centre, const vec2& point) {
     return std::atan2(point.y - centre.y, point.x - centre.x) / kDegree;
 }
 
-vec2 PointRound(const vec2& centre, float radius, float degrees)
-{
+vec2 PointRound(const vec2& centre, float radius, float degrees) {
     return vec2{centre.x + radius * std::cos(degrees * kDegree), centre.y + radius * std::sin(degrees * kDegree)};
 }
 
 class DemoSwitchingTrapDoorTest : public DemoSwitchingTest {
 protected:
-    std::shared_ptr<CTrapDoorMinigame> EnterTheTrapDoor()
-    {
+    std::shared_ptr<CTrapDoorMinigame> EnterTheTrapDoor() {
         return EnterTheHallGame<CTrapDoorMinigame>({{"ToLockRoom", "LockRoom"}, {"ToCodeRoom", "CodeRoom"}},
                                                    "TrapDoorPuzzle", "TrapDoor");
     }
     // The point of a sickle's picture the player takes it by: its blade,
     // by the tip.
-    static vec2 Blade(CHierarchyObject2D& sickle)
-    {
+    static vec2 Blade(CHierarchyObject2D& sickle) {
         return DrawnPoint(sickle, vec2{sickle.GetWidth() - 6.0f, sickle.GetHeight() / 2.0f});
     }
     // The walk, saved half-way when the case asks for it.
     void TurnTheSicklesHome();
 };
 
-TEST_F(DemoSwitchingTrapDoorTest, EachSickleDraggedByItsBladeToItsShadowSlipsHomeAndTheLidOpens)
-{
+TEST_F(DemoSwitchingTrapDoorTest, EachSickleDraggedByItsBladeToItsShadowSlipsHomeAndTheLidOpens) {
     TurnTheSicklesHome();
 }
 
@@ -58,15 +53,11 @@ TEST_F(DemoSwitchingTrapDoorTest, EachSickleDraggedByItsBladeToItsShadowSlipsHom
 // and resumed.
 using DemoTrapDoorHalfWayTest = THalfWaySaved<DemoSwitchingTrapDoorTest>;
 
-TEST_P(DemoTrapDoorHalfWayTest, TheFirstSickleSavedHomeStaysAndTheOthersFollow)
-{
-    TurnTheSicklesHome();
-}
+TEST_P(DemoTrapDoorHalfWayTest, TheFirstSickleSavedHomeStaysAndTheOthersFollow) { TurnTheSicklesHome(); }
 
 ORVEX_HALF_WAY_IN_BOTH_FORMS(DemoTrapDoorHalfWayTest);
 
-void DemoSwitchingTrapDoorTest::TurnTheSicklesHome()
-{
+void DemoSwitchingTrapDoorTest::TurnTheSicklesHome() {
     std::shared_ptr<CTrapDoorMinigame> game = EnterTheTrapDoor();
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(game->IsActive());

@@ -26,8 +26,7 @@ class DemoSwitchingTypewriterTest : public DemoSwitchingTest {
 protected:
     // From the menu through the Lighthouse, the puzzle room, the hall and
     // the lock room into the code room; whether it got there.
-    bool EnterTheCodeRoom()
-    {
+    bool EnterTheCodeRoom() {
         if (!EnterTheLighthouse())
             return false;
         TakeStep({"Door", nullptr, "PuzzleRoom", true});
@@ -36,14 +35,12 @@ protected:
         TakeStep({"ToCodeRoom", nullptr, "CodeRoom", true});
         return !::testing::Test::HasFatalFailure() && CurrentName(*m_project) == "CodeRoom";
     }
-    std::shared_ptr<IHierarchyObject> Scene() const
-    {
+    std::shared_ptr<IHierarchyObject> Scene() const {
         return m_project->GetCurrentHierarchy()->GetRoot()->FindChild("Scene");
     }
     // The HUD's hint button clicked once it is charged; the hint system's
     // targets.
-    const CHintSystem::HintList& AskForAHint()
-    {
+    const CHintSystem::HintList& AskForAHint() {
         std::shared_ptr<CHintSystem> hints = CHintSystem::GetInstance();
         EXPECT_NE(hints, nullptr);
         auto button = SceneCast<CWidget>(m_project->GetHUDScene()->FindChild("HintButton"));
@@ -56,8 +53,7 @@ protected:
     }
     // What the letter row shows by column from the left ('-' for an empty
     // place).
-    static std::string Row(const CSymbolsMinigame::Slots& row)
-    {
+    static std::string Row(const CSymbolsMinigame::Slots& row) {
         std::string text;
         for (size_t i = row.size(); i-- > 0;)
             text += row[i]->HasEmptyTexture() ? '-' : CSymbolsMinigame::GetKeyChar(row[i]);
@@ -67,8 +63,7 @@ protected:
     void ArrangeTheKeysAndType();
 };
 
-TEST_F(DemoSwitchingTypewriterTest, TheTypewritersKeysArePutInAndArrangedAndTheLeverTypesTheWord)
-{
+TEST_F(DemoSwitchingTypewriterTest, TheTypewritersKeysArePutInAndArrangedAndTheLeverTypesTheWord) {
     ArrangeTheKeysAndType();
 }
 
@@ -76,15 +71,11 @@ TEST_F(DemoSwitchingTypewriterTest, TheTypewritersKeysArePutInAndArrangedAndTheL
 // resumed: the keys stand as they were left and the lever types the word.
 using DemoTypewriterHalfWayTest = THalfWaySaved<DemoSwitchingTypewriterTest>;
 
-TEST_P(DemoTypewriterHalfWayTest, TheTypewriterSavedHalfArrangedIsResumedAndTypesTheWord)
-{
-    ArrangeTheKeysAndType();
-}
+TEST_P(DemoTypewriterHalfWayTest, TheTypewriterSavedHalfArrangedIsResumedAndTypesTheWord) { ArrangeTheKeysAndType(); }
 
 ORVEX_HALF_WAY_IN_BOTH_FORMS(DemoTypewriterHalfWayTest);
 
-void DemoSwitchingTypewriterTest::ArrangeTheKeysAndType()
-{
+void DemoSwitchingTypewriterTest::ArrangeTheKeysAndType() {
     UseTheGameTexts();
     ASSERT_TRUE(EnterTheCodeRoom());
     CProject& project = *m_project;
@@ -121,7 +112,8 @@ void DemoSwitchingTypewriterTest::ArrangeTheKeysAndType()
         ASSERT_FALSE(targets.empty());
         EXPECT_EQ(targets.back()->kind, HINT_KIND_PICK_UP_ITEM);
         ASSERT_NE(targets.back()->queried, nullptr);
-        EXPECT_EQ(targets.back()->queried->GetName().rfind("TypewriterKey", 0), 0u) << targets.back()->queried->GetName();
+        EXPECT_EQ(targets.back()->queried->GetName().rfind("TypewriterKey", 0), 0u)
+            << targets.back()->queried->GetName();
     }
 
     // The two keys lie in the room: clicked, they fly into the bag.

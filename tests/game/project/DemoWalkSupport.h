@@ -65,15 +65,13 @@
 namespace Orvex {
 namespace DemoWalk {
 
-inline bool IsActive(const std::shared_ptr<IHierarchyObject>& object)
-{
+inline bool IsActive(const std::shared_ptr<IHierarchyObject>& object) {
     bool value = false;
     object->FindProperty("Active", "")->GetBool(value);
     return value;
 }
 
-inline std::shared_ptr<CHierarchySwitcher> FindSwitcher(CProject& project, const std::string& name)
-{
+inline std::shared_ptr<CHierarchySwitcher> FindSwitcher(CProject& project, const std::string& name) {
     std::shared_ptr<CHierarchy> current = project.GetCurrentHierarchy();
     if (!current)
         return nullptr;
@@ -83,8 +81,7 @@ inline std::shared_ptr<CHierarchySwitcher> FindSwitcher(CProject& project, const
     return nullptr;
 }
 
-inline void Click(CProject& project, const std::string& switcher)
-{
+inline void Click(CProject& project, const std::string& switcher) {
     std::shared_ptr<CHierarchySwitcher> found = FindSwitcher(project, switcher);
     ASSERT_NE(found, nullptr) << switcher;
     found->OnMouseClick(CLICK_LEFT, vec2{});
@@ -92,8 +89,7 @@ inline void Click(CProject& project, const std::string& switcher)
 
 // A mouse click at the middle of the switcher, as the player makes it: through
 // the input service's queue, dispatched by the project's next frame.
-inline void ClickThroughInput(CProject& project, const std::string& switcher)
-{
+inline void ClickThroughInput(CProject& project, const std::string& switcher) {
     std::shared_ptr<CHierarchySwitcher> found = FindSwitcher(project, switcher);
     ASSERT_NE(found, nullptr) << switcher;
     CLorq* root = GetEngineRoot();
@@ -108,8 +104,7 @@ inline void ClickThroughInput(CProject& project, const std::string& switcher)
 }
 
 // The same for any widget of the current hierarchy.
-inline void ClickWidgetThroughInput(CProject& project, const std::shared_ptr<IHierarchyObject>& object)
-{
+inline void ClickWidgetThroughInput(CProject& project, const std::shared_ptr<IHierarchyObject>& object) {
     auto widget = SceneCast<CWidget>(object);
     ASSERT_NE(widget, nullptr);
     auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
@@ -123,8 +118,7 @@ inline void ClickWidgetThroughInput(CProject& project, const std::shared_ptr<IHi
 }
 
 // Escape pressed and let go through the input, and frames for what follows.
-inline void PressEscape(CProject& project)
-{
+inline void PressEscape(CProject& project) {
     auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
     ASSERT_NE(input, nullptr);
     input->GetQueue()->OnKeyDown(23, 0);
@@ -135,8 +129,7 @@ inline void PressEscape(CProject& project)
 }
 
 // Waits for the HUD's skip button to wake and clicks it; a frame passes.
-inline void SkipThroughTheHud(CProject& project)
-{
+inline void SkipThroughTheHud(CProject& project) {
     std::shared_ptr<CHUD> hud = CHUD::GetInstance();
     ASSERT_NE(hud, nullptr);
     std::shared_ptr<CWidget> skip = hud->GetMgSkipButton();
@@ -147,8 +140,7 @@ inline void SkipThroughTheHud(CProject& project)
     project.Update(1.0 / 60);
 }
 
-inline std::string CurrentName(const CProject& project)
-{
+inline std::string CurrentName(const CProject& project) {
     return project.GetCurrentEntry() ? project.GetCurrentEntry()->GetName() : std::string();
 }
 
@@ -157,8 +149,7 @@ inline std::string CurrentName(const CProject& project)
 // takes wall time, which a busy machine spreads over any number of frames:
 // the wait ends when waiting() turns false or after a minute of wall time.
 template <class TWaiting>
-void FramesWhileAJobRuns(CProject& project, TWaiting waiting)
-{
+void FramesWhileAJobRuns(CProject& project, TWaiting waiting) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (waiting() && std::chrono::steady_clock::now() < deadline) {
         project.Update(1.0 / 60);
@@ -175,8 +166,7 @@ public:
     int32_t GetClientWidth() override { return 0; }
     int32_t GetClientHeight() override { return 0; }
     bool GetDisplayMetrics(int32_t& screenWidth, int32_t& screenHeight, int32_t& usableWidth,
-                           int32_t& usableHeight) override
-    {
+                           int32_t& usableHeight) override {
         screenWidth = usableWidth = screen[0];
         screenHeight = usableHeight = screen[1];
         return true;
@@ -187,14 +177,12 @@ public:
 // The walks' input clock: the demo project's own run time, so that a
 // gesture's press and release lie as far apart as the frames between them
 // say, however long those frames really take on a loaded machine.
-inline std::weak_ptr<CProject>& WalkClockProject()
-{
+inline std::weak_ptr<CProject>& WalkClockProject() {
     static std::weak_ptr<CProject> project;
     return project;
 }
 
-inline uint32_t WalkClock()
-{
+inline uint32_t WalkClock() {
     std::shared_ptr<CProject> project = WalkClockProject().lock();
     return 1000u + (project ? static_cast<uint32_t>(project->GetRunTime() * 1000.0) : 0u);
 }
@@ -214,8 +202,7 @@ public:
 // key without a text are kept.
 class TMissingTextWatch {
 public:
-    TMissingTextWatch()
-    {
+    TMissingTextWatch() {
         m_previous = SetLogSink([this](ELogLevel level, const std::string& line) {
             if (m_previous) {
                 m_previous(level, line);
@@ -233,8 +220,7 @@ public:
     TMissingTextWatch(const TMissingTextWatch&) = delete;
     TMissingTextWatch& operator=(const TMissingTextWatch&) = delete;
 
-    std::vector<std::string> Missing()
-    {
+    std::vector<std::string> Missing() {
         std::lock_guard<std::mutex> lock(m_lock);
         return m_missing;
     }
@@ -247,8 +233,7 @@ private:
 
 class DemoSwitchingTest : public GameContentTestSupport::ProfileFolderFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ProfileFolderFixture::SetUp();
         m_textWatch = std::make_unique<TMissingTextWatch>();
         const std::filesystem::path install = m_folder / "install";
@@ -269,8 +254,7 @@ protected:
         SetInputClock(&WalkClock);
         UseTheGameTexts();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SetInputClock(nullptr);
         ProjectSaves::SetDocumentFormForTesting(false);
         WalkClockProject().reset();
@@ -296,8 +280,7 @@ protected:
     // Without a renderer of the case's own, the null back end's, and the
     // game's fonts: the labels lay their texts out as in the game, and so
     // read them through the game's texts.
-    void DrawThroughTheNullRenderer()
-    {
+    void DrawThroughTheNullRenderer() {
         if (m_root.Services().gfxRenderer)
             return;
         m_nullRenderer = std::make_shared<CGfxRenderer>();
@@ -307,8 +290,7 @@ protected:
     }
     // Loads the demo's project, starts it and enters its first hierarchy,
     // the start-up logo.
-    bool StartDemoAtTheLogo()
-    {
+    bool StartDemoAtTheLogo() {
         DrawThroughTheNullRenderer();
         m_project = std::dynamic_pointer_cast<CProject>(m_root.LoadProject("demo.lorqproject", 0, false));
         if (!m_project)
@@ -324,8 +306,7 @@ protected:
     }
     // The same, then lets the logo play out into the main menu, where the
     // player answers the start-up dialogs unless told not to.
-    bool StartDemo(bool answerStartUp = true)
-    {
+    bool StartDemo(bool answerStartUp = true) {
         if (!StartDemoAtTheLogo())
             return false;
         for (int frame = 0; frame < 600 && CurrentName(*m_project) != "MainMenu"; ++frame)
@@ -335,8 +316,7 @@ protected:
     // The menu's start-up check: damaged players are listed and, without a
     // player, a name is asked for. The player reads the list and takes the
     // proposed name; false when a dialog is left open.
-    bool AnswerStartUpDialogs()
-    {
+    bool AnswerStartUpDialogs() {
         std::shared_ptr<CHierarchy> menu = m_project->GetCurrentHierarchy();
         for (int round = 0; round < 4; ++round) {
             for (int frame = 0; frame < 20; ++frame)
@@ -359,8 +339,7 @@ protected:
         bool contentOpen;
     };
     // Clicks the step's object and follows the switch to its end.
-    void TakeStep(const SStep& step)
-    {
+    void TakeStep(const SStep& step) {
         SCOPED_TRACE(step.click);
         CProject& project = *m_project;
         auto loading = std::dynamic_pointer_cast<CProject_CutSceneWorkingThread>(project.FindChild("Loading"));
@@ -405,8 +384,8 @@ protected:
             // that frame, before the screen's reference to its bar is asked
             // again: the bar is taken from the screen's hierarchy at once.
             if (!shown)
-                for (const auto& object : project.GetCurrentHierarchy()->CollectObjectsOfType(
-                         CBaseProgressBar::GetStaticTypeInfo()))
+                for (const auto& object :
+                     project.GetCurrentHierarchy()->CollectObjectsOfType(CBaseProgressBar::GetStaticTypeInfo()))
                     if ((shown = SceneCast<CBaseProgressBar>(object)))
                         break;
             float bar = 0.0f;
@@ -464,8 +443,7 @@ protected:
     // in-game menu, its "Main menu" asks, OK leads through the saving screen
     // to the main menu, and Play loads the saved game into fresh hierarchies
     // and resumes where it was left.
-    void SaveThroughTheMenuAndResume()
-    {
+    void SaveThroughTheMenuAndResume() {
         const std::string location = CurrentName(*m_project);
         PressEscape(*m_project);
         std::shared_ptr<CWidget> menu = m_project->GetCurrentHierarchy()->GetTopDialog();
@@ -491,8 +469,7 @@ protected:
     // entry of that form and no handler of it connected twice; it is
     // handed back, the game given otherwise. None when the way failed.
     template <class TGame>
-    std::shared_ptr<TGame> HalfWay(std::shared_ptr<TGame> game, const char* path = "Scene.Game")
-    {
+    std::shared_ptr<TGame> HalfWay(std::shared_ptr<TGame> game, const char* path = "Scene.Game") {
         if (!m_saveHalfWay)
             return game;
         game.reset();
@@ -514,8 +491,7 @@ protected:
     // The save the current location was resumed from holds it in the
     // case's form: the document under the location's own name, or its
     // binary twin and no document.
-    void ExpectTheLocationReadFromItsSavedForm()
-    {
+    void ExpectTheLocationReadFromItsSavedForm() {
         std::shared_ptr<CProject_Hierarchy> entry = m_project->GetCurrentEntry();
         std::shared_ptr<CProject_GameContent> content = m_project->GetGameContent();
         std::shared_ptr<IFileSystem> files = m_root.GetFileSystem();
@@ -528,8 +504,7 @@ protected:
         EXPECT_EQ(files->FileExists(twin), m_saveForm == SavedForms::EForm::Binary) << twin;
     }
     // The first cut-scene invoker of the current hierarchy that plays.
-    std::shared_ptr<CCutsceneInvoker> PlayingCutscene()
-    {
+    std::shared_ptr<CCutsceneInvoker> PlayingCutscene() {
         std::shared_ptr<CHierarchy> current = m_project ? m_project->GetCurrentHierarchy() : nullptr;
         if (!current)
             return nullptr;
@@ -541,8 +516,7 @@ protected:
     }
     // From the menu into the game, in the Harbour; the demo's achievements
     // hierarchy, none when the way failed.
-    std::shared_ptr<CHierarchy> EnterTheHarbourForAchievements()
-    {
+    std::shared_ptr<CHierarchy> EnterTheHarbourForAchievements() {
         if (!StartDemo())
             return nullptr;
         TakeStep({"Play", "Loading", "Harbour", true});
@@ -551,8 +525,7 @@ protected:
         return m_project->GetAchievements()->GetAchievementsHierarchy();
     }
     // From the menu into the game and on to the Lighthouse; its scene.
-    std::shared_ptr<IHierarchyObject> EnterTheLighthouse()
-    {
+    std::shared_ptr<IHierarchyObject> EnterTheLighthouse() {
         if (!StartDemo())
             return nullptr;
         TakeStep({"Play", "Loading", "Harbour", true});
@@ -561,8 +534,7 @@ protected:
     }
     // On from the Lighthouse through its door into the puzzle room and
     // through the named mini-game switcher; false when a step failed.
-    bool EnterThePuzzle(const char* switcher, const char* hierarchy)
-    {
+    bool EnterThePuzzle(const char* switcher, const char* hierarchy) {
         if (!EnterTheLighthouse())
             return false;
         TakeStep({"Door", nullptr, "PuzzleRoom", true});
@@ -571,8 +543,7 @@ protected:
     }
     // Frames (at most four seconds) until a finished puzzle's way back has
     // led to the puzzle room; whether it did.
-    bool BackInThePuzzleRoom()
-    {
+    bool BackInThePuzzleRoom() {
         for (int frame = 0; frame < 240 && CurrentName(*m_project) != "PuzzleRoom"; ++frame)
             m_project->Update(1.0 / 60);
         return CurrentName(*m_project) == "PuzzleRoom";
@@ -581,8 +552,7 @@ protected:
     // of the class, expected running; none when the way in failed or the
     // game is of another class.
     template <class TGame>
-    std::shared_ptr<TGame> EnterThePuzzleGame(const char* switcher, const char* hierarchy)
-    {
+    std::shared_ptr<TGame> EnterThePuzzleGame(const char* switcher, const char* hierarchy) {
         if (!EnterThePuzzle(switcher, hierarchy)) {
             ADD_FAILURE() << "the way into " << hierarchy << " failed";
             return nullptr;
@@ -605,8 +575,7 @@ protected:
     // switcher: its "Scene.Game" of the class; none when a step failed.
     template <class TGame>
     std::shared_ptr<TGame> EnterTheHallGame(std::initializer_list<SWay> ways, const char* switcher,
-                                            const char* hierarchy)
-    {
+                                            const char* hierarchy) {
         if (!EnterTheLighthouse())
             return nullptr;
         TakeStep({"Door", nullptr, "PuzzleRoom", true});
@@ -625,8 +594,7 @@ protected:
     // gears room; the input the walk clicks through is handed back too.
     template <class TGame>
     std::shared_ptr<TGame> EnterTheGearsRoomGame(const char* switcher, const char* hierarchy,
-                                                 std::shared_ptr<CNewInput>& input, bool secondRoom = false)
-    {
+                                                 std::shared_ptr<CNewInput>& input, bool secondRoom = false) {
         auto game = secondRoom ? EnterTheHallGame<TGame>({{"ToGearsRoom", "GearsRoom"}, {"ToGearsRoom2", "GearsRoom2"}},
                                                          switcher, hierarchy)
                                : EnterTheHallGame<TGame>({{"ToGearsRoom", "GearsRoom"}}, switcher, hierarchy);
@@ -635,28 +603,24 @@ protected:
     }
     // The same through the games room.
     template <class TGame>
-    std::shared_ptr<TGame> EnterTheGamesRoomGame(const char* switcher, const char* hierarchy)
-    {
+    std::shared_ptr<TGame> EnterTheGamesRoomGame(const char* switcher, const char* hierarchy) {
         return EnterTheHallGame<TGame>({{"ToGamesRoom", "GamesRoom"}}, switcher, hierarchy);
     }
     // The English texts, as the game reads them ("text.xml" of the demo).
-    void UseTheGameTexts()
-    {
+    void UseTheGameTexts() {
         std::shared_ptr<ILocaleSystem> texts = m_root.MakeLocaleSystem();
         ASSERT_NE(texts, nullptr);
         texts->LoadDictionaries("text.xml");
         m_root.Services().localeSystem = texts;
     }
     // The widget at the path ("Scene.Go") of the current hierarchy.
-    std::shared_ptr<CWidget> CurrentWidget(const char* path)
-    {
+    std::shared_ptr<CWidget> CurrentWidget(const char* path) {
         return SceneCast<CWidget>(m_project->GetCurrentHierarchy()->FindObject(path));
     }
     // The grid puzzle skipped through the HUD: it finishes with every piece
     // on its correct location, and its way back leads to the puzzle room.
     template <class TGame>
-    void ExpectTheSkipPutsEveryPieceBack(TGame& game)
-    {
+    void ExpectTheSkipPutsEveryPieceBack(TGame& game) {
         SkipThroughTheHud(*m_project);
         EXPECT_TRUE(game.IsFinished());
         for (const auto& piece : game.GetElements())
@@ -669,8 +633,7 @@ protected:
     // when a step failed.
     template <class TGame>
     std::shared_ptr<TGame> EnterTheHallGame(const char* door, const char* room, const char* switcher,
-                                            const char* hierarchy)
-    {
+                                            const char* hierarchy) {
         if (!EnterTheLighthouse())
             return nullptr;
         TakeStep({"Door", nullptr, "PuzzleRoom", true});
@@ -683,8 +646,7 @@ protected:
     }
     // Frames (at most five seconds) until a finished game's way back has led
     // to the room; whether it did.
-    bool BackInTheRoom(const char* room)
-    {
+    bool BackInTheRoom(const char* room) {
         for (int frame = 0; frame < 300 && CurrentName(*m_project) != room; ++frame)
             m_project->Update(1.0 / 60);
         return CurrentName(*m_project) == room;
@@ -692,8 +654,7 @@ protected:
     // Frames (at most the count) until the game has finished, then its way
     // back to the room.
     template <class TGame>
-    void ExpectFinishedAndBackIn(TGame& game, const char* room, int frames)
-    {
+    void ExpectFinishedAndBackIn(TGame& game, const char* room, int frames) {
         for (int frame = 0; frame < frames && !game.IsFinished(); ++frame)
             m_project->Update(1.0 / 60);
         EXPECT_TRUE(game.IsFinished());
@@ -701,8 +662,7 @@ protected:
     }
     // Clicks the main menu's Quit and lets the question fade in; answers
     // the question, open on the menu's dialog stack.
-    std::shared_ptr<CDialog> AskToQuit()
-    {
+    std::shared_ptr<CDialog> AskToQuit() {
         std::shared_ptr<CHierarchy> menu = m_project->GetCurrentHierarchy();
         if (!menu)
             return nullptr;
@@ -730,22 +690,20 @@ protected:
 template <class TWalk>
 class THalfWaySaved : public TWalk, public ::testing::WithParamInterface<SavedForms::EForm> {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         TWalk::SetUp();
         this->m_saveHalfWay = true;
         this->m_saveForm = this->GetParam();
     }
 };
 
-inline std::string FormCaseName(const ::testing::TestParamInfo<SavedForms::EForm>& info)
-{
+inline std::string FormCaseName(const ::testing::TestParamInfo<SavedForms::EForm>& info) {
     return info.param == SavedForms::EForm::Document ? "Document" : "Binary";
 }
 
-#define ORVEX_HALF_WAY_IN_BOTH_FORMS(fixture)                                                                        \
-    INSTANTIATE_TEST_SUITE_P(Forms, fixture,                                                                         \
-                             ::testing::Values(SavedForms::EForm::Document, SavedForms::EForm::Binary),              \
+#define ORVEX_HALF_WAY_IN_BOTH_FORMS(fixture)                                                                          \
+    INSTANTIATE_TEST_SUITE_P(Forms, fixture,                                                                           \
+                             ::testing::Values(SavedForms::EForm::Document, SavedForms::EForm::Binary),                \
                              DemoWalk::FormCaseName)
 
 // The demo's item road in the Harbour: the key's object, the crate, the
@@ -759,8 +717,7 @@ struct SItemRoad {
     std::shared_ptr<CItem> key;
     std::shared_ptr<CNewInput> input;
 
-    bool Find(CProject& project)
-    {
+    bool Find(CProject& project) {
         std::shared_ptr<IHierarchyObject> scene = project.GetCurrentHierarchy()->GetRoot()->FindChild("Scene");
         hud = project.GetHUDScene();
         if (!scene || !hud)
@@ -777,14 +734,12 @@ struct SItemRoad {
 
 // Frames of a sixtieth of a second, and a click (the pointer moves there
 // for a frame first).
-inline void RoadFrames(CProject& project, int count)
-{
+inline void RoadFrames(CProject& project, int count) {
     for (int frame = 0; frame < count; ++frame)
         project.Update(1.0 / 60);
 }
 
-inline void RoadClick(CProject& project, CNewInput& input, const vec2& at)
-{
+inline void RoadClick(CProject& project, CNewInput& input, const vec2& at) {
     input.GetQueue()->OnMove(at, 0);
     RoadFrames(project, 1);
     input.GetQueue()->OnButtonDown(at, 0, 0);
@@ -794,8 +749,7 @@ inline void RoadClick(CProject& project, CNewInput& input, const vec2& at)
 
 // A press at one point, the pointer carried to another in steps of a frame
 // each, and the release there.
-inline void RoadDrag(CProject& project, CNewInput& input, const vec2& from, const vec2& to, int steps = 10)
-{
+inline void RoadDrag(CProject& project, CNewInput& input, const vec2& from, const vec2& to, int steps = 10) {
     input.GetQueue()->OnMove(from, 0);
     RoadFrames(project, 1);
     input.GetQueue()->OnButtonDown(from, 0, 0);
@@ -812,8 +766,7 @@ inline void RoadDrag(CProject& project, CNewInput& input, const vec2& from, cons
 // A sequence puzzle played by the player: its show starts within two
 // seconds and ends, then the drawn sequence's objects are clicked back in
 // order through the input, a second apart.
-inline void RepeatTheShownSequence(CProject& project, CSequenceBoard& game)
-{
+inline void RepeatTheShownSequence(CProject& project, CSequenceBoard& game) {
     std::shared_ptr<CSequenceListBase> drawn = game.GetSelectedList();
     ASSERT_NE(drawn, nullptr);
     ASSERT_EQ(drawn->m_sequence.size(), 3u);
@@ -832,8 +785,7 @@ inline void RepeatTheShownSequence(CProject& project, CSequenceBoard& game)
 
 // A press at the first point, the pointer carried through the others in
 // steps of at most 8 pixels, a frame each, and the release at the last.
-inline void RoadDragThrough(CProject& project, CNewInput& input, const std::vector<vec2>& corners)
-{
+inline void RoadDragThrough(CProject& project, CNewInput& input, const std::vector<vec2>& corners) {
     if (corners.empty())
         return;
     input.GetQueue()->OnMove(corners.front(), 0);
@@ -853,8 +805,7 @@ inline void RoadDragThrough(CProject& project, CNewInput& input, const std::vect
 }
 
 // The middle of the widget's picture, wherever its pivot lies.
-inline vec2 MiddleOf(CWidget& widget)
-{
+inline vec2 MiddleOf(CWidget& widget) {
     const vec2 corner = widget.GetWorldPosition();
     const vec2 pivot = widget.GetPivot();
     return vec2{corner.x - pivot.x + widget.GetWidth() / 2, corner.y - pivot.y + widget.GetHeight() / 2};
@@ -862,8 +813,7 @@ inline vec2 MiddleOf(CWidget& widget)
 
 // The pointer at the screen's foot raises the item bar; a click on the
 // item's slot takes the item into the hand.
-inline void TakeItemFromTheBar(CProject& project, SItemRoad& road, const std::shared_ptr<CItem>& item)
-{
+inline void TakeItemFromTheBar(CProject& project, SItemRoad& road, const std::shared_ptr<CItem>& item) {
     ASSERT_NE(item, nullptr);
     std::shared_ptr<CInventorySlot> slot = item->GetInventorySlot();
     ASSERT_NE(slot, nullptr);
@@ -876,8 +826,7 @@ inline void TakeItemFromTheBar(CProject& project, SItemRoad& road, const std::sh
 }
 
 // The bar's item of that name; empty when the bar holds none.
-inline std::shared_ptr<CItem> ItemInTheBar(SItemRoad& road, const std::string& name)
-{
+inline std::shared_ptr<CItem> ItemInTheBar(SItemRoad& road, const std::string& name) {
     for (const auto& slot : road.bar->GetSlots())
         if (auto held = std::dynamic_pointer_cast<CInventorySlot>(slot))
             if (std::shared_ptr<CItem> item = held->GetSlotItem(); item && item->GetName() == name)
@@ -891,8 +840,7 @@ inline void TakeTheKeyFromTheBar(CProject& project, SItemRoad& road) { TakeItemF
 // the right), the pointer carried round to the other angle in steps of 5
 // degrees with a frame after each, and the release there unless told.
 inline void RoadCircle(CProject& project, CNewInput& input, const vec2& centre, float radius, float fromDegrees,
-                       float toDegrees, bool release = true)
-{
+                       float toDegrees, bool release = true) {
     const auto at = [&](float degrees) {
         const float r = degrees * 3.1415927f / 180.0f;
         return vec2{centre.x + radius * std::cos(r), centre.y + radius * std::sin(r)};
@@ -920,8 +868,7 @@ protected:
     // into the safe room and through the switcher into the mini-game; its
     // "Scene.Game" of the class, none when a step failed.
     template <class TGame>
-    std::shared_ptr<TGame> EnterTheSafeRoomGame(const char* switcher, const char* hierarchy)
-    {
+    std::shared_ptr<TGame> EnterTheSafeRoomGame(const char* switcher, const char* hierarchy) {
         if (!EnterTheLighthouse())
             return nullptr;
         TakeStep({"Door", nullptr, "PuzzleRoom", true});
@@ -936,8 +883,7 @@ protected:
     }
     // Frames (at most four seconds) until the way back has led to the safe
     // room; whether it did.
-    bool BackInTheSafeRoom()
-    {
+    bool BackInTheSafeRoom() {
         for (int frame = 0; frame < 240 && CurrentName(*m_project) != "SafeRoom"; ++frame)
             m_project->Update(1.0 / 60);
         return CurrentName(*m_project) == "SafeRoom";
@@ -955,8 +901,7 @@ struct SRoundBoard {
 };
 
 template <class TGame>
-SRoundBoard<TGame> LoadTheRoundsBoard(CProject& project)
-{
+SRoundBoard<TGame> LoadTheRoundsBoard(CProject& project) {
     SRoundBoard<TGame> found;
     std::shared_ptr<CHierarchy> scene = project.GetCurrentHierarchy();
     found.round = scene ? SceneCast<CHOInstance>(scene->FindObject("Scene.Background.Round")) : nullptr;

@@ -31,8 +31,7 @@ struct SRect {
     float left, top, right, bottom;
 };
 
-SRect RectOf(CWidget& widget)
-{
+SRect RectOf(CWidget& widget) {
     const vec2 corner = widget.GetWorldPosition();
     const vec2 pivot = widget.GetPivot();
     const float left = corner.x - pivot.x;
@@ -40,29 +39,25 @@ SRect RectOf(CWidget& widget)
     return SRect{left, top, left + widget.GetWidth(), top + widget.GetHeight()};
 }
 
-bool Overlap(const SRect& a, const SRect& b)
-{
+bool Overlap(const SRect& a, const SRect& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
 // Whether the object lies in the subtree of the root.
-bool IsInside(const IHierarchyObject& object, const IHierarchyObject& root)
-{
+bool IsInside(const IHierarchyObject& object, const IHierarchyObject& root) {
     for (std::shared_ptr<IHierarchyObject> up = object.GetParent(); up; up = up->GetParent())
         if (up.get() == &root)
             return true;
     return false;
 }
 
-std::ostream& operator<<(std::ostream& out, const SRect& r)
-{
+std::ostream& operator<<(std::ostream& out, const SRect& r) {
     return out << "(" << r.left << ", " << r.top << ")-(" << r.right << ", " << r.bottom << ")";
 }
 
 // The left button down and up at the point through the input, with a frame
 // for the pointer to get there, and frames for what follows.
-void ClickAt(CProject& project, const vec2& at, int framesAfter = 10)
-{
+void ClickAt(CProject& project, const vec2& at, int framesAfter = 10) {
     auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
     ASSERT_NE(input, nullptr);
     RoadClick(project, *input, at);
@@ -74,8 +69,7 @@ void ClickAt(CProject& project, const vec2& at, int framesAfter = 10)
 // Every tab of the open diary has a way to the others that leaves the diary
 // open, the diary has a close button of its own, and Escape over it closes
 // the diary: only the next Escape opens the in-game menu.
-TEST_F(DemoSwitchingTest, TheDiaryTurnsBetweenItsTabsClosesByItsButtonAndEscapeClosesItBeforeTheMenu)
-{
+TEST_F(DemoSwitchingTest, TheDiaryTurnsBetweenItsTabsClosesByItsButtonAndEscapeClosesItBeforeTheMenu) {
     ASSERT_TRUE(StartDemo());
     TakeStep({"Play", "Loading", "Harbour", true});
     CProject& project = *m_project;
@@ -141,8 +135,7 @@ TEST_F(DemoSwitchingTest, TheDiaryTurnsBetweenItsTabsClosesByItsButtonAndEscapeC
 // shuffles. The search's answer played by clicks solves it; "Solved!" shows
 // over the board for a moment before the way back, and the room then marks
 // this puzzle's door, and no other.
-TEST_F(DemoSwitchingTest, TheSimilarTilesStartSolvableAndTheirSolveShowsItselfAndMarksTheirDoor)
-{
+TEST_F(DemoSwitchingTest, TheSimilarTilesStartSolvableAndTheirSolveShowsItselfAndMarksTheirDoor) {
     auto game = EnterThePuzzleGame<CZPSwapSimilarMinigame>("SwapSimilarPuzzle", "SwapSimilar");
     ASSERT_NE(game, nullptr);
     CProject& project = *m_project;
@@ -204,8 +197,7 @@ TEST_F(DemoSwitchingTest, TheSimilarTilesStartSolvableAndTheirSolveShowsItselfAn
 // when entered, which the hint's search cannot see: no group of the
 // indicator names them, and the words never claim there that nothing is
 // left.
-TEST_F(DemoSwitchingTest, WhereNothingIsLeftToDoTheHintSaysSo)
-{
+TEST_F(DemoSwitchingTest, WhereNothingIsLeftToDoTheHintSaysSo) {
     ASSERT_NE(EnterTheLighthouse(), nullptr);
     CProject& project = *m_project;
     std::shared_ptr<IHierarchyObject> hud = project.GetHUDScene();
@@ -222,9 +214,10 @@ TEST_F(DemoSwitchingTest, WhereNothingIsLeftToDoTheHintSaysSo)
     EXPECT_FALSE(words->IsVisibleFlagSet());
 
     TakeStep({"Door", nullptr, "PuzzleRoom", true});
-    const std::pair<const char*, const char*> ways[] = {
-        {"ToMinigameHall", "MinigameHall"}, {"ToTilesRoom", "TilesRoom"}, {"Back", "MinigameHall"},
-        {"ToGearsRoom", "GearsRoom"}};
+    const std::pair<const char*, const char*> ways[] = {{"ToMinigameHall", "MinigameHall"},
+                                                        {"ToTilesRoom", "TilesRoom"},
+                                                        {"Back", "MinigameHall"},
+                                                        {"ToGearsRoom", "GearsRoom"}};
     for (const auto& [door, room] : ways) {
         TakeStep({door, nullptr, room, true});
         ASSERT_EQ(CurrentName(project), room);
@@ -239,8 +232,7 @@ TEST_F(DemoSwitchingTest, WhereNothingIsLeftToDoTheHintSaysSo)
 
 // The sign's words show once the visitor stands at the lookout, and on a
 // later visit they wait for the visitor's walk again.
-TEST_F(DemoSwitchingTest, TheLookoutSignsWordsWaitForTheVisitorOnEveryVisit)
-{
+TEST_F(DemoSwitchingTest, TheLookoutSignsWordsWaitForTheVisitorOnEveryVisit) {
     std::shared_ptr<IHierarchyObject> scene = EnterTheLighthouse();
     ASSERT_NE(scene, nullptr);
     CProject& project = *m_project;
@@ -275,8 +267,7 @@ TEST_F(DemoSwitchingTest, TheLookoutSignsWordsWaitForTheVisitorOnEveryVisit)
 // In every place of the game, what the player clicks (buttons and ways out)
 // lies clear of the raised inventory bar and of the HUD's buttons, and of
 // the other things to click.
-TEST_F(DemoSwitchingTest, NothingToClickLiesUnderTheRaisedBarTheHudsButtonsOrAnotherOne)
-{
+TEST_F(DemoSwitchingTest, NothingToClickLiesUnderTheRaisedBarTheHudsButtonsOrAnotherOne) {
     ASSERT_TRUE(StartDemo());
     TakeStep({"Play", "Loading", "Harbour", true});
     CProject& project = *m_project;
@@ -336,8 +327,10 @@ TEST_F(DemoSwitchingTest, NothingToClickLiesUnderTheRaisedBarTheHudsButtonsOrAno
     TakeStep({"Back", nullptr, "Lighthouse", true});
     TakeStep({"Door", nullptr, "PuzzleRoom", true});
     check("PuzzleRoom");
-    for (const auto& [way, puzzle] : std::vector<std::pair<const char*, const char*>>{
-             {"DoorPuzzle", "DoorPuzzle"}, {"SwapSimilarPuzzle", "SwapSimilar"}, {"MagicSquarePuzzle", "MagicSquare"}}) {
+    for (const auto& [way, puzzle] :
+         std::vector<std::pair<const char*, const char*>>{{"DoorPuzzle", "DoorPuzzle"},
+                                                          {"SwapSimilarPuzzle", "SwapSimilar"},
+                                                          {"MagicSquarePuzzle", "MagicSquare"}}) {
         TakeStep({way, nullptr, puzzle, true});
         check(puzzle);
         TakeStep({"Back", nullptr, "PuzzleRoom", true});

@@ -37,8 +37,7 @@ protected:
     // Through the wires room's switcher into the mini-game; its "Scene.Game"
     // of the class.
     template <class TGame>
-    std::shared_ptr<TGame> EnterTheWiresGame(const char* switcher, const char* hierarchy)
-    {
+    std::shared_ptr<TGame> EnterTheWiresGame(const char* switcher, const char* hierarchy) {
         if (!EnterTheLighthouse())
             return nullptr;
         TakeStep({"Door", nullptr, "PuzzleRoom", true});
@@ -52,15 +51,13 @@ protected:
     }
     // Frames (at most four seconds) until the way back has led to the wires
     // room; whether it did.
-    bool BackInTheWiresRoom()
-    {
+    bool BackInTheWiresRoom() {
         for (int frame = 0; frame < 240 && CurrentName(*m_project) != "WiresRoom"; ++frame)
             m_project->Update(1.0 / 60);
         return CurrentName(*m_project) == "WiresRoom";
     }
     template <class T>
-    std::shared_ptr<T> Widget(const std::string& path)
-    {
+    std::shared_ptr<T> Widget(const std::string& path) {
         return SceneCast<T>(m_project->GetCurrentHierarchy()->FindObject(path));
     }
     // The walks, saved half-way when the case asks for it.
@@ -72,63 +69,34 @@ protected:
     std::shared_ptr<CNewInput> m_input;
 };
 
-TEST_F(DemoSwitchingWiresTest, TheAdderTilesAreTurnedByClicksToTheirSumAndTheFinishLeadsBack)
-{
-    TurnTheAdder();
-}
+TEST_F(DemoSwitchingWiresTest, TheAdderTilesAreTurnedByClicksToTheirSumAndTheFinishLeadsBack) { TurnTheAdder(); }
 
-TEST_F(DemoSwitchingWiresTest, TheDiceAreRolledByClicksToEverySumAndTheFinishLeadsBack)
-{
-    RollTheDice();
-}
+TEST_F(DemoSwitchingWiresTest, TheDiceAreRolledByClicksToEverySumAndTheFinishLeadsBack) { RollTheDice(); }
 
-TEST_F(DemoSwitchingWiresTest, TheBatteryIsFilledWithTheCellsGivenOnEntryAndTheFinishLeadsBack)
-{
-    FillTheBattery();
-}
+TEST_F(DemoSwitchingWiresTest, TheBatteryIsFilledWithTheCellsGivenOnEntryAndTheFinishLeadsBack) { FillTheBattery(); }
 
-TEST_F(DemoSwitchingWiresTest, TheSwitchesLightTheLampsAfterAnOverLitLampResetTheBoardAndTheFinishLeadsBack)
-{
+TEST_F(DemoSwitchingWiresTest, TheSwitchesLightTheLampsAfterAnOverLitLampResetTheBoardAndTheFinishLeadsBack) {
     LightTheLamps();
 }
 
-TEST_F(DemoSwitchingWiresTest, TheKnotsAreDraggedApartUntilNoThreadCrossesAndTheFinishLeadsBack)
-{
-    UntangleTheKnots();
-}
+TEST_F(DemoSwitchingWiresTest, TheKnotsAreDraggedApartUntilNoThreadCrossesAndTheFinishLeadsBack) { UntangleTheKnots(); }
 
 // The same with the game saved through the menu part-way and resumed.
 using DemoWiresHalfWayTest = THalfWaySaved<DemoSwitchingWiresTest>;
 
-TEST_P(DemoWiresHalfWayTest, TheAdderSavedAfterTheFirstTurnIsResumedAndSummed)
-{
-    TurnTheAdder();
-}
+TEST_P(DemoWiresHalfWayTest, TheAdderSavedAfterTheFirstTurnIsResumedAndSummed) { TurnTheAdder(); }
 
-TEST_P(DemoWiresHalfWayTest, TheDiceSavedHalfRolledAreResumedAndRolled)
-{
-    RollTheDice();
-}
+TEST_P(DemoWiresHalfWayTest, TheDiceSavedHalfRolledAreResumedAndRolled) { RollTheDice(); }
 
-TEST_P(DemoWiresHalfWayTest, TheBatterySavedHalfFilledIsResumedAndFilled)
-{
-    FillTheBattery();
-}
+TEST_P(DemoWiresHalfWayTest, TheBatterySavedHalfFilledIsResumedAndFilled) { FillTheBattery(); }
 
-TEST_P(DemoWiresHalfWayTest, TheLampsSavedAfterTheResetAreResumedAndLit)
-{
-    LightTheLamps();
-}
+TEST_P(DemoWiresHalfWayTest, TheLampsSavedAfterTheResetAreResumedAndLit) { LightTheLamps(); }
 
-TEST_P(DemoWiresHalfWayTest, TheKnotsSavedHalfApartAreResumedAndUntangled)
-{
-    UntangleTheKnots();
-}
+TEST_P(DemoWiresHalfWayTest, TheKnotsSavedHalfApartAreResumedAndUntangled) { UntangleTheKnots(); }
 
 ORVEX_HALF_WAY_IN_BOTH_FORMS(DemoWiresHalfWayTest);
 
-void DemoSwitchingWiresTest::TurnTheAdder()
-{
+void DemoSwitchingWiresTest::TurnTheAdder() {
     auto game = EnterTheWiresGame<CCheckSolutionMinigame>("AdderPuzzle", "Adder");
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(game->IsActive());
@@ -161,8 +129,7 @@ void DemoSwitchingWiresTest::TurnTheAdder()
     EXPECT_TRUE(BackInTheWiresRoom());
 }
 
-void DemoSwitchingWiresTest::RollTheDice()
-{
+void DemoSwitchingWiresTest::RollTheDice() {
     auto game = EnterTheWiresGame<CDiceMinigame>("DicePuzzle", "Dice");
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(game->IsActive());
@@ -190,8 +157,7 @@ void DemoSwitchingWiresTest::RollTheDice()
     EXPECT_TRUE(BackInTheWiresRoom());
 }
 
-void DemoSwitchingWiresTest::FillTheBattery()
-{
+void DemoSwitchingWiresTest::FillTheBattery() {
     auto game = EnterTheWiresGame<CBatteryMinigame>("BatteryPuzzle", "Battery");
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(game->IsActive());
@@ -257,8 +223,7 @@ void DemoSwitchingWiresTest::FillTheBattery()
     EXPECT_TRUE(BackInTheWiresRoom());
 }
 
-void DemoSwitchingWiresTest::LightTheLamps()
-{
+void DemoSwitchingWiresTest::LightTheLamps() {
     auto game = EnterTheWiresGame<CCrossedWiresMinigame>("CrossedWiresPuzzle", "CrossedWires");
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(game->IsActive());
@@ -293,8 +258,7 @@ void DemoSwitchingWiresTest::LightTheLamps()
     EXPECT_TRUE(BackInTheWiresRoom());
 }
 
-void DemoSwitchingWiresTest::UntangleTheKnots()
-{
+void DemoSwitchingWiresTest::UntangleTheKnots() {
     auto game = EnterTheWiresGame<CUntangleMinigame>("UntanglePuzzle", "Untangle");
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(game->IsActive());

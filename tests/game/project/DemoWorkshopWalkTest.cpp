@@ -20,8 +20,7 @@ using namespace DemoWalk;
 class DemoSwitchingWorkshopTest : public DemoSwitchingTest {
 protected:
     template <class TGame>
-    std::shared_ptr<TGame> EnterTheWorkshopGame(const char* switcher, const char* hierarchy)
-    {
+    std::shared_ptr<TGame> EnterTheWorkshopGame(const char* switcher, const char* hierarchy) {
         auto game = EnterTheHallGame<TGame>("ToWorkshopRoom", "WorkshopRoom", switcher, hierarchy);
         m_input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
         return game;
@@ -30,11 +29,10 @@ protected:
     // the case asks for it; the closing scenario's end and the way back.
     void DragTheDiscsApart();
     // Back in the workshop room with the puzzle's mark shown.
-    void ExpectBackWithTheMark(const char* mark)
-    {
+    void ExpectBackWithTheMark(const char* mark) {
         ASSERT_TRUE(BackInTheRoom("WorkshopRoom"));
-        auto shown = SceneCast<CHierarchyObject2D>(
-            m_project->GetCurrentHierarchy()->FindObject(std::string("Scene.") + mark));
+        auto shown =
+            SceneCast<CHierarchyObject2D>(m_project->GetCurrentHierarchy()->FindObject(std::string("Scene.") + mark));
         ASSERT_NE(shown, nullptr) << mark;
         EXPECT_TRUE(shown->IsVisibleFlagSet()) << mark;
     }
@@ -42,8 +40,7 @@ protected:
 };
 
 // Each fragment dragged from the tray onto its place on the plinth.
-TEST_F(DemoSwitchingWorkshopTest, TheStatueIsPutTogetherByDrags)
-{
+TEST_F(DemoSwitchingWorkshopTest, TheStatueIsPutTogetherByDrags) {
     auto game = EnterTheWorkshopGame<CStatueMinigame>("StatuePuzzle", "Statue");
     ASSERT_NE(game, nullptr);
     CProject& project = *m_project;
@@ -66,8 +63,7 @@ TEST_F(DemoSwitchingWorkshopTest, TheStatueIsPutTogetherByDrags)
 
 // The lost head put into its niche, then every head picked and put by
 // clicks onto the niche standing where it belongs.
-TEST_F(DemoSwitchingWorkshopTest, TheChapelHeadsAreSetRightByClicks)
-{
+TEST_F(DemoSwitchingWorkshopTest, TheChapelHeadsAreSetRightByClicks) {
     auto game = EnterTheWorkshopGame<CChapelMinigame>("ChapelPuzzle", "Chapel");
     ASSERT_NE(game, nullptr);
     CProject& project = *m_project;
@@ -117,24 +113,17 @@ TEST_F(DemoSwitchingWorkshopTest, TheChapelHeadsAreSetRightByClicks)
 // The discs dragged out of their clump one after another, the topmost
 // first, to three places far apart inside the area; the frames then run
 // until the closing scenario has ended.
-TEST_F(DemoSwitchingWorkshopTest, TheSeparateDiscsAreDraggedApart)
-{
-    DragTheDiscsApart();
-}
+TEST_F(DemoSwitchingWorkshopTest, TheSeparateDiscsAreDraggedApart) { DragTheDiscsApart(); }
 
 // The same with the game saved through the menu after the first disc and
 // resumed: the other discs are dragged out, fade and finish the game.
 using DemoSeparateHalfWayTest = THalfWaySaved<DemoSwitchingWorkshopTest>;
 
-TEST_P(DemoSeparateHalfWayTest, TheSeparateDiscsSavedAfterTheFirstAreResumedAndDraggedApart)
-{
-    DragTheDiscsApart();
-}
+TEST_P(DemoSeparateHalfWayTest, TheSeparateDiscsSavedAfterTheFirstAreResumedAndDraggedApart) { DragTheDiscsApart(); }
 
 ORVEX_HALF_WAY_IN_BOTH_FORMS(DemoSeparateHalfWayTest);
 
-void DemoSwitchingWorkshopTest::DragTheDiscsApart()
-{
+void DemoSwitchingWorkshopTest::DragTheDiscsApart() {
     auto game = EnterTheWorkshopGame<CSeparateMinigame>("SeparatePuzzle", "Separate");
     ASSERT_NE(game, nullptr);
     CProject& project = *m_project;

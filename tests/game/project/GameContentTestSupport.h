@@ -24,13 +24,11 @@ namespace Orvex {
 class TCountingLocSwitcher : public CLocationSwitcher {
     ORVEX_CLASS(TCountingLocSwitcher, CLocationSwitcher)
 public:
-    bool ShowTouchEffect() override
-    {
+    bool ShowTouchEffect() override {
         ++shown;
         return true;
     }
-    void RemoveTouchEffect() override
-    {
+    void RemoveTouchEffect() override {
         ++removed;
         CLocationSwitcher::RemoveTouchEffect();
     }
@@ -47,8 +45,7 @@ class TGcAchievements : public CProject_Achievements {
     ORVEX_CLASS(TGcAchievements, CProject_Achievements)
 public:
     void QueueGameEvent(const SProjectEventRecord& record) override { events.push_back(record); }
-    int Count(int32_t code, int32_t subject) const
-    {
+    int Count(int32_t code, int32_t subject) const {
         int count = 0;
         for (const SProjectEventRecord& record : events)
             count += record.code == code && record.value1 == subject ? 1 : 0;
@@ -62,8 +59,7 @@ public:
 class TGcProject : public CProject {
     ORVEX_CLASS(TGcProject, CProject)
 public:
-    std::shared_ptr<CProject_Achievements> GetAchievements() const override
-    {
+    std::shared_ptr<CProject_Achievements> GetAchievements() const override {
         return recordEvents ? achievements : CProject::GetAchievements();
     }
     using CProject::LoadGame;
@@ -91,8 +87,7 @@ struct SMapObject {
 
 // A hidden-object scene: a round of one item on a background, and the
 // hidden-object inventory.
-inline std::vector<SMapObject> HiddenObjectSceneMap()
-{
+inline std::vector<SMapObject> HiddenObjectSceneMap() {
     return {{"Scene", "CBaseScene2D", {}},
             {"Scene/Background", "CPanel", {{"Width", "1024"}, {"Height", "768"}}},
             {"Scene/Background/Round", "CHOInstance", {{"HO Required Items count", "1"}}},
@@ -113,14 +108,12 @@ struct SNode {
 // down before calling TearDown here.
 class ProfileFolderFixture : public ProjectTestSupport::ProjectFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ProjectFixture::SetUp();
         m_env.Set("XDG_DATA_HOME", m_folder / "data");
         m_root.Services().profileManager = std::make_shared<CProfileManager>();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         m_root.Services().profileManager.reset();
         ProjectFixture::TearDown();
     }
@@ -129,21 +122,18 @@ protected:
 
 class GameContentFixture : public ProfileFolderFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ProfileFolderFixture::SetUp();
         m_config->SetInt("USE_SAVE", 1);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         if (m_project)
             m_project->Shutdown(true);
         m_project.reset();
         ProfileFolderFixture::TearDown();
     }
 
-    std::shared_ptr<IHierarchyObject> Node(const std::shared_ptr<CHierarchy>& h, const std::string& path)
-    {
+    std::shared_ptr<IHierarchyObject> Node(const std::shared_ptr<CHierarchy>& h, const std::string& path) {
         std::shared_ptr<IHierarchyObject> at = h->GetRoot();
         for (size_t from = 0; at && from <= path.size();) {
             const size_t slash = std::min(path.find('/', from), path.size());
@@ -152,21 +142,18 @@ protected:
         }
         return at;
     }
-    static std::string Parent(const std::string& path)
-    {
+    static std::string Parent(const std::string& path) {
         const size_t slash = path.rfind('/');
         return slash == std::string::npos ? std::string() : path.substr(0, slash);
     }
-    static std::string Leaf(const std::string& path)
-    {
+    static std::string Leaf(const std::string& path) {
         const size_t slash = path.rfind('/');
         return slash == std::string::npos ? path : path.substr(slash + 1);
     }
 
     // Writes the project file "gc.lorqproject" and the hierarchy files, then
     // loads and starts the project.
-    void Build(const std::vector<SNode>& nodes, const std::map<std::string, std::vector<SMapObject>>& maps)
-    {
+    void Build(const std::vector<SNode>& nodes, const std::map<std::string, std::vector<SMapObject>>& maps) {
         std::shared_ptr<CHierarchy> h = Make();
         std::shared_ptr<IHierarchyObject> root = h->CreateNamedObject("game", "TGcProject", nullptr);
         for (const SNode& node : nodes) {
@@ -192,8 +179,7 @@ protected:
         m_project->WaitForLoadingTask();
     }
 
-    void WriteMap(const std::string& file, const std::vector<SMapObject>& objects)
-    {
+    void WriteMap(const std::string& file, const std::vector<SMapObject>& objects) {
         std::shared_ptr<CHierarchy> h = Make();
         std::shared_ptr<IHierarchyObject> root = h->CreateNamedObject("root", "CHierarchyRoot", nullptr);
         for (const SMapObject& object : objects) {
@@ -208,16 +194,13 @@ protected:
         h->Unload();
     }
 
-    std::shared_ptr<CProject_GameContent> Content(const std::string& name)
-    {
+    std::shared_ptr<CProject_GameContent> Content(const std::string& name) {
         return std::dynamic_pointer_cast<CProject_GameContent>(Entry(name));
     }
-    std::shared_ptr<CProject_Hierarchy> EntryOf(const std::string& name)
-    {
+    std::shared_ptr<CProject_Hierarchy> EntryOf(const std::string& name) {
         return std::dynamic_pointer_cast<CProject_Hierarchy>(Entry(name));
     }
-    std::shared_ptr<IHierarchyObject> Entry(const std::string& name)
-    {
+    std::shared_ptr<IHierarchyObject> Entry(const std::string& name) {
         std::shared_ptr<IHierarchyObject> found;
         for (CHierarchyObjectIterator it(m_project); std::shared_ptr<IHierarchyObject> object = it.Current();
              it.Advance())
@@ -227,8 +210,7 @@ protected:
     }
     std::shared_ptr<CProfileManager> Profiles() { return GetProfileManager(); }
     // The profile folder on disk ("program_data:" is the user's data folder).
-    std::string SaveFolder()
-    {
+    std::string SaveFolder() {
         std::string folder = Profiles()->GetProfileFolder();
         const std::string scheme = "program_data:";
         if (folder.compare(0, scheme.size(), scheme) == 0)

@@ -17,8 +17,7 @@ using namespace GameContentTestSupport;
 
 class HORoundStartTest : public GameContentFixture {
 protected:
-    void BuildGame()
-    {
+    void BuildGame() {
         Build({{"Menu", "CProject_Hierarchy", {{"Filename", "menu.map"}, {"Is Main Menu", "1"}}},
                {"Main", "CProject_GameContent", {}},
                {"Main/HUD", "CProject_HUD", {{"Filename", "hud.map"}}},
@@ -30,16 +29,14 @@ protected:
                {"ho.map", HiddenObjectSceneMap()}});
     }
     // Jumps to the entry and lets a second of frames pass there.
-    void Stay(const std::string& entry)
-    {
+    void Stay(const std::string& entry) {
         m_project->JumpTo(EntryOf(entry));
         for (int i = 0; i < 60; ++i)
             m_project->Update(1.0 / 60);
         ASSERT_EQ(m_project->GetCurrentEntry(), EntryOf(entry));
     }
     // The hidden-object events posted so far, as "<event> <result>".
-    std::vector<std::string> RoundEvents(const std::shared_ptr<CHOInstance>& round) const
-    {
+    std::vector<std::string> RoundEvents(const std::shared_ptr<CHOInstance>& round) const {
         std::vector<std::string> seen;
         for (const SProjectEventRecord& record : m_project->achievements->events)
             if (record.value1 == GAME_SUBJECT_HIDDEN_OBJECT) {
@@ -50,8 +47,7 @@ protected:
     }
 };
 
-TEST_F(HORoundStartTest, TheRoundWaitsWhileThePlayerIsElsewhereAndPlaysOnlyInItsScene)
-{
+TEST_F(HORoundStartTest, TheRoundWaitsWhileThePlayerIsElsewhereAndPlaysOnlyInItsScene) {
     BuildGame();
     Stay("A");
     std::shared_ptr<CHierarchy> scene = m_project->GetHierarchyForEntry(EntryOf("HO"));

@@ -16,8 +16,7 @@ using namespace GameContentTestSupport;
 
 class FinishedGameTest : public GameContentFixture {
 protected:
-    void BuildGame()
-    {
+    void BuildGame() {
         const SMapObject finish = {"Finish", "CPlayerFinishedGameAction", {}};
         const SMapObject finishAll = {
             "FinishAll", "CPlayerFinishedGameAction", {{"Enable CE Content", "1"}, {"Enable Extras", "1"}}};
@@ -38,23 +37,20 @@ protected:
         m_profile = Profiles()->CreateProfile("Ann");
         ASSERT_NE(m_profile, nullptr);
     }
-    void Enter(const std::string& entry)
-    {
+    void Enter(const std::string& entry) {
         m_project->JumpTo(EntryOf(entry));
         for (int i = 0; i < 3; ++i)
             m_project->Update(1.0 / 60);
         ASSERT_EQ(m_project->GetCurrentEntry(), EntryOf(entry));
     }
-    std::shared_ptr<CActionLogic> Action(const std::string& name)
-    {
+    std::shared_ptr<CActionLogic> Action(const std::string& name) {
         std::shared_ptr<IHierarchyObject> root = m_project->GetCurrentHierarchy()->GetRoot();
         return std::dynamic_pointer_cast<CActionLogic>(root->FindChild(name));
     }
     bool OnDisk(const std::string& file) { return std::filesystem::exists(SaveFolder() + file); }
     // The player resumes the content from its saved game, as after a return
     // to the main menu.
-    void ResumeFromSave(const std::string& entry, const std::string& package)
-    {
+    void ResumeFromSave(const std::string& entry, const std::string& package) {
         Enter(entry);
         m_project->GetGameContent()->SaveGame(false);
         ASSERT_TRUE(OnDisk(package + ".lrq"));
@@ -63,8 +59,7 @@ protected:
         Enter(entry);
     }
     // The last queued game event, with the queue processed before the call.
-    SProjectEventRecord LastQueued()
-    {
+    SProjectEventRecord LastQueued() {
         std::vector<SProjectEventRecord> queued = m_part->GetQueuedEvents();
         EXPECT_EQ(queued.size(), 1u);
         return queued.empty() ? SProjectEventRecord(0, 0) : queued.back();
@@ -74,8 +69,7 @@ protected:
     std::shared_ptr<IProfile> m_profile;
 };
 
-TEST_F(FinishedGameTest, WithBothFieldsFalseItPostsFinishResetsThePlayTimeDeletesTheSaveAndBlocksSaving)
-{
+TEST_F(FinishedGameTest, WithBothFieldsFalseItPostsFinishResetsThePlayTimeDeletesTheSaveAndBlocksSaving) {
     BuildGame();
     ResumeFromSave("A", "Save_01");
     std::shared_ptr<CProject_GameContent> main = Content("Main");
@@ -109,8 +103,7 @@ TEST_F(FinishedGameTest, WithBothFieldsFalseItPostsFinishResetsThePlayTimeDelete
     EXPECT_FALSE(OnDisk("Save_01.lrq"));
 }
 
-TEST_F(FinishedGameTest, InTheExtrasItDeletesTheExtrasSaveAndLeavesThePlayedTimesAlone)
-{
+TEST_F(FinishedGameTest, InTheExtrasItDeletesTheExtrasSaveAndLeavesThePlayedTimesAlone) {
     BuildGame();
     ResumeFromSave("X", "SaveExtras_01");
     ASSERT_EQ(m_project->GetGameContentType(), 2);
@@ -128,8 +121,7 @@ TEST_F(FinishedGameTest, InTheExtrasItDeletesTheExtrasSaveAndLeavesThePlayedTime
     EXPECT_EQ(LastQueued().code, GAME_EVENT_FINISH);
 }
 
-TEST_F(FinishedGameTest, WithoutAContentTheStepsTakenStayAndWithoutAProfileNothingHappens)
-{
+TEST_F(FinishedGameTest, WithoutAContentTheStepsTakenStayAndWithoutAProfileNothingHappens) {
     BuildGame();
     Enter("Menu");
     m_part->ProcessGameEvents();
@@ -152,8 +144,7 @@ TEST_F(FinishedGameTest, WithoutAContentTheStepsTakenStayAndWithoutAProfileNothi
     EXPECT_FLOAT_EQ(posted.delay, 0.0f);
 }
 
-TEST_F(FinishedGameTest, TheAchievementsAreToldOfTheGameLoadedAndFinishedThroughTheProjectsQueue)
-{
+TEST_F(FinishedGameTest, TheAchievementsAreToldOfTheGameLoadedAndFinishedThroughTheProjectsQueue) {
     BuildGame();
     ResumeFromSave("A", "Save_01");
     std::shared_ptr<CProject_GameContent> main = Content("Main");

@@ -58,8 +58,7 @@ class RecordingMonitor final : public IProfileMonitor {
 public:
     void OnProfilesSaved() override { log.push_back("saved"); }
     void OnProfileDeleted(const std::shared_ptr<IProfile>& p) override { log.push_back("deleted " + p->GetName()); }
-    void OnSavedGameDeleted(const std::shared_ptr<IProfile>& p, int32_t kind) override
-    {
+    void OnSavedGameDeleted(const std::shared_ptr<IProfile>& p, int32_t kind) override {
         log.push_back("save deleted " + p->GetName() + " " + std::to_string(kind));
     }
     void OnProfileActivated(const std::shared_ptr<IProfile>& p) override { log.push_back("activated " + p->GetName()); }
@@ -73,24 +72,21 @@ public:
 
 class ProfileTest : public ProjectFixture {
 public:
-    void SetUp() override
-    {
+    void SetUp() override {
         ProjectFixture::SetUp();
         m_env.Set("XDG_DATA_HOME", m_folder / "data");
         m_project = std::make_shared<CProject>();
         m_root.Services().profileManager = NewManager();
         ProfileFiles::SetWriteLimitForTesting(-1);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         ProfileFiles::SetWriteLimitForTesting(-1);
         SetCheatProfileActive(false);
         IComment::SetVoicesEnabled(true);
         m_root.Services().profileManager.reset();
         ProjectFixture::TearDown();
     }
-    std::shared_ptr<CProfileManager> NewManager()
-    {
+    std::shared_ptr<CProfileManager> NewManager() {
         auto manager = std::make_shared<CProfileManager>();
         manager->SetProject(m_project);
         manager->SetCompanyFolderName("Co");
@@ -98,8 +94,7 @@ public:
         return manager;
     }
     // A fresh manager that reads the files, installed as the process's one.
-    std::shared_ptr<CProfileManager> Reload()
-    {
+    std::shared_ptr<CProfileManager> Reload() {
         std::shared_ptr<CProfileManager> manager = NewManager();
         m_root.Services().profileManager = manager;
         manager->LoadProfiles();
@@ -108,19 +103,16 @@ public:
     std::shared_ptr<CProfileManager> Manager() { return GetProfileManager(); }
     std::string Disk(const std::string& name) const { return m_folder / ("data/Co/Game/SE/profile/" + name); }
     bool Exists(const std::string& name) const { return std::filesystem::exists(Disk(name)); }
-    std::string Read(const std::string& name) const
-    {
+    std::string Read(const std::string& name) const {
         std::ifstream in(Disk(name), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-    void Write(const std::string& name, const std::string& bytes)
-    {
+    void Write(const std::string& name, const std::string& bytes) {
         std::filesystem::create_directories(Disk(""));
         std::ofstream(Disk(name), std::ios::binary) << bytes;
     }
     // Replaces the text of one element of a written file.
-    void Edit(const std::string& file, const std::string& element, const std::string& text)
-    {
+    void Edit(const std::string& file, const std::string& element, const std::string& text) {
         std::string bytes = Read(file);
         const std::string open = "<" + element + ">";
         const size_t start = bytes.find(open);
@@ -129,8 +121,7 @@ public:
         bytes.replace(start + open.size(), end - start - open.size(), text);
         Write(file, bytes);
     }
-    void Remove(const std::string& file, const std::string& element)
-    {
+    void Remove(const std::string& file, const std::string& element) {
         std::string bytes = Read(file);
         const size_t start = bytes.find("<" + element + ">");
         const std::string close = "</" + element + ">";
@@ -138,8 +129,7 @@ public:
         bytes.erase(start, end + close.size() - start);
         Write(file, bytes);
     }
-    void MakeSave(const std::string& name, bool damaged)
-    {
+    void MakeSave(const std::string& name, bool damaged) {
         std::shared_ptr<IFileSystem> files = m_root.GetFileSystem();
         std::shared_ptr<IPackageFactory> package = files->CreatePackage(name, Manager()->GetProfileFolder());
         auto entry = std::make_shared<CMemoryStreamWriter>();
@@ -152,15 +142,13 @@ public:
             Write(name + ".lrq", bytes);
         }
     }
-    std::vector<std::string> Names(const CProfileManager& manager) const
-    {
+    std::vector<std::string> Names(const CProfileManager& manager) const {
         std::vector<std::string> names;
         for (int32_t i = 0; i < manager.GetProfileCount(); ++i)
             names.push_back(manager.GetProfile(i)->GetName());
         return names;
     }
-    std::shared_ptr<CProfile> Own(const std::shared_ptr<IProfile>& profile)
-    {
+    std::shared_ptr<CProfile> Own(const std::shared_ptr<IProfile>& profile) {
         return std::dynamic_pointer_cast<CProfile>(profile);
     }
 
@@ -168,8 +156,7 @@ public:
     std::shared_ptr<CProject> m_project;
 };
 
-TEST_F(ProfileTest, ACreatedAndSavedProfileLoadsBackWithEveryFieldAndUncorrupted)
-{
+TEST_F(ProfileTest, ACreatedAndSavedProfileLoadsBackWithEveryFieldAndUncorrupted) {
     std::shared_ptr<IProfile> made = Manager()->CreateProfile("Ann Lee");
     ASSERT_NE(made, nullptr);
     made->SetSoundVolume(0.25f);
@@ -221,8 +208,7 @@ TEST_F(ProfileTest, ACreatedAndSavedProfileLoadsBackWithEveryFieldAndUncorrupted
     EXPECT_NE(Read("GlobalProfile.prf").find("<First_Run>0</First_Run>"), std::string::npos);
 }
 
-TEST_F(ProfileTest, ReadingTriesTenToAHundredFilesWhateverTheCountSays)
-{
+TEST_F(ProfileTest, ReadingTriesTenToAHundredFilesWhateverTheCountSays) {
     struct SCase {
         int count;
         int files;
@@ -259,8 +245,7 @@ TEST_F(ProfileTest, ReadingTriesTenToAHundredFilesWhateverTheCountSays)
     EXPECT_TRUE(Exists("Profile_03.prf"));
 }
 
-TEST_F(ProfileTest, EditsOutsideTheGameAndDamagedSavedGamesMarkTheProfileCorrupted)
-{
+TEST_F(ProfileTest, EditsOutsideTheGameAndDamagedSavedGamesMarkTheProfileCorrupted) {
     struct SCase {
         const char* what;
         std::function<void(ProfileTest&)> change;
@@ -303,8 +288,7 @@ TEST_F(ProfileTest, EditsOutsideTheGameAndDamagedSavedGamesMarkTheProfileCorrupt
     }
 }
 
-TEST_F(ProfileTest, AMissingNameReadsAsTheCorruptedTextAndAnUnreadableFileIsLeftOut)
-{
+TEST_F(ProfileTest, AMissingNameReadsAsTheCorruptedTextAndAnUnreadableFileIsLeftOut) {
     Write("GlobalProfile.prf", "<root><Profiles_count>3</Profiles_count></root>");
     Write("Profile_01.prf", "<root><Corrupted>0</Corrupted></root>");
     Write("Profile_02.prf", "<root><Player_name></Player_name></root>");
@@ -330,8 +314,7 @@ TEST_F(ProfileTest, AMissingNameReadsAsTheCorruptedTextAndAnUnreadableFileIsLeft
     EXPECT_FALSE(Exists("Profile_01.prf.corrupted2"));
 }
 
-TEST_F(ProfileTest, WithoutAGlobalFileNothingLoadsAndTheFlagsKeepTheirStart)
-{
+TEST_F(ProfileTest, WithoutAGlobalFileNothingLoadsAndTheFlagsKeepTheirStart) {
     std::shared_ptr<CProfileManager> manager = NewManager();
     EXPECT_FALSE(manager->LoadProfiles());
     EXPECT_TRUE(manager->IsFullscreen());
@@ -355,16 +338,15 @@ TEST_F(ProfileTest, WithoutAGlobalFileNothingLoadsAndTheFlagsKeepTheirStart)
     EXPECT_TRUE(manager->IsFirstRun());
 }
 
-TEST_F(ProfileTest, SaveNamesFollowTheSlotAndTheKind)
-{
+TEST_F(ProfileTest, SaveNamesFollowTheSlotAndTheKind) {
     struct SCase {
         int32_t slot;
         int32_t kind;
         const char* name;
     };
-    for (const SCase& c : {SCase{7, 0, "Save_07"}, SCase{7, 1, "SaveCE_07"}, SCase{7, 2, "SaveExtras_07"},
-                           SCase{7, 5, "Save_07"}, SCase{12, 0, "Save_12"}, SCase{100, 1, "SaveCE_100"},
-                           SCase{-1, 0, ""}, SCase{-1, 2, ""}}) {
+    for (const SCase& c :
+         {SCase{7, 0, "Save_07"}, SCase{7, 1, "SaveCE_07"}, SCase{7, 2, "SaveExtras_07"}, SCase{7, 5, "Save_07"},
+          SCase{12, 0, "Save_12"}, SCase{100, 1, "SaveCE_100"}, SCase{-1, 0, ""}, SCase{-1, 2, ""}}) {
         CProfile profile;
         profile.SetSaveSlot(c.slot);
         EXPECT_EQ(profile.GetSaveName(c.kind), c.name);
@@ -379,8 +361,7 @@ TEST_F(ProfileTest, SaveNamesFollowTheSlotAndTheKind)
     EXPECT_EQ(ProfileFiles::ProfileFileName(100), "Profile_100.prf");
 }
 
-TEST_F(ProfileTest, NewProfilesTakeTheSmallestFreeSlotGoFirstAndActivateOnlyTheFirst)
-{
+TEST_F(ProfileTest, NewProfilesTakeTheSmallestFreeSlotGoFirstAndActivateOnlyTheFirst) {
     std::shared_ptr<CProfileManager> manager = Manager();
     for (const char* name : {"", " \t\n ", "  "})
         EXPECT_EQ(manager->CreateProfile(name), nullptr) << "[" << name << "]";
@@ -425,8 +406,7 @@ TEST_F(ProfileTest, NewProfilesTakeTheSmallestFreeSlotGoFirstAndActivateOnlyTheF
     EXPECT_EQ(manager->FreeProfileName("Zed"), "Zed");
 }
 
-TEST_F(ProfileTest, DeletingTheActiveProfilePicksTheLastUncorruptedOne)
-{
+TEST_F(ProfileTest, DeletingTheActiveProfilePicksTheLastUncorruptedOne) {
     struct SCase {
         const char* removed;
         const char* active; // before deleting
@@ -458,8 +438,7 @@ TEST_F(ProfileTest, DeletingTheActiveProfilePicksTheLastUncorruptedOne)
     EXPECT_EQ(manager->GetActiveProfileIndex(), -1);
 }
 
-TEST_F(ProfileTest, AProfileNotInTheListIsRefusedBeforeAnythingIsDeleted)
-{
+TEST_F(ProfileTest, AProfileNotInTheListIsRefusedBeforeAnythingIsDeleted) {
     std::shared_ptr<IProfile> kept = Manager()->CreateProfile("Ann");
     MakeSave("Save_01", false);
     auto stranger = std::make_shared<CProfile>("Stranger");
@@ -478,8 +457,7 @@ TEST_F(ProfileTest, AProfileNotInTheListIsRefusedBeforeAnythingIsDeleted)
     EXPECT_EQ(monitor->log, (std::vector<std::string>{"save deleted Ann 0"}));
 }
 
-TEST_F(ProfileTest, ActivationAppliesTheSettingsAndTheCheatNameIsComparedExactly)
-{
+TEST_F(ProfileTest, ActivationAppliesTheSettingsAndTheCheatNameIsComparedExactly) {
     auto sound = std::make_shared<VolumeSound>();
     auto music = std::make_shared<VolumeMusic>();
     auto cursor = std::make_shared<CustomCursor>();
@@ -528,8 +506,7 @@ TEST_F(ProfileTest, ActivationAppliesTheSettingsAndTheCheatNameIsComparedExactly
     m_root.Services().cursor.reset();
 }
 
-TEST_F(ProfileTest, MonitorsAreHeldWeaklyAndRemovedByIdentity)
-{
+TEST_F(ProfileTest, MonitorsAreHeldWeaklyAndRemovedByIdentity) {
     auto kept = std::make_shared<RecordingMonitor>();
     auto gone = std::make_shared<RecordingMonitor>();
     auto removed = std::make_shared<RecordingMonitor>();
@@ -551,8 +528,7 @@ TEST_F(ProfileTest, MonitorsAreHeldWeaklyAndRemovedByIdentity)
 // A save stopped at every file in turn (a crash, or a write that fails
 // there) leaves files from which every profile loads, old or new; the failed
 // save answers false.
-TEST_F(ProfileTest, ASaveStoppedAtAnyFileLosesNoProfile)
-{
+TEST_F(ProfileTest, ASaveStoppedAtAnyFileLosesNoProfile) {
     struct SChange {
         const char* what;
         std::function<void(CProfileManager&)> run;
@@ -602,8 +578,7 @@ TEST_F(ProfileTest, ASaveStoppedAtAnyFileLosesNoProfile)
     EXPECT_TRUE(Manager()->SaveProfiles());
 }
 
-TEST_F(ProfileTest, TheEngineStartUpMakesTheManagerAndTheProjectRegistersAndLoads)
-{
+TEST_F(ProfileTest, TheEngineStartUpMakesTheManagerAndTheProjectRegistersAndLoads) {
     const SEngineServiceCreators creators = GetDefaultEngineServiceCreators();
     std::shared_ptr<IProfileManager> made = creators.createProfileManager();
     ASSERT_NE(std::dynamic_pointer_cast<CProfileManager>(made), nullptr);
@@ -631,8 +606,7 @@ TEST_F(ProfileTest, TheEngineStartUpMakesTheManagerAndTheProjectRegistersAndLoad
 // The global file holds the settings only: whatever became of it, every
 // profile file loads, the next save deletes none of them, and a damaged
 // global file is kept aside.
-TEST_F(ProfileTest, ADamagedOrMissingGlobalFileCostsTheSettingsButNoProfile)
-{
+TEST_F(ProfileTest, ADamagedOrMissingGlobalFileCostsTheSettingsButNoProfile) {
     struct SCase {
         const char* what;
         const char* global; // nullptr: no file
@@ -677,8 +651,7 @@ TEST_F(ProfileTest, ADamagedOrMissingGlobalFileCostsTheSettingsButNoProfile)
 // A profile file the game cannot open (its permissions, an input/output
 // error) is no damaged one: it is left as it is, the player is told, and no
 // save writes over it; once it can be read, the profile is back.
-TEST_F(ProfileTest, AnUnreadableProfileFileIsLeftUntouchedAndNeverWrittenOver)
-{
+TEST_F(ProfileTest, AnUnreadableProfileFileIsLeftUntouchedAndNeverWrittenOver) {
     std::shared_ptr<CProfileManager> first = Manager();
     ASSERT_NE(first->CreateProfile("Bob"), nullptr);
     ASSERT_NE(first->CreateProfile("Ann"), nullptr); // Ann in file 1, Bob in 2
@@ -712,8 +685,7 @@ TEST_F(ProfileTest, AnUnreadableProfileFileIsLeftUntouchedAndNeverWrittenOver)
 
 // What a write stopped half-way leaves is cleared when the profiles load;
 // a write that fails is never ignored: the player is told once.
-TEST_F(ProfileTest, LeftOverTemporariesGoAtStartAndFailedWritesAreTold)
-{
+TEST_F(ProfileTest, LeftOverTemporariesGoAtStartAndFailedWritesAreTold) {
     ASSERT_NE(Manager()->CreateProfile("Ann"), nullptr);
     Write("Profile_01.prf.7.tmp", "half");
     Write("GlobalProfile.prf.12.tmp", "");
@@ -748,8 +720,7 @@ class ProfileSetKilledTest : public ProfileTest, public ::testing::WithParamInte
 protected:
     // Ten profiles saved into "ten", and the same with "New" added into
     // "eleven"; the names of the ten.
-    std::vector<std::string> SaveTenAndEleven()
-    {
+    std::vector<std::string> SaveTenAndEleven() {
         std::shared_ptr<CProfileManager> manager = Manager();
         for (int i = 10; i >= 1; --i)
             EXPECT_NE(manager->CreateProfile("P" + std::to_string(i)), nullptr);
@@ -761,8 +732,7 @@ protected:
     }
 };
 
-TEST_P(ProfileSetKilledTest, KilledAtAnyStepLosesNoProfile)
-{
+TEST_P(ProfileSetKilledTest, KilledAtAnyStepLosesNoProfile) {
     const std::vector<std::string> ten = SaveTenAndEleven();
     ASSERT_FALSE(HasFailure());
     struct SChange {
@@ -779,8 +749,8 @@ TEST_P(ProfileSetKilledTest, KilledAtAnyStepLosesNoProfile)
     const SChange change =
         GetParam() == EProfileSetChange::TenToEleven
             ? SChange{"ten to eleven", "ten", [](CProfileManager& m) { m.CreateProfile("New"); }, ten, "New"}
-            : SChange{"eleven to ten", "eleven",
-                      [](CProfileManager& m) { m.DeleteProfile(m.FindProfileByName("P3")); }, withoutP3, "P3"};
+            : SChange{"eleven to ten", "eleven", [](CProfileManager& m) { m.DeleteProfile(m.FindProfileByName("P3")); },
+                      withoutP3, "P3"};
     int killedAt = 1;
     for (;; ++killedAt) {
         SCOPED_TRACE(std::string(change.what) + ", killed at step " + std::to_string(killedAt));
@@ -828,8 +798,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, ProfileSetKilledTest,
 
 // What loads after a kill that left a profile in two files saves and loads
 // again the same, each profile once.
-TEST_F(ProfileSetKilledTest, AProfileLeftInTwoFilesLoadsAndSavesOnce)
-{
+TEST_F(ProfileSetKilledTest, AProfileLeftInTwoFilesLoadsAndSavesOnce) {
     SaveTenAndEleven();
     ASSERT_FALSE(HasFailure());
     std::filesystem::remove_all(Disk(""));
@@ -846,8 +815,7 @@ TEST_F(ProfileSetKilledTest, AProfileLeftInTwoFilesLoadsAndSavesOnce)
 // profile file and saved games are renamed, never deleted, and a program
 // killed before any change on disk loses none of them and no other profile.
 // (One child process per step.)
-TEST_F(ProfileTest, SettingADamagedProfileAsideKeepsItsFilesWhereverTheProgramStops)
-{
+TEST_F(ProfileTest, SettingADamagedProfileAsideKeepsItsFilesWhereverTheProgramStops) {
     {
         std::shared_ptr<CProfileManager> manager = Manager();
         for (const char* name : {"D", "C", "B", "A"})

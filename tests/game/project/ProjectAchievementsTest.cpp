@@ -21,9 +21,7 @@
 
 namespace Orvex {
 
-ORVEX_REGISTER_CLASS(TRecordingAchievement, 0) {
-    b.Field("Collected Items", &TRecordingAchievement::m_collected);
-}
+ORVEX_REGISTER_CLASS(TRecordingAchievement, 0) { b.Field("Collected Items", &TRecordingAchievement::m_collected); }
 
 namespace ProjectAchievementsTest_ {
 
@@ -51,8 +49,7 @@ public:
 
 class TServices : public IAchievementServiceManager {
 public:
-    std::shared_ptr<IAchievementServiceProvider> GetProvider(int32_t kind) override
-    {
+    std::shared_ptr<IAchievementServiceProvider> GetProvider(int32_t kind) override {
         auto found = providers.find(kind);
         return found != providers.end() ? found->second : nullptr;
     }
@@ -63,8 +60,7 @@ public:
 // post one more event to the part from inside its handling.
 class TRecordingContainer : public IAchievementContainer {
 public:
-    bool HandleEvent(const SProjectEventRecord& event) override
-    {
+    bool HandleEvent(const SProjectEventRecord& event) override {
         handled.push_back(event);
         if (postWhileHandling) {
             postWhileHandling = false;
@@ -81,18 +77,15 @@ public:
 
 class AchievementsTest : public GameContentFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GameContentFixture::SetUp();
         m_root.SetAchievementServiceManager(m_services);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         GameContentFixture::TearDown();
         m_root.SetAchievementServiceManager(nullptr);
     }
-    void BuildGame()
-    {
+    void BuildGame() {
         Build({{"Menu", "CProject_Hierarchy", {{"Filename", "menu.map"}, {"Is Main Menu", "1"}}},
                {"Achievements", "CProject_Achievements", {{"Filename", "ach.map"}}},
                {"Main", "CProject_GameContent", {}},
@@ -107,13 +100,11 @@ protected:
         ASSERT_NE(m_part, nullptr);
         ASSERT_EQ(m_part->GetAchievementsHierarchy(), Loaded("Achievements"));
     }
-    std::shared_ptr<CHierarchy> Loaded(const std::string& entry)
-    {
+    std::shared_ptr<CHierarchy> Loaded(const std::string& entry) {
         return m_project->GetHierarchyForEntry(EntryOf(entry));
     }
     // The recording achievement of the loaded achievements.
-    std::shared_ptr<TRecordingAchievement> Recorder()
-    {
+    std::shared_ptr<TRecordingAchievement> Recorder() {
         std::shared_ptr<CHierarchy> h = m_part->GetAchievementsHierarchy();
         // (GetRoot would make an empty hierarchy a root.)
         std::shared_ptr<IHierarchyObject> root = h && h->HasRoot() ? h->GetRoot() : nullptr;
@@ -124,36 +115,30 @@ protected:
     int32_t Handled() { return Recorder() ? Recorder()->m_collected : -1; }
     // The achievements judge only inside a game content: the player goes
     // into the main game's location.
-    void EnterGame()
-    {
+    void EnterGame() {
         m_project->JumpTo(EntryOf("A"));
         Frames(3);
         ASSERT_NE(m_project->GetGameContent(), nullptr);
     }
-    std::shared_ptr<IProfile> Player(const std::string& name)
-    {
+    std::shared_ptr<IProfile> Player(const std::string& name) {
         std::shared_ptr<IProfile> profile = Profiles()->FindProfileByName(name);
         return profile ? profile : Profiles()->CreateProfile(name);
     }
     void Activate(const std::string& name) { Profiles()->ActivateProfile(Player(name)); }
-    void Frames(int count)
-    {
+    void Frames(int count) {
         for (int i = 0; i < count; ++i)
             m_project->Update(1.0 / 60);
     }
-    void Post(int count)
-    {
+    void Post(int count) {
         for (int i = 0; i < count; ++i)
             m_part->QueueGameEvent(SProjectEventRecord(GAME_SUBJECT_ITEM, GAME_EVENT_COLLECT));
     }
     // The user's achievements file on disk, and the count it stores.
-    std::string AchFile(const std::string& user)
-    {
+    std::string AchFile(const std::string& user) {
         return SaveFolder() + CProject_Achievements::AchievementsFileName(user);
     }
     bool HasFile(const std::string& user) { return std::filesystem::exists(AchFile(user)); }
-    int32_t StoredCount(const std::string& user)
-    {
+    int32_t StoredCount(const std::string& user) {
         std::shared_ptr<CHierarchy> h = Make();
         std::ifstream in(AchFile(user), std::ios::binary);
         const std::string text(std::istreambuf_iterator<char>(in), {});
@@ -169,14 +154,12 @@ protected:
     std::shared_ptr<CProject_Achievements> m_part;
 };
 
-TEST_F(AchievementsTest, TheFileNameIsTheUpperCaseHexOfTheUsersBytes)
-{
+TEST_F(AchievementsTest, TheFileNameIsTheUpperCaseHexOfTheUsersBytes) {
     EXPECT_EQ(CProject_Achievements::AchievementsFileName("Ann"), "416E6E.ach");
     EXPECT_EQ(CProject_Achievements::AchievementsFileName("\xC3\xA9z"), "C3A97A.ach");
 }
 
-TEST_F(AchievementsTest, UserIdComesFromAnAvailableServiceElseTheActiveProfileElseTheDefault)
-{
+TEST_F(AchievementsTest, UserIdComesFromAnAvailableServiceElseTheActiveProfileElseTheDefault) {
     BuildGame();
     auto provider = std::make_shared<TProvider>();
     m_services->providers[2] = provider;
@@ -210,8 +193,7 @@ TEST_F(AchievementsTest, UserIdComesFromAnAvailableServiceElseTheActiveProfileEl
     }
 }
 
-TEST_F(AchievementsTest, ARecordWithoutATimeCarriesThePlayTimeInSecondsAndOneWithATimeKeepsIt)
-{
+TEST_F(AchievementsTest, ARecordWithoutATimeCarriesThePlayTimeInSecondsAndOneWithATimeKeepsIt) {
     BuildGame();
     Activate("Ann");
     std::shared_ptr<CProject_GameContent> main = Content("Main");
@@ -256,8 +238,7 @@ TEST_F(AchievementsTest, ARecordWithoutATimeCarriesThePlayTimeInSecondsAndOneWit
     EXPECT_EQ(queued[2].target, poster);
 }
 
-TEST_F(AchievementsTest, AnEventPostedWhileProcessingWaitsForTheNextFrameAndNoContainerDropsThem)
-{
+TEST_F(AchievementsTest, AnEventPostedWhileProcessingWaitsForTheNextFrameAndNoContainerDropsThem) {
     BuildGame();
     Activate("Ann");
     Frames(1);
@@ -283,8 +264,7 @@ TEST_F(AchievementsTest, AnEventPostedWhileProcessingWaitsForTheNextFrameAndNoCo
     EXPECT_EQ(recorder->handled.size(), 3u);
 }
 
-TEST_F(AchievementsTest, PostsFromWorkerThreadsDuringProcessingAreNeitherLostNorTorn)
-{
+TEST_F(AchievementsTest, PostsFromWorkerThreadsDuringProcessingAreNeitherLostNorTorn) {
     BuildGame();
     Activate("Ann");
     Frames(1);
@@ -333,8 +313,7 @@ TEST_F(AchievementsTest, PostsFromWorkerThreadsDuringProcessingAreNeitherLostNor
     EXPECT_TRUE(m_part->GetQueuedEvents().empty());
 }
 
-TEST_F(AchievementsTest, SwitchingProfilesSavesTheOldUsersFileAndLoadsTheNewUsersOrTheAuthoredOnes)
-{
+TEST_F(AchievementsTest, SwitchingProfilesSavesTheOldUsersFileAndLoadsTheNewUsersOrTheAuthoredOnes) {
     BuildGame();
     Player("Bob");
     Activate("Ann");
@@ -372,8 +351,7 @@ TEST_F(AchievementsTest, SwitchingProfilesSavesTheOldUsersFileAndLoadsTheNewUser
     EXPECT_EQ(StoredCount("Bob"), 1);
 }
 
-TEST_F(AchievementsTest, ADamagedFileStartsFromTheAuthoredAchievements)
-{
+TEST_F(AchievementsTest, ADamagedFileStartsFromTheAuthoredAchievements) {
     BuildGame();
     Activate("Ann");
     Frames(1);
@@ -395,8 +373,7 @@ TEST_F(AchievementsTest, ADamagedFileStartsFromTheAuthoredAchievements)
     EXPECT_EQ(bytes, "<HIERARCHY><OBJECT NAME=");
 }
 
-TEST_F(AchievementsTest, DeletingAProfileDeletesItsFileAndForTheCurrentUserClearsTheAchievements)
-{
+TEST_F(AchievementsTest, DeletingAProfileDeletesItsFileAndForTheCurrentUserClearsTheAchievements) {
     BuildGame();
     Activate("Bob");
     Frames(1);
@@ -429,8 +406,7 @@ TEST_F(AchievementsTest, DeletingAProfileDeletesItsFileAndForTheCurrentUserClear
     EXPECT_FALSE(HasFile("Ann"));
 }
 
-TEST_F(AchievementsTest, ChangingPrimaryTypeSavesUnderTheOldUserFirstThenLoadsTheNewOnes)
-{
+TEST_F(AchievementsTest, ChangingPrimaryTypeSavesUnderTheOldUserFirstThenLoadsTheNewOnes) {
     BuildGame();
     auto provider = std::make_shared<TProvider>();
     m_services->providers[1] = provider;
@@ -470,8 +446,7 @@ TEST_F(AchievementsTest, ChangingPrimaryTypeSavesUnderTheOldUserFirstThenLoadsTh
     EXPECT_EQ(StoredCount("svc-user"), 1);
 }
 
-TEST_F(AchievementsTest, WithThisPlatformsFeaturePackNoServiceIsActiveAndTheAchFilesAreKept)
-{
+TEST_F(AchievementsTest, WithThisPlatformsFeaturePackNoServiceIsActiveAndTheAchFilesAreKept) {
     // The pack becomes the root's achievement-service manager in place of
     // the test's own.
     std::shared_ptr<FeaturePackObjectsLibrary> library = CreateFeaturePackLibrary(&m_root);
@@ -502,8 +477,7 @@ TEST_F(AchievementsTest, WithThisPlatformsFeaturePackNoServiceIsActiveAndTheAchF
 class TCredentials final : public IFeaturePackCredentials {
 public:
     int32_t GetKind() const override { return kind; }
-    void Login(std::function<void(bool, const std::string&)> done) override
-    {
+    void Login(std::function<void(bool, const std::string&)> done) override {
         ++logins;
         if (done)
             done(false, "");
@@ -520,8 +494,7 @@ public:
     std::shared_ptr<TCredentials> credentials = std::make_shared<TCredentials>();
 };
 
-TEST_F(AchievementsTest, TheDefaultLoginAsksThePackForTheProjectsDefaultCredentials)
-{
+TEST_F(AchievementsTest, TheDefaultLoginAsksThePackForTheProjectsDefaultCredentials) {
     BuildGame();
     auto pack = std::make_shared<TLoginPack>();
     Profiles()->SetProject(m_project);

@@ -26,8 +26,7 @@ namespace Orvex {
 class TSlowUpdate : public CHierarchyObject {
     ORVEX_CLASS(TSlowUpdate, CHierarchyObject)
 public:
-    void Update(float timeStep) override
-    {
+    void Update(float timeStep) override {
         CHierarchyObject::Update(timeStep);
         std::this_thread::sleep_for(std::chrono::milliseconds(3));
     }
@@ -38,8 +37,7 @@ ORVEX_REGISTER_CLASS(TSlowUpdate, 0) {}
 class TSlowRefresh : public CHierarchyObject {
     ORVEX_CLASS(TSlowRefresh, CHierarchyObject)
 public:
-    void RefreshGraphics() override
-    {
+    void RefreshGraphics() override {
         CHierarchyObject::RefreshGraphics();
         std::this_thread::sleep_for(std::chrono::milliseconds(4));
     }
@@ -52,8 +50,7 @@ using namespace GameContentTestSupport;
 
 class CommandRenderer final : public TStubGfxRenderer {
 public:
-    bool HandleConsoleCommand(const std::string& line) override
-    {
+    bool HandleConsoleCommand(const std::string& line) override {
         commands.push_back(line);
         return false;
     }
@@ -71,8 +68,7 @@ public:
 
 class DeveloperTest : public GameContentFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GameContentFixture::SetUp();
         CConsole::ReleaseInstance();
         m_input = CNewInput::Create();
@@ -94,22 +90,19 @@ protected:
         Frames(2);
         ASSERT_EQ(m_project->GetCurrentEntry(), EntryOf("Menu"));
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         CConsole::ReleaseInstance();
         GameContentFixture::TearDown();
         m_root.Services().input.reset();
         m_root.Services().gfxRenderer.reset();
         m_root.Services().soundManager.reset();
     }
-    void Frames(int count)
-    {
+    void Frames(int count) {
         for (int i = 0; i < count; ++i)
             m_project->Update(1.0 / 60);
     }
     // The keys go down in one frame and up in the next.
-    void Keys(const std::vector<int32_t>& keys)
-    {
+    void Keys(const std::vector<int32_t>& keys) {
         for (int32_t key : keys)
             m_input->GetQueue()->OnKeyDown(key, 0);
         Frames(1);
@@ -118,8 +111,7 @@ protected:
         Frames(1);
     }
     // A key released while Ctrl (and Alt) stay held.
-    void Chord(const std::vector<int32_t>& held, int32_t key)
-    {
+    void Chord(const std::vector<int32_t>& held, int32_t key) {
         int32_t mask = 0;
         for (int32_t modifier : held)
             m_input->GetQueue()->OnKeyDown(modifier, mask |= modifier == 13 ? INPUT_MOD_CONTROL : INPUT_MOD_ALT);
@@ -131,15 +123,13 @@ protected:
             m_input->GetQueue()->OnKeyUp(modifier, mask &= ~(modifier == 13 ? INPUT_MOD_CONTROL : INPUT_MOD_ALT));
         Frames(1);
     }
-    void Type(const std::string& text)
-    {
+    void Type(const std::string& text) {
         for (char c : text)
             m_input->GetQueue()->OnChar(static_cast<uint32_t>(c));
         Frames(1);
     }
     // Runs a console line as the frame does.
-    void Run(const std::string& line)
-    {
+    void Run(const std::string& line) {
         CConsole::GetInstance()->SetText(line);
         m_project->RaiseConsoleCommand();
         Frames(1);
@@ -152,8 +142,7 @@ protected:
     std::shared_ptr<CommandSound> m_sound = std::make_shared<CommandSound>();
 };
 
-TEST_F(DeveloperTest, TheLockedProfileGetsNeitherShortcutsNorWordsAndANameThatOnlyBeginsWithItDoes)
-{
+TEST_F(DeveloperTest, TheLockedProfileGetsNeitherShortcutsNorWordsAndANameThatOnlyBeginsWithItDoes) {
     struct SCase {
         const char* profile;
         bool works;
@@ -167,11 +156,11 @@ TEST_F(DeveloperTest, TheLockedProfileGetsNeitherShortcutsNorWordsAndANameThatOn
         EXPECT_EQ(m_project->IsDeveloperLocked(), !c.works);
         m_renderer->commands.clear();
         Run("renderer vsync enable");
-        EXPECT_EQ(m_renderer->commands, c.works ? std::vector<std::string>{" vsync enable"}
-                                                : std::vector<std::string>{});
+        EXPECT_EQ(m_renderer->commands,
+                  c.works ? std::vector<std::string>{" vsync enable"} : std::vector<std::string>{});
         // A locked profile leaves the line waiting.
         EXPECT_EQ(m_project->IsConsoleCommandPending(), !c.works);
-        Chord({13}, 48);  // Ctrl+M
+        Chord({13}, 48); // Ctrl+M
         Frames(2);
         EXPECT_EQ(m_project->GetCurrentEntry(), c.works ? EntryOf("Menu") : EntryOf("A"));
         CConsole::GetInstance()->SetText(std::string());
@@ -182,8 +171,7 @@ TEST_F(DeveloperTest, TheLockedProfileGetsNeitherShortcutsNorWordsAndANameThatOn
     EXPECT_FALSE(m_project->IsDeveloperLocked());
 }
 
-TEST_F(DeveloperTest, WordsRunInOrderAndCheatWordsJumpTableEntriesFirst)
-{
+TEST_F(DeveloperTest, WordsRunInOrderAndCheatWordsJumpTableEntriesFirst) {
     m_project->JumpTo(EntryOf("B"));
     Frames(2);
     ASSERT_EQ(m_project->GetCurrentEntry(), EntryOf("B"));
@@ -234,8 +222,7 @@ TEST_F(DeveloperTest, WordsRunInOrderAndCheatWordsJumpTableEntriesFirst)
     EXPECT_EQ(Target(), EntryOf("B"));
 }
 
-TEST_F(DeveloperTest, TheConsoleKeysShowItTakeTheLineAndListTheRoot)
-{
+TEST_F(DeveloperTest, TheConsoleKeysShowItTakeTheLineAndListTheRoot) {
     std::shared_ptr<CConsole> console = CConsole::GetInstance();
     Type("dir");
     EXPECT_EQ(console->GetText(), "") << "hidden, the console takes no characters";
@@ -263,8 +250,7 @@ TEST_F(DeveloperTest, TheConsoleKeysShowItTakeTheLineAndListTheRoot)
     EXPECT_FALSE(console->IsVisible());
 }
 
-TEST_F(DeveloperTest, ShortcutsSwitchTouchSimulationAndRefreshThroughTheMenu)
-{
+TEST_F(DeveloperTest, ShortcutsSwitchTouchSimulationAndRefreshThroughTheMenu) {
     constexpr int32_t kCtrl = 13, kAlt = 12, kB = 37, kI = 44;
     // Ctrl+Alt+I switches the touch simulation on (0x22) and off.
     ASSERT_EQ(m_input->GetTouchEmulationMode(), 0u);
@@ -308,8 +294,7 @@ TEST_F(DeveloperTest, ShortcutsSwitchTouchSimulationAndRefreshThroughTheMenu)
 // and the frame chart in the overlay scene.
 class DeveloperChartTest : public DeveloperTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DeveloperTest::SetUp();
         m_gfx = std::make_shared<CGfxRenderer>();
         ASSERT_TRUE(m_gfx->InitWith(m_gfx, nullptr, &m_root, -1, std::make_shared<OrvexTest::SlowNullRenderer>()));
@@ -317,8 +302,7 @@ protected:
         m_overlay = std::dynamic_pointer_cast<CGfxScene>(m_gfx->GetOverlayScene());
         ASSERT_NE(m_overlay, nullptr);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SetCheatProfileActive(false);
         DeveloperTest::TearDown();
         m_overlay.reset();
@@ -326,8 +310,7 @@ protected:
         m_gfx.reset();
         GfxContext::SetShuttingDown(false);
     }
-    bool InOverlay(const std::shared_ptr<IGfxObject2D>& item) const
-    {
+    bool InOverlay(const std::shared_ptr<IGfxObject2D>& item) const {
         for (size_t i = 0; i < m_overlay->GetObjectCount(); ++i)
             if (item && m_overlay->GetObject(i) == std::dynamic_pointer_cast<CGfxObject>(item))
                 return true;
@@ -338,8 +321,7 @@ protected:
     std::shared_ptr<CGfxScene> m_overlay;
 };
 
-TEST_F(DeveloperChartTest, F6TogglesTheFrameChartWhileTheCheatProfileIsActiveAndTheFramesFeedIt)
-{
+TEST_F(DeveloperChartTest, F6TogglesTheFrameChartWhileTheCheatProfileIsActiveAndTheFramesFeedIt) {
     constexpr int32_t kF6 = 87;
     SetCheatProfileActive(false);
     Keys({kF6});
@@ -423,14 +405,12 @@ TEST_F(DeveloperChartTest, F6TogglesTheFrameChartWhileTheCheatProfileIsActiveAnd
     EXPECT_TRUE(gone.expired()) << "nothing keeps the chart once it is off";
 }
 
-TEST_F(DeveloperTest, TheStartUpIsChosenByCheatNameOrFullPath)
-{
+TEST_F(DeveloperTest, TheStartUpIsChosenByCheatNameOrFullPath) {
     struct SCase {
         const char* word;
         const char* entry;
     };
-    for (const SCase& c : {SCase{"gob", "B"}, SCase{"SaveSpot", "SaveSpot"}, SCase{"", "A"},
-                           SCase{"go", "Menu"}}) {
+    for (const SCase& c : {SCase{"gob", "B"}, SCase{"SaveSpot", "SaveSpot"}, SCase{"", "A"}, SCase{"go", "Menu"}}) {
         const std::string word = *c.word ? c.word : EntryOf(c.entry)->GetFullName();
         SCOPED_TRACE(word);
         EXPECT_TRUE(m_project->SelectStartupByWord(word));

@@ -50,8 +50,7 @@ class TDlgInvoker : public CCutsceneInvoker {
     ORVEX_CLASS(TDlgInvoker, CCutsceneInvoker)
 public:
     bool IsPlaying() const override { return playing; }
-    void FinishAnimations() override
-    {
+    void FinishAnimations() override {
         playing = false;
         ++finishes;
     }
@@ -103,8 +102,7 @@ class TDlgTarget : public CHierarchyObject, public IGameObject {
 public:
     void Activate() override { done.push_back("activate"); }
     void Deactivate() override {}
-    void Use(const std::shared_ptr<CHierarchyObject>& item) override
-    {
+    void Use(const std::shared_ptr<CHierarchyObject>& item) override {
         done.push_back(item ? "use " + item->GetName() : std::string("click"));
     }
     std::vector<std::string> done;
@@ -126,8 +124,7 @@ using namespace GameContentTestSupport;
 
 class RecordingCursor final : public ICursor {
 public:
-    void SetNamedCursor(int32_t layer, const std::string& name) override
-    {
+    void SetNamedCursor(int32_t layer, const std::string& name) override {
         if (layer == 17)
             dialogLayer.push_back(name);
     }
@@ -168,8 +165,7 @@ public:
     bool HasHintTargetsIn(const std::shared_ptr<IHierarchy>&) override { return false; }
     void PointAtTargets(const std::vector<std::shared_ptr<IHierarchyObject>>&) override {}
     void CancelHint() override {}
-    void CollectNextActions(std::vector<SHintAction>& actions) override
-    {
+    void CollectNextActions(std::vector<SHintAction>& actions) override {
         ++asked;
         if (!script.empty()) {
             actions = script.front();
@@ -189,8 +185,7 @@ public:
 
 class CountingRenderer final : public TStubGfxRenderer {
 public:
-    bool RenderFrame() override
-    {
+    bool RenderFrame() override {
         ++frames;
         return true;
     }
@@ -202,8 +197,7 @@ public:
     using GameContentFixture::EntryOf;
     using GameContentFixture::m_project;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         GameContentFixture::SetUp();
         m_input = CNewInput::Create();
         ASSERT_NE(m_input, nullptr);
@@ -232,9 +226,12 @@ public:
                  {"Question", "CQuestionDialog", {}},
                  {"PlayingMode", "CPlayingModeDialog", {}}}},
                {"bonusdialogs.map", {{"BonusOptions", "COptionsDialog", {}}}},
-               {"a.map", {{"Scene", "CBaseScene2D", {}}, {"Target", "TDlgTarget", {}},
-                          {"Item", "CHierarchyObject", {}}, {"Requester", "TDlgRequester", {}},
-                          {"Close", "CHierarchyObject2D", {}}}},
+               {"a.map",
+                {{"Scene", "CBaseScene2D", {}},
+                 {"Target", "TDlgTarget", {}},
+                 {"Item", "CHierarchyObject", {}},
+                 {"Requester", "TDlgRequester", {}},
+                 {"Close", "CHierarchyObject2D", {}}}},
                {"b.map", {{"Scene", "CBaseScene2D", {}}, {"Fader", "TDlgFader", {{"Direction", "1"}}}}},
                {"nomenu.map", {{"Scene", "CBaseScene2D", {}}}},
                {"cut.map", {{"Scene", "CBaseScene2D", {}}, {"Invoker", "TDlgInvoker", {}}}},
@@ -243,11 +240,11 @@ public:
         std::dynamic_pointer_cast<CProject_Location>(EntryOf("NoMenu"))->SetInGameMenuDisabled(true);
         m_dialogs = m_project->GetDialogHierarchy(0);
         ASSERT_NE(m_dialogs, nullptr);
-        for (const char* name : {"InGameMenu", "Quit", "Options", "Info", "Confirm", "Message", "Question", "PlayingMode"})
+        for (const char* name :
+             {"InGameMenu", "Quit", "Options", "Info", "Confirm", "Message", "Question", "PlayingMode"})
             m_byName[name] = In<CDialog>(m_dialogs, name);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         IInventory::SetInstance(nullptr);
         IHUD::SetInstance(nullptr);
         IHintSystem::SetInstance(nullptr);
@@ -259,45 +256,38 @@ public:
         m_root.Services().gfxRenderer.reset();
     }
 
-    void Go(const std::string& entry)
-    {
+    void Go(const std::string& entry) {
         m_project->JumpTo(EntryOf(entry));
         Frames(2);
         ASSERT_EQ(m_project->GetCurrentEntry(), EntryOf(entry));
     }
-    void Frames(int count, double step = 1.0 / 60)
-    {
+    void Frames(int count, double step = 1.0 / 60) {
         for (int i = 0; i < count; ++i)
             m_project->Update(step);
     }
     // One frame in which the key goes down, then one in which it goes up.
-    void Press(int32_t key)
-    {
+    void Press(int32_t key) {
         m_input->GetQueue()->OnKeyDown(key, 0);
         Frames(1);
         m_input->GetQueue()->OnKeyUp(key, 0);
         Frames(1);
     }
     template <typename T>
-    std::shared_ptr<T> In(const std::shared_ptr<CHierarchy>& h, const std::string& name)
-    {
+    std::shared_ptr<T> In(const std::shared_ptr<CHierarchy>& h, const std::string& name) {
         return std::dynamic_pointer_cast<T>(h->GetRoot()->FindChild(name));
     }
     // A dialog of the dialogs hierarchy by name, wherever it is shown now.
-    std::shared_ptr<CDialog> Dialog(const std::string& name)
-    {
+    std::shared_ptr<CDialog> Dialog(const std::string& name) {
         auto found = m_byName.find(name);
         return found == m_byName.end() ? nullptr : found->second;
     }
     std::shared_ptr<CHierarchy> Current() { return m_project->GetCurrentHierarchy(); }
-    std::string TopClass()
-    {
+    std::string TopClass() {
         std::shared_ptr<CWidget> top = Current() ? Current()->GetTopDialog() : nullptr;
         return top ? top->GetTypeInfo()->GetName() : std::string();
     }
     CActiveWidgetsFilter& Filter() { return m_input->GetWidgetsInputManager()->GetFilter(); }
-    const CActiveWidgetsFilter::SEntry* FilterEntry(int32_t key)
-    {
+    const CActiveWidgetsFilter::SEntry* FilterEntry(int32_t key) {
         for (const CActiveWidgetsFilter::SEntry& entry : Filter().GetEntries())
             if (entry.key == key)
                 return &entry;
@@ -312,23 +302,21 @@ public:
     std::map<std::string, std::shared_ptr<CDialog>> m_byName;
 };
 
-TEST_F(DialogsTest, EscapeBackAndMenuOpenOrCloseTheRightDialog)
-{
+TEST_F(DialogsTest, EscapeBackAndMenuOpenOrCloseTheRightDialog) {
     enum EAction { ESCAPE, BACK, MENU, FOCUS_LOSS };
     struct SCase {
         const char* name;
         const char* entry;
         std::function<void(DialogsTest&)> prepare;
         EAction action;
-        std::string topAfter;    // the top dialog's class after the action
-        std::string topLater;    // and after a further 0.2 s
+        std::string topAfter; // the top dialog's class after the action
+        std::string topLater; // and after a further 0.2 s
     };
     auto openInfo = [](DialogsTest& t) { t.Dialog("Info")->ShowDialog(t.Current(), 0.0f); };
     const SCase cases[] = {
         {"escape in a location opens the menu", "A", nullptr, ESCAPE, "CInGameMenuDialog", "CInGameMenuDialog"},
         {"a location with Disable InGameMenu", "NoMenu", nullptr, ESCAPE, "", ""},
-        {"a switch in progress",
-         "B",
+        {"a switch in progress", "B",
          [](DialogsTest& t) {
              t.m_project->JumpTo(t.EntryOf("A"));
              t.Frames(1);
@@ -389,8 +377,7 @@ TEST_F(DialogsTest, EscapeBackAndMenuOpenOrCloseTheRightDialog)
     EXPECT_EQ(info->accepts, 0);
 }
 
-TEST_F(DialogsTest, EnterConfirmsOnlyADialogThatAcceptsItAndBackFinishesAPlayingCutScene)
-{
+TEST_F(DialogsTest, EnterConfirmsOnlyADialogThatAcceptsItAndBackFinishesAPlayingCutScene) {
     Go("A");
     for (const char* name : {"Info", "Confirm"}) {
         auto dialog = std::dynamic_pointer_cast<TDlgInfo>(Dialog(name));
@@ -408,13 +395,12 @@ TEST_F(DialogsTest, EnterConfirmsOnlyADialogThatAcceptsItAndBackFinishesAPlaying
     auto invoker = In<TDlgInvoker>(Current(), "Invoker");
     m_project->OnInputKeyDown(132, 0);
     EXPECT_EQ(invoker->finishes, 1);
-    m_project->OnInputKeyDown(132, 0);  // no longer playing
+    m_project->OnInputKeyDown(132, 0); // no longer playing
     EXPECT_EQ(invoker->finishes, 1);
     EXPECT_EQ(TopClass(), "");
 }
 
-TEST_F(DialogsTest, ReturnAcceptsMessageDialogsOnceEscapeCancelsThemAndPlayingModeIgnoresReturn)
-{
+TEST_F(DialogsTest, ReturnAcceptsMessageDialogsOnceEscapeCancelsThemAndPlayingModeIgnoresReturn) {
     Go("A");
     struct SCase {
         const char* dialog;
@@ -423,13 +409,13 @@ TEST_F(DialogsTest, ReturnAcceptsMessageDialogsOnceEscapeCancelsThemAndPlayingMo
         int cancelled;
     };
     const SCase cases[] = {
-        {"Message", 23, 0, 1},     {"Message", 19, 1, 0},     {"Question", 19, 1, 0},
-        {"Question", 23, 0, 1},    {"PlayingMode", 19, 0, 0}, {"PlayingMode", 23, 0, 1},
+        {"Message", 23, 0, 1},  {"Message", 19, 1, 0},     {"Question", 19, 1, 0},
+        {"Question", 23, 0, 1}, {"PlayingMode", 19, 0, 0}, {"PlayingMode", 23, 0, 1},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(std::string(c.dialog) + " " + std::to_string(c.key));
-        auto answers = std::dynamic_pointer_cast<TDlgAnswers>(
-            m_dialogs->CreateNamedObject("Answers", "TDlgAnswers", nullptr));
+        auto answers =
+            std::dynamic_pointer_cast<TDlgAnswers>(m_dialogs->CreateNamedObject("Answers", "TDlgAnswers", nullptr));
         ASSERT_NE(answers, nullptr);
         std::shared_ptr<CDialog> dialog = Dialog(c.dialog);
         ASSERT_NE(dialog, nullptr);
@@ -456,10 +442,9 @@ TEST_F(DialogsTest, ReturnAcceptsMessageDialogsOnceEscapeCancelsThemAndPlayingMo
     }
 }
 
-TEST_F(DialogsTest, TheFirstDialogInAGameEntersDialogModeAndTheLastLeavesIt)
-{
-    auto listener = std::dynamic_pointer_cast<TDlgListener>(
-        m_dialogs->CreateNamedObject("Listener", "TDlgListener", nullptr));
+TEST_F(DialogsTest, TheFirstDialogInAGameEntersDialogModeAndTheLastLeavesIt) {
+    auto listener =
+        std::dynamic_pointer_cast<TDlgListener>(m_dialogs->CreateNamedObject("Listener", "TDlgListener", nullptr));
     ASSERT_NE(listener, nullptr);
     m_project->ConnectTrigger("OnOpenDialog", listener, "Opened");
     m_project->ConnectTrigger("OnShowDialog", listener, "Shown");
@@ -494,8 +479,7 @@ TEST_F(DialogsTest, TheFirstDialogInAGameEntersDialogModeAndTheLastLeavesIt)
     EXPECT_EQ(m_inventory->drops, 1);
 }
 
-TEST_F(DialogsTest, DialogsAreFoundForTheContentTypeOrBelow)
-{
+TEST_F(DialogsTest, DialogsAreFoundForTheContentTypeOrBelow) {
     // Without a content: type 0.
     EXPECT_EQ(m_project->GetDialogByClass("COptionsDialog"), Dialog("Options"));
     EXPECT_EQ(m_project->GetDialogByClass("NoSuchClass"), nullptr);
@@ -509,8 +493,7 @@ TEST_F(DialogsTest, DialogsAreFoundForTheContentTypeOrBelow)
     EXPECT_EQ(m_project->GetInGameMenuDialog(), Dialog("InGameMenu"));
 }
 
-TEST_F(DialogsTest, TheMenuFreezesTheSceneWhileDialogsAnimateAndHidingItClearsTheFilter)
-{
+TEST_F(DialogsTest, TheMenuFreezesTheSceneWhileDialogsAnimateAndHidingItClearsTheFilter) {
     Go("A");
     std::shared_ptr<CDialog> menu = Dialog("InGameMenu");
     m_project->ShowInGameMenu(false);
@@ -546,8 +529,7 @@ TEST_F(DialogsTest, TheMenuFreezesTheSceneWhileDialogsAnimateAndHidingItClearsTh
 
 class FastForwardTest : public DialogsTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DialogsTest::SetUp();
         IHUD::SetInstance(m_hud);
         IHintSystem::SetInstance(m_hints);
@@ -555,14 +537,12 @@ protected:
         m_target = In<TDlgTarget>(Current(), "Target");
         m_requester = In<TDlgRequester>(Current(), "Requester");
     }
-    SHintAction Action(int32_t kind, bool withItem = false)
-    {
+    SHintAction Action(int32_t kind, bool withItem = false) {
         return SHintAction{kind, m_target, withItem ? Current()->GetRoot()->FindChild("Item") : nullptr};
     }
     void Start(bool withResources = true) { m_project->RequestFastForward(m_requester, withResources); }
     // Frames until the run ends (at most limit); the frames it took.
-    int RunOut(int limit = 100)
-    {
+    int RunOut(int limit = 100) {
         for (int i = 1; i <= limit; ++i) {
             Frames(1);
             if (!m_project->IsFastForwarding())
@@ -577,8 +557,7 @@ protected:
     std::shared_ptr<TDlgRequester> m_requester;
 };
 
-TEST_F(FastForwardTest, ElevenEmptyAnswersInARowEndTheRunAndAnAnswerRestartsTheCount)
-{
+TEST_F(FastForwardTest, ElevenEmptyAnswersInARowEndTheRunAndAnAnswerRestartsTheCount) {
     Start();
     EXPECT_EQ(RunOut(), 11);
     EXPECT_EQ(m_hints->asked, 11);
@@ -599,8 +578,7 @@ TEST_F(FastForwardTest, ElevenEmptyAnswersInARowEndTheRunAndAnAnswerRestartsTheC
     EXPECT_EQ(m_target->done.size(), 1u);
 }
 
-TEST_F(FastForwardTest, StopConditionsAMissingHUDOrLeavingTheContentEndTheRunBeforeAnyAction)
-{
+TEST_F(FastForwardTest, StopConditionsAMissingHUDOrLeavingTheContentEndTheRunBeforeAnyAction) {
     m_hints->script.assign(5, {Action(0)});
     m_requester->stop = true;
     Start();
@@ -621,8 +599,7 @@ TEST_F(FastForwardTest, StopConditionsAMissingHUDOrLeavingTheContentEndTheRunBef
     EXPECT_EQ(m_hints->asked, 0);
 }
 
-TEST_F(FastForwardTest, TheLastActionIsPerformedByItsKind)
-{
+TEST_F(FastForwardTest, TheLastActionIsPerformedByItsKind) {
     auto zoom = std::make_shared<ZoomStub>();
     IZoomScene::SetActive(zoom);
     auto close = std::dynamic_pointer_cast<CVisibleObject>(Current()->GetRoot()->FindChild("Close"));
@@ -636,9 +613,9 @@ TEST_F(FastForwardTest, TheLastActionIsPerformedByItsKind)
         bool goesOn;
     };
     const SCase cases[] = {
-        {0, false, {"click"}, 0, true},       {1, true, {"use Item"}, 0, true}, {2, false, {"click"}, 0, true},
-        {3, true, {"use Item"}, 0, true},     {4, false, {"activate"}, 0, true}, {5, false, {"click"}, 0, true},
-        {6, true, {"use Item"}, 0, true},     {7, false, {"click"}, 0, true},  {8, false, {}, 1, true},
+        {0, false, {"click"}, 0, true},   {1, true, {"use Item"}, 0, true},  {2, false, {"click"}, 0, true},
+        {3, true, {"use Item"}, 0, true}, {4, false, {"activate"}, 0, true}, {5, false, {"click"}, 0, true},
+        {6, true, {"use Item"}, 0, true}, {7, false, {"click"}, 0, true},    {8, false, {}, 1, true},
         {10, false, {}, 0, false},
     };
     for (const SCase& c : cases) {
@@ -659,8 +636,7 @@ TEST_F(FastForwardTest, TheLastActionIsPerformedByItsKind)
     }
 }
 
-TEST_F(FastForwardTest, WithoutResourcesNothingIsDrawnUntilTheEndWhenTheHierarchyIsActivated)
-{
+TEST_F(FastForwardTest, WithoutResourcesNothingIsDrawnUntilTheEndWhenTheHierarchyIsActivated) {
     auto renderer = std::make_shared<CountingRenderer>();
     m_root.Services().gfxRenderer = renderer;
     Current()->Deactivate();

@@ -28,8 +28,7 @@ public:
     int32_t GetClientWidth() override { return 0; }
     int32_t GetClientHeight() override { return 0; }
     bool GetDisplayMetrics(int32_t& screenWidth, int32_t& screenHeight, int32_t& usableWidth,
-                           int32_t& usableHeight) override
-    {
+                           int32_t& usableHeight) override {
         ++measurements;
         screenWidth = screen[0];
         screenHeight = screen[1];
@@ -47,36 +46,30 @@ public:
 
 class RecordingRenderer final : public TStubGfxRenderer {
 public:
-
     bool SetResolution(int32_t fullScreenWidth, int32_t fullScreenHeight, int32_t windowWidth,
-                       int32_t windowHeight) override
-    {
+                       int32_t windowHeight) override {
         Log("resolution", fullScreenWidth, fullScreenHeight, windowWidth, windowHeight);
         return true;
     }
     bool FindDisplayMode(int32_t maxWidth, int32_t maxHeight, int32_t adapter, int32_t& width,
-                         int32_t& height) override
-    {
+                         int32_t& height) override {
         if (mode[0] == 0)
             return false;
         width = mode[0];
         height = mode[1];
         return true;
     }
-    bool SetFullScreen(bool on) override
-    {
+    bool SetFullScreen(bool on) override {
         Log("fullscreen", on);
         if (acceptSwitch)
             fullScreen = on;
         return acceptSwitch;
     }
-    bool SetKeepAspect(bool keep) override
-    {
+    bool SetKeepAspect(bool keep) override {
         Log("aspect", keep);
         return acceptAspect;
     }
-    bool GetBackBufferSize(int32_t& width, int32_t& height) override
-    {
+    bool GetBackBufferSize(int32_t& width, int32_t& height) override {
         if (!fullScreen || backBuffer[0] == 0)
             return false;
         width = backBuffer[0];
@@ -87,8 +80,7 @@ public:
     void RequestScreenshot() override { Log("screenshot"); }
 
     template <class... T>
-    void Log(const char* what, T... values)
-    {
+    void Log(const char* what, T... values) {
         std::ostringstream line;
         line << what;
         ((line << ' ' << values), ...);
@@ -130,14 +122,12 @@ public:
 
 class ProjectDisplayTest : public ProjectTestSupport::ProjectFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ProjectFixture::SetUp();
         m_root.Services().host = &m_host;
         m_root.Services().cursor = m_cursor;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         m_project.reset();
         m_root.Services().gfxRenderer.reset();
         m_root.Services().input.reset();
@@ -147,22 +137,19 @@ protected:
     }
 
     // A project attached to a hierarchy, so that it is the current one.
-    std::shared_ptr<CProject> MakeProject(bool widescreen = false, uint32_t nativeResolution = 1)
-    {
+    std::shared_ptr<CProject> MakeProject(bool widescreen = false, uint32_t nativeResolution = 1) {
         std::shared_ptr<CHierarchy> h = Make();
         m_project = std::dynamic_pointer_cast<CProject>(h->CreateNamedObject("game", "CProject", nullptr));
         m_project->m_widescreen = widescreen;
         m_project->m_nativeResolution = nativeResolution;
         return m_project;
     }
-    std::shared_ptr<RecordingRenderer> WithRenderer()
-    {
+    std::shared_ptr<RecordingRenderer> WithRenderer() {
         auto renderer = std::make_shared<RecordingRenderer>();
         m_root.Services().gfxRenderer = renderer;
         return renderer;
     }
-    std::shared_ptr<CNewInput> WithInput(bool source = true)
-    {
+    std::shared_ptr<CNewInput> WithInput(bool source = true) {
         std::shared_ptr<CNewInput> input = CNewInput::Create();
         if (source)
             input->SetSource(m_source);
@@ -187,8 +174,7 @@ struct SMappingCase {
     vec2 clampMax;
 };
 
-void ExpectMapping(CInputPositionsTransformer& t, const SMappingCase& c)
-{
+void ExpectMapping(CInputPositionsTransformer& t, const SMappingCase& c) {
     SCOPED_TRACE(c.name);
     EXPECT_NEAR(t.GetOffset().x, c.pad.x, 0.01f);
     EXPECT_NEAR(t.GetOffset().y, c.pad.y, 0.01f);
@@ -206,17 +192,16 @@ void ExpectMapping(CInputPositionsTransformer& t, const SMappingCase& c)
 
 // --- base resolution ------------------------------------------------------------------------
 
-TEST_F(ProjectDisplayTest, TheBaseResolutionFollowsTheProjectSettingsAndTheDisplay)
-{
+TEST_F(ProjectDisplayTest, TheBaseResolutionFollowsTheProjectSettingsAndTheDisplay) {
     struct SCase {
         bool widescreen;
         uint32_t native;
         int32_t screen[2];
-        int32_t setUp;      // the width SetUpDisplay fixes
-        int32_t table;      // GetBaseResolution's width
-        bool wide;          // IsWidescreen
-        int32_t logical;    // GetLogicalSceneWidth
-        float aspect;       // GetPreferredAspect
+        int32_t setUp;   // the width SetUpDisplay fixes
+        int32_t table;   // GetBaseResolution's width
+        bool wide;       // IsWidescreen
+        int32_t logical; // GetLogicalSceneWidth
+        float aspect;    // GetPreferredAspect
     };
     const float fourThirds = 1.3333334f;
     const SCase cases[] = {
@@ -235,8 +220,8 @@ TEST_F(ProjectDisplayTest, TheBaseResolutionFollowsTheProjectSettingsAndTheDispl
         {false, 0xFFFFFFFFu, {1920, 1080}, 1024, 1280, false, 1024, fourThirds},
     };
     for (const SCase& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.widescreen << " row " << c.native << " on " << c.screen[0] << "x"
-                                          << c.screen[1]);
+        SCOPED_TRACE(::testing::Message()
+                     << c.widescreen << " row " << c.native << " on " << c.screen[0] << "x" << c.screen[1]);
         m_host.screen[0] = c.screen[0];
         m_host.screen[1] = c.screen[1];
         std::shared_ptr<CProject> project = MakeProject(c.widescreen, c.native);
@@ -260,14 +245,14 @@ TEST_F(ProjectDisplayTest, TheBaseResolutionFollowsTheProjectSettingsAndTheDispl
     }
 }
 
-TEST_F(ProjectDisplayTest, OnIosDevicesEveryModelButTheIpadIsWide)
-{
+TEST_F(ProjectDisplayTest, OnIosDevicesEveryModelButTheIpadIsWide) {
     std::shared_ptr<IPortingManager> porting = m_root.GetPortingManager();
     ASSERT_NE(porting, nullptr);
     // The screen says 4:3; the device model decides.
     m_host.screen[0] = 1024;
     m_host.screen[1] = 768;
-    for (const auto& [model, wide] : {std::pair<const char*, bool>{"ipad", false}, {"ipad3", true}, {"iphone4", true}}) {
+    for (const auto& [model, wide] :
+         {std::pair<const char*, bool>{"ipad", false}, {"ipad3", true}, {"iphone4", true}}) {
         std::shared_ptr<IDeviceTypeInfo> device = porting->GetDeviceByName(model);
         ASSERT_NE(device, nullptr) << model;
         ASSERT_EQ(device->GetDeviceClass(), DEVICE_CLASS_IOS) << model;
@@ -280,8 +265,7 @@ TEST_F(ProjectDisplayTest, OnIosDevicesEveryModelButTheIpadIsWide)
     m_root.SetDeviceProfile(nullptr);
 }
 
-TEST_F(ProjectDisplayTest, WithoutAProjectTheBaseResolutionIsTheFirstRow)
-{
+TEST_F(ProjectDisplayTest, WithoutAProjectTheBaseResolutionIsTheFirstRow) {
     ASSERT_EQ(CProject::GetCurrent(), nullptr);
     int32_t width = 0, height = 0;
     CProject::GetBaseResolution(width, height);
@@ -289,8 +273,7 @@ TEST_F(ProjectDisplayTest, WithoutAProjectTheBaseResolutionIsTheFirstRow)
     EXPECT_EQ(height, 768);
 }
 
-TEST_F(ProjectDisplayTest, TheDisplayQueryMeasuresOnceAndTakesTheNearestDisplayMode)
-{
+TEST_F(ProjectDisplayTest, TheDisplayQueryMeasuresOnceAndTakesTheNearestDisplayMode) {
     std::shared_ptr<RecordingRenderer> renderer = WithRenderer();
     std::shared_ptr<CProject> project = MakeProject();
     // No display mode: the screen size is the window size.
@@ -326,8 +309,7 @@ TEST_F(ProjectDisplayTest, TheDisplayQueryMeasuresOnceAndTakesTheNearestDisplayM
 
 // --- input mapping --------------------------------------------------------------------------
 
-TEST_F(ProjectDisplayTest, TheInputMappingLetterboxesOrStretchesTheFullScreenPicture)
-{
+TEST_F(ProjectDisplayTest, TheInputMappingLetterboxesOrStretchesTheFullScreenPicture) {
     std::shared_ptr<RecordingRenderer> renderer = WithRenderer();
     std::shared_ptr<CNewInput> input = WithInput();
     std::shared_ptr<CProject> project = MakeProject();
@@ -362,12 +344,11 @@ TEST_F(ProjectDisplayTest, TheInputMappingLetterboxesOrStretchesTheFullScreenPic
     renderer->backBuffer[0] = 0;
     ASSERT_TRUE(project->ApplyAspectCorrection(true));
     project->UpdateInputMapping();
-    ExpectMapping(t, {"stored size", true, true, {1920, 1080}, {240, 0}, {0.711111f, 0.711111f}, {-240, 0},
-                      {1188.67f, 762}});
+    ExpectMapping(
+        t, {"stored size", true, true, {1920, 1080}, {240, 0}, {0.711111f, 0.711111f}, {-240, 0}, {1188.67f, 762}});
 }
 
-TEST_F(ProjectDisplayTest, APointerInTheLetterboxIsOutsideAndTheFrameShowsTheDefaultCursor)
-{
+TEST_F(ProjectDisplayTest, APointerInTheLetterboxIsOutsideAndTheFrameShowsTheDefaultCursor) {
     std::shared_ptr<RecordingRenderer> renderer = WithRenderer();
     std::shared_ptr<CNewInput> input = WithInput();
     std::shared_ptr<CProject> project = MakeProject();
@@ -408,8 +389,7 @@ TEST_F(ProjectDisplayTest, APointerInTheLetterboxIsOutsideAndTheFrameShowsTheDef
     }
 }
 
-TEST_F(ProjectDisplayTest, AResizedWindowShowsThePictureScaledAndTheRenderStepFollowsSizes)
-{
+TEST_F(ProjectDisplayTest, AResizedWindowShowsThePictureScaledAndTheRenderStepFollowsSizes) {
     std::shared_ptr<RecordingRenderer> renderer = WithRenderer();
     std::shared_ptr<CNewInput> input = WithInput();
     std::shared_ptr<CProject> project = MakeProject();
@@ -422,8 +402,8 @@ TEST_F(ProjectDisplayTest, AResizedWindowShowsThePictureScaledAndTheRenderStepFo
     // The window grows: the next render step maps into the scaled picture.
     m_source->view = vec2{1600.0f, 900.0f};
     project->Render();
-    ExpectMapping(t, {"grown window", false, true, {1600, 900}, {200, 0}, {0.853333f, 0.853333f}, {-200, 0},
-                      {1188.67f, 762}});
+    ExpectMapping(
+        t, {"grown window", false, true, {1600, 900}, {200, 0}, {0.853333f, 0.853333f}, {-200, 0}, {1188.67f, 762}});
     EXPECT_EQ(project->GetViewSize().x, 1600.0f);
     EXPECT_EQ(project->GetViewSize().y, 900.0f);
     const vec2 centre = t.Transform({800.0f, 450.0f});
@@ -447,8 +427,7 @@ TEST_F(ProjectDisplayTest, AResizedWindowShowsThePictureScaledAndTheRenderStepFo
 
 // --- window modes -------------------------------------------------------------------------------
 
-TEST_F(ProjectDisplayTest, ApplyFullscreenSwitchesOnlyWhereAllowedAndNeeded)
-{
+TEST_F(ProjectDisplayTest, ApplyFullscreenSwitchesOnlyWhereAllowedAndNeeded) {
     std::shared_ptr<RecordingRenderer> renderer = WithRenderer();
     WithInput();
     std::shared_ptr<CProject> project = MakeProject();
@@ -498,8 +477,7 @@ TEST_F(ProjectDisplayTest, ApplyFullscreenSwitchesOnlyWhereAllowedAndNeeded)
     EXPECT_TRUE(project->IsFullscreen());
 }
 
-TEST_F(ProjectDisplayTest, DisableFullscreenMakesApplyFullscreenDoNothing)
-{
+TEST_F(ProjectDisplayTest, DisableFullscreenMakesApplyFullscreenDoNothing) {
     std::shared_ptr<RecordingRenderer> renderer = WithRenderer();
     std::shared_ptr<CProject> project = MakeProject();
     // Absent, full screen is allowed.
@@ -518,8 +496,7 @@ TEST_F(ProjectDisplayTest, DisableFullscreenMakesApplyFullscreenDoNothing)
     EXPECT_FALSE(project->IsFullscreen());
 }
 
-TEST_F(ProjectDisplayTest, LetterboxAspectCorrectionAndTheRendererRequests)
-{
+TEST_F(ProjectDisplayTest, LetterboxAspectCorrectionAndTheRendererRequests) {
     std::shared_ptr<CProject> project = MakeProject();
     // Without a renderer nothing switches and nothing is asked.
     project->SetUpDisplay();
@@ -544,7 +521,7 @@ TEST_F(ProjectDisplayTest, LetterboxAspectCorrectionAndTheRendererRequests)
 
     project->ApplyFullscreen(true);
     ASSERT_TRUE(project->IsFullscreen());
-    EXPECT_TRUE(project->NeedsLetterbox());  // 1920 x 1080 against 4:3
+    EXPECT_TRUE(project->NeedsLetterbox()); // 1920 x 1080 against 4:3
     project->SetWindowSize(2048.0f, 1536.0f);
     EXPECT_FALSE(project->NeedsLetterbox());
     renderer->calls.clear();
@@ -553,24 +530,27 @@ TEST_F(ProjectDisplayTest, LetterboxAspectCorrectionAndTheRendererRequests)
     EXPECT_EQ(renderer->calls, (std::vector<std::string>{"repaint", "screenshot"}));
 }
 
-TEST_F(ProjectDisplayTest, StartSetsUpTheDisplayTheMappingAndTheGlobalProfilesChoices)
-{
+TEST_F(ProjectDisplayTest, StartSetsUpTheDisplayTheMappingAndTheGlobalProfilesChoices) {
     OrvexTest::EnvGuard env;
     env.Set("XDG_DATA_HOME", m_folder / "data");
     struct SCase {
-        const char* stored;  // the global profile file; empty: none yet
+        const char* stored; // the global profile file; empty: none yet
         std::vector<std::string> calls;
         bool fullScreen;
         bool aspect;
     };
     const SCase cases[] = {
         {"<root><Fullscreen>0</Fullscreen><Aspect_correction>1</Aspect_correction></root>",
-         {"resolution 1920 1080 1366 768", "aspect 1"}, false, true},
+         {"resolution 1920 1080 1366 768", "aspect 1"},
+         false,
+         true},
         // The first run: full screen, the picture's shape kept.
         {"", {"resolution 1920 1080 1366 768", "aspect 1", "fullscreen 1"}, true, true},
         // A player who chose to fill the screen.
         {"<root><Fullscreen>1</Fullscreen><Aspect_correction>0</Aspect_correction></root>",
-         {"resolution 1920 1080 1366 768", "aspect 0", "fullscreen 1"}, true, false},
+         {"resolution 1920 1080 1366 768", "aspect 0", "fullscreen 1"},
+         true,
+         false},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.stored);

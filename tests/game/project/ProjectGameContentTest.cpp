@@ -20,8 +20,7 @@ using namespace GameContentTestSupport;
 void Sleep(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
 // The first object of that name in the subtree (the object itself included).
-std::shared_ptr<IHierarchyObject> FindBelow(const std::shared_ptr<IHierarchyObject>& top, const std::string& name)
-{
+std::shared_ptr<IHierarchyObject> FindBelow(const std::shared_ptr<IHierarchyObject>& top, const std::string& name) {
     for (CHierarchyObjectIterator it(top); std::shared_ptr<IHierarchyObject> object = it.Current(); it.Advance())
         if (object->GetName() == name)
             return object;
@@ -33,8 +32,7 @@ std::shared_ptr<IHierarchyObject> FindBelow(const std::shared_ptr<IHierarchyObje
 // file, a diary and an entry without a file.
 class GameContentTest : public GameContentFixture {
 protected:
-    void BuildGame(bool hudFile = true, bool hudTwinOnly = false)
-    {
+    void BuildGame(bool hudFile = true, bool hudTwinOnly = false) {
         std::map<std::string, std::vector<SMapObject>> maps = {
             {"menu.map", {{"Menu", "CHierarchyObject2D", {}}}},
             {"templates.map",
@@ -93,16 +91,15 @@ protected:
         m_bonus = Content("Bonus");
     }
     // Makes the content current as the project does when it switches to it.
-    void Open(const std::shared_ptr<CProject_GameContent>& content)
-    {
+    void Open(const std::shared_ptr<CProject_GameContent>& content) {
         if (m_project->IsContentOpen())
             m_project->ReleaseGameContent();
-        m_project->JumpTo(std::dynamic_pointer_cast<CProject_Hierarchy>(
-            content == m_main ? Entry("A") : content == m_bonus ? Entry("BonusLoc") : Entry("OddLoc")));
+        m_project->JumpTo(std::dynamic_pointer_cast<CProject_Hierarchy>(content == m_main    ? Entry("A")
+                                                                        : content == m_bonus ? Entry("BonusLoc")
+                                                                                             : Entry("OddLoc")));
         Frames(2);
     }
-    void Frames(int count)
-    {
+    void Frames(int count) {
         for (int i = 0; i < count; ++i)
             m_project->Update(1.0 / 60);
     }
@@ -111,8 +108,7 @@ protected:
     std::shared_ptr<CProject_GameContent> m_bonus;
 };
 
-TEST_F(GameContentTest, StartUpCollectsEachContentsEntriesAndFillsTheSlotsOfTypesZeroToTwo)
-{
+TEST_F(GameContentTest, StartUpCollectsEachContentsEntriesAndFillsTheSlotsOfTypesZeroToTwo) {
     BuildGame();
     ASSERT_NE(m_main, nullptr);
     // Zoom and diary entries, and the entry without a file, are not tracked;
@@ -124,8 +120,8 @@ TEST_F(GameContentTest, StartUpCollectsEachContentsEntriesAndFillsTheSlotsOfType
     }
     std::sort(tracked.begin(), tracked.end());
     // The HUD part's own entries are tracked like the others.
-    EXPECT_EQ(tracked, (std::vector<std::string>{"A=a.lorqmap", "B=b.lorqmap", "Missing=absent.map",
-                                                 "Part=hudpart.map"}));
+    EXPECT_EQ(tracked,
+              (std::vector<std::string>{"A=a.lorqmap", "B=b.lorqmap", "Missing=absent.map", "Part=hudpart.map"}));
     EXPECT_EQ(m_main->GetHUDPart(), EntryOf("HUD"));
     EXPECT_EQ(m_main->GetHUDFile(), "hud.lorqmap");
 
@@ -137,15 +133,14 @@ TEST_F(GameContentTest, StartUpCollectsEachContentsEntriesAndFillsTheSlotsOfType
     EXPECT_EQ(m_project->GetGameContentType(), 4);
 }
 
-TEST_F(GameContentTest, TheHUDFileIsKeptOnlyWhenItOrItsBinaryTwinExists)
-{
+TEST_F(GameContentTest, TheHUDFileIsKeptOnlyWhenItOrItsBinaryTwinExists) {
     struct SCase {
         bool file;
         bool twinOnly;
         const char* kept;
     };
-    for (const SCase& c : {SCase{true, false, "hud.lorqmap"}, SCase{true, true, "hud.lorqmap"},
-                           SCase{false, false, ""}}) {
+    for (const SCase& c :
+         {SCase{true, false, "hud.lorqmap"}, SCase{true, true, "hud.lorqmap"}, SCase{false, false, ""}}) {
         SCOPED_TRACE(std::string(c.kept) + (c.twinOnly ? " twin" : ""));
         std::filesystem::remove(m_folder / "Game/hud.lorqmap");
         std::filesystem::remove(m_folder / "Game/hud.lorqbin");
@@ -162,8 +157,7 @@ TEST_F(GameContentTest, TheHUDFileIsKeptOnlyWhenItOrItsBinaryTwinExists)
     }
 }
 
-TEST_F(GameContentTest, LoadingFromTheFilesBuildsTheHUDWithItsPartsAndOneZoomGroupPerZoomFile)
-{
+TEST_F(GameContentTest, LoadingFromTheFilesBuildsTheHUDWithItsPartsAndOneZoomGroupPerZoomFile) {
     BuildGame();
     Open(m_main);
     ASSERT_TRUE(m_main->IsLoaded());
@@ -183,10 +177,12 @@ TEST_F(GameContentTest, LoadingFromTheFilesBuildsTheHUDWithItsPartsAndOneZoomGro
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->GetTypeInfo()->GetName(), "CZoomGroup");
     EXPECT_EQ(group->GetHierarchy(), m_main->GetLoadedHierarchy(EntryOf("A")));
-    EXPECT_EQ(m_main->GetLoadedHierarchy(EntryOf("B"))->CollectObjectsOfType(m_root.FindClassByName("CZoomGroup")).size(),
-              0u);
+    EXPECT_EQ(
+        m_main->GetLoadedHierarchy(EntryOf("B"))->CollectObjectsOfType(m_root.FindClassByName("CZoomGroup")).size(),
+        0u);
     for (const char* name : {"Close", "Inner", "Other"}) {
-        std::shared_ptr<IHierarchyObject> content = FindBelow(m_main->GetLoadedHierarchy(EntryOf("A"))->GetRoot(), name);
+        std::shared_ptr<IHierarchyObject> content =
+            FindBelow(m_main->GetLoadedHierarchy(EntryOf("A"))->GetRoot(), name);
         ASSERT_NE(content, nullptr) << name;
         bool visible = true;
         content->FindProperty("Visible", "")->GetBool(visible);
@@ -194,9 +190,9 @@ TEST_F(GameContentTest, LoadingFromTheFilesBuildsTheHUDWithItsPartsAndOneZoomGro
     }
     for (const char* name : {"A", "B"}) {
         const SGameContentRecord& record = m_main->GetEntries().at(EntryOf(name).get());
-        const std::vector<std::string> expected =
-            name == std::string("A") ? std::vector<std::string>{"zoom1.map", "zoom2.map"}
-                                     : std::vector<std::string>{"zoom1.map"};
+        const std::vector<std::string> expected = name == std::string("A")
+                                                      ? std::vector<std::string>{"zoom1.map", "zoom2.map"}
+                                                      : std::vector<std::string>{"zoom1.map"};
         EXPECT_EQ(record.zoomFiles, expected);
     }
     // Entries outside the table, and no entry, answer empty.
@@ -204,8 +200,7 @@ TEST_F(GameContentTest, LoadingFromTheFilesBuildsTheHUDWithItsPartsAndOneZoomGro
     EXPECT_EQ(m_main->GetLoadedHierarchy(nullptr), nullptr);
 }
 
-TEST_F(GameContentTest, UnloadPostsLeaveOnceAndTheNextLoadSearchesForTheHUDAgain)
-{
+TEST_F(GameContentTest, UnloadPostsLeaveOnceAndTheNextLoadSearchesForTheHUDAgain) {
     BuildGame();
     Open(m_main);
     EXPECT_EQ(m_project->achievements->Count(1, 4), 1);
@@ -237,8 +232,7 @@ TEST_F(GameContentTest, UnloadPostsLeaveOnceAndTheNextLoadSearchesForTheHUDAgain
     EXPECT_EQ(m_project->achievements->Count(1, 4), 2);
 }
 
-TEST_F(GameContentTest, PlayTimeRunsOnlyForTheCurrentContentWhileNeitherADialogNorTheHostPausesTheGame)
-{
+TEST_F(GameContentTest, PlayTimeRunsOnlyForTheCurrentContentWhileNeitherADialogNorTheHostPausesTheGame) {
     BuildGame();
     Open(m_main);
     m_bonus->SetPlayTime(5000);
@@ -291,8 +285,7 @@ TEST_F(GameContentTest, PlayTimeRunsOnlyForTheCurrentContentWhileNeitherADialogN
     EXPECT_GE(m_bonus->GetPlayTime(), 5020u);
 }
 
-TEST_F(GameContentTest, FinishingStoresZeroPlayedTimeAndBlocksSavesUntilTheNextUnload)
-{
+TEST_F(GameContentTest, FinishingStoresZeroPlayedTimeAndBlocksSavesUntilTheNextUnload) {
     BuildGame();
     Open(m_main);
     std::shared_ptr<IProfile> profile = Profiles()->CreateProfile("Ann");
@@ -307,8 +300,7 @@ TEST_F(GameContentTest, FinishingStoresZeroPlayedTimeAndBlocksSavesUntilTheNextU
     EXPECT_FALSE(m_main->IsFinished());
 }
 
-TEST_F(GameContentTest, ReleasingTheContentUnloadsItAndDropsIt)
-{
+TEST_F(GameContentTest, ReleasingTheContentUnloadsItAndDropsIt) {
     BuildGame();
     m_project->ReleaseGameContent();
     Open(m_main);
@@ -323,8 +315,7 @@ TEST_F(GameContentTest, ReleasingTheContentUnloadsItAndDropsIt)
 
 // --- names -------------------------------------------------------------------------------------
 
-TEST_F(GameContentTest, FindTemplateTriesTheContentTypesSuffixThenTheLowerOnesDownToTheBareName)
-{
+TEST_F(GameContentTest, FindTemplateTriesTheContentTypesSuffixThenTheLowerOnesDownToTheBareName) {
     BuildGame();
     // Templates present: Plain; Btn_SE; Box, Box_CE, Box_Extras.
     struct SCase {
@@ -333,10 +324,10 @@ TEST_F(GameContentTest, FindTemplateTriesTheContentTypesSuffixThenTheLowerOnesDo
         const char* found;
     };
     const SCase cases[] = {
-        {"Plain", 0, "Plain"},      {"Plain", 1, "Plain"},     {"Plain", 2, "Plain"}, {"Plain", 4, "Plain"},
-        {"Btn", 0, "Btn_SE"},       {"Btn", 1, "Btn_SE"},      {"Btn", 2, "Btn_SE"},  {"Btn", 4, ""},
-        {"Box", 0, "Box"},          {"Box", 1, "Box_CE"},      {"Box", 2, "Box_Extras"}, {"Box", 4, "Box"},
-        {"Box", -1, "Box"},         {"Absent", 2, ""},
+        {"Plain", 0, "Plain"}, {"Plain", 1, "Plain"}, {"Plain", 2, "Plain"},    {"Plain", 4, "Plain"},
+        {"Btn", 0, "Btn_SE"},  {"Btn", 1, "Btn_SE"},  {"Btn", 2, "Btn_SE"},     {"Btn", 4, ""},
+        {"Box", 0, "Box"},     {"Box", 1, "Box_CE"},  {"Box", 2, "Box_Extras"}, {"Box", 4, "Box"},
+        {"Box", -1, "Box"},    {"Absent", 2, ""},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.type));
@@ -349,8 +340,7 @@ TEST_F(GameContentTest, FindTemplateTriesTheContentTypesSuffixThenTheLowerOnesDo
     EXPECT_EQ(m_project->FindTemplateForCurrentContent("Box")->GetName(), "Box_CE");
 }
 
-TEST_F(GameContentTest, SurveyNamesComeFromTheTableThenTheEditionContentsElseUnknownHO)
-{
+TEST_F(GameContentTest, SurveyNamesComeFromTheTableThenTheEditionContentsElseUnknownHO) {
     BuildGame();
     Open(m_main);
     EXPECT_EQ(m_project->GetHOSurveyName(m_project->GetTemplatesHierarchy()), "templates.map");
@@ -362,8 +352,7 @@ TEST_F(GameContentTest, SurveyNamesComeFromTheTableThenTheEditionContentsElseUnk
     EXPECT_EQ(m_project->GetHOSurveyName(Content("Odd")->GetLoadedHierarchy(EntryOf("OddLoc"))), "Unknown HO");
 }
 
-TEST_F(GameContentTest, ASaveNameWithoutAnActiveProfileCreatesAndActivatesDeveloper)
-{
+TEST_F(GameContentTest, ASaveNameWithoutAnActiveProfileCreatesAndActivatesDeveloper) {
     BuildGame();
     ASSERT_EQ(Profiles()->GetActiveProfile(), nullptr);
     EXPECT_EQ(m_project->GetSaveFileName(1, false), "SaveCE_01");

@@ -19,8 +19,7 @@ namespace Orvex {
 class TCustomMap : public CProject_CustomMap {
     ORVEX_CLASS(TCustomMap, CProject_CustomMap)
 public:
-    int FireTrigger(const std::string& name) override
-    {
+    int FireTrigger(const std::string& name) override {
         loads += name == "OnLoad" ? 1 : 0;
         return CProject_CustomMap::FireTrigger(name);
     }
@@ -36,8 +35,7 @@ ORVEX_REGISTER_CLASS(TCustomMap, 0) {}
 class TPivotOnLoad : public CHierarchyObject2D {
     ORVEX_CLASS(TPivotOnLoad, CHierarchyObject2D)
 public:
-    void OnLoaded() override
-    {
+    void OnLoaded() override {
         CHierarchyObject2D::OnLoaded();
         SetPivot(vec2{GetWidth() * 0.5f, GetHeight() * 0.25f});
         loadedWorld = *GetWorldMatrix();
@@ -55,8 +53,7 @@ using namespace GameContentTestSupport;
 
 class GuideTest : public GameContentFixture {
 protected:
-    void BuildGame()
-    {
+    void BuildGame() {
         Build({{"Menu", "CProject_Hierarchy", {{"Filename", "menu.map"}, {"Is Main Menu", "1"}}},
                {"Guide", "CProject_StrategyGuide", {{"Filename", "guide.map"}}},
                {"Guide/Z1", "CProject_Zoom", {{"Filename", "zoom1.map"}}},
@@ -73,12 +70,10 @@ protected:
                  {"First/Child", "CHierarchyObject2D", {}},
                  {"Second", "CHierarchyObject2D", {}}}}});
     }
-    std::shared_ptr<CHierarchy> Loaded(const std::string& entry)
-    {
+    std::shared_ptr<CHierarchy> Loaded(const std::string& entry) {
         return m_project->GetHierarchyForEntry(EntryOf(entry));
     }
-    std::vector<std::string> GroupNames()
-    {
+    std::vector<std::string> GroupNames() {
         std::vector<std::string> names;
         std::shared_ptr<IHierarchyObject> root = Loaded("Guide")->GetRoot();
         for (int i = 0; i < root->GetChildCount(); ++i)
@@ -86,8 +81,7 @@ protected:
                 names.push_back(root->GetChild(i)->GetName());
         return names;
     }
-    bool Visible(const std::shared_ptr<IHierarchyObject>& group, const std::string& name)
-    {
+    bool Visible(const std::shared_ptr<IHierarchyObject>& group, const std::string& name) {
         for (CHierarchyObjectIterator it(group); std::shared_ptr<IHierarchyObject> object = it.Current(); it.Advance())
             if (object->GetName() == name)
                 return std::dynamic_pointer_cast<CVisibleObject>(object)->IsVisibleFlagSet();
@@ -96,8 +90,7 @@ protected:
     }
 };
 
-TEST_F(GuideTest, TheGuideBuildsItsZoomGroupsOnlyOnItsFirstEntry)
-{
+TEST_F(GuideTest, TheGuideBuildsItsZoomGroupsOnlyOnItsFirstEntry) {
     BuildGame();
     auto guide = std::dynamic_pointer_cast<CProject_StrategyGuide>(EntryOf("Guide"));
     ASSERT_NE(guide, nullptr);
@@ -137,20 +130,17 @@ class CustomMapTest : public GuideTest {
 protected:
     std::shared_ptr<TCustomMap> Map() { return std::dynamic_pointer_cast<TCustomMap>(EntryOf("Map")); }
     // A hierarchy of the test's with a parent object for the map's objects.
-    void SetUp() override
-    {
+    void SetUp() override {
         GuideTest::SetUp();
         m_root.Services().ioManager = CreateIOManager();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         if (m_root.Services().ioManager)
             m_root.Services().ioManager->WaitIdle();
         GuideTest::TearDown();
         m_root.Services().ioManager.reset();
     }
-    void MakeTarget()
-    {
+    void MakeTarget() {
         m_target = Make();
         m_target->CreateNamedObject("root", "CHierarchyRoot", nullptr);
         m_parent = m_target->CreateNamedObject("Holder", "CHierarchyObject2D", m_target->GetRoot());
@@ -159,8 +149,7 @@ protected:
     std::shared_ptr<IHierarchyObject> m_parent;
 };
 
-TEST_F(CustomMapTest, ALoadWaitsForABusyManagerMovesEveryObjectBelowTheParentOnce)
-{
+TEST_F(CustomMapTest, ALoadWaitsForABusyManagerMovesEveryObjectBelowTheParentOnce) {
     BuildGame();
     MakeTarget();
     std::shared_ptr<TCustomMap> map = Map();
@@ -199,8 +188,7 @@ TEST_F(CustomMapTest, ALoadWaitsForABusyManagerMovesEveryObjectBelowTheParentOnc
     EXPECT_EQ(map->loads, 1);
 }
 
-TEST_F(CustomMapTest, WithItsTargetAndParentGoneItFiresNothingAndReturnsToIdle)
-{
+TEST_F(CustomMapTest, WithItsTargetAndParentGoneItFiresNothingAndReturnsToIdle) {
     BuildGame();
     MakeTarget();
     std::shared_ptr<TCustomMap> map = Map();
@@ -224,8 +212,7 @@ TEST_F(CustomMapTest, WithItsTargetAndParentGoneItFiresNothingAndReturnsToIdle)
 // moves and updates a scene of its own: every matrix of the scene is the
 // one it has when nothing loads, and every loaded object's matrix is the
 // one the main thread computes for it afterwards.
-TEST_F(CustomMapTest, ObjectsPlacedWhileLoadingInTheBackgroundGetTheSameMatricesAsTheFrame)
-{
+TEST_F(CustomMapTest, ObjectsPlacedWhileLoadingInTheBackgroundGetTheSameMatricesAsTheFrame) {
     std::vector<SMapObject> objects;
     for (int i = 0; i < 24; ++i) {
         const std::string top = "Piece" + std::to_string(i);
@@ -237,8 +224,10 @@ TEST_F(CustomMapTest, ObjectsPlacedWhileLoadingInTheBackgroundGetTheSameMatrices
                             {"Scale", "1.5:0.75"},
                             {"Width", std::to_string(10 + i)},
                             {"Height", "8"}}});
-        objects.push_back({top + "/Inner", "TPivotOnLoad", {{"Position", "3:-2"}, {"Rotation", "-0.4"}, {"Width", "6"}}});
-        objects.push_back({top + "/Inner/Leaf", "TPivotOnLoad", {{"Position", "1:1"}, {"Scale", "2:2"}, {"Height", "5"}}});
+        objects.push_back(
+            {top + "/Inner", "TPivotOnLoad", {{"Position", "3:-2"}, {"Rotation", "-0.4"}, {"Width", "6"}}});
+        objects.push_back(
+            {top + "/Inner/Leaf", "TPivotOnLoad", {{"Position", "1:1"}, {"Scale", "2:2"}, {"Height", "5"}}});
     }
     BuildGame();
     WriteMap("custom.map", objects);

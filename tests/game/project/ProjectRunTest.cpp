@@ -37,8 +37,7 @@ public:
     void OpenContentOutsideContents(const std::shared_ptr<CProject_GameContent>& content) { OpenGameContent(content); }
 
 protected:
-    bool StepDialogs(float step) override
-    {
+    bool StepDialogs(float step) override {
         dialogSteps.push_back(step);
         return menuOpen;
     }
@@ -75,7 +74,7 @@ public:
 };
 
 struct SEntry {
-    std::string path;  // names from the project down, joined by "/"
+    std::string path; // names from the project down, joined by "/"
     std::string className;
     std::string fileName;
     bool mainMenu = false;
@@ -83,15 +82,13 @@ struct SEntry {
 
 class ProjectRunTest : public ProjectTestSupport::ProjectFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ProjectFixture::SetUp();
         m_root.Services().soundManager = m_sound;
         m_root.Services().musicManager = m_music;
         m_root.Services().cursor = m_cursor;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         if (m_project)
             m_project->Shutdown(true);
         m_project.reset();
@@ -101,11 +98,10 @@ protected:
     }
 
     // A map file: a root with a 2D scene (and, when asked, a second one).
-    void WriteMap(const std::string& fileName, int scenes = 1)
-    {
+    void WriteMap(const std::string& fileName, int scenes = 1) {
         std::shared_ptr<CHierarchy> h = Make();
-        std::shared_ptr<IHierarchyObject> root = h->CreateNamedObject(fileName.substr(0, fileName.find('.')),
-                                                                      "CHierarchyRoot", nullptr);
+        std::shared_ptr<IHierarchyObject> root =
+            h->CreateNamedObject(fileName.substr(0, fileName.find('.')), "CHierarchyRoot", nullptr);
         for (int i = 0; i < scenes; ++i)
             h->CreateNamedObject("Scene" + std::to_string(i), "TRunScene2D", root);
         WriteFile(fileName, DocumentOf(*h));
@@ -115,8 +111,7 @@ protected:
     // Writes the project (and a map for every file it names) and loads it
     // through the engine root.
     std::shared_ptr<TRunProject> LoadRun(const std::vector<SEntry>& entries, const std::string& startup,
-                                         const std::vector<std::pair<std::string, std::string>>& settings = {})
-    {
+                                         const std::vector<std::pair<std::string, std::string>>& settings = {}) {
         std::shared_ptr<CHierarchy> h = Make();
         std::map<std::string, std::shared_ptr<IHierarchyObject>> made;
         std::shared_ptr<IHierarchyObject> root = h->CreateNamedObject("game", "TRunProject", nullptr);
@@ -145,8 +140,7 @@ protected:
         return m_project;
     }
 
-    static const SProjectHierarchyRecord* Record(const CProject& project, const std::string& name)
-    {
+    static const SProjectHierarchyRecord* Record(const CProject& project, const std::string& name) {
         for (const auto& [entry, record] : project.GetHierarchyTable())
             if (record.entry->GetName() == name)
                 return &record;
@@ -159,8 +153,7 @@ protected:
     std::shared_ptr<TRunProject> m_project;
 };
 
-TEST_F(ProjectRunTest, TheProfileFolderTakesTheEditionSuffix)
-{
+TEST_F(ProjectRunTest, TheProfileFolderTakesTheEditionSuffix) {
     struct SCase {
         bool survey;
         bool ce;
@@ -191,8 +184,7 @@ const std::vector<SEntry> kTree{
     {"Content/Inside", "CProject_Location", "inside.lorqmap"},
 };
 
-TEST_F(ProjectRunTest, StartLoadsTheFirstHierarchyMenusAndTemplatesAtOnceAndTheRestOnTheTask)
-{
+TEST_F(ProjectRunTest, StartLoadsTheFirstHierarchyMenusAndTemplatesAtOnceAndTheRestOnTheTask) {
     m_root.Services().ioManager = CreateIOManager();
     std::shared_ptr<TRunProject> project = LoadRun(kTree, "Start");
     ASSERT_NE(project, nullptr);
@@ -224,8 +216,7 @@ TEST_F(ProjectRunTest, StartLoadsTheFirstHierarchyMenusAndTemplatesAtOnceAndTheR
     EXPECT_TRUE(Record(*project, "Later")->hierarchy->HasRoot());
 }
 
-TEST_F(ProjectRunTest, WithoutABackgroundThreadEverythingIsLoadedBeforeStartReturns)
-{
+TEST_F(ProjectRunTest, WithoutABackgroundThreadEverythingIsLoadedBeforeStartReturns) {
     std::shared_ptr<TRunProject> project = LoadRun(kTree, "Start");
     ASSERT_NE(project, nullptr);
     project->Start();
@@ -239,8 +230,7 @@ TEST_F(ProjectRunTest, WithoutABackgroundThreadEverythingIsLoadedBeforeStartRetu
     EXPECT_TRUE(Record(*project, "Start")->hierarchy->IsActive());
 }
 
-TEST_F(ProjectRunTest, AnUnresolvableStartUpLeavesNoCurrentHierarchyAndFramesStillRun)
-{
+TEST_F(ProjectRunTest, AnUnresolvableStartUpLeavesNoCurrentHierarchyAndFramesStillRun) {
     std::shared_ptr<TRunProject> project = LoadRun({{"Menu", "CProject_Hierarchy", "menu.lorqmap"}}, "");
     ASSERT_NE(project, nullptr);
     project->Start();
@@ -260,8 +250,7 @@ TEST_F(ProjectRunTest, AnUnresolvableStartUpLeavesNoCurrentHierarchyAndFramesSti
     EXPECT_EQ(m_music->steps.size(), 2u);
 }
 
-TEST_F(ProjectRunTest, TheCursorObjectGoesIntoTheLastSceneAndLeavesWithTheHierarchy)
-{
+TEST_F(ProjectRunTest, TheCursorObjectGoesIntoTheLastSceneAndLeavesWithTheHierarchy) {
     std::shared_ptr<TRunProject> project = LoadRun({{"Start", "CProject_Location", "two.lorqmap"}}, "Start");
     WriteMap("two.lorqmap", 2);
     Remount();
@@ -287,8 +276,7 @@ TEST_F(ProjectRunTest, TheCursorObjectGoesIntoTheLastSceneAndLeavesWithTheHierar
     m_project.reset();
 }
 
-TEST_F(ProjectRunTest, AnOpenInGameMenuFreezesTheSceneCursorAndSoundButNotTheRest)
-{
+TEST_F(ProjectRunTest, AnOpenInGameMenuFreezesTheSceneCursorAndSoundButNotTheRest) {
     std::shared_ptr<TRunProject> project = LoadRun({{"Start", "CProject_Location", "start.lorqmap"}}, "Start");
     project->Start();
     std::shared_ptr<CHierarchy> current = std::dynamic_pointer_cast<CHierarchy>(project->EnterFirstHierarchy());
@@ -314,8 +302,7 @@ TEST_F(ProjectRunTest, AnOpenInGameMenuFreezesTheSceneCursorAndSoundButNotTheRes
     }
 }
 
-TEST_F(ProjectRunTest, TheFrameCaptureRunsOnceTwoSecondsOfScaledTimeAfterTheEntry)
-{
+TEST_F(ProjectRunTest, TheFrameCaptureRunsOnceTwoSecondsOfScaledTimeAfterTheEntry) {
     std::shared_ptr<TRunProject> project = LoadRun({{"Start", "CProject_Location", "start.lorqmap"}}, "Start");
     project->Start();
     project->EnterFirstHierarchy();
@@ -334,8 +321,7 @@ TEST_F(ProjectRunTest, TheFrameCaptureRunsOnceTwoSecondsOfScaledTimeAfterTheEntr
     EXPECT_EQ(project->GetRenderToBitmapCount(), 1u);
 }
 
-TEST_F(ProjectRunTest, AStartUpInsideAGameContentOpensTheContent)
-{
+TEST_F(ProjectRunTest, AStartUpInsideAGameContentOpensTheContent) {
     m_root.Services().ioManager = CreateIOManager();
     std::shared_ptr<TRunProject> project = LoadRun(kTree, "Content/Inside");
     project->Start();
@@ -354,8 +340,7 @@ TEST_F(ProjectRunTest, AStartUpInsideAGameContentOpensTheContent)
     m_project.reset();
 }
 
-TEST_F(ProjectRunTest, AContentLeftOpenOutsideTheContentsIsSavedOnlyWhenSavingIsOn)
-{
+TEST_F(ProjectRunTest, AContentLeftOpenOutsideTheContentsIsSavedOnlyWhenSavingIsOn) {
     for (int useSave : {1, 0}) {
         SCOPED_TRACE(useSave);
         m_config->SetInt("USE_SAVE", useSave);
@@ -375,8 +360,7 @@ TEST_F(ProjectRunTest, AContentLeftOpenOutsideTheContentsIsSavedOnlyWhenSavingIs
     }
 }
 
-TEST_F(ProjectRunTest, TeardownWaitsForTheLoaderAndReleasesEverything)
-{
+TEST_F(ProjectRunTest, TeardownWaitsForTheLoaderAndReleasesEverything) {
     m_root.Services().ioManager = CreateIOManager();
     std::weak_ptr<CHierarchy> later;
     std::weak_ptr<CProject> weakProject;
@@ -403,8 +387,7 @@ namespace Orvex {
 namespace ProjectRunTest_ {
 
 // The frame's input steps through the engine's input service.
-TEST_F(ProjectRunTest, TheFrameResetsTheInputAfterAResumeAndTracksThePointerArea)
-{
+TEST_F(ProjectRunTest, TheFrameResetsTheInputAfterAResumeAndTracksThePointerArea) {
     std::shared_ptr<CNewInput> input = CNewInput::Create();
     ASSERT_NE(input, nullptr);
     m_root.Services().input = input;

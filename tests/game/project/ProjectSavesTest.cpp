@@ -23,21 +23,18 @@ using namespace GameContentTestSupport;
 
 class SavesTest : public GameContentFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GameContentFixture::SetUp();
         ProjectSaves::SetFailingStepForTesting(-1);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         ProjectSaves::SetFailingStepForTesting(-1);
         ProjectSaves::SetDocumentFormForTesting(false);
         GameContentFixture::TearDown();
     }
     // A main content with a HUD and two locations naming one zoom file (one
     // of them with a name that is its own binary twin), and the extras.
-    void BuildGame()
-    {
+    void BuildGame() {
         Build({{"Menu", "CProject_Hierarchy", {{"Filename", "menu.map"}, {"Is Main Menu", "1"}}},
                {"Main", "CProject_GameContent", {}},
                {"Main/HUD", "CProject_HUD", {{"Filename", "hud.lorqmap"}}},
@@ -63,22 +60,19 @@ protected:
     }
     // Switches to the entry as the project does (loading its content from
     // the save when it is another content).
-    void Enter(const std::string& entry)
-    {
+    void Enter(const std::string& entry) {
         m_project->JumpTo(EntryOf(entry));
         m_project->Update(1.0 / 60);
         m_project->Update(1.0 / 60);
     }
     std::shared_ptr<CHierarchy> Loaded(const std::string& entry) { return m_main->GetLoadedHierarchy(EntryOf(entry)); }
     // Adds the mark "V<n>" to both locations: a save's version.
-    void Mark(int version)
-    {
+    void Mark(int version) {
         for (const char* entry : {"A", "B"})
             Loaded(entry)->CreateNamedObject("V" + std::to_string(version), "CHierarchyObject", nullptr);
     }
     // The marks of a location.
-    std::set<std::string> Marks(const std::string& entry)
-    {
+    std::set<std::string> Marks(const std::string& entry) {
         std::set<std::string> marks;
         std::shared_ptr<CHierarchy> h = Loaded(entry);
         std::shared_ptr<IHierarchyObject> root = h ? h->GetRoot() : nullptr;
@@ -87,28 +81,24 @@ protected:
                 marks.insert(root->GetChild(i)->GetName());
         return marks;
     }
-    static std::set<std::string> Versions(int upTo)
-    {
+    static std::set<std::string> Versions(int upTo) {
         std::set<std::string> marks;
         for (int i = 1; i <= upTo; ++i)
             marks.insert(std::string("V").append(std::to_string(i)));
         return marks;
     }
-    void Reload()
-    {
+    void Reload() {
         m_main->UnloadGame();
         m_main->LoadGame(true);
     }
     std::string Disk(const std::string& name) { return m_saveFolder + name; }
     bool Exists(const std::string& name) { return std::filesystem::exists(Disk(name)); }
-    std::string Bytes(const std::string& name)
-    {
+    std::string Bytes(const std::string& name) {
         std::ifstream in(Disk(name), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
     // The temporary packages in the save folder.
-    std::vector<std::string> Temporaries()
-    {
+    std::vector<std::string> Temporaries() {
         std::vector<std::string> found;
         std::error_code ignored;
         for (const auto& file : std::filesystem::directory_iterator(m_saveFolder, ignored))
@@ -123,8 +113,7 @@ protected:
     std::string m_saveFolder;
 };
 
-TEST_F(SavesTest, ASaveHoldsTheHUDAndEveryLoadedHierarchyAndTheLoadResumesWhereTheHUDWas)
-{
+TEST_F(SavesTest, ASaveHoldsTheHUDAndEveryLoadedHierarchyAndTheLoadResumesWhereTheHUDWas) {
     BuildGame();
     ASSERT_TRUE(m_main->IsLoaded());
     Enter("B");
@@ -170,8 +159,7 @@ TEST_F(SavesTest, ASaveHoldsTheHUDAndEveryLoadedHierarchyAndTheLoadResumesWhereT
 // A save whose hierarchies were written as documents is read from them: a
 // location saved as a document (and none as a twin) comes back as saved,
 // not from its authored file; a name that is its own twin stays binary.
-TEST_F(SavesTest, ASaveHoldingALocationAsADocumentIsReadFromThatDocument)
-{
+TEST_F(SavesTest, ASaveHoldingALocationAsADocumentIsReadFromThatDocument) {
     BuildGame();
     Enter("B");
     Mark(1);
@@ -190,8 +178,7 @@ TEST_F(SavesTest, ASaveHoldingALocationAsADocumentIsReadFromThatDocument)
     EXPECT_EQ(Marks("B"), Versions(1));
 }
 
-TEST_F(SavesTest, SavingWhileThePreviousSaveIsMountedThenLoadingReadsTheNewEntries)
-{
+TEST_F(SavesTest, SavingWhileThePreviousSaveIsMountedThenLoadingReadsTheNewEntries) {
     BuildGame();
     Mark(1);
     m_main->SaveGame(false);
@@ -204,8 +191,7 @@ TEST_F(SavesTest, SavingWhileThePreviousSaveIsMountedThenLoadingReadsTheNewEntri
     EXPECT_EQ(Marks("B"), Versions(2));
 }
 
-TEST_F(SavesTest, RefusedSavesWriteNothingButStoreThePlayedTime)
-{
+TEST_F(SavesTest, RefusedSavesWriteNothingButStoreThePlayedTime) {
     struct SCase {
         const char* name;
         bool saveDisabled;
@@ -232,8 +218,7 @@ TEST_F(SavesTest, RefusedSavesWriteNothingButStoreThePlayedTime)
     }
 }
 
-TEST_F(SavesTest, TheExtrasStoreNoPlayedTimeAndLoadWithNone)
-{
+TEST_F(SavesTest, TheExtrasStoreNoPlayedTimeAndLoadWithNone) {
     BuildGame();
     Enter("X");
     std::shared_ptr<CProject_GameContent> extras = Content("Extras");
@@ -247,8 +232,7 @@ TEST_F(SavesTest, TheExtrasStoreNoPlayedTimeAndLoadWithNone)
     EXPECT_EQ(extras->GetPlayTime(), 0u);
 }
 
-TEST_F(SavesTest, ADamagedOrMissingMainPackageLoadsFromTheBackupUnderTheMainName)
-{
+TEST_F(SavesTest, ADamagedOrMissingMainPackageLoadsFromTheBackupUnderTheMainName) {
     for (bool damaged : {true, false}) {
         SCOPED_TRACE(damaged ? "damaged" : "missing");
         std::filesystem::remove_all(m_folder / "data");
@@ -283,8 +267,7 @@ TEST_F(SavesTest, ADamagedOrMissingMainPackageLoadsFromTheBackupUnderTheMainName
     }
 }
 
-TEST_F(SavesTest, ASaveFailingAtAnyStepLeavesTheOldOrTheNewSaveWholeAndTheNextSaveClearsItsTemporaries)
-{
+TEST_F(SavesTest, ASaveFailingAtAnyStepLeavesTheOldOrTheNewSaveWholeAndTheNextSaveClearsItsTemporaries) {
     BuildGame();
     Mark(1);
     m_main->SaveGame(false);
@@ -331,8 +314,7 @@ TEST_F(SavesTest, ASaveFailingAtAnyStepLeavesTheOldOrTheNewSaveWholeAndTheNextSa
     EXPECT_FALSE(Exists("Save_01.lrq"));
 }
 
-TEST_F(SavesTest, ASaveKilledAtAnyInstantLeavesTheOldOrTheNewSaveLoadable)
-{
+TEST_F(SavesTest, ASaveKilledAtAnyInstantLeavesTheOldOrTheNewSaveLoadable) {
     BuildGame();
     // Enough objects that a save takes a while.
     for (const char* entry : {"A", "B"})

@@ -16,8 +16,7 @@ class SettingsTest : public GameContentFixture {
 protected:
     std::shared_ptr<IPortingManager> Porting() { return m_root.GetPortingManager(); }
     // The groups the porting manager keeps for the named device profile.
-    std::vector<std::string> GroupsOf(const std::string& platform)
-    {
+    std::vector<std::string> GroupsOf(const std::string& platform) {
         std::shared_ptr<IPortingManager> porting = Porting();
         std::shared_ptr<IDeviceTypeInfo> previous = porting->GetSelectedDevice();
         porting->SelectDevice(porting->GetDeviceByName(platform.c_str()));
@@ -28,8 +27,7 @@ protected:
     std::string SecondPlatform() { return Porting()->GetDevices().at(1)->GetName(); }
 };
 
-TEST_F(SettingsTest, TheSettingsNodeHidesItselfInTheEditor)
-{
+TEST_F(SettingsTest, TheSettingsNodeHidesItselfInTheEditor) {
     Build({{"Settings", "CProject_Settings", {}}}, {});
     EXPECT_TRUE(Entry("Settings")->IsMarked());
     std::shared_ptr<IHierarchyObject> made = m_project->CreateChild("Fresh", "CProject_Settings");
@@ -37,8 +35,7 @@ TEST_F(SettingsTest, TheSettingsNodeHidesItselfInTheEditor)
     EXPECT_TRUE(made->IsMarked());
 }
 
-TEST_F(SettingsTest, BindingsApplyInListOrderAndEditingOneReappliesAll)
-{
+TEST_F(SettingsTest, BindingsApplyInListOrderAndEditingOneReappliesAll) {
     const std::string second = SecondPlatform();
     Build({{"Porting", "CProject_PortingSettings", {}},
            {"Porting/Platform Groups Map", "CHierarchyObject", {}},

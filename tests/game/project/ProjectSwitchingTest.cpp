@@ -117,15 +117,13 @@ public:
     std::vector<std::string> saved;
     int exits = 0;
 
-    void ExitGame() override
-    {
+    void ExitGame() override {
         ++exits;
         CProject::ExitGame();
     }
 
 protected:
-    void SaveGame(const std::shared_ptr<CProject_GameContent>& content, bool asyncFlag) override
-    {
+    void SaveGame(const std::shared_ptr<CProject_GameContent>& content, bool asyncFlag) override {
         saved.push_back(GetCurrentEntry() ? GetCurrentEntry()->GetName() : std::string());
         CProject::SaveGame(content, asyncFlag);
     }
@@ -161,8 +159,7 @@ ORVEX_REGISTER_CLASS(TSwExitSwitcher, 0) {}
 class TSwLoopSwitcher : public CHierarchySwitcher {
     ORVEX_CLASS(TSwLoopSwitcher, CHierarchySwitcher)
 public:
-    void OnEnter() override
-    {
+    void OnEnter() override {
         CHierarchySwitcher::OnEnter();
         FindProperty("Active", "")->SetBool(true);
     }
@@ -185,14 +182,11 @@ ORVEX_REGISTER_CLASS(TSwCounter, 0) { b.Method("Count", &TSwCounter::Count); }
 class TGatedTask final : public IAsyncTask {
 public:
     TGatedTask(bool startable, bool endsAsAsked, std::shared_future<void> gate)
-        : m_startable(startable), m_endsAsAsked(endsAsAsked), m_gate(std::move(gate))
-    {
-    }
+        : m_startable(startable), m_endsAsAsked(endsAsAsked), m_gate(std::move(gate)) {}
     ~TGatedTask() override { Wait(); }
     void SetJob(AsyncTaskCallback job, bool) override { m_job = std::move(job); }
     void SetCompletion(AsyncTaskCallback) override {}
-    bool Start(int32_t) override
-    {
+    bool Start(int32_t) override {
         if (!m_startable || m_thread.joinable())
             return false;
         m_running = true;
@@ -204,16 +198,14 @@ public:
         return true;
     }
     void RequestCancel() override {}
-    bool IsRunning() const override
-    {
+    bool IsRunning() const override {
         if (m_endsAsAsked && m_running && m_gate.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
             m_thread.join();
             return true;
         }
         return m_running;
     }
-    int32_t Wait() override
-    {
+    int32_t Wait() override {
         if (m_thread.joinable())
             m_thread.join();
         return 0;
@@ -237,8 +229,7 @@ public:
     explicit TGatedIO(EMode mode) : m_mode(mode), m_gate(m_open.get_future().share()) {}
     void Open() { m_open.set_value(); }
 
-    std::shared_ptr<IAsyncTask> CreateAsyncTask() override
-    {
+    std::shared_ptr<IAsyncTask> CreateAsyncTask() override {
         if (m_mode == NO_TASK)
             return nullptr;
         return std::make_shared<TGatedTask>(m_mode == GATED || m_mode == ENDS_AS_ASKED, m_mode == ENDS_AS_ASKED,
@@ -255,8 +246,7 @@ private:
 class TSwBusy : public CHierarchyObject {
     ORVEX_CLASS(TSwBusy, CHierarchyObject)
 public:
-    bool IsAnimating(float& remaining) override
-    {
+    bool IsAnimating(float& remaining) override {
         remaining = 1.0f;
         return true;
     }
@@ -269,8 +259,7 @@ namespace ProjectSwitchingTest_ {
 
 using namespace DemoWalk;
 
-TEST_F(DemoSwitchingTest, ClicksLeadFromTheMainMenuThroughBothLocationsBackAndResumeWhereTheGameWasLeft)
-{
+TEST_F(DemoSwitchingTest, ClicksLeadFromTheMainMenuThroughBothLocationsBackAndResumeWhereTheGameWasLeft) {
     ASSERT_TRUE(StartDemo());
     EXPECT_TRUE(m_project->IsInMainMenu());
     const SStep walk[] = {
@@ -308,12 +297,11 @@ TEST_F(DemoSwitchingTest, ClicksLeadFromTheMainMenuThroughBothLocationsBackAndRe
 // picture is 1024 x 768 and each wide scene shows the middle of its painting;
 // on a wide display it shows all of it. Either way a click lands on what is
 // drawn under it.
-TEST_F(DemoSwitchingTest, AWideSceneShowsItsMiddleOnA43DisplayAndAllOfItOnAWideOneWhereClicksLand)
-{
+TEST_F(DemoSwitchingTest, AWideSceneShowsItsMiddleOnA43DisplayAndAllOfItOnAWideOneWhereClicksLand) {
     struct SCase {
         int32_t screen[2];
-        float picture;      // the picture's width
-        float viewLeft;     // the left edge of the painting's part shown
+        float picture;  // the picture's width
+        float viewLeft; // the left edge of the painting's part shown
     };
     const SCase cases[] = {{{1280, 1024}, 1024.0f, 128.0f}, {{1920, 1080}, 1280.0f, 0.0f}};
     for (const SCase& c : cases) {
@@ -378,8 +366,7 @@ TEST_F(DemoSwitchingTest, AWideSceneShowsItsMiddleOnA43DisplayAndAllOfItOnAWideO
 
 // A saved game names the project's entries by identifier: a save made before
 // the demo was rebuilt still switches after it.
-TEST_F(DemoSwitchingTest, AGameSavedBeforeTheDemoIsRebuiltStillSwitchesAfterIt)
-{
+TEST_F(DemoSwitchingTest, AGameSavedBeforeTheDemoIsRebuiltStillSwitchesAfterIt) {
     ASSERT_TRUE(StartDemo());
     TakeStep({"Play", "Loading", "Harbour", true});
     TakeStep({"ToMainMenu", "Saving", "MainMenu", false});
@@ -393,8 +380,7 @@ TEST_F(DemoSwitchingTest, AGameSavedBeforeTheDemoIsRebuiltStillSwitchesAfterIt)
     TakeStep({"ToLighthouse", nullptr, "Lighthouse", true});
 }
 
-TEST_F(DemoSwitchingTest, TheLogoShowsOncePerStartThenTheMenuAndTheConsoleFollowsEveryEntry)
-{
+TEST_F(DemoSwitchingTest, TheLogoShowsOncePerStartThenTheMenuAndTheConsoleFollowsEveryEntry) {
     // The game reads its variables from the program's folder.
     auto json = std::make_shared<CJSONManager>([] { return std::string("en"); });
     ASSERT_TRUE(json->LoadFile(m_folder / "install/game.json"));
@@ -443,8 +429,7 @@ TEST_F(DemoSwitchingTest, TheLogoShowsOncePerStartThenTheMenuAndTheConsoleFollow
     CConsole::ReleaseInstance();
 }
 
-TEST_F(DemoSwitchingTest, TheInstallHoldsThePlayersProfileWithARightHashAndKeepsItWhenRebuilt)
-{
+TEST_F(DemoSwitchingTest, TheInstallHoldsThePlayersProfileWithARightHashAndKeepsItWhenRebuilt) {
     const std::filesystem::path profile = std::filesystem::path(m_folder / "install") / "profile";
     CProfile player;
     ASSERT_TRUE(player.Load((profile / "Profile_01.prf").string()));
@@ -489,10 +474,7 @@ struct SPlayerFilesCase {
     bool globalDamaged;
 };
 
-void PrintTo(const SPlayerFilesCase& c, std::ostream* out)
-{
-    *out << c.what;
-}
+void PrintTo(const SPlayerFilesCase& c, std::ostream* out) { *out << c.what; }
 
 class PlayerFilesTest : public DemoSwitchingTest, public ::testing::WithParamInterface<SPlayerFilesCase> {
 public:
@@ -507,8 +489,7 @@ protected:
     // One run of the game as a new process makes it: the profiles load, the
     // menu shows, the steps are taken and the game quits. Answers what the
     // player was shown.
-    std::vector<std::string> Session(const std::vector<SStep>& steps, const std::function<void()>& during = {})
-    {
+    std::vector<std::string> Session(const std::vector<SStep>& steps, const std::function<void()>& during = {}) {
         m_root.Services().profileManager = std::make_shared<CProfileManager>();
         MessageHost host;
         // A run that only starts and quits leaves the start-up dialogs open.
@@ -527,15 +508,13 @@ protected:
         m_project.reset();
         return host.messages;
     }
-    std::filesystem::path ProfileFolder()
-    {
+    std::filesystem::path ProfileFolder() {
         for (const auto& entry : std::filesystem::recursive_directory_iterator(m_folder / "data"))
             if (entry.path().filename() == "GlobalProfile.prf")
                 return entry.path().parent_path();
         return {};
     }
-    Files Snapshot(bool withGlobal)
-    {
+    Files Snapshot(bool withGlobal) {
         Files files;
         for (const auto& entry : std::filesystem::directory_iterator(m_profiles)) {
             const std::string name = entry.path().filename().string();
@@ -545,8 +524,7 @@ protected:
         }
         return files;
     }
-    static std::string Value(const std::string& document, const std::string& element)
-    {
+    static std::string Value(const std::string& document, const std::string& element) {
         const size_t start = document.find("<" + element + ">");
         const size_t end = document.find("</" + element + ">");
         if (start == std::string::npos || end == std::string::npos || end < start)
@@ -556,8 +534,7 @@ protected:
     // Every byte of the files before still lies in some file of the folder;
     // a profile file the game wrote again, for the same player and slot,
     // holds that player's newer record.
-    void ExpectKept(const Files& before, const char* when)
-    {
+    void ExpectKept(const Files& before, const char* when) {
         const Files now = Snapshot(true);
         for (const auto& entry : before) {
             const auto& name = entry.first;
@@ -572,13 +549,11 @@ protected:
             EXPECT_TRUE(found) << when << ": what " << name << " held is gone";
         }
     }
-    void Overwrite(const std::string& name, const std::string& bytes)
-    {
+    void Overwrite(const std::string& name, const std::string& bytes) {
         OrvexTest::WriteWholeFile((m_profiles / name).string(), bytes);
     }
     // The file as the first game left it, with its middle byte changed.
-    void FlipMiddle(const std::string& name)
-    {
+    void FlipMiddle(const std::string& name) {
         std::string bytes = m_baseline.at(name);
         bytes[bytes.size() / 2] ^= 0x5A;
         Overwrite(name, bytes);
@@ -590,48 +565,100 @@ protected:
     Files m_baseline;
 };
 
-const std::vector<SPlayerFilesCase>& PlayerFilesTest::Cases()
-{
+const std::vector<SPlayerFilesCase>& PlayerFilesTest::Cases() {
     using P = PlayerFilesTest;
     using R = EPlayerFilesRun;
     static const std::vector<SPlayerFilesCase> cases = {
-        {"GarbageProfile", "garbage profile", [](P& t) { t.Overwrite("Profile_01.prf", Garbage()); }, R::IN_PROCESS,
-         false, {}, 1, "Harbour", "Save_02", false},
-        {"UnreadableProfile", "unreadable profile", [](P& t) { chmod((t.m_profiles / "Profile_01.prf").c_str(), 0); },
-         R::OTHER_USER, false, {}, 1, "Lighthouse", "Save_01", false},
-        {"GarbageGlobalProfile", "garbage global profile", [](P& t) { t.Overwrite("GlobalProfile.prf", Garbage()); },
-         R::IN_PROCESS, false, {}, 1, "Lighthouse", "Save_01", true},
-        {"ZeroLengthGlobalProfile", "zero-length global profile", [](P& t) { t.Overwrite("GlobalProfile.prf", ""); },
-         R::IN_PROCESS, false, {}, 1, "Lighthouse", "Save_01", true},
+        {"GarbageProfile",
+         "garbage profile",
+         [](P& t) { t.Overwrite("Profile_01.prf", Garbage()); },
+         R::IN_PROCESS,
+         false,
+         {},
+         1,
+         "Harbour",
+         "Save_02",
+         false},
+        {"UnreadableProfile",
+         "unreadable profile",
+         [](P& t) { chmod((t.m_profiles / "Profile_01.prf").c_str(), 0); },
+         R::OTHER_USER,
+         false,
+         {},
+         1,
+         "Lighthouse",
+         "Save_01",
+         false},
+        {"GarbageGlobalProfile",
+         "garbage global profile",
+         [](P& t) { t.Overwrite("GlobalProfile.prf", Garbage()); },
+         R::IN_PROCESS,
+         false,
+         {},
+         1,
+         "Lighthouse",
+         "Save_01",
+         true},
+        {"ZeroLengthGlobalProfile",
+         "zero-length global profile",
+         [](P& t) { t.Overwrite("GlobalProfile.prf", ""); },
+         R::IN_PROCESS,
+         false,
+         {},
+         1,
+         "Lighthouse",
+         "Save_01",
+         true},
         // The damaged player is set aside with its saved games at the start;
         // the next player takes the slot they left free.
-        {"BothSavesDamaged", "both saves damaged",
+        {"BothSavesDamaged",
+         "both saves damaged",
          [](P& t) {
              t.FlipMiddle("Save_01.lrq");
              t.FlipMiddle("Save_01_bak.lrq");
          },
-         R::IN_PROCESS, false, {}, 1, "Harbour", "Save_01", false},
+         R::IN_PROCESS,
+         false,
+         {},
+         1,
+         "Harbour",
+         "Save_01",
+         false},
         // Told at the start (the profile files cannot be written), on the
         // return to the menu (one box for its profile files and its saving
         // screen's job) and on quitting.
-        {"ReadOnlyFolder", "read-only folder", [](P& t) { chmod(t.m_profiles.c_str(), 0555); }, R::OTHER_USER, true,
-         {}, 3, "Lighthouse", "Save_01", false},
-        {"AWriteFailingHalfWay", "a write failing half-way", [](P&) {}, R::FILE_SIZE_LIMIT, true, {}, 1,
-         "Lighthouse", "Save_01", false},
+        {"ReadOnlyFolder",
+         "read-only folder",
+         [](P& t) { chmod(t.m_profiles.c_str(), 0555); },
+         R::OTHER_USER,
+         true,
+         {},
+         3,
+         "Lighthouse",
+         "Save_01",
+         false},
+        {"AWriteFailingHalfWay",
+         "a write failing half-way",
+         [](P&) {},
+         R::FILE_SIZE_LIMIT,
+         true,
+         {},
+         1,
+         "Lighthouse",
+         "Save_01",
+         false},
         {"ANameOf1_5MB", "a name of 1.5 MB", [](P&) {}, R::IN_PROCESS, false,
-         [] { EXPECT_EQ(GetProfileManager()->CreateProfile(std::string(1536 * 1024, 'x')), nullptr); }, 0,
-         "Lighthouse", "Save_01", false},
+         [] { EXPECT_EQ(GetProfileManager()->CreateProfile(std::string(1536 * 1024, 'x')), nullptr); }, 0, "Lighthouse",
+         "Save_01", false},
     };
     return cases;
 }
 
-TEST_P(PlayerFilesTest, NoDamagedOrUnwritableFileCostsThePlayerASavedGameAndEveryFailureIsTold)
-{
+TEST_P(PlayerFilesTest, NoDamagedOrUnwritableFileCostsThePlayerASavedGameAndEveryFailureIsTold) {
     namespace fs = std::filesystem;
     const SPlayerFilesCase& c = GetParam();
-    EXPECT_TRUE(
-        Session({{"Play", "Loading", "Harbour", true}, {"ToLighthouse", nullptr, "Lighthouse", true}, kToMenu})
-            .empty());
+    EXPECT_TRUE(Session({{"Play", "Loading", "Harbour", true}, {"ToLighthouse", nullptr, "Lighthouse", true}, kToMenu})
+                    .empty());
     m_profiles = ProfileFolder();
     ASSERT_FALSE(m_profiles.empty());
     m_baseline = Snapshot(true);
@@ -692,8 +719,7 @@ INSTANTIATE_TEST_SUITE_P(, PlayerFilesTest, ::testing::ValuesIn(PlayerFilesTest:
 
 // The Lighthouse lamp: a click lights its glow, which then pulses by
 // itself, and stirs the flag's waver into a stronger, faster sway.
-TEST_F(DemoSwitchingTest, ClickingTheLighthouseLampLightsItsGlowAndStirsTheFlag)
-{
+TEST_F(DemoSwitchingTest, ClickingTheLighthouseLampLightsItsGlowAndStirsTheFlag) {
     std::shared_ptr<IHierarchyObject> scene = EnterTheLighthouse();
     ASSERT_NE(scene, nullptr);
     CProject& project = *m_project;
@@ -741,8 +767,7 @@ TEST_F(DemoSwitchingTest, ClickingTheLighthouseLampLightsItsGlowAndStirsTheFlag)
     EXPECT_FLOAT_EQ(waver->m_amplitude, change.targetAmplitude);
 }
 
-TEST_F(DemoSwitchingTest, ClickingAWalkNodeOrTheSignWalksTheLighthouseVisitorThere)
-{
+TEST_F(DemoSwitchingTest, ClickingAWalkNodeOrTheSignWalksTheLighthouseVisitorThere) {
     std::shared_ptr<IHierarchyObject> scene = EnterTheLighthouse();
     ASSERT_NE(scene, nullptr);
     CProject& project = *m_project;
@@ -786,8 +811,7 @@ TEST_F(DemoSwitchingTest, ClickingAWalkNodeOrTheSignWalksTheLighthouseVisitorThe
     EXPECT_TRUE(words->IsVisibleFlagSet());
 }
 
-TEST_F(DemoSwitchingTest, ClickingTheLighthouseKeeperShowsHisRemarkInTheHUDsCommentPanel)
-{
+TEST_F(DemoSwitchingTest, ClickingTheLighthouseKeeperShowsHisRemarkInTheHUDsCommentPanel) {
     std::shared_ptr<IHierarchyObject> scene = EnterTheLighthouse();
     ASSERT_NE(scene, nullptr);
     CProject& project = *m_project;
@@ -823,8 +847,7 @@ TEST_F(DemoSwitchingTest, ClickingTheLighthouseKeeperShowsHisRemarkInTheHUDsComm
 
 // The Lighthouse's telescope: the close-up cursor over it, a click into its
 // full-screen view, whose back switcher shows "Nav Back" and leads back.
-TEST_F(DemoSwitchingTest, TheTelescopeLeadsIntoItsFullScreenViewWhoseBackSwitcherReturnsToTheLighthouse)
-{
+TEST_F(DemoSwitchingTest, TheTelescopeLeadsIntoItsFullScreenViewWhoseBackSwitcherReturnsToTheLighthouse) {
     auto cursor =
         std::make_shared<CCursor>([](bool) { return std::make_shared<CursorTestSupport::QuietCursorImpl>(); });
     m_root.Services().cursor = cursor;
@@ -860,8 +883,7 @@ TEST_F(DemoSwitchingTest, TheTelescopeLeadsIntoItsFullScreenViewWhoseBackSwitche
 
 // Quit in the main menu darkens the screen and fades the question in over
 // the menu; its Stay closes it and the menu goes on.
-TEST_F(DemoSwitchingTest, QuitAsksFirstAndStayClosesTheQuestion)
-{
+TEST_F(DemoSwitchingTest, QuitAsksFirstAndStayClosesTheQuestion) {
     ASSERT_TRUE(StartDemo());
     std::shared_ptr<CHierarchy> menu = m_project->GetCurrentHierarchy();
     std::shared_ptr<CDialog> question = AskToQuit();
@@ -887,8 +909,7 @@ TEST_F(DemoSwitchingTest, QuitAsksFirstAndStayClosesTheQuestion)
 // The HUD's zoom scene shows the Harbour's close-up (a drawer) and pop-up (a
 // note): entering the Harbour takes them in, the scene's scenarios open and
 // close them, and leaving the Harbour sends them home again.
-TEST_F(DemoSwitchingTest, TheHarboursCloseUpOpensInTheHUDsZoomSceneAndItsContentsGoHomeWhenTheHarbourIsLeft)
-{
+TEST_F(DemoSwitchingTest, TheHarboursCloseUpOpensInTheHUDsZoomSceneAndItsContentsGoHomeWhenTheHarbourIsLeft) {
     ASSERT_TRUE(StartDemo());
     TakeStep({"Play", "Loading", "Harbour", true});
     std::shared_ptr<IHierarchyObject> harbour = m_project->GetCurrentHierarchy()->GetRoot()->FindChild("Scene");
@@ -950,8 +971,7 @@ TEST_F(DemoSwitchingTest, TheHarboursCloseUpOpensInTheHUDsZoomSceneAndItsContent
 
 // The player opens the drawer with a click on its switcher and closes it
 // with the frame's button.
-TEST_F(DemoSwitchingTest, ClickingTheHarboursDrawerSwitcherOpensItsCloseUpAndTheFramesButtonClosesIt)
-{
+TEST_F(DemoSwitchingTest, ClickingTheHarboursDrawerSwitcherOpensItsCloseUpAndTheFramesButtonClosesIt) {
     ASSERT_TRUE(StartDemo());
     TakeStep({"Play", "Loading", "Harbour", true});
     auto zoom = std::dynamic_pointer_cast<CZoomScene>(m_project->GetHUDScene()->FindChild("Zoom"));
@@ -989,8 +1009,7 @@ TEST_F(DemoSwitchingTest, ClickingTheHarboursDrawerSwitcherOpensItsCloseUpAndThe
 // fades the chat panel in with the greeting and the answers it offers (not
 // the Lighthouse question before the Lighthouse was visited); an answer
 // leads to the next state, and the goodbye fades the panel out again.
-TEST_F(DemoSwitchingTest, TheHarbourMastersPortraitStartsHisConversationWhoseGoodbyeClosesThePanel)
-{
+TEST_F(DemoSwitchingTest, TheHarbourMastersPortraitStartsHisConversationWhoseGoodbyeClosesThePanel) {
     ASSERT_TRUE(StartDemo());
     TakeStep({"Play", "Loading", "Harbour", true});
     std::shared_ptr<IHierarchyObject> scene = m_project->GetCurrentHierarchy()->GetRoot()->FindChild("Scene");
@@ -1055,15 +1074,14 @@ TEST_F(DemoSwitchingTest, TheHarbourMastersPortraitStartsHisConversationWhoseGoo
 // --- the cases ----------------------------------------------------------------------------------
 
 struct SObject {
-    std::string path;  // from the map's root, joined by "/"
+    std::string path; // from the map's root, joined by "/"
     std::string className;
-    std::vector<std::pair<std::string, std::string>> set;  // "@entry" names a project entry
+    std::vector<std::pair<std::string, std::string>> set; // "@entry" names a project entry
 };
 
 class ProjectSwitchingTest : public GameContentTestSupport::ProfileFolderFixture {
 protected:
-    void TearDown() override
-    {
+    void TearDown() override {
         if (m_project)
             m_project->Shutdown(true);
         m_project.reset();
@@ -1075,8 +1093,7 @@ protected:
     // scene) and the HUD with the
     // faders of ordinary entries.
     void Build(const std::map<std::string, std::vector<SObject>>& extra = {},
-               const std::vector<std::pair<std::string, std::string>>& entrySettings = {})
-    {
+               const std::vector<std::pair<std::string, std::string>>& entrySettings = {}) {
         std::shared_ptr<CHierarchy> h = Make();
         std::shared_ptr<IHierarchyObject> root = h->CreateNamedObject("game", "TSwProject", nullptr);
         std::shared_ptr<IHierarchyObject> content = h->CreateNamedObject("Content", "CProject_GameContent", root);
@@ -1127,7 +1144,8 @@ protected:
         }
 
         std::map<std::string, std::vector<SObject>> maps = {
-            {"MainMenu", {{"Scene", "CHierarchyObject2D", {}}, {"Scene/ToA", "CHierarchySwitcher", {{"Target", "@A"}}}}},
+            {"MainMenu",
+             {{"Scene", "CHierarchyObject2D", {}}, {"Scene/ToA", "CHierarchySwitcher", {{"Target", "@A"}}}}},
             {"HUD",
              {{"HUDScene", "CHierarchyObject2D", {}},
               {"HUDScene/Faders", "CHierarchyObject2D", {}},
@@ -1154,7 +1172,8 @@ protected:
              {{"Scene", "CHierarchyObject2D", {}},
               {"Scene/Bar", "CProgressBar", {}},
               {"Scene/Go", "CHierarchySwitcher", {{"Target", "@A"}}}}},
-            {"Saving", {{"Scene", "CHierarchyObject2D", {}}, {"Scene/Go", "CHierarchySwitcher", {{"Target", "@MainMenu"}}}}},
+            {"Saving",
+             {{"Scene", "CHierarchyObject2D", {}}, {"Scene/Go", "CHierarchySwitcher", {{"Target", "@MainMenu"}}}}},
         };
         for (const auto& [name, objects] : extra)
             maps[name].insert(maps[name].end(), objects.begin(), objects.end());
@@ -1169,15 +1188,13 @@ protected:
         m_project->EnterFirstHierarchy();
     }
 
-    static std::shared_ptr<IHierarchyObject> FindEntry(const std::shared_ptr<CHierarchy>& h, const std::string& name)
-    {
+    static std::shared_ptr<IHierarchyObject> FindEntry(const std::shared_ptr<CHierarchy>& h, const std::string& name) {
         std::shared_ptr<IHierarchyObject> root = h->GetRoot();
         std::shared_ptr<IHierarchyObject> found = root->FindChild(name);
         return found ? found : root->FindChild("Content")->FindChild(name);
     }
 
-    void WriteMap(const std::string& name, const std::vector<SObject>& objects)
-    {
+    void WriteMap(const std::string& name, const std::vector<SObject>& objects) {
         std::shared_ptr<CHierarchy> h = Make();
         std::shared_ptr<IHierarchyObject> root = h->CreateNamedObject(name, "CHierarchyRoot", nullptr);
         for (const SObject& object : objects) {
@@ -1198,31 +1215,26 @@ protected:
     }
 
     // Runs frames until the current hierarchy changes (at most a few).
-    void Frames(int count = 1)
-    {
+    void Frames(int count = 1) {
         for (int i = 0; i < count; ++i)
             m_project->Update(1.0 / 60);
     }
-    void Go(const std::string& switcher)
-    {
+    void Go(const std::string& switcher) {
         Click(*m_project, switcher);
         Frames();
         EndFadeOut();
         Frames();
     }
-    std::shared_ptr<TSwFader> Fader(const char* name)
-    {
+    std::shared_ptr<TSwFader> Fader(const char* name) {
         std::shared_ptr<IHierarchyObject> hud = m_project->GetHUDScene();
         return hud ? std::dynamic_pointer_cast<TSwFader>(hud->FindChild("Faders")->FindChild(name)) : nullptr;
     }
-    void EndFadeOut()
-    {
+    void EndFadeOut() {
         if (std::shared_ptr<TSwFader> out = Fader("Out"); out && m_project->IsSwitchInProgress())
             out->FireTrigger("OnEnd");
     }
 
-    std::shared_ptr<CProject_Hierarchy> Entry(const std::string& name)
-    {
+    std::shared_ptr<CProject_Hierarchy> Entry(const std::string& name) {
         std::shared_ptr<IHierarchyObject> found = m_project->FindChild(name);
         if (!found)
             found = m_project->FindChild("Content")->FindChild(name);
@@ -1230,8 +1242,7 @@ protected:
     }
     // A developer jump carried out: after it the entry is entered and no
     // frame has polled a job yet.
-    void SwitchTo(const std::string& name)
-    {
+    void SwitchTo(const std::string& name) {
         m_project->JumpTo(Entry(name));
         Frames();
         if (m_project->IsSwitchInProgress()) {
@@ -1241,18 +1252,15 @@ protected:
     }
     // Frames, each leaving the job's worker a moment, until the screen's
     // job has completed (at most a minute).
-    void FramesUntilCompleted()
-    {
+    void FramesUntilCompleted() {
         FramesWhileAJobRuns(*m_project, [&] { return Completions() == 0; });
     }
     int Completions() { return std::dynamic_pointer_cast<TSwCounter>(m_project->FindChild("Counter"))->count; }
-    bool JobConnected()
-    {
+    bool JobConnected() {
         std::shared_ptr<CTrigger> trigger = m_project->FindTrigger("UpdateWorkingThread");
         return trigger && trigger->GetHandlerCount() > 0;
     }
-    std::shared_ptr<CProject_GameContent> Content()
-    {
+    std::shared_ptr<CProject_GameContent> Content() {
         return std::dynamic_pointer_cast<CProject_GameContent>(m_project->FindChild("Content"));
     }
 
@@ -1260,8 +1268,7 @@ protected:
     std::shared_ptr<TSwProject> m_project;
 };
 
-TEST_F(ProjectSwitchingTest, AFadeOutEndsBeforeTheSwitchAndTheFadeInFollowsTheEntry)
-{
+TEST_F(ProjectSwitchingTest, AFadeOutEndsBeforeTheSwitchAndTheFadeInFollowsTheEntry) {
     Build();
     Go("ToA");
     ASSERT_EQ(CurrentName(*m_project), "A");
@@ -1295,8 +1302,7 @@ TEST_F(ProjectSwitchingTest, AFadeOutEndsBeforeTheSwitchAndTheFadeInFollowsTheEn
     EXPECT_EQ(back->GetSwitchTarget()->GetName(), "A");
 }
 
-TEST_F(ProjectSwitchingTest, OfTwoActiveSwitchersTheFirstWinsAndTheOtherStaysRaisedUntilItsSceneIsEntered)
-{
+TEST_F(ProjectSwitchingTest, OfTwoActiveSwitchersTheFirstWinsAndTheOtherStaysRaisedUntilItsSceneIsEntered) {
     Build();
     Go("ToA");
     std::shared_ptr<CHierarchySwitcher> toB = FindSwitcher(*m_project, "ToB");
@@ -1321,8 +1327,7 @@ TEST_F(ProjectSwitchingTest, OfTwoActiveSwitchersTheFirstWinsAndTheOtherStaysRai
 // with its "Active" flag: one deleted since is passed over even when raised,
 // and one added before the others is read through its own flag, not the one
 // that stood in its place before.
-TEST_F(ProjectSwitchingTest, SwitchersCollectedAgainAreEachReadThroughTheirOwnFlag)
-{
+TEST_F(ProjectSwitchingTest, SwitchersCollectedAgainAreEachReadThroughTheirOwnFlag) {
     Build();
     Go("ToA");
     std::shared_ptr<CHierarchy> a = m_project->GetCurrentHierarchy();
@@ -1354,8 +1359,7 @@ TEST_F(ProjectSwitchingTest, SwitchersCollectedAgainAreEachReadThroughTheirOwnFl
     EXPECT_FALSE(IsActive(toC));
 }
 
-TEST_F(ProjectSwitchingTest, ANoFadeSwitcherSwitchesInTheSameFrameWithoutFades)
-{
+TEST_F(ProjectSwitchingTest, ANoFadeSwitcherSwitchesInTheSameFrameWithoutFades) {
     Build();
     Go("ToA");
     std::shared_ptr<TSwFader> in = Fader("In");
@@ -1369,8 +1373,7 @@ TEST_F(ProjectSwitchingTest, ANoFadeSwitcherSwitchesInTheSameFrameWithoutFades)
     EXPECT_EQ(in->plays, inPlays);
 }
 
-TEST_F(ProjectSwitchingTest, AReturnToTheMainMenuOrAJumpDuringAFadeOutReplacesTheTarget)
-{
+TEST_F(ProjectSwitchingTest, AReturnToTheMainMenuOrAJumpDuringAFadeOutReplacesTheTarget) {
     for (bool menu : {true, false}) {
         SCOPED_TRACE(menu);
         Build();
@@ -1381,8 +1384,8 @@ TEST_F(ProjectSwitchingTest, AReturnToTheMainMenuOrAJumpDuringAFadeOutReplacesTh
         if (menu)
             m_project->ReturnToMainMenu();
         else
-            m_project->JumpTo(std::dynamic_pointer_cast<CProject_Hierarchy>(
-                m_project->FindChild("Content")->FindChild("C")));
+            m_project->JumpTo(
+                std::dynamic_pointer_cast<CProject_Hierarchy>(m_project->FindChild("Content")->FindChild("C")));
         Frames(2);
         EXPECT_EQ(Fader("Out")->plays, 1);
         EndFadeOut();
@@ -1397,8 +1400,7 @@ TEST_F(ProjectSwitchingTest, AReturnToTheMainMenuOrAJumpDuringAFadeOutReplacesTh
     }
 }
 
-TEST_F(ProjectSwitchingTest, EnteringTheContentAgainResumesFromTheSaveOnlyWhenSavingIsOn)
-{
+TEST_F(ProjectSwitchingTest, EnteringTheContentAgainResumesFromTheSaveOnlyWhenSavingIsOn) {
     for (int useSave : {1, 0}) {
         SCOPED_TRACE(useSave);
         m_config->SetInt("USE_SAVE", useSave);
@@ -1416,8 +1418,7 @@ TEST_F(ProjectSwitchingTest, EnteringTheContentAgainResumesFromTheSaveOnlyWhenSa
     }
 }
 
-TEST_F(ProjectSwitchingTest, ForceNoBackKeepsTheBackEntry)
-{
+TEST_F(ProjectSwitchingTest, ForceNoBackKeepsTheBackEntry) {
     Build({}, {{"B:Force No Back", "1"}});
     Go("ToA");
     Go("ToB");
@@ -1428,8 +1429,7 @@ TEST_F(ProjectSwitchingTest, ForceNoBackKeepsTheBackEntry)
     EXPECT_EQ(FindSwitcher(*m_project, "Back")->GetSwitchTarget()->GetName(), "A");
 }
 
-TEST_F(ProjectSwitchingTest, QuittingDuringACutSceneThatLeadsToALocationSavesThatLocation)
-{
+TEST_F(ProjectSwitchingTest, QuittingDuringACutSceneThatLeadsToALocationSavesThatLocation) {
     m_config->SetInt("USE_SAVE", 1);
     Build();
     Go("ToA");
@@ -1441,8 +1441,7 @@ TEST_F(ProjectSwitchingTest, QuittingDuringACutSceneThatLeadsToALocationSavesTha
     EXPECT_EQ(m_project->saved, std::vector<std::string>{"B"});
 }
 
-TEST_F(ProjectSwitchingTest, SavingStopsFollowingScenesThatSwitchToEachOtherOnEntry)
-{
+TEST_F(ProjectSwitchingTest, SavingStopsFollowingScenesThatSwitchToEachOtherOnEntry) {
     m_config->SetInt("USE_SAVE", 1);
     Build();
     Go("ToA");
@@ -1457,8 +1456,7 @@ TEST_F(ProjectSwitchingTest, SavingStopsFollowingScenesThatSwitchToEachOtherOnEn
     EXPECT_TRUE(m_project->saved[0] == "Loop1" || m_project->saved[0] == "Loop2");
 }
 
-TEST_F(ProjectSwitchingTest, TheHUDTravelsIntoLocationsButNotIntoCutScenesAndTopScene2DStaysLast)
-{
+TEST_F(ProjectSwitchingTest, TheHUDTravelsIntoLocationsButNotIntoCutScenesAndTopScene2DStaysLast) {
     Build();
     Go("ToA");
     std::shared_ptr<IHierarchyObject> hud = m_project->GetHUDScene();
@@ -1481,8 +1479,7 @@ TEST_F(ProjectSwitchingTest, TheHUDTravelsIntoLocationsButNotIntoCutScenesAndTop
     EXPECT_EQ(hud->GetHierarchy(), m_project->GetCurrentHierarchy());
 }
 
-TEST_F(ProjectSwitchingTest, TheZoomSceneFallsBackFromTheEntryToTheProjectToTheHUD)
-{
+TEST_F(ProjectSwitchingTest, TheZoomSceneFallsBackFromTheEntryToTheProjectToTheHUD) {
     Build();
     Go("ToA");
     auto entryA = std::dynamic_pointer_cast<CProject_Hierarchy>(m_project->FindChild("Content")->FindChild("A"));
@@ -1502,8 +1499,7 @@ TEST_F(ProjectSwitchingTest, TheZoomSceneFallsBackFromTheEntryToTheProjectToTheH
     m_project->m_commonZoomScene = reference_ptr<IHierarchyObject>();
 }
 
-TEST_F(ProjectSwitchingTest, AMissedTapHighlightsTheReadyLocationSwitchersOnlyInAGameOutsideHiddenObjectScenes)
-{
+TEST_F(ProjectSwitchingTest, AMissedTapHighlightsTheReadyLocationSwitchersOnlyInAGameOutsideHiddenObjectScenes) {
     const std::vector<SObject> switchers = {
         {"Scene/Loc1", "TCountingLocSwitcher", {{"Target", "@B"}}},
         {"Scene/Loc2", "TCountingLocSwitcher", {{"Target", "@C"}}},
@@ -1546,11 +1542,10 @@ TEST_F(ProjectSwitchingTest, AMissedTapHighlightsTheReadyLocationSwitchersOnlyIn
     EXPECT_EQ(counts("Loc1").first, 0) << "not in a hidden-object scene";
 }
 
-TEST_F(ProjectSwitchingTest, ALocationSwitcherIsOnTheDiaryMapAndShowsContextAndTouchEffectsByDefault)
-{
+TEST_F(ProjectSwitchingTest, ALocationSwitcherIsOnTheDiaryMapAndShowsContextAndTouchEffectsByDefault) {
     std::shared_ptr<CHierarchy> h = Make();
-    auto switcher = std::dynamic_pointer_cast<CLocationSwitcher>(
-        h->CreateNamedObject("Door", "CLocationSwitcher", nullptr));
+    auto switcher =
+        std::dynamic_pointer_cast<CLocationSwitcher>(h->CreateNamedObject("Door", "CLocationSwitcher", nullptr));
     ASSERT_NE(switcher, nullptr);
     EXPECT_TRUE(switcher->IsOnDiaryMap());
     EXPECT_TRUE(switcher->HasContextText());
@@ -1563,8 +1558,7 @@ TEST_F(ProjectSwitchingTest, ALocationSwitcherIsOnTheDiaryMapAndShowsContextAndT
     h->Unload();
 }
 
-TEST_F(ProjectSwitchingTest, TheZoomSceneUnderTheHUDClosesItsPopUpOnASwitchAndItsContentsFollowTheEntries)
-{
+TEST_F(ProjectSwitchingTest, TheZoomSceneUnderTheHUDClosesItsPopUpOnASwitchAndItsContentsFollowTheEntries) {
     Build({{"HUD", {{"HUDScene/Zoom", "CZoomScene", {}}, {"HUDScene/Zoom/Pop", "CPopUpContent", {{"Visible", "0"}}}}}});
     Go("ToA");
     auto entryA = std::dynamic_pointer_cast<CProject_Hierarchy>(m_project->FindChild("Content")->FindChild("A"));
@@ -1600,8 +1594,7 @@ TEST_F(ProjectSwitchingTest, TheZoomSceneUnderTheHUDClosesItsPopUpOnASwitchAndIt
     EXPECT_EQ(pop->GetParent(), zoom);
 }
 
-TEST_F(ProjectSwitchingTest, TheExitGameSwitcherFadesOutClosesTheWindowAndTheTeardownSavesWhereThePlayerWas)
-{
+TEST_F(ProjectSwitchingTest, TheExitGameSwitcherFadesOutClosesTheWindowAndTheTeardownSavesWhereThePlayerWas) {
     m_config->SetInt("USE_SAVE", 1);
     Build({{"A", {{"Scene/Quit", "TSwExitSwitcher", {}}}}});
     Go("ToA");
@@ -1625,8 +1618,7 @@ TEST_F(ProjectSwitchingTest, TheExitGameSwitcherFadesOutClosesTheWindowAndTheTea
 
 // --- loading and saving screens --------------------------------------------------------------
 
-TEST_F(ProjectSwitchingTest, WithoutATaskThatStartsTheLoadingScreensJobCompletesWithinTheFirstPoll)
-{
+TEST_F(ProjectSwitchingTest, WithoutATaskThatStartsTheLoadingScreensJobCompletesWithinTheFirstPoll) {
     struct SCase {
         const char* name;
         bool hasIO;
@@ -1661,8 +1653,7 @@ TEST_F(ProjectSwitchingTest, WithoutATaskThatStartsTheLoadingScreensJobCompletes
     }
 }
 
-TEST_F(ProjectSwitchingTest, WhileTheLoadRunsOnItsTaskNoSwitchIsTakenAndTheBarFollowsTheContent)
-{
+TEST_F(ProjectSwitchingTest, WhileTheLoadRunsOnItsTaskNoSwitchIsTakenAndTheBarFollowsTheContent) {
     Build();
     auto io = std::make_shared<TGatedIO>(TGatedIO::GATED);
     m_root.Services().ioManager = io;
@@ -1674,8 +1665,8 @@ TEST_F(ProjectSwitchingTest, WhileTheLoadRunsOnItsTaskNoSwitchIsTakenAndTheBarFo
     screen->m_progressBar = bar;
     // The bar's "OnDone" actions count on a counter of the screen's own.
     std::shared_ptr<IHierarchy> shown = m_project->GetCurrentHierarchy();
-    auto dones = std::dynamic_pointer_cast<TSwCounter>(
-        shown->CreateNamedObject("DoneCounter", "TSwCounter", shown->GetRoot()));
+    auto dones =
+        std::dynamic_pointer_cast<TSwCounter>(shown->CreateNamedObject("DoneCounter", "TSwCounter", shown->GetRoot()));
     std::shared_ptr<IHierarchyObject> done = shown->CreateNamedObject("OnDone_Count", "CCallFunctionAction", bar);
     done->FindProperty("Object", "")->SetString(GuidToString(dones->GetId()));
     done->FindProperty("Function", "")->SetString("Count");
@@ -1707,8 +1698,7 @@ TEST_F(ProjectSwitchingTest, WhileTheLoadRunsOnItsTaskNoSwitchIsTakenAndTheBarFo
     EXPECT_EQ(m_project->GetHUDScene()->GetHierarchy(), m_project->GetCurrentHierarchy());
 }
 
-TEST_F(ProjectSwitchingTest, TheSavingScreenSavesOnItsTaskThenReleasesTheContentAndTheSaveResumes)
-{
+TEST_F(ProjectSwitchingTest, TheSavingScreenSavesOnItsTaskThenReleasesTheContentAndTheSaveResumes) {
     m_config->SetInt("USE_SAVE", 1);
     Build();
     m_root.Services().ioManager = CreateIOManager();
@@ -1731,8 +1721,7 @@ TEST_F(ProjectSwitchingTest, TheSavingScreenSavesOnItsTaskThenReleasesTheContent
     EXPECT_EQ(CurrentName(*m_project), "B");
 }
 
-TEST_F(ProjectSwitchingTest, AScreenWithoutAContentOrWithAnUnknownJobCompletesOnEntry)
-{
+TEST_F(ProjectSwitchingTest, AScreenWithoutAContentOrWithAnUnknownJobCompletesOnEntry) {
     struct SCase {
         const char* name;
         const char* screen;
@@ -1760,8 +1749,7 @@ TEST_F(ProjectSwitchingTest, AScreenWithoutAContentOrWithAnUnknownJobCompletesOn
     }
 }
 
-TEST_F(ProjectSwitchingTest, ASaveJobStoppedHalfWayLeavesThePreviousSaveToResumeFrom)
-{
+TEST_F(ProjectSwitchingTest, ASaveJobStoppedHalfWayLeavesThePreviousSaveToResumeFrom) {
     m_config->SetInt("USE_SAVE", 1);
     Build();
     m_root.Services().ioManager = CreateIOManager();
@@ -1787,8 +1775,7 @@ TEST_F(ProjectSwitchingTest, ASaveJobStoppedHalfWayLeavesThePreviousSaveToResume
 // check reads them whole); the main thread then mounts the first sound one
 // and the hierarchies load on a second task. A damaged main save is never
 // mounted: the backup serves, or, without one, the authored files.
-TEST_F(ProjectSwitchingTest, TheLoadingScreenChecksTheSaveOnItsTaskAndMountsOnlyASoundPackage)
-{
+TEST_F(ProjectSwitchingTest, TheLoadingScreenChecksTheSaveOnItsTaskAndMountsOnlyASoundPackage) {
     struct SCase {
         const char* name;
         bool damageMain;
@@ -1852,8 +1839,7 @@ TEST_F(ProjectSwitchingTest, TheLoadingScreenChecksTheSaveOnItsTaskAndMountsOnly
     }
 }
 
-TEST_F(ProjectSwitchingTest, FinishingMotionsStopsAfterItsRoundCap)
-{
+TEST_F(ProjectSwitchingTest, FinishingMotionsStopsAfterItsRoundCap) {
     Build({{"A", {{"Busy", "TSwBusy", {}}}}});
     Go("ToA");
     auto busy = std::dynamic_pointer_cast<TSwBusy>(m_project->GetCurrentHierarchy()->GetRoot()->FindChild("Busy"));
@@ -1868,8 +1854,7 @@ TEST_F(ProjectSwitchingTest, FinishingMotionsStopsAfterItsRoundCap)
 // Back switchers follow the player; one with "Can back to HO" clear does not
 // lead back into a hidden-object scene: coming out of one it keeps its
 // target.
-TEST_F(ProjectSwitchingTest, ABackSwitcherNotAllowedBackIntoAHiddenObjectSceneKeepsItsTargetComingOutOfOne)
-{
+TEST_F(ProjectSwitchingTest, ABackSwitcherNotAllowedBackIntoAHiddenObjectSceneKeepsItsTargetComingOutOfOne) {
     Build({{"B", {{"Scene/NoHO", "CBackSwitcher", {{"Can back to HO", "0"}}}, {"Scene/AnyBack", "CBackSwitcher", {}}}},
            {"HO", {{"Scene/ToB", "CHierarchySwitcher", {{"Target", "@B"}}}}}});
     const auto targetOf = [this](const char* name) {
@@ -1895,8 +1880,7 @@ TEST_F(ProjectSwitchingTest, ABackSwitcherNotAllowedBackIntoAHiddenObjectSceneKe
 // At the first start the menu asks for a name; its Profiles button opens
 // the list, in which players are created, chosen and deleted by clicks, and
 // the profile folder holds the players' files.
-TEST_F(DemoSwitchingTest, AtTheFirstStartANameIsAskedForAndTheListCreatesChoosesAndDeletesPlayers)
-{
+TEST_F(DemoSwitchingTest, AtTheFirstStartANameIsAskedForAndTheListCreatesChoosesAndDeletesPlayers) {
     // The English texts, as the game reads them.
     std::shared_ptr<ILocaleSystem> texts = m_root.MakeLocaleSystem();
     ASSERT_NE(texts, nullptr);
@@ -1995,10 +1979,9 @@ TEST_F(DemoSwitchingTest, AtTheFirstStartANameIsAskedForAndTheListCreatesChooses
     std::set<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         files.insert(entry.path().filename().string());
-    EXPECT_EQ(files, (std::set<std::string>{"GlobalProfile.prf", "Profile_01.prf",
-                                            CProject_Achievements::AchievementsFileName(player),
-                                            CProject_Achievements::AchievementsFileName(
-                                                CProject_Achievements::kDefaultUserId)}));
+    EXPECT_EQ(files, (std::set<std::string>{
+                         "GlobalProfile.prf", "Profile_01.prf", CProject_Achievements::AchievementsFileName(player),
+                         CProject_Achievements::AchievementsFileName(CProject_Achievements::kDefaultUserId)}));
     CProfile kept;
     ASSERT_TRUE(kept.Load((folder / "Profile_01.prf").string()));
     EXPECT_EQ(kept.GetName(), player);
@@ -2008,8 +1991,7 @@ TEST_F(DemoSwitchingTest, AtTheFirstStartANameIsAskedForAndTheListCreatesChooses
 // The main menu's options open over it, and their Change button opens the
 // difficulty choice over them; cancelling both leaves the player's profile
 // as it was.
-TEST_F(DemoSwitchingTest, TheMenusOptionsOpenTheDifficultyChoiceOverThemAndCancellingBothChangesNoSetting)
-{
+TEST_F(DemoSwitchingTest, TheMenusOptionsOpenTheDifficultyChoiceOverThemAndCancellingBothChangesNoSetting) {
     ASSERT_TRUE(StartDemo());
     std::shared_ptr<IProfile> profile = GetProfileManager()->CreateProfile("Tester");
     ASSERT_NE(profile, nullptr);
@@ -2017,8 +1999,8 @@ TEST_F(DemoSwitchingTest, TheMenusOptionsOpenTheDifficultyChoiceOverThemAndCance
     profile->SetDifficulty(1);
     const auto settings = [&profile] {
         return std::make_tuple(profile->GetDifficulty(), profile->GetMusicVolume(), profile->GetSoundVolume(),
-                               profile->IsCustomCursor(), profile->AreVoiceoversEnabled(),
-                               profile->IsTutorialEnabled(), profile->IsLeftHandedMode());
+                               profile->IsCustomCursor(), profile->AreVoiceoversEnabled(), profile->IsTutorialEnabled(),
+                               profile->IsLeftHandedMode());
     };
     const auto before = settings();
     std::shared_ptr<CHierarchy> menu = m_project->GetCurrentHierarchy();
@@ -2054,8 +2036,7 @@ TEST_F(DemoSwitchingTest, TheMenusOptionsOpenTheDifficultyChoiceOverThemAndCance
 // The HUD's inventory bar peeks above the bottom edge: the pointer over its
 // slide area in the Harbour slides it fully open, and once the pointer has
 // gone up into the scene it slides closed again.
-TEST_F(DemoSwitchingTest, TheInventoryBarSlidesOpenUnderThePointerAndClosesWhenItLeaves)
-{
+TEST_F(DemoSwitchingTest, TheInventoryBarSlidesOpenUnderThePointerAndClosesWhenItLeaves) {
     ASSERT_TRUE(StartDemo());
     TakeStep({"Play", "Loading", "Harbour", true});
     std::shared_ptr<IHierarchyObject> hud = m_project->GetHUDScene();
@@ -2094,8 +2075,7 @@ TEST_F(DemoSwitchingTest, TheInventoryBarSlidesOpenUnderThePointerAndClosesWhenI
 // it to its name, which turns to the found colour; the third ends the round
 // with its words, and the back switcher below the inventory returns to the
 // Harbour.
-TEST_F(DemoSwitchingTest, TheHarboursHiddenObjectSceneListsThreeNamesStrikesEachFindAndReturnsAfterTheLast)
-{
+TEST_F(DemoSwitchingTest, TheHarboursHiddenObjectSceneListsThreeNamesStrikesEachFindAndReturnsAfterTheLast) {
     // The English texts, as the game reads them.
     std::shared_ptr<ILocaleSystem> texts = m_root.MakeLocaleSystem();
     ASSERT_NE(texts, nullptr);
@@ -2104,7 +2084,8 @@ TEST_F(DemoSwitchingTest, TheHarboursHiddenObjectSceneListsThreeNamesStrikesEach
     ASSERT_TRUE(StartDemo());
     TakeStep({"Play", "Loading", "Harbour", true});
     // The opened door shows the way (the door's own walk opens it by the key).
-    auto way = SceneCast<CWidget>(m_project->GetCurrentHierarchy()->GetRoot()->FindChild("Scene")->FindChild("ToHOSceneButton"));
+    auto way = SceneCast<CWidget>(
+        m_project->GetCurrentHierarchy()->GetRoot()->FindChild("Scene")->FindChild("ToHOSceneButton"));
     ASSERT_TRUE(way);
     EXPECT_FALSE(way->IsVisibleFlagSet());
     way->Show();
@@ -2169,8 +2150,7 @@ TEST_F(DemoSwitchingTest, TheHarboursHiddenObjectSceneListsThreeNamesStrikesEach
 // (object state 1); a click on its slot in the opened bar picks it (2); a
 // click on the crate, which waits for another item, brings the HUD's
 // bad-use remark and the key flies back into its slot (1).
-TEST_F(DemoSwitchingTest, TheHarboursKeyFliesIntoTheBarAndTheCrateSendsItBack)
-{
+TEST_F(DemoSwitchingTest, TheHarboursKeyFliesIntoTheBarAndTheCrateSendsItBack) {
     ASSERT_TRUE(StartDemo());
     TakeStep({"Play", "Loading", "Harbour", true});
     SItemRoad road;
@@ -2216,8 +2196,7 @@ TEST_F(DemoSwitchingTest, TheHarboursKeyFliesIntoTheBarAndTheCrateSendsItBack)
 // from its slot onto the crate offers it there, and it goes back into its
 // slot with a flight; a tap on the slot and one on the crate offer it too,
 // and it is back at once.
-TEST_F(DemoSwitchingTest, ByTouchTheKeyIsTappedUpAndDraggedOntoTheCrate)
-{
+TEST_F(DemoSwitchingTest, ByTouchTheKeyIsTappedUpAndDraggedOntoTheCrate) {
     ASSERT_TRUE(StartDemo());
     TakeStep({"Play", "Loading", "Harbour", true});
     SItemRoad road;
@@ -2294,8 +2273,7 @@ TEST_F(DemoSwitchingTest, ByTouchTheKeyIsTappedUpAndDraggedOntoTheCrate)
 // help turns three pages, its options open over it, and its way back to the
 // main menu asks, saves through the saving screen and returns to the menu,
 // from where Play resumes in the Lighthouse.
-TEST_F(DemoSwitchingTest, TheInGameMenuPausesTheGameAndItsWayToTheMainMenuSavesWhereThePlayerWas)
-{
+TEST_F(DemoSwitchingTest, TheInGameMenuPausesTheGameAndItsWayToTheMainMenuSavesWhereThePlayerWas) {
     ASSERT_NE(EnterTheLighthouse(), nullptr);
     std::shared_ptr<CHierarchy> place = m_project->GetCurrentHierarchy();
     auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
@@ -2376,8 +2354,7 @@ TEST_F(DemoSwitchingTest, TheInGameMenuPausesTheGameAndItsWayToTheMainMenuSavesW
 
 // The Harbour's door: the key taken from its slot onto the door is used up
 // ("Object state" -1), leaves the bar and the door shows its "Open" state.
-TEST_F(DemoSwitchingTest, TheHarboursKeyOpensTheDoorAndLeavesTheBar)
-{
+TEST_F(DemoSwitchingTest, TheHarboursKeyOpensTheDoorAndLeavesTheBar) {
     ASSERT_TRUE(StartDemo());
     TakeStep({"Play", "Loading", "Harbour", true});
     SItemRoad road;
@@ -2409,7 +2386,8 @@ TEST_F(DemoSwitchingTest, TheHarboursKeyOpensTheDoorAndLeavesTheBar)
     EXPECT_FALSE(bar->GetHeldItem());
     EXPECT_FALSE(key->GetInventorySlot()) << "it left the bar";
     EXPECT_FALSE(comment->IsVisibleFlagSet()) << "no bad-use remark";
-    auto way = SceneCast<CWidget>(m_project->GetCurrentHierarchy()->GetRoot()->FindChild("Scene")->FindChild("ToHOSceneButton"));
+    auto way = SceneCast<CWidget>(
+        m_project->GetCurrentHierarchy()->GetRoot()->FindChild("Scene")->FindChild("ToHOSceneButton"));
     ASSERT_TRUE(way);
     EXPECT_TRUE(way->IsVisibleFlagSet()) << "the way into the shed appears";
 }
@@ -2418,14 +2396,14 @@ TEST_F(DemoSwitchingTest, TheHarboursKeyOpensTheDoorAndLeavesTheBar)
 // Harbour visit made the player Advanced; three clicks on the scene's
 // picture within a second each show the red sheet and refuse finds for two
 // seconds; then the sheet goes and a click finds again.
-TEST_F(DemoSwitchingTest, ThreeQuickMissesInTheHiddenObjectScenePunishForTwoSeconds)
-{
+TEST_F(DemoSwitchingTest, ThreeQuickMissesInTheHiddenObjectScenePunishForTwoSeconds) {
     ASSERT_TRUE(StartDemo());
     TakeStep({"Play", "Loading", "Harbour", true});
     std::shared_ptr<IProfile> profile = GetProfileManager()->GetActiveProfile();
     ASSERT_TRUE(profile);
     EXPECT_EQ(profile->GetDifficulty(), 1) << "the Harbour's first enter";
-    auto way = SceneCast<CWidget>(m_project->GetCurrentHierarchy()->GetRoot()->FindChild("Scene")->FindChild("ToHOSceneButton"));
+    auto way = SceneCast<CWidget>(
+        m_project->GetCurrentHierarchy()->GetRoot()->FindChild("Scene")->FindChild("ToHOSceneButton"));
     ASSERT_TRUE(way);
     way->Show();
     TakeStep({"ToHOScene", nullptr, "HOScene", true});
@@ -2465,8 +2443,7 @@ TEST_F(DemoSwitchingTest, ThreeQuickMissesInTheHiddenObjectScenePunishForTwoSeco
 // The Lighthouse's offering: the coin picked up flies into the bar; picked
 // from its slot and dropped on the bowl it stays in the bowl, shown there,
 // and the bowl's good-item event lights the offering light.
-TEST_F(DemoSwitchingTest, TheLighthouseCoinDroppedOnTheBowlStaysThereAndLightsTheOffering)
-{
+TEST_F(DemoSwitchingTest, TheLighthouseCoinDroppedOnTheBowlStaysThereAndLightsTheOffering) {
     std::shared_ptr<IHierarchyObject> scene = EnterTheLighthouse();
     ASSERT_NE(scene, nullptr);
     CProject& project = *m_project;
@@ -2507,8 +2484,7 @@ TEST_F(DemoSwitchingTest, TheLighthouseCoinDroppedOnTheBowlStaysThereAndLightsTh
 // The diary in the HUD: picking up the Harbour's key writes its page and
 // marks the diary's button; the button opens the diary on that page, and a
 // click on the dark margin closes it.
-TEST_F(DemoSwitchingTest, PickingUpTheKeyWritesTheDiaryWhoseButtonOpensItOnTheNewPage)
-{
+TEST_F(DemoSwitchingTest, PickingUpTheKeyWritesTheDiaryWhoseButtonOpensItOnTheNewPage) {
     ASSERT_TRUE(StartDemo());
     TakeStep({"Play", "Loading", "Harbour", true});
     SItemRoad road;
@@ -2550,8 +2526,7 @@ TEST_F(DemoSwitchingTest, PickingUpTheKeyWritesTheDiaryWhoseButtonOpensItOnTheNe
 // enters the door puzzle: it starts on entry and holds the HUD's mini-game
 // buttons with its help; the skip button wakes after the puzzle's 3 s, and
 // skipping finishes the puzzle, whose finish returns to the puzzle room.
-TEST_F(DemoSwitchingTest, TheLighthouseDoorLeadsToThePuzzleRoomWhoseDoorPuzzleIsSkippedBackFinished)
-{
+TEST_F(DemoSwitchingTest, TheLighthouseDoorLeadsToThePuzzleRoomWhoseDoorPuzzleIsSkippedBackFinished) {
     auto game = EnterThePuzzleGame<CBaseMinigame>("DoorPuzzle", "DoorPuzzle");
     ASSERT_NE(game, nullptr);
     CProject& project = *m_project;
@@ -2589,8 +2564,7 @@ TEST_F(DemoSwitchingTest, TheLighthouseDoorLeadsToThePuzzleRoomWhoseDoorPuzzleIs
 // The door puzzle's symbols dragged home by the pointer: dropped on an
 // occupied slot, the two symbols swap; once all three sit in their own
 // slots the puzzle is finished and the way back is taken.
-TEST_F(DemoSwitchingTest, TheDoorPuzzlesSymbolsDraggedHomeFinishIt)
-{
+TEST_F(DemoSwitchingTest, TheDoorPuzzlesSymbolsDraggedHomeFinishIt) {
     ASSERT_TRUE(EnterThePuzzle("DoorPuzzle", "DoorPuzzle"));
     CProject& project = *m_project;
     std::shared_ptr<IHierarchyObject> root = project.GetCurrentHierarchy()->GetRoot();
@@ -2629,15 +2603,16 @@ TEST_F(DemoSwitchingTest, TheDoorPuzzlesSymbolsDraggedHomeFinishIt)
 // side by side is refused (the clashing candle plays its flash and the pair
 // flies back), an accepted one is written into "Current sequence", and the
 // swap that makes the colours read as wanted finishes the ritual.
-TEST_F(DemoSwitchingTest, TheMagicRitualRefusesAClashAndFinishesInTheWantedColours)
-{
+TEST_F(DemoSwitchingTest, TheMagicRitualRefusesAClashAndFinishesInTheWantedColours) {
     auto game = EnterThePuzzleGame<CMagicRitualMinigame>("RitualPuzzle", "MagicRitual");
     ASSERT_NE(game, nullptr);
     ASSERT_TRUE(game->IsActive());
     CProject& project = *m_project;
     auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
     ASSERT_NE(input, nullptr);
-    const auto candle = [&](int n) { return SceneCast<CMagicRitualMGElement>(game->FindChild("Candle" + std::to_string(n))); };
+    const auto candle = [&](int n) {
+        return SceneCast<CMagicRitualMGElement>(game->FindChild("Candle" + std::to_string(n)));
+    };
     const auto current = [&] {
         std::string text;
         for (const auto& entry : game->m_currentSequence)
@@ -2680,8 +2655,7 @@ TEST_F(DemoSwitchingTest, TheMagicRitualRefusesAClashAndFinishesInTheWantedColou
 // lying in the scene (the pick-up hint), the button takes no clicks while
 // the bar of its recharge fills from empty for the Advanced player's 2.5 s,
 // and then it asks again.
-TEST_F(DemoSwitchingTest, TheHintButtonInTheHarbourFindsTheKeyAndFillsItsRechargeBar)
-{
+TEST_F(DemoSwitchingTest, TheHintButtonInTheHarbourFindsTheKeyAndFillsItsRechargeBar) {
     ASSERT_TRUE(StartDemo());
     TakeStep({"Play", "Loading", "Harbour", true});
     CProject& project = *m_project;
@@ -2718,8 +2692,7 @@ TEST_F(DemoSwitchingTest, TheHintButtonInTheHarbourFindsTheKeyAndFillsItsRecharg
 // The real sound manager on the root (no audio device: the scripts load and
 // run their timing): "Play" clicks as it switches, the Harbour plays its
 // waves while the player is there, and leaving it ends them.
-TEST_F(DemoSwitchingTest, TheSwitchersClickAndTheHarbourPlaysItsWavesWhileThePlayerIsThere)
-{
+TEST_F(DemoSwitchingTest, TheSwitchersClickAndTheHarbourPlaysItsWavesWhileThePlayerIsThere) {
     auto sounds = std::make_shared<CSoundManager>();
     m_root.Services().soundManager = sounds;
     const auto playing = [&](const std::string& name) {
@@ -2752,8 +2725,7 @@ TEST_F(DemoSwitchingTest, TheSwitchersClickAndTheHarbourPlaysItsWavesWhileThePla
 
 // --- the sequence puzzle (appended) ----------------------------------------------------------
 
-TEST_F(DemoSwitchingTest, ThePuzzleRoomsLampSequenceIsClickedBackInOrderAndFinishes)
-{
+TEST_F(DemoSwitchingTest, ThePuzzleRoomsLampSequenceIsClickedBackInOrderAndFinishes) {
     auto game = EnterThePuzzleGame<CSequenceMinigame2>("SequencePuzzle", "Sequence");
     ASSERT_NE(game, nullptr);
     // The show starts a second after the start and lights the lamps in turn.
@@ -2765,8 +2737,7 @@ TEST_F(DemoSwitchingTest, ThePuzzleRoomsLampSequenceIsClickedBackInOrderAndFinis
 // The Lighthouse's first visit plays its cut-scene in the HUD's cut-scene
 // layer under the black bars: a click goes on to its second step, the skip
 // button ends it, and the invoker is back home, hidden, as the bars leave.
-TEST_F(DemoSwitchingTest, TheLighthousesFirstVisitPlaysItsCutsceneUntilItsSkipButtonEndsIt)
-{
+TEST_F(DemoSwitchingTest, TheLighthousesFirstVisitPlaysItsCutsceneUntilItsSkipButtonEndsIt) {
     m_watchCutscenes = true;
     std::shared_ptr<IHierarchyObject> scene = EnterTheLighthouse();
     ASSERT_NE(scene, nullptr);
@@ -2811,8 +2782,7 @@ TEST_F(DemoSwitchingTest, TheLighthousesFirstVisitPlaysItsCutsceneUntilItsSkipBu
 // label); picking the key up completes it and shows the accomplished image.
 // In the open diary the objectives tab shows the entry, whose title turns
 // the journal to the key's page; the saved game keeps the entry.
-TEST_F(DemoSwitchingTest, TheHarbourSetsTheKeysTaskInTheObjectivesAndPickingTheKeyUpCompletesIt)
-{
+TEST_F(DemoSwitchingTest, TheHarbourSetsTheKeysTaskInTheObjectivesAndPickingTheKeyUpCompletesIt) {
     ASSERT_TRUE(StartDemo());
     TakeStep({"Play", "Loading", "Harbour", true});
     SItemRoad road;
@@ -2878,8 +2848,8 @@ TEST_F(DemoSwitchingTest, TheHarbourSetsTheKeysTaskInTheObjectivesAndPickingTheK
     TakeStep({"Play", "Loading", "Harbour", true});
     SItemRoad again;
     ASSERT_TRUE(again.Find(*m_project));
-    auto reloaded = SceneCast<CDiaryPageGenerator>(
-        again.hud->FindChild("Diary")->FindChild("Objectives")->FindChild("Generator"));
+    auto reloaded =
+        SceneCast<CDiaryPageGenerator>(again.hud->FindChild("Diary")->FindChild("Objectives")->FindChild("Generator"));
     ASSERT_TRUE(reloaded);
     // The key's entry and the next task its pick-up set.
     ASSERT_EQ(reloaded->GetEntries().size(), 2u);
@@ -2903,8 +2873,7 @@ namespace ProjectSwitchingTest_ {
 // The Journal's map button grows under the pointer and turns the diary to
 // its map, where each location's marker shows exactly when the hint system
 // finds something left to do there.
-TEST_F(DemoSwitchingTest, TheDiarysMapButtonGrowsAndOpensTheMapWhoseMarkersFollowTheHintSystem)
-{
+TEST_F(DemoSwitchingTest, TheDiarysMapButtonGrowsAndOpensTheMapWhoseMarkersFollowTheHintSystem) {
     ASSERT_TRUE(StartDemo());
     TakeStep({"Play", "Loading", "Harbour", true});
     CProject& project = *m_project;
@@ -2954,8 +2923,7 @@ TEST_F(DemoSwitchingTest, TheDiarysMapButtonGrowsAndOpensTheMapWhoseMarkersFollo
 // key, which goes at its end, and the compass turns towards the key; once
 // the key is in the bar, the next hint's glow flies from its slot to the
 // door.
-TEST_F(DemoSwitchingTest, TheHintButtonsGlowFliesToTheKeyThenFromItsSlotToTheDoorAsTheCompassTurns)
-{
+TEST_F(DemoSwitchingTest, TheHintButtonsGlowFliesToTheKeyThenFromItsSlotToTheDoorAsTheCompassTurns) {
     ASSERT_TRUE(StartDemo());
     TakeStep({"Play", "Loading", "Harbour", true});
     CProject& project = *m_project;
@@ -2963,8 +2931,8 @@ TEST_F(DemoSwitchingTest, TheHintButtonsGlowFliesToTheKeyThenFromItsSlotToTheDoo
     ASSERT_TRUE(road.Find(project));
     auto button = SceneCast<CWidget>(road.hud->FindChild("HintButton"));
     auto compass = SceneCast<CHintCompass>(road.hud->FindChild("HintCompass"));
-    auto door = SceneCast<CHierarchyObject2D>(
-        project.GetCurrentHierarchy()->GetRoot()->FindChild("Scene")->FindChild("Door"));
+    auto door =
+        SceneCast<CHierarchyObject2D>(project.GetCurrentHierarchy()->GetRoot()->FindChild("Scene")->FindChild("Door"));
     ASSERT_TRUE(button && compass && door);
     auto glowCopies = [&] {
         std::vector<std::shared_ptr<CScenario>> copies;
@@ -3026,8 +2994,7 @@ TEST_F(DemoSwitchingTest, TheHintButtonsGlowFliesToTheKeyThenFromItsSlotToTheDoo
 // --- the swap-similar puzzle (appended) ------------------------------------------------------
 
 // A left click through the input at the world point, a frame for each step.
-void ClickThroughInputAt(CProject& project, const vec2& at)
-{
+void ClickThroughInputAt(CProject& project, const vec2& at) {
     auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
     ASSERT_NE(input, nullptr);
     input->GetQueue()->OnMove(at, 0);
@@ -3040,8 +3007,7 @@ void ClickThroughInputAt(CProject& project, const vec2& at)
 
 // A left drag through the input from one world point to another in five
 // moves, a frame for each step.
-void DragThroughInput(CProject& project, const vec2& from, const vec2& to)
-{
+void DragThroughInput(CProject& project, const vec2& from, const vec2& to) {
     auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
     ASSERT_NE(input, nullptr);
     input->GetQueue()->OnMove(from, 0);
@@ -3059,8 +3025,7 @@ void DragThroughInput(CProject& project, const vec2& from, const vec2& to)
 // The puzzle room's similar tiles: entering shuffles the nine tiles; a click
 // on a tile and then on a partner swaps them; the skip finishes the puzzle
 // and puts every tile back on its correct location.
-TEST_F(DemoSwitchingTest, ThePuzzleRoomsSimilarTilesSwapByClicksAndASkipPutsThemBack)
-{
+TEST_F(DemoSwitchingTest, ThePuzzleRoomsSimilarTilesSwapByClicksAndASkipPutsThemBack) {
     auto game = EnterThePuzzleGame<CZPSwapSimilarMinigame>("SwapSimilarPuzzle", "SwapSimilar");
     ASSERT_NE(game, nullptr);
     CProject& project = *m_project;
@@ -3092,8 +3057,7 @@ TEST_F(DemoSwitchingTest, ThePuzzleRoomsSimilarTilesSwapByClicksAndASkipPutsThem
 // The puzzle room's sunset picture: entering shuffles its nine tiles; a drag
 // of a tile onto its neighbour and two clicks on another pair exchange
 // them; the skip finishes the puzzle with the picture whole.
-TEST_F(DemoSwitchingTest, ThePuzzleRoomsSunsetPictureExchangesNeighboursAndASkipMakesItWhole)
-{
+TEST_F(DemoSwitchingTest, ThePuzzleRoomsSunsetPictureExchangesNeighboursAndASkipMakesItWhole) {
     auto game = EnterThePuzzleGame<CSwapNeighboursMinigame2>("SwapNeighboursPuzzle", "SwapNeighbours");
     ASSERT_NE(game, nullptr);
     CProject& project = *m_project;
@@ -3128,8 +3092,7 @@ TEST_F(DemoSwitchingTest, ThePuzzleRoomsSunsetPictureExchangesNeighboursAndASkip
 // The puzzle room's magic square: entering shuffles its eight numbers
 // around the fixed 5; a drag of one tile onto another swaps their numbers,
 // and the skip lays out the solution, every line correct, and finishes.
-TEST_F(DemoSwitchingTest, ThePuzzleRoomsMagicSquareSwapsTwoTilesByADragAndASkipMakesEveryLineRight)
-{
+TEST_F(DemoSwitchingTest, ThePuzzleRoomsMagicSquareSwapsTwoTilesByADragAndASkipMakesEveryLineRight) {
     auto game = EnterThePuzzleGame<CMagicSquareMinigame>("MagicSquarePuzzle", "MagicSquare");
     ASSERT_NE(game, nullptr);
     CProject& project = *m_project;
@@ -3167,8 +3130,7 @@ TEST_F(DemoSwitchingTest, ThePuzzleRoomsMagicSquareSwapsTwoTilesByADragAndASkipM
 // tile, that tile is handed over and rides under the pointer in its turn
 // (its middle within 2 pixels of the pointer at every frame), and a third
 // click puts it down in the cell the first tile left.
-TEST_F(DemoSwitchingTest, ThePuzzleRoomsMagicSquareTileHandedOverByAGrabRidesUnderThePointer)
-{
+TEST_F(DemoSwitchingTest, ThePuzzleRoomsMagicSquareTileHandedOverByAGrabRidesUnderThePointer) {
     auto game = EnterThePuzzleGame<CMagicSquareMinigame>("MagicSquarePuzzle", "MagicSquare");
     ASSERT_NE(game, nullptr);
     CProject& project = *m_project;
@@ -3187,8 +3149,8 @@ TEST_F(DemoSwitchingTest, ThePuzzleRoomsMagicSquareTileHandedOverByAGrabRidesUnd
             RoadFrames(project, 1);
             const vec2 middle = MiddleOf(tile);
             EXPECT_LE(std::hypot(middle.x - at.x, middle.y - at.y), 2.0f)
-                << tile.GetName() << " at (" << middle.x << ", " << middle.y << "), the pointer at (" << at.x
-                << ", " << at.y << ")";
+                << tile.GetName() << " at (" << middle.x << ", " << middle.y << "), the pointer at (" << at.x << ", "
+                << at.y << ")";
         }
     };
     RoadClick(project, *input, home);
@@ -3220,8 +3182,7 @@ protected:
     // Through the tiles room's switcher into the mini-game; its "Scene.Game"
     // of the class.
     template <class TGame>
-    std::shared_ptr<TGame> EnterTheTilesGame(const char* switcher, const char* hierarchy)
-    {
+    std::shared_ptr<TGame> EnterTheTilesGame(const char* switcher, const char* hierarchy) {
         if (!EnterTheLighthouse())
             return nullptr;
         TakeStep({"Door", nullptr, "PuzzleRoom", true});
@@ -3234,27 +3195,23 @@ protected:
     }
     // Frames (at most four seconds) until the way back has led to the tiles
     // room; whether it did.
-    bool BackInTheTilesRoom()
-    {
+    bool BackInTheTilesRoom() {
         for (int frame = 0; frame < 240 && CurrentName(*m_project) != "TilesRoom"; ++frame)
             m_project->Update(1.0 / 60);
         return CurrentName(*m_project) == "TilesRoom";
     }
     // Whether the tiles room shows the named mark of a solved puzzle.
-    bool SolvedMarkShown(const char* mark)
-    {
+    bool SolvedMarkShown(const char* mark) {
         auto panel = SceneCast<CWidget>(m_project->GetCurrentHierarchy()->FindObject(std::string("Scene.") + mark));
         return panel && panel->IsVisibleFlagSet();
     }
     // The scene point in the middle of a piece.
-    static vec2 MiddleOf(CShiftingPiece& piece)
-    {
+    static vec2 MiddleOf(CShiftingPiece& piece) {
         return piece.LocalToWorld(vec2{piece.GetWidth() / 2, piece.GetHeight() / 2}, true);
     }
 };
 
-TEST_F(DemoSwitchingTilesTest, TheTilesRoomsMosaicIsPutRightByTwoDragsAndItsFinishLeadsBack)
-{
+TEST_F(DemoSwitchingTilesTest, TheTilesRoomsMosaicIsPutRightByTwoDragsAndItsFinishLeadsBack) {
     auto game = EnterTheTilesGame<CSwitchableMosaicMinigame>("MosaicPuzzle", "Mosaic");
     ASSERT_NE(game, nullptr);
     CProject& project = *m_project;
@@ -3276,8 +3233,7 @@ TEST_F(DemoSwitchingTilesTest, TheTilesRoomsMosaicIsPutRightByTwoDragsAndItsFini
     EXPECT_TRUE(SolvedMarkShown("MosaicPuzzleSolved"));
 }
 
-TEST_F(DemoSwitchingTilesTest, TheTilesRoomsPortalIsPutRightByItsArrowsAndItsFinishLeadsBack)
-{
+TEST_F(DemoSwitchingTilesTest, TheTilesRoomsPortalIsPutRightByItsArrowsAndItsFinishLeadsBack) {
     auto game = EnterTheTilesGame<CPortalMinigame>("PortalPuzzle", "Portal");
     ASSERT_NE(game, nullptr);
     CProject& project = *m_project;
@@ -3304,8 +3260,7 @@ TEST_F(DemoSwitchingTilesTest, TheTilesRoomsPortalIsPutRightByItsArrowsAndItsFin
 
 // The tiles room's picross: the cells the picture calls for clicked through
 // the cover fill and lock their lines, and the whole picture finishes it.
-TEST_F(DemoSwitchingTilesTest, TheTilesRoomsPicrossIsFilledByClicksOnItsCellsAndItsFinishLeadsBack)
-{
+TEST_F(DemoSwitchingTilesTest, TheTilesRoomsPicrossIsFilledByClicksOnItsCellsAndItsFinishLeadsBack) {
     auto game = EnterTheTilesGame<CPicrossMinigame>("PicrossPuzzle", "Picross");
     ASSERT_NE(game, nullptr);
     CProject& project = *m_project;
@@ -3329,8 +3284,7 @@ TEST_F(DemoSwitchingTilesTest, TheTilesRoomsPicrossIsFilledByClicksOnItsCellsAnd
 
 // The tiles room's lamps: the two lanterns dragged from their compartment
 // onto the corners light the whole board around the wall.
-TEST_F(DemoSwitchingTilesTest, TheTilesRoomsLampsAreLitByTwoDraggedLanternsAndTheirFinishLeadsBack)
-{
+TEST_F(DemoSwitchingTilesTest, TheTilesRoomsLampsAreLitByTwoDraggedLanternsAndTheirFinishLeadsBack) {
     auto game = EnterTheTilesGame<CLampsMinigame>("LampsPuzzle", "Lamps");
     ASSERT_NE(game, nullptr);
     CProject& project = *m_project;
@@ -3352,8 +3306,7 @@ TEST_F(DemoSwitchingTilesTest, TheTilesRoomsLampsAreLitByTwoDraggedLanternsAndTh
 
 // The tiles room's book case: the key book slides in at the start, and the
 // shuffled books clicked into the free place one by one go back home.
-TEST_F(DemoSwitchingTilesTest, TheTilesRoomsBookCaseSlidesItsKeyInAndIsSortedByClicksAndItsFinishLeadsBack)
-{
+TEST_F(DemoSwitchingTilesTest, TheTilesRoomsBookCaseSlidesItsKeyInAndIsSortedByClicksAndItsFinishLeadsBack) {
     auto game = EnterTheTilesGame<CBookCaseMinigame>("BookCasePuzzle", "BookCase");
     ASSERT_NE(game, nullptr);
     CProject& project = *m_project;
@@ -3398,8 +3351,7 @@ TEST_F(DemoSwitchingTilesTest, TheTilesRoomsBookCaseSlidesItsKeyInAndIsSortedByC
 
 // The tiles room's jigsaw: each block clicked upright and dragged from the
 // tray onto its place snaps in; the whole picture finishes it.
-TEST_F(DemoSwitchingTilesTest, TheTilesRoomsJigsawIsTurnedByClicksAndLaidByDragsAndItsFinishLeadsBack)
-{
+TEST_F(DemoSwitchingTilesTest, TheTilesRoomsJigsawIsTurnedByClicksAndLaidByDragsAndItsFinishLeadsBack) {
     auto game = EnterTheTilesGame<CJigsawMinigame>("JigsawPuzzle", "Jigsaw");
     ASSERT_NE(game, nullptr);
     CProject& project = *m_project;
@@ -3426,8 +3378,7 @@ TEST_F(DemoSwitchingTilesTest, TheTilesRoomsJigsawIsTurnedByClicksAndLaidByDrags
 
 // The tiles room's place-and-toggle board: the three coins dragged onto
 // the middle, then the top middle, then the top left field fill the L.
-TEST_F(DemoSwitchingTilesTest, TheTilesRoomsLightFieldsAreFilledByThreeDraggedCoinsAndTheirFinishLeadsBack)
-{
+TEST_F(DemoSwitchingTilesTest, TheTilesRoomsLightFieldsAreFilledByThreeDraggedCoinsAndTheirFinishLeadsBack) {
     auto game = EnterTheTilesGame<CPlaceAndToggleMinigame>("PlaceTogglePuzzle", "PlaceToggle");
     ASSERT_NE(game, nullptr);
     CProject& project = *m_project;
@@ -3437,7 +3388,8 @@ TEST_F(DemoSwitchingTilesTest, TheTilesRoomsLightFieldsAreFilledByThreeDraggedCo
     ASSERT_EQ(coins.size(), 3u);
     const std::pair<int, int> fields[] = {{1, 1}, {1, 0}, {0, 0}};
     for (size_t i = 0; i < 3; ++i) {
-        const vec2 to = game->LocalToWorld(vec2{80.0f * fields[i].first + 40.0f, 80.0f * fields[i].second + 40.0f}, true);
+        const vec2 to =
+            game->LocalToWorld(vec2{80.0f * fields[i].first + 40.0f, 80.0f * fields[i].second + 40.0f}, true);
         DragThroughInput(project, coins[i]->GetWorldPosition(), to);
         RoadFrames(project, 2);
         EXPECT_EQ(game->GetCell(fields[i].first, fields[i].second), CPlaceAndToggleMinigame::kOccupied) << i;
@@ -3452,8 +3404,7 @@ TEST_F(DemoSwitchingTilesTest, TheTilesRoomsLightFieldsAreFilledByThreeDraggedCo
 // back to its start and on to its right place, so that every step of
 // every chain is taken both ways whatever places the start drew; then the
 // check button finishes it.
-TEST_F(DemoSwitchingTilesTest, TheTilesRoomsPositionsAreDraggedToTheirPlacesAndTheCheckButtonFinishesThem)
-{
+TEST_F(DemoSwitchingTilesTest, TheTilesRoomsPositionsAreDraggedToTheirPlacesAndTheCheckButtonFinishesThem) {
     auto game = EnterTheTilesGame<CPositionsMinigame>("PositionsPuzzle", "Positions");
     ASSERT_NE(game, nullptr);
     CProject& project = *m_project;
@@ -3493,8 +3444,7 @@ TEST_F(DemoSwitchingTilesTest, TheTilesRoomsPositionsAreDraggedToTheirPlacesAndT
 
 // --- the main menu's rate button ---------------------------------------------------------------
 
-TEST_F(DemoSwitchingTest, TheMainMenusRateButtonRunsTheNativePromptWhoseAnswerIsKept)
-{
+TEST_F(DemoSwitchingTest, TheMainMenusRateButtonRunsTheNativePromptWhoseAnswerIsKept) {
     // The feature pack of the game, made with its library for this root as
     // the host makes the libraries.
     std::shared_ptr<FeaturePackObjectsLibrary> library = GetFeaturePackLibrary();
@@ -3508,7 +3458,8 @@ TEST_F(DemoSwitchingTest, TheMainMenusRateButtonRunsTheNativePromptWhoseAnswerIs
     m_config->GetString(RateMyAppService::kNeverPromptAgainKey, never);
     EXPECT_NE(never, "1");
 
-    std::shared_ptr<IHierarchyObject> rate = project.GetCurrentHierarchy()->GetRoot()->FindChild("Scene")->FindChild("RateButton");
+    std::shared_ptr<IHierarchyObject> rate =
+        project.GetCurrentHierarchy()->GetRoot()->FindChild("Scene")->FindChild("RateButton");
     ASSERT_NE(rate, nullptr);
     ClickWidgetThroughInput(project, rate);
     project.Update(1.0 / 60);
@@ -3527,8 +3478,7 @@ TEST_F(DemoSwitchingTest, TheMainMenusRateButtonRunsTheNativePromptWhoseAnswerIs
 // achievement, which slides in over the Harbour with its title, text and
 // icon; the main menu's achievements screen then shows it unlocked and the
 // hint achievement still locked, each with its bar and count.
-TEST_F(DemoSwitchingTest, TheKeyPresentsItsAchievementWhichTheMenusAchievementsScreenShowsUnlocked)
-{
+TEST_F(DemoSwitchingTest, TheKeyPresentsItsAchievementWhichTheMenusAchievementsScreenShowsUnlocked) {
     std::shared_ptr<CHierarchy> achievements = EnterTheHarbourForAchievements();
     ASSERT_NE(achievements, nullptr);
     CProject& project = *m_project;

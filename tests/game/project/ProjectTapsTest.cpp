@@ -20,8 +20,7 @@ using namespace GameContentTestSupport;
 
 class TapsTest : public GameContentFixture {
 protected:
-    void BuildGame(int32_t firstCount = 10)
-    {
+    void BuildGame(int32_t firstCount = 10) {
         const std::vector<SMapObject> scene = {
             {"Scene", "CBaseScene2D", {}}, {"Scene/Thing", "CWidget", {}}, {"Scene/Door", "TCountingLocSwitcher", {}}};
         Build({{"Templates", "CProject_Templates", {{"Filename", "templates.map"}}},
@@ -45,19 +44,19 @@ protected:
                {"h.map", scene},
                {"ho.map", HiddenObjectSceneMap()}});
     }
-    void Enter(const std::string& entry)
-    {
+    void Enter(const std::string& entry) {
         m_project->JumpTo(EntryOf(entry));
         for (int i = 0; i < 3; ++i)
             m_project->Update(1.0 / 60);
         ASSERT_EQ(m_project->GetCurrentEntry(), EntryOf(entry));
     }
-    std::shared_ptr<IHierarchyObject> Scene() { return m_project->GetCurrentHierarchy()->GetRoot()->FindChild("Scene"); }
+    std::shared_ptr<IHierarchyObject> Scene() {
+        return m_project->GetCurrentHierarchy()->GetRoot()->FindChild("Scene");
+    }
     std::shared_ptr<IHierarchyObject> Thing() { return Scene()->FindChild("Thing"); }
     // What the last tap left in the scene: "hit", "miss" or "" (no
     // indicator); the indicators go again at the next frame.
-    std::string Feedback()
-    {
+    std::string Feedback() {
         std::string shown;
         std::shared_ptr<IHierarchyObject> scene = Scene();
         for (int i = 0; i < scene->GetChildCount(); ++i) {
@@ -65,7 +64,7 @@ protected:
             if (!indicator || indicator->GetName() != "TapIndicator")
                 continue;
             EXPECT_EQ(indicator->GetWorldPosition(), (vec2{40.0f, 30.0f}));
-            shown += indicator->FindChild("HitMark")     ? "hit"
+            shown += indicator->FindChild("HitMark")      ? "hit"
                      : indicator->FindChild("MissMark")   ? "miss"
                      : indicator->FindChild("HOMissMark") ? "ho miss"
                                                           : "?";
@@ -74,14 +73,12 @@ protected:
         return shown;
     }
     void Tap(bool onObject) { m_project->OnTap(onObject ? Thing() : nullptr, vec2{40.0f, 30.0f}); }
-    std::shared_ptr<TCountingLocSwitcher> Door()
-    {
+    std::shared_ptr<TCountingLocSwitcher> Door() {
         return std::dynamic_pointer_cast<TCountingLocSwitcher>(Scene()->FindChild("Door"));
     }
 };
 
-TEST_F(TapsTest, FeedbackFollowsTheContextAndTheFirstTapSettingsNodeStays)
-{
+TEST_F(TapsTest, FeedbackFollowsTheContextAndTheFirstTapSettingsNodeStays) {
     BuildGame();
     std::shared_ptr<CProject_TapSettings> settings = m_project->GetTapSettings();
     ASSERT_NE(settings, nullptr);
@@ -94,8 +91,8 @@ TEST_F(TapsTest, FeedbackFollowsTheContextAndTheFirstTapSettingsNodeStays)
         const char* feedback;
     };
     const SCase cases[] = {
-        {"Menu", true, ""}, {"Menu", false, ""}, {"A", true, "hit"}, {"A", false, "miss"}, {"H", false, ""},
-        {"H", true, ""},
+        {"Menu", true, ""},   {"Menu", false, ""}, {"A", true, "hit"},
+        {"A", false, "miss"}, {"H", false, ""},    {"H", true, ""},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(std::string(c.entry) + (c.onObject ? " hit" : " miss"));
@@ -116,8 +113,7 @@ TEST_F(TapsTest, FeedbackFollowsTheContextAndTheFirstTapSettingsNodeStays)
     EXPECT_EQ(Feedback(), "miss");
 }
 
-TEST_F(TapsTest, TheLimitOfMissesInARowHighlightsTheLocationSwitchersOnceAndAHitStartsAfresh)
-{
+TEST_F(TapsTest, TheLimitOfMissesInARowHighlightsTheLocationSwitchersOnceAndAHitStartsAfresh) {
     BuildGame(10);
     Enter("A");
     ASSERT_NE(Door(), nullptr);
@@ -143,8 +139,7 @@ TEST_F(TapsTest, TheLimitOfMissesInARowHighlightsTheLocationSwitchersOnceAndAHit
     EXPECT_EQ(m_project->GetMissedTaps(), 2) << "a hidden-object scene counts nothing";
 }
 
-TEST_F(TapsTest, NoLocationSwitcherIsHighlightedWhileATutorialRuns)
-{
+TEST_F(TapsTest, NoLocationSwitcherIsHighlightedWhileATutorialRuns) {
     BuildGame(3);
     Enter("A");
     ASSERT_NE(Door(), nullptr);
@@ -163,8 +158,7 @@ TEST_F(TapsTest, NoLocationSwitcherIsHighlightedWhileATutorialRuns)
 // In a hidden-object scene the inventory gives the feedback, for gesture taps
 // only: a miss shows "OnHOMissTap" when "Miss Tap In HO" is set, any other
 // gesture tap "OnTap" when "Tap In Game" is set.
-TEST_F(TapsTest, InAHiddenObjectSceneTheInventoryShowsFeedbackForGestureTaps)
-{
+TEST_F(TapsTest, InAHiddenObjectSceneTheInventoryShowsFeedbackForGestureTaps) {
     BuildGame();
     Enter("HO");
     std::shared_ptr<IHierarchyObject> background = Scene()->FindChild("Background");
@@ -210,8 +204,7 @@ TEST_F(TapsTest, InAHiddenObjectSceneTheInventoryShowsFeedbackForGestureTaps)
     }
 }
 
-TEST_F(TapsTest, AnIndicatorNeedsATapIndicatorTemplateAScene2DAndNoDialogPause)
-{
+TEST_F(TapsTest, AnIndicatorNeedsATapIndicatorTemplateAScene2DAndNoDialogPause) {
     BuildGame();
     Enter("A");
     EXPECT_FALSE(m_project->ShowTapIndicator("Missing", vec2{1.0f, 1.0f}));

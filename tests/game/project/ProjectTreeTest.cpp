@@ -30,16 +30,14 @@ namespace ProjectTreeTest_ {
 
 using ProjectTestSupport::ProjectFixture;
 
-std::vector<std::string> Names(const std::vector<std::shared_ptr<CClassField>>& fields)
-{
+std::vector<std::string> Names(const std::vector<std::shared_ptr<CClassField>>& fields) {
     std::vector<std::string> names;
     for (const auto& field : fields)
         names.push_back(field->GetName());
     return names;
 }
 
-std::string PropertyText(const std::shared_ptr<IHierarchyObject>& object, const std::string& name)
-{
+std::string PropertyText(const std::shared_ptr<IHierarchyObject>& object, const std::string& name) {
     std::shared_ptr<IProperty> property = object ? object->FindProperty(name, "") : nullptr;
     std::string text;
     if (property)
@@ -47,16 +45,14 @@ std::string PropertyText(const std::shared_ptr<IHierarchyObject>& object, const 
     return property ? text : "<none>";
 }
 
-bool CeOnly(const std::shared_ptr<IHierarchyObject>& object)
-{
+bool CeOnly(const std::shared_ptr<IHierarchyObject>& object) {
     auto scene = std::dynamic_pointer_cast<CHierarchyObject>(object);
     return scene && scene->IsCEOnly();
 }
 
 using ProjectTreeTest = ProjectFixture;
 
-TEST_F(ProjectTreeTest, AProjectThatSetsNothingHasTheDefaultsAndWritesNoneOfThem)
-{
+TEST_F(ProjectTreeTest, AProjectThatSetsNothingHasTheDefaultsAndWritesNoneOfThem) {
     std::shared_ptr<CHierarchy> h = FromDocument(R"(<HIERARCHY>
   <OBJECT CLASSNAME="CProject" GUID="21:1:1:1:1:1:1:1:1:1:1" NAME="game"/>
 </HIERARCHY>)");
@@ -78,13 +74,12 @@ TEST_F(ProjectTreeTest, AProjectThatSetsNothingHasTheDefaultsAndWritesNoneOfThem
     EXPECT_EQ(document.find("Game name"), std::string::npos);
 }
 
-TEST_F(ProjectTreeTest, TheProjectRegistersItsSettingsEventsAndMethodsInOrder)
-{
+TEST_F(ProjectTreeTest, TheProjectRegistersItsSettingsEventsAndMethodsInOrder) {
     auto cls = CProject::GetStaticTypeInfo();
     EXPECT_EQ(Names(cls->GetOwnFields()),
-              (std::vector<std::string>{"StartUp Hierarchy", "Common ZoomScene", "SurveyUrl", "Game ID CE", "Game ID SE",
-                                        "is_ce", "Survey", "Widescreen Project", "Native Resolution", "Game name",
-                                        "Company name", "Version", "Override Scene Deformation",
+              (std::vector<std::string>{"StartUp Hierarchy", "Common ZoomScene", "SurveyUrl", "Game ID CE",
+                                        "Game ID SE", "is_ce", "Survey", "Widescreen Project", "Native Resolution",
+                                        "Game name", "Company name", "Version", "Override Scene Deformation",
                                         "Default Credentials", "In Game Menu Class Name"}));
     EXPECT_EQ(cls->GetOwnFields()[0]->GetDescription(),
               "Select a hierarchy to load as the first one when the game is launched.");
@@ -93,9 +88,9 @@ TEST_F(ProjectTreeTest, TheProjectRegistersItsSettingsEventsAndMethodsInOrder)
     std::vector<std::string> triggers;
     for (const auto& trigger : cls->GetTriggers())
         triggers.push_back(trigger->GetName());
-    const std::vector<std::string> events{"OnFocusLost",  "OnShowInGameMenu", "OnLoadingThreadDone",
-                                          "OnSavingThreadDone", "OnOpenDialog", "SwitchMap",
-                                          "OnShowDialog", "OnHideDialog",     "UpdateWorkingThread"};
+    const std::vector<std::string> events{"OnFocusLost",        "OnShowInGameMenu", "OnLoadingThreadDone",
+                                          "OnSavingThreadDone", "OnOpenDialog",     "SwitchMap",
+                                          "OnShowDialog",       "OnHideDialog",     "UpdateWorkingThread"};
     // The root's own events come first.
     ASSERT_GE(triggers.size(), events.size());
     EXPECT_EQ(std::vector<std::string>(triggers.end() - events.size(), triggers.end()), events);
@@ -126,8 +121,7 @@ TEST_F(ProjectTreeTest, TheProjectRegistersItsSettingsEventsAndMethodsInOrder)
 
 // Every class of the tree, made by name, with properties and references,
 // through the document and the binary form.
-TEST_F(ProjectTreeTest, EveryPartRoundTripsThroughTheDocumentAndTheBinaryForm)
-{
+TEST_F(ProjectTreeTest, EveryPartRoundTripsThroughTheDocumentAndTheBinaryForm) {
     // clang-format off
     const std::vector<std::pair<std::string, std::string>> parts{
         {"Group", "CProject_Group"},
@@ -221,8 +215,7 @@ TEST_F(ProjectTreeTest, EveryPartRoundTripsThroughTheDocumentAndTheBinaryForm)
     check(*fromBinary, "binary");
 }
 
-TEST_F(ProjectTreeTest, TheEntryQueriesAsOneTable)
-{
+TEST_F(ProjectTreeTest, TheEntryQueriesAsOneTable) {
     std::shared_ptr<CHierarchy> h = Make();
     std::shared_ptr<IHierarchyObject> root = h->CreateNamedObject("game", "CProject", nullptr);
     struct SCase {
@@ -278,8 +271,7 @@ TEST_F(ProjectTreeTest, TheEntryQueriesAsOneTable)
     EXPECT_FALSE(plain->IsCEOnly());
 }
 
-TEST_F(ProjectTreeTest, OnlyARootOfExactlyTheProjectClassOwnsItsEntries)
-{
+TEST_F(ProjectTreeTest, OnlyARootOfExactlyTheProjectClassOwnsItsEntries) {
     std::shared_ptr<CHierarchy> h = Make();
     std::shared_ptr<IHierarchyObject> root = h->CreateNamedObject("other", "TOtherProject", nullptr);
     auto entry = std::dynamic_pointer_cast<CProject_Hierarchy>(h->CreateNamedObject("e", "CProject_Location", root));
@@ -293,8 +285,7 @@ TEST_F(ProjectTreeTest, OnlyARootOfExactlyTheProjectClassOwnsItsEntries)
 
 class RecordingDashboard final : public IDashboardService, public IDashboardProvider {
 public:
-    void SetReturnCallback(int32_t a, int32_t b, int32_t c, int32_t d, std::function<void()> callback) override
-    {
+    void SetReturnCallback(int32_t a, int32_t b, int32_t c, int32_t d, std::function<void()> callback) override {
         EXPECT_EQ(a | b | c | d, 0);
         calls.push_back(callback ? "set" : "clear");
         last = std::move(callback);
@@ -306,8 +297,7 @@ public:
     std::function<void()> last;
 };
 
-TEST_F(ProjectTreeTest, TheDashboardHandsItsCallbackToTheServiceAndTakesItBackOnDetach)
-{
+TEST_F(ProjectTreeTest, TheDashboardHandsItsCallbackToTheServiceAndTakesItBackOnDetach) {
     auto dashboard = std::make_shared<RecordingDashboard>();
     dashboard->service = dashboard;
     m_root.Services().dashboardProvider = dashboard;
@@ -342,9 +332,8 @@ TEST_F(ProjectTreeTest, TheDashboardHandsItsCallbackToTheServiceAndTakesItBackOn
 
 // --- texture resources -----------------------------------------------------------------------
 
-TEST_F(ProjectTreeTest, TheDownscaleChoicesGiveTheirFactorsAndTheCategoryCountsFromOne)
-{
-    const std::map<int32_t, float> table{{0, 1.0f},  {1, 2.0f},    {2, 4.0f}, {3, 8.0f}, {4, 0.5f},
+TEST_F(ProjectTreeTest, TheDownscaleChoicesGiveTheirFactorsAndTheCategoryCountsFromOne) {
+    const std::map<int32_t, float> table{{0, 1.0f},  {1, 2.0f},   {2, 4.0f}, {3, 8.0f}, {4, 0.5f},
                                          {5, 0.25f}, {6, 0.125f}, {7, 1.0f}, {-1, 1.0f}};
     CProject_TextureResource entry;
     for (const auto& [choice, factor] : table) {
@@ -359,14 +348,12 @@ TEST_F(ProjectTreeTest, TheDownscaleChoicesGiveTheirFactorsAndTheCategoryCountsF
 class OneTextureState final : public ITextureResourceState {
 public:
     std::map<std::string, std::shared_ptr<TextureDescriptor>> descriptors;
-    std::shared_ptr<TextureDescriptor> FindTextureDescriptor(const std::string& key) const override
-    {
+    std::shared_ptr<TextureDescriptor> FindTextureDescriptor(const std::string& key) const override {
         auto it = descriptors.find(key);
         return it == descriptors.end() ? nullptr : it->second;
     }
     int32_t GetTextureState(const std::string& key) const override { return TEXTURE_USED; }
-    std::vector<std::string> GetKeys(int32_t state) const override
-    {
+    std::vector<std::string> GetKeys(int32_t state) const override {
         std::vector<std::string> keys;
         if (state == TEXTURE_USED)
             for (const auto& [key, descriptor] : descriptors)
@@ -380,8 +367,7 @@ public:
     void SetStatusText(const std::string&) override {}
 };
 
-TEST_F(ProjectTreeTest, TheDescriptionReachesTheTextureRecordsThroughTheEntries)
-{
+TEST_F(ProjectTreeTest, TheDescriptionReachesTheTextureRecordsThroughTheEntries) {
     OneTextureState state;
     for (const char* key : {"plain.png", "set.png"}) {
         auto descriptor = std::make_shared<TextureDescriptor>(key);
@@ -426,8 +412,8 @@ TEST_F(ProjectTreeTest, TheDescriptionReachesTheTextureRecordsThroughTheEntries)
     fromBinary->LoadBinaryStream(std::make_shared<CMemoryStreamReader>(bytes, "resources.bin"), true);
     for (const std::shared_ptr<CHierarchy>& copy : {FromDocument(document), fromBinary}) {
         EXPECT_EQ(copy->GetRoot()->GetTypeInfo()->GetName(), "CProject_ResourcesRoot");
-        auto entry = std::dynamic_pointer_cast<CProject_TextureResource>(copy->FindObject("resources.textures.used")
-                                                                             ->FindChild("set.png"));
+        auto entry = std::dynamic_pointer_cast<CProject_TextureResource>(
+            copy->FindObject("resources.textures.used")->FindChild("set.png"));
         ASSERT_NE(entry, nullptr);
         EXPECT_EQ(entry->GetDownscaleFactor(), 0.25f);
         EXPECT_EQ(entry->GetAtlasCategory(), 3);
@@ -439,8 +425,7 @@ TEST_F(ProjectTreeTest, TheDescriptionReachesTheTextureRecordsThroughTheEntries)
 
 // --- the project file -------------------------------------------------------------------------
 
-TEST_F(ProjectTreeTest, TheEngineRootBuildsTheTreeFromTheDocumentOrItsBinaryTwin)
-{
+TEST_F(ProjectTreeTest, TheEngineRootBuildsTheTreeFromTheDocumentOrItsBinaryTwin) {
     std::shared_ptr<CHierarchy> h = Make();
     std::shared_ptr<IHierarchyObject> root = h->CreateNamedObject("game", "CProject", nullptr);
     std::shared_ptr<IHierarchyObject> menu = h->CreateNamedObject("MainMenu", "CProject_Hierarchy", root);

@@ -38,8 +38,7 @@ protected:
 
     // A new run of the game: profiles loaded, main menu, start-up dialogs
     // answered.
-    bool Start()
-    {
+    bool Start() {
         m_root.Services().profileManager = std::make_shared<CProfileManager>();
         m_host.messages.clear();
         if (!StartDemo())
@@ -49,14 +48,12 @@ protected:
             m_project->Update(1.0 / 60);
         return true;
     }
-    void Quit()
-    {
+    void Quit() {
         m_project->Shutdown(true);
         m_project.reset();
     }
     // A first run that saves the game in the Lighthouse; the profile folder.
-    std::filesystem::path SaveInTheLighthouse()
-    {
+    std::filesystem::path SaveInTheLighthouse() {
         if (!Start())
             return {};
         TakeStep({"Play", "Loading", "Harbour", true});
@@ -69,8 +66,7 @@ protected:
         return {};
     }
     // The messages shown since the last call.
-    std::vector<std::string> NewMessages()
-    {
+    std::vector<std::string> NewMessages() {
         std::vector<std::string> seen(m_host.messages.begin() + static_cast<std::ptrdiff_t>(m_seen),
                                       m_host.messages.end());
         m_seen = m_host.messages.size();
@@ -87,8 +83,7 @@ class AwaitedSaveFailureTest : public SaveFailureNoticesTest, public ::testing::
 // Two returns to the menu and a quit from the game, each failing: each is
 // told with its own box (the second too), and the saved game before, its
 // backup and the folder are as they were.
-TEST_P(AwaitedSaveFailureTest, EachFailedReturnToTheMenuAndQuitIsToldAndTheOldSaveStaysByteForByte)
-{
+TEST_P(AwaitedSaveFailureTest, EachFailedReturnToTheMenuAndQuitIsToldAndTheOldSaveStaysByteForByte) {
     const std::filesystem::path profiles = SaveInTheLighthouse();
     ASSERT_FALSE(profiles.empty());
     const std::string save = OrvexTest::ReadWholeFile((profiles / "Save_01.lrq").string());
@@ -141,8 +136,7 @@ INSTANTIATE_TEST_SUITE_P(, AwaitedSaveFailureTest, ::testing::Values(EFault::REA
 // made at the next switch, as a finished puzzle's is): each failing one is
 // told, except a second at the same place within a minute; after a minute,
 // or once a save landed, that place's failure is told again.
-TEST_F(SaveFailureNoticesTest, APlacesRepeatedFailureIsToldOnceAMinuteAndAgainAfterASaveLanded)
-{
+TEST_F(SaveFailureNoticesTest, APlacesRepeatedFailureIsToldOnceAMinuteAndAgainAfterASaveLanded) {
     const std::filesystem::path profiles = SaveInTheLighthouse();
     ASSERT_FALSE(profiles.empty());
     const std::string save = OrvexTest::ReadWholeFile((profiles / "Save_01.lrq").string());

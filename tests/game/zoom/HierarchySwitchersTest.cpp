@@ -49,16 +49,14 @@ public:
 // Profiles live in the fixture's temporary folder.
 class SwitchersTest : public GameContentTestSupport::ProfileFolderFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ProfileFolderFixture::SetUp();
         m_root.Services().cursor = m_cursor;
         m_h = Make();
         m_h->SetName("Location");
         m_h->CreateNamedObject("Location", "CHierarchyRoot", nullptr);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         IInventory::SetInstance(nullptr);
         IZoomScene::SetActive(nullptr);
         m_root.Services().cursor.reset();
@@ -66,18 +64,16 @@ protected:
     }
     template <class T = CHierarchySwitcher>
     std::shared_ptr<T> New(const std::string& className, const std::string& name,
-                           const std::shared_ptr<IHierarchyObject>& parent = nullptr)
-    {
+                           const std::shared_ptr<IHierarchyObject>& parent = nullptr) {
         return std::dynamic_pointer_cast<T>(m_h->CreateNamedObject(name, className, parent ? parent : m_h->GetRoot()));
     }
-    static void Set(const std::shared_ptr<IHierarchyObject>& object, const std::string& property, const std::string& text)
-    {
+    static void Set(const std::shared_ptr<IHierarchyObject>& object, const std::string& property,
+                    const std::string& text) {
         std::shared_ptr<IProperty> handle = object->FindProperty(property, std::string());
         ASSERT_NE(handle, nullptr) << property;
         ASSERT_TRUE(handle->SetFromText(text)) << property;
     }
-    static bool GetFlag(const std::shared_ptr<IHierarchyObject>& object, const std::string& property)
-    {
+    static bool GetFlag(const std::shared_ptr<IHierarchyObject>& object, const std::string& property) {
         bool value = false;
         std::shared_ptr<IProperty> handle = object->FindProperty(property, std::string());
         EXPECT_NE(handle, nullptr) << property;
@@ -86,8 +82,7 @@ protected:
         return value;
     }
     // A left click; true when it raised the switch request.
-    static bool ClickSwitches(CHierarchySwitcher& switcher)
-    {
+    static bool ClickSwitches(CHierarchySwitcher& switcher) {
         switcher.SetCustomWord(switcher.GetCustomWord() & ~CHierarchySwitcher::kActiveBit);
         switcher.OnMouseClick(CLICK_LEFT, vec2{});
         return switcher.IsActive();
@@ -99,12 +94,11 @@ protected:
     std::shared_ptr<CHierarchy> m_h;
 };
 
-TEST_F(SwitchersTest, EachClassHasItsKindsItsDiaryMapAnswerAndItsSwitchRules)
-{
+TEST_F(SwitchersTest, EachClassHasItsKindsItsDiaryMapAnswerAndItsSwitchRules) {
     struct SCase {
         const char* className;
         bool exitGame, forceNewGame, back;
-        bool onDiaryMap;  // with the defaults and with bit 27 set
+        bool onDiaryMap; // with the defaults and with bit 27 set
         bool switchesWhenConditionsFail;
         bool switchesHoldingAnItem;
         bool hoverText;
@@ -149,8 +143,7 @@ TEST_F(SwitchersTest, EachClassHasItsKindsItsDiaryMapAnswerAndItsSwitchRules)
     EXPECT_FALSE(back->IsOnDiaryMap());
 }
 
-TEST_F(SwitchersTest, CloseUpSwitchersShowTheCloseUpCursorWhenNewAndOnceWhenReadUnfixed)
-{
+TEST_F(SwitchersTest, CloseUpSwitchersShowTheCloseUpCursorWhenNewAndOnceWhenReadUnfixed) {
     // New switchers: the creation marks them fixed.
     EXPECT_EQ(New("CLocationSwitcher", "Door")->GetCursor(), "Default");
     for (const char* className : {"CFullscreenZoomSwitcher", "CMinigameSwitcher", "CHOSwitcher"}) {
@@ -200,12 +193,12 @@ TEST_F(SwitchersTest, CloseUpSwitchersShowTheCloseUpCursorWhenNewAndOnceWhenRead
     }
 }
 
-TEST_F(SwitchersTest, FullScreenAndMiniGameSwitchersGlimmerAndStopAfterTheVisitWhenAsked)
-{
+TEST_F(SwitchersTest, FullScreenAndMiniGameSwitchersGlimmerAndStopAfterTheVisitWhenAsked) {
     for (const char* className : {"CFullscreenZoomSwitcher", "CMinigameSwitcher"}) {
         SCOPED_TRACE(className);
         for (bool turnOff : {false, true}) {
-            std::shared_ptr<CHierarchySwitcher> switcher = New(className, std::string(className) + (turnOff ? "1" : "0"));
+            std::shared_ptr<CHierarchySwitcher> switcher =
+                New(className, std::string(className) + (turnOff ? "1" : "0"));
             EXPECT_FALSE(GetFlag(switcher, "Turn off glimmering after visit")) << "clear by default";
             Set(switcher, "Turn off glimmering after visit", turnOff ? "1" : "0");
             EXPECT_TRUE(switcher->CanGlimmer());
@@ -222,8 +215,7 @@ TEST_F(SwitchersTest, FullScreenAndMiniGameSwitchersGlimmerAndStopAfterTheVisitW
     EXPECT_FALSE(New("CHOSwitcher", "HO")->CanGlimmer());
 }
 
-TEST_F(SwitchersTest, TheBackSwitcherShowsNavBackWhenReadyAndRefusesAHiddenObjectEntryUnlessAllowed)
-{
+TEST_F(SwitchersTest, TheBackSwitcherShowsNavBackWhenReadyAndRefusesAHiddenObjectEntryUnlessAllowed) {
     std::shared_ptr<CHierarchy> project = Make();
     std::shared_ptr<IHierarchyObject> root = project->CreateNamedObject("Game", "CProject", nullptr);
     std::shared_ptr<IHierarchyObject> street = project->CreateNamedObject("Street", "CProject_Location", root);
@@ -260,8 +252,7 @@ TEST_F(SwitchersTest, TheBackSwitcherShowsNavBackWhenReadyAndRefusesAHiddenObjec
 
 class HOSwitcherTest : public SwitchersTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         SwitchersTest::SetUp();
         m_zoom = New<CZoomScene>("CZoomScene", "Zoom");
         m_mini = New<CZoomContent>("CZoomContent", "MiniHO", m_zoom);
@@ -294,8 +285,7 @@ protected:
     std::shared_ptr<IProfile> m_player;
 };
 
-TEST_F(HOSwitcherTest, ItsRoundsAreTheMatchingOnesInOrderAndItsInputAndParticlesFollowThem)
-{
+TEST_F(HOSwitcherTest, ItsRoundsAreTheMatchingOnesInOrderAndItsInputAndParticlesFollowThem) {
     m_sparks->Play();
     EXPECT_FALSE(m_switcher->IsInstanceListBuilt());
     m_switcher->Update(0.0f);
@@ -338,8 +328,7 @@ TEST_F(HOSwitcherTest, ItsRoundsAreTheMatchingOnesInOrderAndItsInputAndParticles
     EXPECT_EQ(m_switcher->GetInstances().size(), 2u);
 }
 
-TEST_F(HOSwitcherTest, ATargetWhoseHierarchyIsNotLoadedYetLeavesTheListToALaterRefresh)
-{
+TEST_F(HOSwitcherTest, ATargetWhoseHierarchyIsNotLoadedYetLeavesTheListToALaterRefresh) {
     // The entry stands in no project here, so its hierarchy is never found.
     auto entry = New<CProject_HOGame>("CProject_HOGame", "Attic");
     ASSERT_NE(entry, nullptr);
@@ -355,8 +344,7 @@ TEST_F(HOSwitcherTest, ATargetWhoseHierarchyIsNotLoadedYetLeavesTheListToALaterR
     EXPECT_FALSE(m_switcher->IsNoInput());
 }
 
-TEST_F(HOSwitcherTest, InExpertPlayTheEffectStaysStoppedWhileTheInputStillFollows)
-{
+TEST_F(HOSwitcherTest, InExpertPlayTheEffectStaysStoppedWhileTheInputStillFollows) {
     m_player->SetDifficulty(CHOSwitcher::kExpertDifficulty);
     m_early->SetRunning(true);
     m_sparks->Play();
@@ -378,8 +366,7 @@ TEST_F(HOSwitcherTest, InExpertPlayTheEffectStaysStoppedWhileTheInputStillFollow
     EXPECT_FALSE(Emitting()) << "never restarted";
 }
 
-TEST_F(HOSwitcherTest, AnyClickOpensTheMiniHiddenObjectZoomAndWithoutRoundsTheSwitcherIsNeverReady)
-{
+TEST_F(HOSwitcherTest, AnyClickOpensTheMiniHiddenObjectZoomAndWithoutRoundsTheSwitcherIsNeverReady) {
     for (int32_t kind : {CLICK_LEFT, CLICK_RIGHT, CLICK_MIDDLE, CLICK_TOUCH}) {
         SCOPED_TRACE(kind);
         ASSERT_FALSE(m_zoom->IsContentOpen());
@@ -404,8 +391,7 @@ TEST_F(HOSwitcherTest, AnyClickOpensTheMiniHiddenObjectZoomAndWithoutRoundsTheSw
     EXPECT_TRUE(m_switcher->IsReady());
 }
 
-TEST_F(SwitchersTest, TheExitSwitcherNeverLiesInTheOpenCloseUp)
-{
+TEST_F(SwitchersTest, TheExitSwitcherNeverLiesInTheOpenCloseUp) {
     auto zoom = New<CZoomScene>("CZoomScene", "Zoom");
     // Loaded, the scene joins the registry the switchers ask.
     zoom->OnLoaded();

@@ -43,7 +43,7 @@ Strings& Log() {
 class TZoomRecorder : public CHierarchyObject {
     ORVEX_CLASS(TZoomRecorder, CHierarchyObject)
 public:
-#define ZOOM_RECORD(name) \
+#define ZOOM_RECORD(name)                                                                                              \
     void name() { Log().push_back(#name); }
     ZOOM_RECORD(OnShowNext)
     ZOOM_RECORD(OnShowPrev)
@@ -185,10 +185,10 @@ protected:
         m_zoom->m_miniZoomNode = Node("Mini");
         m_zoom->m_popUpNode = Node("PopUp");
         m_zoom->m_popUpParticleNode = Make<CHierarchyObject2D>("CHierarchyObject2D", "Particles", m_zoom, hierarchy);
-        for (auto* key : {&m_zoom->m_zoomPositionFirstKey, &m_zoom->m_zoomPositionLastKey,
-                          &m_zoom->m_popUpScaleFirstKey, &m_zoom->m_popUpScaleLastKey,
-                          &m_zoom->m_popUpPositionFirstKey, &m_zoom->m_popUpPositionLastKey,
-                          &m_zoom->m_miniZoomPositionFirstKey, &m_zoom->m_miniZoomPositionLastKey})
+        for (auto* key :
+             {&m_zoom->m_zoomPositionFirstKey, &m_zoom->m_zoomPositionLastKey, &m_zoom->m_popUpScaleFirstKey,
+              &m_zoom->m_popUpScaleLastKey, &m_zoom->m_popUpPositionFirstKey, &m_zoom->m_popUpPositionLastKey,
+              &m_zoom->m_miniZoomPositionFirstKey, &m_zoom->m_miniZoomPositionLastKey})
             *key = Make<CKeyVec2>("CKeyVec2", "Key" + std::to_string(++m_keys), nullptr, hierarchy);
         m_zoom->m_popUpRotationFirstKey = Make<CKeyFloat>("CKeyFloat", "RotationFirst", nullptr, hierarchy);
         m_zoom->m_popUpRotationLastKey = Make<CKeyFloat>("CKeyFloat", "RotationLast", nullptr, hierarchy);
@@ -252,23 +252,54 @@ TEST_F(ZoomSceneTest, EachKindOfContentFiresItsTriggersOverTheLocationAndOverOth
         std::function<void()> after;
     };
     const std::vector<SCase> cases = {
-        {"a pop-up over the location", [] {}, popUp, {"OnShowFirst", "OnShowPopUp", "AfterShow"},
-         {"OnHiding", "OnHideLast", "OnHidePopUp"}, [] {}},
-        {"a close-up", [] {}, plain, {"OnShowFirst", "OnShow", "AfterShow"}, {"OnHiding", "OnHideLast", "OnHide"},
+        {"a pop-up over the location",
+         [] {},
+         popUp,
+         {"OnShowFirst", "OnShowPopUp", "AfterShow"},
+         {"OnHiding", "OnHideLast", "OnHidePopUp"},
          [] {}},
-        {"a mini-zoom over the location", [] {}, mini, {"OnShowFirst", "OnShowMiniZoom", "AfterShow"},
-         {"OnHiding", "OnHideLast", "OnHideMiniZoom"}, [] {}},
-        {"a pop-up over a close-up", [&] { open(plain); }, popUp, {"OnShowPopUp", "OnShowNextPopUp", "AfterShow"},
-         {"OnHiding", "OnHidePopUp", "OnHideNextPopUp"}, [&] { close(plain); }},
-        {"a mini-zoom over a close-up", [&] { open(plain); }, mini,
-         {"OnShowMiniZoom", "OnShowMiniZoomOver", "AfterShow"}, {"OnHiding", "OnHideMiniZoom", "OnHideMiniZoomOver"},
+        {"a close-up",
+         [] {},
+         plain,
+         {"OnShowFirst", "OnShow", "AfterShow"},
+         {"OnHiding", "OnHideLast", "OnHide"},
+         [] {}},
+        {"a mini-zoom over the location",
+         [] {},
+         mini,
+         {"OnShowFirst", "OnShowMiniZoom", "AfterShow"},
+         {"OnHiding", "OnHideLast", "OnHideMiniZoom"},
+         [] {}},
+        {"a pop-up over a close-up",
+         [&] { open(plain); },
+         popUp,
+         {"OnShowPopUp", "OnShowNextPopUp", "AfterShow"},
+         {"OnHiding", "OnHidePopUp", "OnHideNextPopUp"},
          [&] { close(plain); }},
-        {"a pop-up over a mini-zoom", [&] { open(mini); }, popUp,
+        {"a mini-zoom over a close-up",
+         [&] { open(plain); },
+         mini,
+         {"OnShowMiniZoom", "OnShowMiniZoomOver", "AfterShow"},
+         {"OnHiding", "OnHideMiniZoom", "OnHideMiniZoomOver"},
+         [&] { close(plain); }},
+        {"a pop-up over a mini-zoom",
+         [&] { open(mini); },
+         popUp,
          {"OnShowPopUp", "OnShowPopUpOnlyOverMiniZoom", "AfterShow"},
-         {"OnHiding", "OnHidePopUp", "OnHidePopUpOnlyOverMiniZoom"}, [&] { close(mini); }},
-        {"a pop-up over a mini-zoom over a close-up", [&] { open(plain); open(mini); }, popUp,
+         {"OnHiding", "OnHidePopUp", "OnHidePopUpOnlyOverMiniZoom"},
+         [&] { close(mini); }},
+        {"a pop-up over a mini-zoom over a close-up",
+         [&] {
+             open(plain);
+             open(mini);
+         },
+         popUp,
          {"OnShowPopUp", "OnShowPopUpOverMiniZoom", "AfterShow"},
-         {"OnHiding", "OnHidePopUp", "OnHidePopUpOverMiniZoom"}, [&] { close(mini); close(plain); }},
+         {"OnHiding", "OnHidePopUp", "OnHidePopUpOverMiniZoom"},
+         [&] {
+             close(mini);
+             close(plain);
+         }},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.what);

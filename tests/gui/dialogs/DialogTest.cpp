@@ -155,7 +155,7 @@ TEST_F(DialogFixture, ShowingPlacesTheDialogInTheTargetsTopmostSceneAndHidingBri
         // Builds the target; answers it.
         std::function<std::shared_ptr<CHierarchy>(DialogFixture&)> target;
         float fade;
-        bool movesAway;            // the dialog goes into the other hierarchy
+        bool movesAway; // the dialog goes into the other hierarchy
         vec2 shownPosition;
         vec2 shownScale;
     };
@@ -306,9 +306,9 @@ TEST_F(DialogFixture, ClosingTheBottomOfThreeHidesTheOthersFirstAndFadesOnlyTheT
     ASSERT_EQ(hierarchy->GetDialogStackSize(), 3u);
     Log().clear();
     open[0]->CloseDialog(true, 0.5f);
-    EXPECT_EQ(Log(), (Lines{"C OnCancel", "C cancelled off the stack", "C OnCancel action",  //
-                            "B OnCancel", "B cancelled off the stack", "B OnCancel action",  //
-                            "A OnCancel", "A cancelled off the stack", "A OnCancel action",  //
+    EXPECT_EQ(Log(), (Lines{"C OnCancel", "C cancelled off the stack", "C OnCancel action", //
+                            "B OnCancel", "B cancelled off the stack", "B OnCancel action", //
+                            "A OnCancel", "A cancelled off the stack", "A OnCancel action", //
                             "A OnDialogHide"}));
     for (const std::shared_ptr<TLogDialog>& dialog : open) {
         EXPECT_FALSE(dialog->IsVisibleFlagSet()) << dialog->GetName();
@@ -341,7 +341,7 @@ TEST_F(DialogFixture, ButtonsAnswerOnceAndConnectOnlyOutsideTheEditor) {
     question->m_cancelWidget = cancel;
     question->m_exitWidget = exit;
     question->OnLoaded();
-    question->OnLoaded();  // a second load connects nothing twice
+    question->OnLoaded(); // a second load connects nothing twice
     EXPECT_EQ(ok->GetTrigger("OnClick")->GetHandlerCount(), 1u);
 
     struct SCase {
@@ -369,7 +369,8 @@ TEST_F(DialogFixture, ButtonsAnswerOnceAndConnectOnlyOutsideTheEditor) {
     // An information dialog in a hierarchy opened for editing makes no
     // connection.
     auto editor = std::dynamic_pointer_cast<CHierarchy>(Root().CreateHierarchy(true));
-    auto info = std::dynamic_pointer_cast<CInfoDialog>(editor->CreateNamedObject("I", "CInfoDialog", editor->GetRoot()));
+    auto info =
+        std::dynamic_pointer_cast<CInfoDialog>(editor->CreateNamedObject("I", "CInfoDialog", editor->GetRoot()));
     ASSERT_NE(info, nullptr);
     auto button = std::dynamic_pointer_cast<CWidget>(editor->CreateNamedObject("OK", "CWidget", info));
     info->m_okWidget = button;

@@ -54,9 +54,7 @@ public:
         Profiles()->ActivateProfile(m_profile);
         Go("A");
     }
-    void TearDown() override {
-        DialogProjectFixture::TearDown();
-    }
+    void TearDown() override { DialogProjectFixture::TearDown(); }
 
     // The dialogs hierarchy: the menu with its four buttons and "OnAccept"
     // and "OnCancel" notes, the options, the help and the back-to-menu
@@ -118,8 +116,8 @@ TEST_F(InGameMenuTest, TheButtonsKeysAndQuestionCloseTheMenuAsTheyShould) {
     struct SCase {
         const char* name;
         std::function<void(InGameMenuTest&)> act;
-        Notes heard;                  // the answers, in order
-        std::vector<std::string> open;  // the dialogs still shown afterwards
+        Notes heard;                   // the answers, in order
+        std::vector<std::string> open; // the dialogs still shown afterwards
     };
     const SCase cases[] = {
         {"Continue", [](InGameMenuTest& t) { t.Click("Menu", "Continue"); }, {"Menu OnAccept", "OnAccept_menu"}, {}},
@@ -146,7 +144,10 @@ TEST_F(InGameMenuTest, TheButtonsKeysAndQuestionCloseTheMenuAsTheyShould) {
          },
          {"Options OnCancel"},
          {"Menu"}},
-        {"the help opens over the menu", [](InGameMenuTest& t) { t.Click("Menu", "HelpButton"); }, {}, {"Menu", "Help"}},
+        {"the help opens over the menu",
+         [](InGameMenuTest& t) { t.Click("Menu", "HelpButton"); },
+         {},
+         {"Menu", "Help"}},
         {"closing the menu hides the options above it at once",
          [](InGameMenuTest& t) {
              t.Click("Menu", "OptionsButton");

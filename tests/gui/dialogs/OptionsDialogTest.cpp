@@ -127,8 +127,8 @@ public:
         ASSERT_NE(m_options, nullptr);
         ASSERT_NE(m_difficulty, nullptr);
         std::shared_ptr<IHierarchyObject> ear = m_dialogs->CreateNamedObject("Ear", "TOptEar", m_dialogs->GetRoot());
-        for (const std::shared_ptr<CDialog>& dialog : {std::static_pointer_cast<CDialog>(m_options),
-                                                       std::static_pointer_cast<CDialog>(m_difficulty)}) {
+        for (const std::shared_ptr<CDialog>& dialog :
+             {std::static_pointer_cast<CDialog>(m_options), std::static_pointer_cast<CDialog>(m_difficulty)}) {
             EXPECT_TRUE(dialog->ConnectTrigger("OnAccept", ear, "Accepted"));
             EXPECT_TRUE(dialog->ConnectTrigger("OnCancel", ear, "Cancelled"));
         }
@@ -192,9 +192,9 @@ public:
         for (const auto& [name, object] : m_made)
             if (auto visible = std::dynamic_pointer_cast<CVisibleObject>(object))
                 visible->Hide();
-        for (const char* shown : {"Music", "Sound", "Fullscreen", "Aspect", "AspectNote", "Cursor", "Expert", "Change",
-                                  "LevelLabel", "Voice", "Tutorial", "LeftHanded", "OK", "Cancel", "Exit", "LevelOK",
-                                  "LevelCancel", "Casual", "Advanced", "Hard"})
+        for (const char* shown : {"Music",  "Sound",      "Fullscreen",  "Aspect",   "AspectNote", "Cursor", "Expert",
+                                  "Change", "LevelLabel", "Voice",       "Tutorial", "LeftHanded", "OK",     "Cancel",
+                                  "Exit",   "LevelOK",    "LevelCancel", "Casual",   "Advanced",   "Hard"})
             std::dynamic_pointer_cast<CVisibleObject>(m_made[shown])->Show();
         WriteDialogsMap();
     }
@@ -211,9 +211,7 @@ public:
     std::shared_ptr<CScrollBar> Bar(const std::string& name) {
         return std::dynamic_pointer_cast<CScrollBar>(Widget(name));
     }
-    std::string LevelCaption() {
-        return std::dynamic_pointer_cast<CLabel>(Widget("LevelLabel"))->GetCaption();
-    }
+    std::string LevelCaption() { return std::dynamic_pointer_cast<CLabel>(Widget("LevelLabel"))->GetCaption(); }
     void OpenOptions() {
         m_options->ShowDialog(m_project->GetCurrentHierarchy(), 0.0f);
         ASSERT_EQ(m_project->GetCurrentHierarchy()->GetTopDialog(), m_options);
@@ -509,7 +507,7 @@ TEST_F(OptionsDialogTest, AcceptanceStoresTheLevelAndRunsTheListOfHowTheDialogWa
         bool inGame;
         bool fromOptions;
         int32_t stored;
-        const char* toggle;    // turned on before the answer; none keeps the level
+        const char* toggle; // turned on before the answer; none keeps the level
         bool accept;
         int32_t storedAfter;
         Notes heard;

@@ -43,7 +43,8 @@ public:
         book->m_nextPageButton = next;
         number = Add<CPageNumberLabel>("Number", 180, 310, 40, 40, nullptr, "CPageNumberLabel");
         number->m_pageContainer = book;
-        std::shared_ptr<IHierarchyObject> recorder = hierarchy->CreateNamedObject("OnShowNewPage", "TRecorder", hierarchy->GetRoot());
+        std::shared_ptr<IHierarchyObject> recorder =
+            hierarchy->CreateNamedObject("OnShowNewPage", "TRecorder", hierarchy->GetRoot());
         EXPECT_TRUE(book->ConnectTrigger("OnShowNewPage", recorder, "Heard"));
         book->OnLoaded();
         number->OnLoaded();
@@ -96,16 +97,16 @@ TEST_F(PageFixture, LoadingShowsTheFirstPageAndOnlyTheNextButtonOnce) {
 
 TEST_F(PageFixture, TurningPagesNeverWrapsAndFadesTheButtonsAtTheEnds) {
     struct SStep {
-        char op;              // n next, p previous, 0-9 ShowPage with that number
-        const char* shown;    // the pages shown after the fades
+        char op;           // n next, p previous, 0-9 ShowPage with that number
+        const char* shown; // the pages shown after the fades
         bool prevShown;
         bool nextShown;
-        int newPageEvents;    // "OnShowNewPage" fired by this step
-        const char* number;   // the label's text
+        int newPageEvents;  // "OnShowNewPage" fired by this step
+        const char* number; // the label's text
     };
     struct SCase {
         const char* name;
-        bool startBlank;      // every page hidden first
+        bool startBlank; // every page hidden first
         std::vector<SStep> steps;
     };
     const SCase cases[] = {

@@ -108,10 +108,12 @@ public:
                                            {"Profiles/Active", "CLabel", {}},
                                            {"Profiles/Selected", "CPanel", {{"Visible", "0"}}}};
         for (int i = 1; i <= 4; ++i)
-            objects.push_back({"Profiles/L" + std::to_string(i), "CLabel", {{"Position", "0:" + std::to_string(50 * i)}}});
+            objects.push_back(
+                {"Profiles/L" + std::to_string(i), "CLabel", {{"Position", "0:" + std::to_string(50 * i)}}});
         for (const char* button : {"New", "Delete", "Select"})
             objects.push_back({std::string("Profiles/") + button, "CButton", {}});
-        objects.push_back({"NewProfile", "CCreateNewProfileDialog",
+        objects.push_back({"NewProfile",
+                           "CCreateNewProfileDialog",
                            {{"Default Player Name", "NAME_KEY"},
                             {"Edit Box", "@NewProfile/Name"},
                             {"OK Widget", "@NewProfile/OK"},
@@ -121,13 +123,14 @@ public:
         objects.push_back({"NewProfile/Name", "CEditBox", {{"Font Name", "Names"}}});
         objects.push_back({"NewProfile/OK", "CButton", {}});
         objects.push_back({"NewProfile/Cancel", "CButton", {{"Color", "1:0:0:1"}}});
-        objects.push_back({"DeleteQuestion", "CQuestionDeleteProfileDialog",
+        objects.push_back({"DeleteQuestion",
+                           "CQuestionDeleteProfileDialog",
                            {{"OK Widget", "@DeleteQuestion/OK"}, {"Visible", "0"}}});
         objects.push_back({"DeleteQuestion/OK", "CButton", {}});
-        objects.push_back({"Corrupted", "CInfoCorruptedProfilesDialog",
-                           {{"Profile Labels", "@Corrupted/C1|@Corrupted/C2"},
-                            {"OK Widget", "@Corrupted/OK"},
-                            {"Visible", "0"}}});
+        objects.push_back(
+            {"Corrupted",
+             "CInfoCorruptedProfilesDialog",
+             {{"Profile Labels", "@Corrupted/C1|@Corrupted/C2"}, {"OK Widget", "@Corrupted/OK"}, {"Visible", "0"}}});
         objects.push_back({"Corrupted/C1", "CLabel", {}});
         objects.push_back({"Corrupted/C2", "CLabel", {}});
         objects.push_back({"Corrupted/OK", "CButton", {}});
@@ -189,8 +192,9 @@ public:
         std::shared_ptr<IHierarchyObject> root = h->CreateNamedObject("root", "CHierarchyRoot", nullptr);
         for (const SMapObject& object : objects) {
             const std::string parent = Parent(object.path);
-            ASSERT_NE(h->CreateNamedObject(Leaf(object.path), object.className, parent.empty() ? root : Node(h, parent)),
-                      nullptr)
+            ASSERT_NE(
+                h->CreateNamedObject(Leaf(object.path), object.className, parent.empty() ? root : Node(h, parent)),
+                nullptr)
                 << object.path;
         }
         for (const SMapObject& object : objects) {
@@ -346,21 +350,45 @@ TEST_F(ProfileDialogsTest, TheFirstShowChecksTheProfilesAndEachButtonOpensWhatIt
     };
     const SCase cases[] = {
         {"no player: the new-player dialog opens instead", {}, show, {"CCreateNewProfileDialog"}, {}, ""},
-        {"damaged players are listed in its place", {{"X", true}, a, {"Y", true}, b}, show,
-         {"CInfoCorruptedProfilesDialog"}, {"A", "B"}, "A"},
-        {"only damaged players: the new-player dialog follows their list", {{"X", true}}, then({"Corrupted/OK"}),
-         {"CCreateNewProfileDialog"}, {}, ""},
+        {"damaged players are listed in its place",
+         {{"X", true}, a, {"Y", true}, b},
+         show,
+         {"CInfoCorruptedProfilesDialog"},
+         {"A", "B"},
+         "A"},
+        {"only damaged players: the new-player dialog follows their list",
+         {{"X", true}},
+         then({"Corrupted/OK"}),
+         {"CCreateNewProfileDialog"},
+         {},
+         ""},
         {"good players: the list shows", {a, b}, show, {"CProfileDialog"}, {"A", "B"}, "A"},
-        {"Delete without a selection", {a}, then({"Profiles/Delete"}, showUnselected),
-         {"CProfileDialog", "CInfoNoProfileSelectedDialog"}, {"A"}, "Elsewhere"},
-        {"Select without a selection", {a}, then({"Profiles/Select"}, showUnselected),
-         {"CProfileDialog", "CInfoNoProfileSelectedDialog"}, {"A"}, "Elsewhere"},
-        {"New with every label in use", {a, b, c, d}, then({"Profiles/New"}),
-         {"CProfileDialog", "CInfoListFullDialog"}, {"A", "B", "C", "D"}, "A"},
+        {"Delete without a selection",
+         {a},
+         then({"Profiles/Delete"}, showUnselected),
+         {"CProfileDialog", "CInfoNoProfileSelectedDialog"},
+         {"A"},
+         "Elsewhere"},
+        {"Select without a selection",
+         {a},
+         then({"Profiles/Select"}, showUnselected),
+         {"CProfileDialog", "CInfoNoProfileSelectedDialog"},
+         {"A"},
+         "Elsewhere"},
+        {"New with every label in use",
+         {a, b, c, d},
+         then({"Profiles/New"}),
+         {"CProfileDialog", "CInfoListFullDialog"},
+         {"A", "B", "C", "D"},
+         "A"},
         {"New with a label free", {a, b}, then({"Profiles/New"}), {"CCreateNewProfileDialog"}, {"A", "B"}, "A"},
         {"Select with a name selected", {a, b}, then({"#2", "Profiles/Select"}), {}, {"A", "B"}, "B"},
-        {"deleting a player keeps the list", {a, b}, then({"#2", "Profiles/Delete", "DeleteQuestion/OK"}),
-         {"CProfileDialog"}, {"A"}, "A"},
+        {"deleting a player keeps the list",
+         {a, b},
+         then({"#2", "Profiles/Delete", "DeleteQuestion/OK"}),
+         {"CProfileDialog"},
+         {"A"},
+         "A"},
         {"deleting the last player opens the new-player dialog",
          {a},
          [show](T& t) {
@@ -371,7 +399,9 @@ TEST_F(ProfileDialogsTest, TheFirstShowChecksTheProfilesAndEachButtonOpensWhatIt
              t.Click("DeleteQuestion/OK");
              t.Settle();
          },
-         {"CCreateNewProfileDialog"}, {}, ""},
+         {"CCreateNewProfileDialog"},
+         {},
+         ""},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -558,12 +588,8 @@ TEST_F(ProfileDialogsTest, TheProposedNameIsTheFirstFreeOneMadeFromTheKeysText) 
         bool boxActive;
     };
     const SCase cases[] = {
-        {{}, "NAME_KEY", "T", true},
-        {{{"T"}, {"T1"}}, "NAME_KEY", "T2", true},
-        {{{"T1"}}, "NAME_KEY", "T", true},
-        {{{"t"}}, "NAME_KEY", "T", true},
-        {{{"Guest"}}, "Guest", "Guest1", true},
-        {{{"A"}}, "", "", false},
+        {{}, "NAME_KEY", "T", true},      {{{"T"}, {"T1"}}, "NAME_KEY", "T2", true}, {{{"T1"}}, "NAME_KEY", "T", true},
+        {{{"t"}}, "NAME_KEY", "T", true}, {{{"Guest"}}, "Guest", "Guest1", true},    {{{"A"}}, "", "", false},
     };
     auto box = In<CEditBox>("NewProfile/Name");
     m_list->m_nameCharset = "Tt0123456789";
@@ -632,8 +658,7 @@ TEST_F(ProfileDialogsTest, ANameEqualToAPlayersOrBlankIsRefusedAndAnotherCaseIsA
         bool accepted;
     };
     const SCase cases[] = {
-        {"Ann", false, false}, {"ann", false, true}, {"", false, false},
-        {" \t", true, false},  {"Bob", true, true},
+        {"Ann", false, false}, {"ann", false, true}, {"", false, false}, {" \t", true, false}, {"Bob", true, true},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(std::string("\"") + c.name + "\"");
@@ -675,7 +700,10 @@ TEST_F(ProfileDialogsTest, TheStartUpCheckAsksForTheSoundDeviceFirstAndThenCheck
         {"a device, no player", true, {}, {"CCreateNewProfileDialog"}, {"CCreateNewProfileDialog"}},
         {"no device, a player", false, {{"A"}}, {"CInfoNoSoundCardDialog"}, {}},
         {"no device, no player", false, {}, {"CInfoNoSoundCardDialog"}, {"CCreateNewProfileDialog"}},
-        {"no device, a damaged player", false, {{"X", true}, {"A"}}, {"CInfoNoSoundCardDialog"},
+        {"no device, a damaged player",
+         false,
+         {{"X", true}, {"A"}},
+         {"CInfoNoSoundCardDialog"},
          {"CInfoCorruptedProfilesDialog"}},
     };
     for (const SCase& c : cases) {

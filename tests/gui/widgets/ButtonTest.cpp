@@ -142,14 +142,21 @@ TEST_P(ButtonEvents, ArriveInOrder) {
 }
 
 const Lines kEnterWithSound = {"B OnMouseEnter", "sound Button_Over", "B OnMouseEnter action"};
-const Lines kLeftClickWithSound = {"B OnMouseEnter",      "sound Button_Over",     "B OnMouseEnter action",
-                                   "B OnMouseButtonDown", "B OnMouseLeftButtonDown", "B OnMouseButtonUp",
-                                   "B OnMouseLeftButtonUp", "B OnMouseClick",        "B OnMouseLeftClick",
-                                   "B OnClick 110,110",   "B action",              "sound Button_Click"};
+const Lines kLeftClickWithSound = {"B OnMouseEnter",
+                                   "sound Button_Over",
+                                   "B OnMouseEnter action",
+                                   "B OnMouseButtonDown",
+                                   "B OnMouseLeftButtonDown",
+                                   "B OnMouseButtonUp",
+                                   "B OnMouseLeftButtonUp",
+                                   "B OnMouseClick",
+                                   "B OnMouseLeftClick",
+                                   "B OnClick 110,110",
+                                   "B action",
+                                   "sound Button_Click"};
 
 const EventCase kEventCases[] = {
-    {"LeftClick",
-     true,
+    {"LeftClick", true,
      [](Buttons& f) {
          f.Move(kInside);
          f.Down();
@@ -164,9 +171,9 @@ const EventCase kEventCases[] = {
          f.Up();
          f.Move(kOutside);
      },
-     {"B OnMouseEnter", "B OnMouseEnter action", "B OnMouseButtonDown", "B OnMouseLeftButtonDown",
-      "B OnMouseButtonUp", "B OnMouseLeftButtonUp", "B OnMouseClick", "B OnMouseLeftClick", "B OnClick 110,110",
-      "B action", "B OnMouseLeave", "B OnMouseLeave action"}},
+     {"B OnMouseEnter", "B OnMouseEnter action", "B OnMouseButtonDown", "B OnMouseLeftButtonDown", "B OnMouseButtonUp",
+      "B OnMouseLeftButtonUp", "B OnMouseClick", "B OnMouseLeftClick", "B OnClick 110,110", "B action",
+      "B OnMouseLeave", "B OnMouseLeave action"}},
     {"PressMoveOffRelease",
      true,
      [](Buttons& f) {
@@ -175,9 +182,8 @@ const EventCase kEventCases[] = {
          f.Move(kOutside);
          f.Up();
      },
-     {"B OnMouseEnter", "sound Button_Over", "B OnMouseEnter action", "B OnMouseButtonDown",
-      "B OnMouseLeftButtonDown", "B OnMouseLeave", "B OnMouseLeave action", "B OnMouseButtonUp",
-      "B OnMouseLeftButtonUp"}},
+     {"B OnMouseEnter", "sound Button_Over", "B OnMouseEnter action", "B OnMouseButtonDown", "B OnMouseLeftButtonDown",
+      "B OnMouseLeave", "B OnMouseLeave action", "B OnMouseButtonUp", "B OnMouseLeftButtonUp"}},
     {"RightClickPlaysNoSound",
      true,
      [](Buttons& f) {
@@ -185,9 +191,8 @@ const EventCase kEventCases[] = {
          f.Down(1);
          f.Up(1);
      },
-     {"B OnMouseEnter", "sound Button_Over", "B OnMouseEnter action", "B OnMouseButtonDown",
-      "B OnMouseRightButtonDown", "B OnMouseButtonUp", "B OnMouseRightButtonUp", "B OnMouseClick",
-      "B OnMouseRightClick"}},
+     {"B OnMouseEnter", "sound Button_Over", "B OnMouseEnter action", "B OnMouseButtonDown", "B OnMouseRightButtonDown",
+      "B OnMouseButtonUp", "B OnMouseRightButtonUp", "B OnMouseClick", "B OnMouseRightClick"}},
     {"CompletedTouchPressClicksOnce",
      true,
      [](Buttons& f) {
@@ -205,8 +210,7 @@ const EventCase kEventCases[] = {
          f.TouchPress(kInside, GESTURESTATE_CANCELLED);
      },
      {}},
-    {"MousePressGestureIsNotATouch",
-     true,
+    {"MousePressGestureIsNotATouch", true,
      [](Buttons& f) {
          f.Move(kInside);
          SGestureEvent press;
@@ -404,10 +408,9 @@ std::string LookOf(const std::shared_ptr<CButton>& button) {
             continue;
         }
         const color* tint = image->GetColor();
-        out << "[" << image->imageName << " visible " << image->GetVisible() << " colour " << tint->r << ","
-            << tint->g << "," << tint->b << "," << tint->a << " blend " << image->GetBlendMode() << " size "
-            << image->size.x << "x" << image->size.y << " below " << (image->GetOrder() < button->GetCaptionItem()->GetOrder())
-            << "]";
+        out << "[" << image->imageName << " visible " << image->GetVisible() << " colour " << tint->r << "," << tint->g
+            << "," << tint->b << "," << tint->a << " blend " << image->GetBlendMode() << " size " << image->size.x
+            << "x" << image->size.y << " below " << (image->GetOrder() < button->GetCaptionItem()->GetOrder()) << "]";
     }
     const auto& caption = button->GetCaptionItem();
     auto text = std::dynamic_pointer_cast<IGfxText2D>(caption);
@@ -453,8 +456,8 @@ TEST_P(ButtonLoadedLook, IsTheLookOfTheButtonItWasSavedFrom) {
     button.reset();
     parent.reset();
     Reload();
-    auto loaded = std::dynamic_pointer_cast<CButton>(hierarchy->GetRoot()->FindChild("Parent")->FindChild(
-        std::string("Made") + c.name));
+    auto loaded = std::dynamic_pointer_cast<CButton>(
+        hierarchy->GetRoot()->FindChild("Parent")->FindChild(std::string("Made") + c.name));
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(LookOf(loaded), look);
 }

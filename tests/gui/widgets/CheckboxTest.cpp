@@ -73,16 +73,16 @@ Lines Unchecked(const std::string& box) {
     return {box + " OnUncheck action", box + " OnUncheck", box + " OnCheckboxToggled false"};
 }
 Lines LeftClick(const std::string& box, const vec2& p) {
-    return {box + " OnMouseEnter",       box + " OnMouseButtonDown", box + " OnMouseLeftButtonDown",
-            box + " OnMouseButtonUp",    box + " OnMouseLeftButtonUp", box + " OnMouseClick",
-            box + " OnMouseLeftClick",   box + " OnClick " + Pos(p)};
+    return {box + " OnMouseEnter",     box + " OnMouseButtonDown",   box + " OnMouseLeftButtonDown",
+            box + " OnMouseButtonUp",  box + " OnMouseLeftButtonUp", box + " OnMouseClick",
+            box + " OnMouseLeftClick", box + " OnClick " + Pos(p)};
 }
 
 struct CheckCase {
     const char* name;
     const char* box;
-    bool boxChecked;      // set silently before the step
-    bool siblingChecked;  // "S", the other member of the group
+    bool boxChecked;     // set silently before the step
+    bool siblingChecked; // "S", the other member of the group
     std::function<void(Checkboxes&, const std::shared_ptr<CCheckbox>&)> step;
     Lines events;
     bool boxAfter;
@@ -138,27 +138,48 @@ const CheckCase kCheckCases[] = {
     {"CheckingAGroupedBoxUnchecksTheSiblingFirst", "A", false, true,
      [](Checkboxes& f, const std::shared_ptr<CCheckbox>&) { f.ClickAt(kGrouped); },
      Join({LeftClick("A", kGrouped), Unchecked("S"), Checked("A")}), true, false},
-    {"RightClickDoesNotToggle", "F", false, false,
+    {"RightClickDoesNotToggle",
+     "F",
+     false,
+     false,
      [](Checkboxes& f, const std::shared_ptr<CCheckbox>&) { f.ClickAt(kFree, 1); },
      {"F OnMouseEnter", "F OnMouseButtonDown", "F OnMouseRightButtonDown", "F OnMouseButtonUp",
       "F OnMouseRightButtonUp", "F OnMouseClick", "F OnMouseRightClick"},
-     false, false},
+     false,
+     false},
     {"TouchPressTogglesWithoutClickEvents", "F", false, false,
      [](Checkboxes& f, const std::shared_ptr<CCheckbox>&) {
          f.TouchPress(kFree, GESTURESTATE_BEGAN);
          f.TouchPress(kFree, GESTURESTATE_ENDED);
      },
      Checked("F"), true, false},
-    {"CancelledTouchPressDoesNothing", "F", false, false,
+    {"CancelledTouchPressDoesNothing",
+     "F",
+     false,
+     false,
      [](Checkboxes& f, const std::shared_ptr<CCheckbox>&) {
          f.TouchPress(kFree, GESTURESTATE_BEGAN);
          f.TouchPress(kFree, GESTURESTATE_CANCELLED);
      },
-     {}, false, false},
-    {"TouchTapIsNotTaken", "F", false, false,
-     [](Checkboxes& f, const std::shared_ptr<CCheckbox>&) { f.Tap(kFree); }, {}, false, false},
-    {"SetCheckedBypassesTheGroup", "A", false, true,
-     [](Checkboxes&, const std::shared_ptr<CCheckbox>& b) { b->SetChecked(true); }, {}, true, true},
+     {},
+     false,
+     false},
+    {"TouchTapIsNotTaken",
+     "F",
+     false,
+     false,
+     [](Checkboxes& f, const std::shared_ptr<CCheckbox>&) { f.Tap(kFree); },
+     {},
+     false,
+     false},
+    {"SetCheckedBypassesTheGroup",
+     "A",
+     false,
+     true,
+     [](Checkboxes&, const std::shared_ptr<CCheckbox>& b) { b->SetChecked(true); },
+     {},
+     true,
+     true},
     {"UncheckBypassesTheGroup", "A", true, false,
      [](Checkboxes&, const std::shared_ptr<CCheckbox>& b) { b->Uncheck(); }, Unchecked("A"), false, false},
     {"CheckWithTheGroupGoneUnchecksNothing", "A", false, true,

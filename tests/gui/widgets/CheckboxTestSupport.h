@@ -56,8 +56,8 @@ public:
     }
     void AddLists(const std::shared_ptr<CWidget>& widget, const std::vector<std::string>& lists) {
         for (const std::string& list : lists) {
-            auto action =
-                std::dynamic_pointer_cast<TListAction>(hierarchy->CreateNamedObject(list + "_record", "TListAction", widget));
+            auto action = std::dynamic_pointer_cast<TListAction>(
+                hierarchy->CreateNamedObject(list + "_record", "TListAction", widget));
             ASSERT_NE(action, nullptr);
             action->owner = widget->GetName() + " " + list;
         }

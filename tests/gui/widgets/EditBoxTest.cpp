@@ -137,94 +137,142 @@ void Caret(EditBoxes& f, int left) {
 }
 
 const EditCase kEditCases[] = {
-    {"TheSeventeenthCharacterIsRefusedAtSixteen", nullptr, [](EditBoxes& f) { f.Type("abcdefghijklmnopq"); },
-     "'abcdefghijklmnop' caret 16", {}},
-    {"AMaxWidthOfTwoAndAHalfAllowsThree", [](EditBoxes& f) { f.box->SetMaxWidth(2.5f); },
-     [](EditBoxes& f) { f.Type("abcd"); }, "'abc' caret 3", {}},
-    {"ACharacterOutsideTheCharsetChangesNothing", [](EditBoxes& f) { Preset(f, "Anna", true); },
-     [](EditBoxes& f) { f.Type("`"); }, "'Anna' caret 4 replace", {}},
-    {"LeftKeepsAProposedTextAndClearsReplace", [](EditBoxes& f) { Preset(f, "Anna", true); },
-     [](EditBoxes& f) { f.Key(CEditBox::kKeyLeft); }, "'Anna' caret 3", {}},
-    {"AnAcceptedCharacterReplacesAProposedText", [](EditBoxes& f) { Preset(f, "Anna", true); },
-     [](EditBoxes& f) { f.Type("B"); }, "'B' caret 1", {}},
-    {"BackEmptiesAProposedText", [](EditBoxes& f) { Preset(f, "Anna", true); },
-     [](EditBoxes& f) { f.Key(CEditBox::kKeyBack); }, "'' caret 0", {}},
-    {"DeleteEmptiesAProposedText", [](EditBoxes& f) { Preset(f, "Anna", true); },
-     [](EditBoxes& f) { f.Key(CEditBox::kKeyDelete); }, "'' caret 0", {}},
-    {"BackAtCaretZeroDoesNothing", [](EditBoxes& f) { Preset(f, "abc", false); },
+    {"TheSeventeenthCharacterIsRefusedAtSixteen",
+     nullptr,
+     [](EditBoxes& f) { f.Type("abcdefghijklmnopq"); },
+     "'abcdefghijklmnop' caret 16",
+     {}},
+    {"AMaxWidthOfTwoAndAHalfAllowsThree",
+     [](EditBoxes& f) { f.box->SetMaxWidth(2.5f); },
+     [](EditBoxes& f) { f.Type("abcd"); },
+     "'abc' caret 3",
+     {}},
+    {"ACharacterOutsideTheCharsetChangesNothing",
+     [](EditBoxes& f) { Preset(f, "Anna", true); },
+     [](EditBoxes& f) { f.Type("`"); },
+     "'Anna' caret 4 replace",
+     {}},
+    {"LeftKeepsAProposedTextAndClearsReplace",
+     [](EditBoxes& f) { Preset(f, "Anna", true); },
+     [](EditBoxes& f) { f.Key(CEditBox::kKeyLeft); },
+     "'Anna' caret 3",
+     {}},
+    {"AnAcceptedCharacterReplacesAProposedText",
+     [](EditBoxes& f) { Preset(f, "Anna", true); },
+     [](EditBoxes& f) { f.Type("B"); },
+     "'B' caret 1",
+     {}},
+    {"BackEmptiesAProposedText",
+     [](EditBoxes& f) { Preset(f, "Anna", true); },
+     [](EditBoxes& f) { f.Key(CEditBox::kKeyBack); },
+     "'' caret 0",
+     {}},
+    {"DeleteEmptiesAProposedText",
+     [](EditBoxes& f) { Preset(f, "Anna", true); },
+     [](EditBoxes& f) { f.Key(CEditBox::kKeyDelete); },
+     "'' caret 0",
+     {}},
+    {"BackAtCaretZeroDoesNothing",
+     [](EditBoxes& f) { Preset(f, "abc", false); },
      [](EditBoxes& f) {
          Caret(f, 4);
          f.Key(CEditBox::kKeyBack);
      },
-     "'abc' caret 0", {}},
-    {"DeleteAtTheEndDoesNothing", [](EditBoxes& f) { Preset(f, "abc", false); },
+     "'abc' caret 0",
+     {}},
+    {"DeleteAtTheEndDoesNothing",
+     [](EditBoxes& f) { Preset(f, "abc", false); },
      [](EditBoxes& f) {
          f.Key(CEditBox::kKeyRight);
          f.Key(CEditBox::kKeyDelete);
      },
-     "'abc' caret 3", {}},
-    {"BackErasesBeforeTheCaret", [](EditBoxes& f) { Preset(f, "abc", false); },
+     "'abc' caret 3",
+     {}},
+    {"BackErasesBeforeTheCaret",
+     [](EditBoxes& f) { Preset(f, "abc", false); },
      [](EditBoxes& f) {
          Caret(f, 1);
          f.Key(CEditBox::kKeyBack);
      },
-     "'ac' caret 1", {}},
-    {"DeleteErasesAtTheCaret", [](EditBoxes& f) { Preset(f, "abc", false); },
+     "'ac' caret 1",
+     {}},
+    {"DeleteErasesAtTheCaret",
+     [](EditBoxes& f) { Preset(f, "abc", false); },
      [](EditBoxes& f) {
          Caret(f, 2);
          f.Key(CEditBox::kKeyDelete);
      },
-     "'ac' caret 1", {}},
-    {"TypingInsertsAtTheCaret", [](EditBoxes& f) { Preset(f, "ac", false); },
+     "'ac' caret 1",
+     {}},
+    {"TypingInsertsAtTheCaret",
+     [](EditBoxes& f) { Preset(f, "ac", false); },
      [](EditBoxes& f) {
          Caret(f, 1);
          f.Type("b");
      },
-     "'abc' caret 2", {}},
-    {"ReturnWithShiftDoesNothing", nullptr, [](EditBoxes& f) { f.Key(CEditBox::kKeyReturn, 2); }, "'' caret 0",
+     "'abc' caret 2",
      {}},
-    {"ReturnWithControlDoesNothing", nullptr, [](EditBoxes& f) { f.Key(CEditBox::kKeyReturn, 4); }, "'' caret 0",
-     {}},
+    {"ReturnWithShiftDoesNothing", nullptr, [](EditBoxes& f) { f.Key(CEditBox::kKeyReturn, 2); }, "'' caret 0", {}},
+    {"ReturnWithControlDoesNothing", nullptr, [](EditBoxes& f) { f.Key(CEditBox::kKeyReturn, 4); }, "'' caret 0", {}},
     {"ReturnWithAltDoesNothing", nullptr, [](EditBoxes& f) { f.Key(CEditBox::kKeyReturn, 1); }, "'' caret 0", {}},
-    {"ReturnAloneFiresOnAcceptBeforeItsList", nullptr, [](EditBoxes& f) { f.Key(CEditBox::kKeyReturn); },
-     "'' caret 0", {"E OnAccept", "E OnAccept action"}},
-    {"EscapeRunsOnCancel", nullptr, [](EditBoxes& f) { f.Key(CEditBox::kKeyEscape); }, "'' caret 0",
+    {"ReturnAloneFiresOnAcceptBeforeItsList",
+     nullptr,
+     [](EditBoxes& f) { f.Key(CEditBox::kKeyReturn); },
+     "'' caret 0",
+     {"E OnAccept", "E OnAccept action"}},
+    {"EscapeRunsOnCancel",
+     nullptr,
+     [](EditBoxes& f) { f.Key(CEditBox::kKeyEscape); },
+     "'' caret 0",
      {"E OnCancel action"}},
-    {"MultiByteCharactersGoInAndOutWhole", [](EditBoxes& f) { f.box->SetValidCharset("aé€😀"); },
+    {"MultiByteCharactersGoInAndOutWhole",
+     [](EditBoxes& f) { f.box->SetValidCharset("aé€😀"); },
      [](EditBoxes& f) {
          f.Type("é€😀a");
          Caret(f, 2);
          f.Key(CEditBox::kKeyBack);
          f.Key(CEditBox::kKeyDelete);
      },
-     "'éa' caret 1", {}},
+     "'éa' caret 1",
+     {}},
     {"TheCharacterLimitCountsCharactersNotBytes",
      [](EditBoxes& f) {
          f.box->SetValidCharset("é€");
          f.box->SetMaxWidth(3.0f);
      },
-     [](EditBoxes& f) { f.Type("éé€€"); }, "'éé€' caret 3", {}},
+     [](EditBoxes& f) { f.Type("éé€€"); },
+     "'éé€' caret 3",
+     {}},
     {"PixelModeRefusesACharacterThatDoesNotFit",
      [](EditBoxes& f) {
          f.box->SetPixelWidth(true);
          f.box->SetMaxWidth(50.0f);
      },
-     [](EditBoxes& f) { f.Type("abcdefg"); }, "'abcde' caret 5", {}},
+     [](EditBoxes& f) { f.Type("abcdefg"); },
+     "'abcde' caret 5",
+     {}},
     {"PixelModeCutsALongTextUntilItFits",
      [](EditBoxes& f) {
          f.box->SetPixelWidth(true);
          f.box->SetMaxWidth(45.0f);
      },
-     [](EditBoxes& f) { f.box->SetTextAndCaret("abcdefgh"); }, "'abcd' caret 4", {}},
+     [](EditBoxes& f) { f.box->SetTextAndCaret("abcdefgh"); },
+     "'abcd' caret 4",
+     {}},
     {"CharacterModeTrimsASetTextAndKeepsTheCaret",
      [](EditBoxes& f) {
          Preset(f, "ab", false);
          Caret(f, 1);
          f.box->SetMaxWidth(4.0f);
      },
-     [](EditBoxes& f) { f.box->SetText("abcdefg"); }, "'abcd' caret 1", {}},
-    {"ASmallerMaxWidthCutsTheTextAndTheCaret", [](EditBoxes& f) { Preset(f, "abcdef", false); },
-     [](EditBoxes& f) { f.box->SetMaxWidth(2.0f); }, "'ab' caret 2", {}},
+     [](EditBoxes& f) { f.box->SetText("abcdefg"); },
+     "'abcd' caret 1",
+     {}},
+    {"ASmallerMaxWidthCutsTheTextAndTheCaret",
+     [](EditBoxes& f) { Preset(f, "abcdef", false); },
+     [](EditBoxes& f) { f.box->SetMaxWidth(2.0f); },
+     "'ab' caret 2",
+     {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, EditBoxEditing, ::testing::ValuesIn(kEditCases),
@@ -382,9 +430,9 @@ TEST_P(EditBoxPlacement, PlacesTextAndCaretByTheAlignment) {
 
 // The text is 30 wide, the box 200; the caret glyph is centred on the caret.
 const PlaceCase kPlaceCases[] = {
-    {"LeftAtTheEnd", 0, 0, 0.0f, 25.0f},       {"LeftInside", 0, 2, 0.0f, 5.0f},
-    {"LeftAtTheStart", 0, 3, 0.0f, -5.0f},     {"RightAtTheEnd", 1, 0, 170.0f, 195.0f},
-    {"RightInside", 1, 1, 170.0f, 185.0f},     {"CentredInside", 2, 1, 85.0f, 100.0f},
+    {"LeftAtTheEnd", 0, 0, 0.0f, 25.0f},   {"LeftInside", 0, 2, 0.0f, 5.0f},
+    {"LeftAtTheStart", 0, 3, 0.0f, -5.0f}, {"RightAtTheEnd", 1, 0, 170.0f, 195.0f},
+    {"RightInside", 1, 1, 170.0f, 185.0f}, {"CentredInside", 2, 1, 85.0f, 100.0f},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, EditBoxPlacement, ::testing::ValuesIn(kPlaceCases),
@@ -560,7 +608,9 @@ TEST_F(EditBoxes, TextThatIsNotUtf8ReachesTheGlyphsAsReplacementCharacters) {
     EXPECT_EQ(drawn->GetText(), box->GetText());
 
     // A charset from a file may hold a surrogate's bytes, which decode as one.
-    ASSERT_TRUE(box->FindProperty("Valid Charset", "")->SetString("\xED\xA0\x80" "b"));
+    ASSERT_TRUE(box->FindProperty("Valid Charset", "")
+                    ->SetString("\xED\xA0\x80"
+                                "b"));
     box->SetTextAndCaret("");
     Queue().OnChar(0xD800);
     Frame();

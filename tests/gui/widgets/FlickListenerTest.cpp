@@ -44,8 +44,8 @@ TEST(FlickDirection, TheStrictlyLargerAxisDecides) {
         vec2 velocity;
         int32_t direction;
     } const cases[] = {
-        {{0, 0}, 4},      {{500, 100}, 1},   {{-500, 100}, 0}, {{100, 500}, 3},  {{100, -500}, 2},
-        {{500, 500}, 4},  {{-500, 500}, 4},  {{500, -500}, 4}, {{0, 1}, 3},      {{-1, 0}, 0},
+        {{0, 0}, 4},     {{500, 100}, 1},  {{-500, 100}, 0}, {{100, 500}, 3}, {{100, -500}, 2},
+        {{500, 500}, 4}, {{-500, 500}, 4}, {{500, -500}, 4}, {{0, 1}, 3},     {{-1, 0}, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CFlickListener::FlickDirection(c.velocity), c.direction) << Pos(c.velocity);
@@ -56,7 +56,7 @@ struct SFlickCase {
     const char* name;
     std::function<void(FlickListenerTest&)> arrange;
     vec2 from;
-    vec2 step;  // a tenth of the velocity
+    vec2 step; // a tenth of the velocity
     bool runs;
 };
 
@@ -93,29 +93,43 @@ const SFlickCase kFlickCases[] = {
          parent->SetNoInput(true);
          parent->Hide();
      },
-     {150, 150}, {50, 10}, false},
+     {150, 150},
+     {50, 10},
+     false},
     {"DisabledListener", [](FlickListenerTest& f) { f.listener->SetEnabled(false); }, {150, 150}, {50, 10}, false},
     {"NoInputWithoutInputActiveDoesNotMatter", [](FlickListenerTest&) {}, {150, 150}, {50, 10}, true},
-    {"InputActiveAndNoInput", [](FlickListenerTest& f) { f.listener->SetInputActive(true); }, {150, 150}, {50, 10},
+    {"InputActiveAndNoInput",
+     [](FlickListenerTest& f) { f.listener->SetInputActive(true); },
+     {150, 150},
+     {50, 10},
      false},
     {"InputActiveWithInput",
      [](FlickListenerTest& f) {
          f.listener->SetInputActive(true);
          f.listener->SetNoInput(false);
      },
-     {150, 150}, {50, 10}, true},
+     {150, 150},
+     {50, 10},
+     true},
     {"TakenByTheWidgetUnderThePointer",
      [](FlickListenerTest& f) { f.AddLogged("Taker", 120, 120, 60, 60)->extraKinds = {GESTURE_FLICK}; },
-     {150, 150}, {50, 10}, false},
-    {"AWidgetThatTakesNoFlicksLetsItThrough", [](FlickListenerTest& f) { f.AddLogged("Plain", 120, 120, 60, 60); },
-     {150, 150}, {50, 10}, true},
+     {150, 150},
+     {50, 10},
+     false},
+    {"AWidgetThatTakesNoFlicksLetsItThrough",
+     [](FlickListenerTest& f) { f.AddLogged("Plain", 120, 120, 60, 60); },
+     {150, 150},
+     {50, 10},
+     true},
     {"AfterTheHierarchyWasLeft", [](FlickListenerTest& f) { f.hierarchy->Leave(); }, {150, 150}, {50, 10}, false},
     {"DetachedListener",
      [](FlickListenerTest& f) {
          f.hierarchy->GetRoot()->RemoveChild(f.listener);
          f.listener->DetachFromHierarchy();
      },
-     {150, 150}, {50, 10}, false},
+     {150, 150},
+     {50, 10},
+     false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Widget, FlickTable, ::testing::ValuesIn(kFlickCases),

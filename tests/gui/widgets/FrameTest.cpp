@@ -17,8 +17,9 @@ std::shared_ptr<CFrame> MakeFrame(FrameFixture& f, float w, float h, const vec2&
     if (!frame)
         return frame;
     for (int piece = 0; piece < kPieces; ++piece) {
-        FrameFixture::SetProperty(frame, std::string(CFrame::GetPieceName(piece)) + " Texture",
-                                  [&](IProperty& p) { return p.SetString(std::string("piece") + std::to_string(piece) + ".png"); });
+        FrameFixture::SetProperty(frame, std::string(CFrame::GetPieceName(piece)) + " Texture", [&](IProperty& p) {
+            return p.SetString(std::string("piece") + std::to_string(piece) + ".png");
+        });
         FrameFixture::SetProperty(frame, std::string(CFrame::GetPieceName(piece)) + " Size",
                                   [&](IProperty& p) { return p.SetVec2(pieceSize); });
     }
@@ -60,10 +61,10 @@ TEST_F(FrameTest, NinePieceLayout) {
         vec2 size;
     };
     const SPlace places[] = {
-        {CFrame::PIECE_TOP_EDGE, {8, 0}, {84, 10}},      {CFrame::PIECE_BOTTOM_EDGE, {8, 50}, {84, 10}},
-        {CFrame::PIECE_LEFT_EDGE, {0, 8}, {10, 44}},     {CFrame::PIECE_RIGHT_EDGE, {90, 8}, {10, 44}},
-        {CFrame::PIECE_TOP_LEFT, {0, 0}, {10, 10}},      {CFrame::PIECE_TOP_RIGHT, {90, 0}, {10, 10}},
-        {CFrame::PIECE_BOTTOM_LEFT, {0, 50}, {10, 10}},  {CFrame::PIECE_BOTTOM_RIGHT, {90, 50}, {10, 10}},
+        {CFrame::PIECE_TOP_EDGE, {8, 0}, {84, 10}},     {CFrame::PIECE_BOTTOM_EDGE, {8, 50}, {84, 10}},
+        {CFrame::PIECE_LEFT_EDGE, {0, 8}, {10, 44}},    {CFrame::PIECE_RIGHT_EDGE, {90, 8}, {10, 44}},
+        {CFrame::PIECE_TOP_LEFT, {0, 0}, {10, 10}},     {CFrame::PIECE_TOP_RIGHT, {90, 0}, {10, 10}},
+        {CFrame::PIECE_BOTTOM_LEFT, {0, 50}, {10, 10}}, {CFrame::PIECE_BOTTOM_RIGHT, {90, 50}, {10, 10}},
     };
     for (const SPlace& p : places) {
         EXPECT_EQ(PlaceOf(frame->GetPieceItem(p.piece)), p.at) << CFrame::GetPieceName(p.piece);
@@ -92,11 +93,10 @@ struct SMarginCase {
 
 TEST_F(FrameTest, BackgroundInsetByTheMarginNeverNegative) {
     const SMarginCase cases[] = {
-        {{4, 4}, {4, 4}, {92, 52}},
-        {{0, 0}, {0, 0}, {100, 60}},
-        {{60, 10}, {60, 10}, {0, 40}},     // wider than half the frame
-        {{10, 31}, {10, 31}, {80, 0}},     // taller than half the frame
-        {{-5, 0}, {-5, 0}, {110, 60}},     // a negative margin overhangs
+        {{4, 4}, {4, 4}, {92, 52}},    {{0, 0}, {0, 0}, {100, 60}},
+        {{60, 10}, {60, 10}, {0, 40}}, // wider than half the frame
+        {{10, 31}, {10, 31}, {80, 0}}, // taller than half the frame
+        {{-5, 0}, {-5, 0}, {110, 60}}, // a negative margin overhangs
     };
     auto frame = MakeFrame(*this, 100, 60, vec2{10, 10}, vec2{});
     ASSERT_TRUE(frame);
@@ -173,7 +173,7 @@ struct SFitCase {
 TEST_F(FrameTest, FitToSizeAddsTheMarginOnBothSidesAndKeepsThePosition) {
     const SFitCase cases[] = {
         {{100, 50}, {4, 6}, {108, 62}},
-        {{100, 50}, {-60, 0}, {0, 50}},   // never negative
+        {{100, 50}, {-60, 0}, {0, 50}}, // never negative
         {{0, 0}, {0, 0}, {0, 0}},
         {{10, 20}, {0, -11}, {10, 0}},
     };
@@ -204,24 +204,24 @@ TEST_F(FrameTest, FitToSizeAddsTheMarginOnBothSidesAndKeepsThePosition) {
 struct SDecoratorCase {
     int32_t positioning;
     float offset;
-    vec2 expected;   // before the frame's pivot is taken off
+    vec2 expected; // before the frame's pivot is taken off
 };
 
 // A 200 x 100 frame with a pivot of (5, 3): the decorator's target lands at
 // the corner (moved by the offset) minus the pivot.
 TEST_F(FrameTest, DecoratorPinsItsTargetToACorner) {
     const SDecoratorCase cases[] = {
-        {0x31, 10, {0, 0}},            // default: top left, no offset
-        {0x122, 10, {181, 0}},         // top right, 10 % of 200 along x, rounded half up then cut
-        {0x22, 10, {191, 0}},          // top right, 10 pixels along x
-        {0x21, 7, {7, 0}},             // top left, x
-        {0x13, 7, {0, 94}},            // bottom left, y
-        {0x14, 7, {200, 94}},          // bottom right, y
-        {0x24, 7, {194, 100}},         // bottom right, x
-        {0x111, 10, {0, 10}},          // top left, 10 % of 100 along y
-        {0x134, 50, {200, 100}},       // axis 0x30: no offset, percent or not
-        {0x105, 10, {0, 0}},           // unknown corner: top left; no axis
-        {0x20, 2.4f, {2, 0}},          // corner 0 is top left; 2.9 cut to 2
+        {0x31, 10, {0, 0}},      // default: top left, no offset
+        {0x122, 10, {181, 0}},   // top right, 10 % of 200 along x, rounded half up then cut
+        {0x22, 10, {191, 0}},    // top right, 10 pixels along x
+        {0x21, 7, {7, 0}},       // top left, x
+        {0x13, 7, {0, 94}},      // bottom left, y
+        {0x14, 7, {200, 94}},    // bottom right, y
+        {0x24, 7, {194, 100}},   // bottom right, x
+        {0x111, 10, {0, 10}},    // top left, 10 % of 100 along y
+        {0x134, 50, {200, 100}}, // axis 0x30: no offset, percent or not
+        {0x105, 10, {0, 0}},     // unknown corner: top left; no axis
+        {0x20, 2.4f, {2, 0}},    // corner 0 is top left; 2.9 cut to 2
     };
     auto frame = Add<CFrame>("Frame", 10, 20, 200, 100, nullptr, "CFrame");
     ASSERT_TRUE(frame);
@@ -229,7 +229,8 @@ TEST_F(FrameTest, DecoratorPinsItsTargetToACorner) {
     auto ornament = Add("Ornament", 50, 50, 16, 16, frame);
     auto list = hierarchy->CreateNamedObject("Frame Decorators", "CHierarchyObject", frame);
     ASSERT_TRUE(list);
-    auto decorator = std::dynamic_pointer_cast<CFrameDecorator>(hierarchy->CreateNamedObject("Pin", "CFrameDecorator", list));
+    auto decorator =
+        std::dynamic_pointer_cast<CFrameDecorator>(hierarchy->CreateNamedObject("Pin", "CFrameDecorator", list));
     ASSERT_TRUE(decorator);
     EXPECT_EQ(decorator->GetPositioning(), 0x31);
     SetReference(decorator, "Target object", ornament);
@@ -254,11 +255,11 @@ TEST_F(FrameTest, DecoratorsFollowTheFrameAndIgnoreOtherObjects) {
     auto a = Add("A", 30, 30, 8, 8, frame);
     auto b = Add("B", 30, 30, 8, 8, frame);
     // Listed by the "Frame Decorators_" prefix, next to a plain object.
-    auto first =
-        std::dynamic_pointer_cast<CFrameDecorator>(hierarchy->CreateNamedObject("Frame Decorators_a", "CFrameDecorator", frame));
+    auto first = std::dynamic_pointer_cast<CFrameDecorator>(
+        hierarchy->CreateNamedObject("Frame Decorators_a", "CFrameDecorator", frame));
     hierarchy->CreateNamedObject("Frame Decorators_plain", "CHierarchyObject", frame);
-    auto second =
-        std::dynamic_pointer_cast<CFrameDecorator>(hierarchy->CreateNamedObject("Frame Decorators_b", "CFrameDecorator", frame));
+    auto second = std::dynamic_pointer_cast<CFrameDecorator>(
+        hierarchy->CreateNamedObject("Frame Decorators_b", "CFrameDecorator", frame));
     ASSERT_TRUE(first && second);
     SetReference(first, "Target object", a);
     SetReference(second, "Target object", b);
@@ -273,7 +274,8 @@ TEST_F(FrameTest, DecoratorsFollowTheFrameAndIgnoreOtherObjects) {
     EXPECT_EQ(b->GetPosition(), (vec2{120, 100}));
 
     // A decorator outside any frame, or without a target, does nothing.
-    auto loose = std::dynamic_pointer_cast<CFrameDecorator>(hierarchy->CreateNamedObject("Loose", "CFrameDecorator", hierarchy->GetRoot()));
+    auto loose = std::dynamic_pointer_cast<CFrameDecorator>(
+        hierarchy->CreateNamedObject("Loose", "CFrameDecorator", hierarchy->GetRoot()));
     ASSERT_TRUE(loose);
     SetReference(loose, "Target object", a);
     SetProperty(loose, "Positioning", [](IProperty& p) { return p.SetInt(0x34); });
@@ -288,8 +290,8 @@ TEST_F(FrameTest, TransformChangePlacesTheDecoratorsAgain) {
     auto frame = Add<CFrame>("Frame", 0, 0, 100, 100, nullptr, "CFrame");
     ASSERT_TRUE(frame);
     auto a = Add("A", 30, 30, 8, 8, frame);
-    auto pin =
-        std::dynamic_pointer_cast<CFrameDecorator>(hierarchy->CreateNamedObject("Frame Decorators_a", "CFrameDecorator", frame));
+    auto pin = std::dynamic_pointer_cast<CFrameDecorator>(
+        hierarchy->CreateNamedObject("Frame Decorators_a", "CFrameDecorator", frame));
     ASSERT_TRUE(pin);
     SetReference(pin, "Target object", a);
     a->SetPosition(vec2{40, 40});

@@ -156,7 +156,8 @@ public:
     }
     static void SetReference(const std::shared_ptr<CHierarchyObject>& object, const std::string& name,
                              const std::shared_ptr<CHierarchyObject>& target) {
-        SetProperty(object, name, [&](IProperty& p) { return p.SetGuid(target ? target->GetId() : GetNullObjectId()); });
+        SetProperty(object, name,
+                    [&](IProperty& p) { return p.SetGuid(target ? target->GetId() : GetNullObjectId()); });
     }
 
     std::shared_ptr<TOrderedRenderer> renderer = std::make_shared<TOrderedRenderer>();

@@ -55,13 +55,26 @@ public:
             ScriptNow() = step.time;
             const vec2 at{step.x, step.y};
             switch (step.what) {
-            case EScript::Down: Queue().OnTouchBegin(1, at, true); break;
-            case EScript::Move: Queue().OnTouchMove(1, at, true); break;
-            case EScript::Up: Queue().OnTouchEnd(1, at, true); break;
-            case EScript::MouseDown: Queue().OnButtonDown(at, 0, 0); break;
-            case EScript::MouseMove: Queue().OnMove(at, 0); break;
-            case EScript::MouseUp: Queue().OnButtonUp(at, 0, 0); break;
-            case EScript::Idle: break;
+            case EScript::Down:
+                Queue().OnTouchBegin(1, at, true);
+                break;
+            case EScript::Move:
+                Queue().OnTouchMove(1, at, true);
+                break;
+            case EScript::Up:
+                Queue().OnTouchEnd(1, at, true);
+                break;
+            case EScript::MouseDown:
+                Queue().OnButtonDown(at, 0, 0);
+                break;
+            case EScript::MouseMove:
+                Queue().OnMove(at, 0);
+                break;
+            case EScript::MouseUp:
+                Queue().OnButtonUp(at, 0, 0);
+                break;
+            case EScript::Idle:
+                break;
             }
             Frame();
         }

@@ -57,9 +57,8 @@ class ImageButtonLooks : public ImageButtons, public ::testing::WithParamInterfa
 TEST_P(ImageButtonLooks, ShowOneChildPerState) {
     const ImageLookCase& c = GetParam();
     Make(c.children);
-    const std::function<void()> steps[] = {[&] { Move(kInside); },  [&] { Mouse(true); },
-                                           [&] { Mouse(false); },   [&] { Mouse(true); },
-                                           [&] { Move(kOutside); }, [&] { Mouse(false); }};
+    const std::function<void()> steps[] = {[&] { Move(kInside); }, [&] { Mouse(true); },    [&] { Mouse(false); },
+                                           [&] { Mouse(true); },   [&] { Move(kOutside); }, [&] { Mouse(false); }};
     ASSERT_EQ(c.shown.size(), std::size(steps));
     for (size_t i = 0; i < c.shown.size(); ++i) {
         steps[i]();
@@ -89,10 +88,10 @@ TEST_F(ImageButtons, WidgetChildrenTakeNoInputSoTheButtonGetsTheClick) {
     Move(kInside);
     Mouse(true);
     Mouse(false);
-    EXPECT_EQ(Events(), (Lines{"I OnMouseEnter", "sound Button_Over", "I OnEnter action", "I OnMouseButtonDown",
-                               "I OnMouseLeftButtonDown", "I OnMouseButtonUp", "I OnMouseLeftButtonUp",
-                               "I OnMouseClick", "I OnMouseLeftClick", "I OnClick 110,110", "I action",
-                               "sound Button_Click"}));
+    EXPECT_EQ(Events(),
+              (Lines{"I OnMouseEnter", "sound Button_Over", "I OnEnter action", "I OnMouseButtonDown",
+                     "I OnMouseLeftButtonDown", "I OnMouseButtonUp", "I OnMouseLeftButtonUp", "I OnMouseClick",
+                     "I OnMouseLeftClick", "I OnClick 110,110", "I action", "sound Button_Click"}));
 }
 
 TEST_F(ImageButtons, TouchPressSoundsOverAtTheStartAndClickAtTheEnd) {

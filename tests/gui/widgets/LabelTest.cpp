@@ -40,8 +40,7 @@ using Labels = LabelFixture;
 
 // --- properties and creation ---------------------------------------------------------------------
 
-TEST_F(Labels, NewLabelsHaveTheDocumentedDefaultsAndProperties)
-{
+TEST_F(Labels, NewLabelsHaveTheDocumentedDefaultsAndProperties) {
     auto label = std::dynamic_pointer_cast<CLabel>(hierarchy->CreateNamedObject("L", "CLabel", hierarchy->GetRoot()));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->GetFontName(), "Default");
@@ -61,9 +60,9 @@ TEST_F(Labels, NewLabelsHaveTheDocumentedDefaultsAndProperties)
         const char* name;
         uint32_t bit;
     };
-    for (const SBit& flag : {SBit{"Clamp text", CBaseLabel::kClampTextBit},
-                             SBit{"Translate text", CBaseLabel::kTranslateTextBit},
-                             SBit{"Disable text alignment", CBaseLabel::kDisableTextAlignmentBit}}) {
+    for (const SBit& flag :
+         {SBit{"Clamp text", CBaseLabel::kClampTextBit}, SBit{"Translate text", CBaseLabel::kTranslateTextBit},
+          SBit{"Disable text alignment", CBaseLabel::kDisableTextAlignmentBit}}) {
         std::shared_ptr<IProperty> property = label->FindProperty(flag.name, "");
         ASSERT_NE(property, nullptr) << flag.name;
         const bool before = (label->GetCustomWord() & flag.bit) != 0;
@@ -80,8 +79,7 @@ TEST_F(Labels, NewLabelsHaveTheDocumentedDefaultsAndProperties)
     EXPECT_NE(text->FindProperty("Caption", ""), nullptr);
 }
 
-TEST_F(Labels, CaptionSettersChooseBetweenKeyAndLiteralText)
-{
+TEST_F(Labels, CaptionSettersChooseBetweenKeyAndLiteralText) {
     locale->SetEntryText("GREETING", "A\\nB");
     auto label = Add("", 400.0f, 100.0f);
     label->SetCaption("GREETING");
@@ -116,8 +114,7 @@ TEST_F(Labels, CaptionSettersChooseBetweenKeyAndLiteralText)
     EXPECT_EQ(TextsOf(*label), Lines{"GREETING"});
 }
 
-TEST_F(Labels, SeveralChangesInOneFrameCostOneRebuild)
-{
+TEST_F(Labels, SeveralChangesInOneFrameCostOneRebuild) {
     auto label = Add<TCountingLabel>("Hello", 300.0f, 40.0f, AlignTop, "TCountingLabel");
     hierarchy->Update(0.1f);
     const int before = label->layouts;
@@ -141,8 +138,7 @@ TEST_F(Labels, SeveralChangesInOneFrameCostOneRebuild)
     EXPECT_FALSE(label->ArePositionsDirty());
 }
 
-TEST_F(Labels, LineDrawablesAreReusedAndFollowTheLabel)
-{
+TEST_F(Labels, LineDrawablesAreReusedAndFollowTheLabel) {
     auto label = Add("one\ntwo\nthree", 300.0f, 100.0f);
     ASSERT_EQ(label->GetLineCount(), 3);
     const auto first = label->GetLineTexts();
@@ -174,8 +170,7 @@ TEST_F(Labels, LineDrawablesAreReusedAndFollowTheLabel)
     EXPECT_FLOAT_EQ(third->GetColor()->a, 0.5f);
 }
 
-TEST_F(Labels, AMissingFontShowsNothingAndKeepsRetrying)
-{
+TEST_F(Labels, AMissingFontShowsNothingAndKeepsRetrying) {
     auto label = std::dynamic_pointer_cast<CLabel>(hierarchy->CreateNamedObject("L", "CLabel", hierarchy->GetRoot()));
     label->SetFontName("Nope");
     label->SetText("Hello");
@@ -202,8 +197,7 @@ TEST_F(Labels, AMissingFontShowsNothingAndKeepsRetrying)
     EXPECT_TRUE(label->IsLayoutDirty());
 }
 
-TEST_F(Labels, WithoutDrawablesTheLayoutStaysMarkedUntilTheyCanBeMade)
-{
+TEST_F(Labels, WithoutDrawablesTheLayoutStaysMarkedUntilTheyCanBeMade) {
     auto label = Add("one\ntwo", 300.0f, 100.0f);
     root->Services().gfxRenderer.reset();
     hierarchy->Update(0.1f);
@@ -216,8 +210,7 @@ TEST_F(Labels, WithoutDrawablesTheLayoutStaysMarkedUntilTheyCanBeMade)
     EXPECT_EQ(TextsOf(*label), (Lines{"one", "two"}));
 }
 
-TEST_F(Labels, ActivatingTheHierarchyLaysTheTextOutAgain)
-{
+TEST_F(Labels, ActivatingTheHierarchyLaysTheTextOutAgain) {
     auto label = Add("first", 300.0f, 100.0f);
     hierarchy->Update(0.1f);
     locale->SetEntryText("KEY", "translated");
@@ -241,15 +234,11 @@ struct SVerticalCase {
     std::vector<float> tops;
 };
 
-TEST_F(Labels, VerticalAlignmentsPlaceTheLinesInWholePixels)
-{
+TEST_F(Labels, VerticalAlignmentsPlaceTheLinesInWholePixels) {
     // Line height 20, spacing 4.4 (4 whole pixels), height 100.4.
     const std::vector<SVerticalCase> cases = {
-        {AlignTop, {0.0f, 24.0f, 48.0f}},
-        {AlignMiddle, {16.0f, 40.0f, 64.0f}},  // (100 - 20 - 48) / 2 = 16
-        {AlignBottom, {32.0f, 56.0f, 80.0f}},
-        {AlignSpread, {0.0f, 40.0f, 80.0f}},
-        {7, {0.0f, 0.0f, 0.0f}},
+        {AlignTop, {0.0f, 24.0f, 48.0f}},     {AlignMiddle, {16.0f, 40.0f, 64.0f}}, // (100 - 20 - 48) / 2 = 16
+        {AlignBottom, {32.0f, 56.0f, 80.0f}}, {AlignSpread, {0.0f, 40.0f, 80.0f}},  {7, {0.0f, 0.0f, 0.0f}},
     };
     for (const SVerticalCase& c : cases) {
         auto label = Add("a\nb\nc", 300.0f, 100.4f, c.align);
@@ -266,16 +255,14 @@ TEST_F(Labels, VerticalAlignmentsPlaceTheLinesInWholePixels)
     }
 }
 
-TEST_F(Labels, SpreadPutsOneLineAtTheTopAndTheLastAtTheBottom)
-{
+TEST_F(Labels, SpreadPutsOneLineAtTheTopAndTheLastAtTheBottom) {
     auto one = Add("only", 300.0f, 100.0f, AlignSpread);
     EXPECT_EQ(TopsOf(*one), std::vector<float>{0.0f});
     auto two = Add("first\nsecond", 300.0f, 100.0f, AlignSpread);
     EXPECT_EQ(TopsOf(*two), (std::vector<float>{0.0f, 80.0f}));
 }
 
-TEST_F(Labels, HorizontalAlignmentsUseTheTextWidthInWholePixels)
-{
+TEST_F(Labels, HorizontalAlignmentsUseTheTextWidthInWholePixels) {
     const float width = 301.0f;
     auto label = Add("Hello world", width, 40.0f);
     const int32_t text = WholePixels(Width("Hello world"));
@@ -294,8 +281,7 @@ TEST_F(Labels, HorizontalAlignmentsUseTheTextWidthInWholePixels)
     EXPECT_FLOAT_EQ(label->ComputeLineLeft(1), 0.0f) << "past the lines";
 }
 
-TEST_F(Labels, RightAlignedLineEndingInASpaceStopsOneSpaceShort)
-{
+TEST_F(Labels, RightAlignedLineEndingInASpaceStopsOneSpaceShort) {
     auto label = Add("Hello world", Width("Hello w"), 40.0f);
     label->SetHorizontalAlign(AlignRight);
     ASSERT_EQ(label->GetLineCount(), 2);
@@ -306,14 +292,13 @@ TEST_F(Labels, RightAlignedLineEndingInASpaceStopsOneSpaceShort)
     EXPECT_NEAR(left + Width("Hello"), label->GetWidth() - Width(" "), 1.0f);
 }
 
-TEST_F(Labels, ClampKeepsTheLinesThePitchFitsIntoTheHeight)
-{
+TEST_F(Labels, ClampKeepsTheLinesThePitchFitsIntoTheHeight) {
     auto label = Add("one\ntwo\nthree\nfour", 300.0f, 50.0f);
     label->SetLineSpacing(4.0f);
     ASSERT_EQ(label->GetLineCount(), 4);
     label->FindProperty("Clamp text", "")->SetBool(true);
     EXPECT_EQ(TextsOf(*label).size(), 4u) << "the clamp waits for the next layout point";
-    EXPECT_EQ(label->GetLineCount(), 2);  // pitch 24: 50 / 24
+    EXPECT_EQ(label->GetLineCount(), 2); // pitch 24: 50 / 24
     EXPECT_EQ(TextsOf(*label), (Lines{"one", "two"}));
 
     // A spacing change only moves the lines; the next rebuild clamps anew.
@@ -323,7 +308,7 @@ TEST_F(Labels, ClampKeepsTheLinesThePitchFitsIntoTheHeight)
     EXPECT_EQ(label->GetLineCount(), 2);
     EXPECT_EQ(TopsOf(*label), (std::vector<float>{0.0f, 11.0f}));
     label->SetHeight(34.0f);
-    EXPECT_EQ(label->GetLineCount(), 3);  // pitch r(20 - 10) = 10: 3 lines fit 34
+    EXPECT_EQ(label->GetLineCount(), 3); // pitch r(20 - 10) = 10: 3 lines fit 34
     label->SetLineSpacing(-20.0f);
     label->SetHeight(26.0f);
     EXPECT_EQ(label->GetLineCount(), 4) << "a pitch of 0 does not clamp";
@@ -337,8 +322,7 @@ TEST_F(Labels, ClampKeepsTheLinesThePitchFitsIntoTheHeight)
     EXPECT_EQ(negative->GetLineCount(), 0);
 }
 
-TEST_F(Labels, FittedHeightFollowsTheTextAtEveryRead)
-{
+TEST_F(Labels, FittedHeightFollowsTheTextAtEveryRead) {
     auto label = Add("", 300.0f, 500.0f, AlignFitHeight);
     EXPECT_FLOAT_EQ(label->GetHeight(), 19.0f) << "an empty label keeps one glyph box";
     label->SetText("one\ntwo\nthree");
@@ -353,8 +337,7 @@ TEST_F(Labels, FittedHeightFollowsTheTextAtEveryRead)
     EXPECT_FALSE(label->ArePositionsDirty());
 }
 
-TEST_F(Labels, AFittedLabelIsResizedByItsTopEdge)
-{
+TEST_F(Labels, AFittedLabelIsResizedByItsTopEdge) {
     auto label = Add("one\ntwo", 300.0f, 100.0f, AlignFitHeight);
     label->SetPosition(vec2{10.0f, 20.0f});
     const float height = label->GetHeight();
@@ -369,8 +352,7 @@ TEST_F(Labels, AFittedLabelIsResizedByItsTopEdge)
     EXPECT_FLOAT_EQ(top->GetHeight(), 130.0f);
 }
 
-TEST_F(Labels, CodeThatFillsLabelsFromOutsideReachesThemAsCaptionLabels)
-{
+TEST_F(Labels, CodeThatFillsLabelsFromOutsideReachesThemAsCaptionLabels) {
     locale->SetEntryText("WALK", "Walk to the\\nold harbour");
     auto text = Add<CText>("", 10.0f, 100.0f, AlignTop, "CText");
     auto caption = std::dynamic_pointer_cast<ICaptionLabel>(std::static_pointer_cast<IHierarchyObject>(text));
@@ -384,8 +366,7 @@ TEST_F(Labels, CodeThatFillsLabelsFromOutsideReachesThemAsCaptionLabels)
     EXPECT_EQ(std::dynamic_pointer_cast<ICaptionLabel>(plain), nullptr) << "only labels with an authored caption";
 }
 
-TEST_F(Labels, FitWidthTakesTheWidestHardLine)
-{
+TEST_F(Labels, FitWidthTakesTheWidestHardLine) {
     auto label = Add("short\nmuch longer line\nmid", 20.0f, 100.0f, AlignTop);
     ASSERT_GT(label->GetLineCount(), 3) << "wrapped in the narrow width";
     label->FitWidthToText();
@@ -395,8 +376,7 @@ TEST_F(Labels, FitWidthTakesTheWidestHardLine)
 
 // --- paragraphs ------------------------------------------------------------------------------------------
 
-TEST_F(Labels, TextParagraphsAddTheirSpacingPerParagraph)
-{
+TEST_F(Labels, TextParagraphsAddTheirSpacingPerParagraph) {
     auto text = Add<CText>("First\n\nSecond\n", 300.0f, 200.0f, AlignTop, "CText");
     text->FindProperty("Paragraph Spacing", "")->SetFloat(10.0f);
     ASSERT_EQ(text->GetLineCount(), 2);
@@ -406,7 +386,7 @@ TEST_F(Labels, TextParagraphsAddTheirSpacingPerParagraph)
 
     const std::vector<SVerticalCase> cases = {
         {AlignFitHeight, {0.0f, 40.0f}},
-        {AlignMiddle, {70.0f, 110.0f}},  // (200 - 20 - 20 - 20) / 2 = 70
+        {AlignMiddle, {70.0f, 110.0f}}, // (200 - 20 - 20 - 20) / 2 = 70
         {AlignBottom, {140.0f, 180.0f}},
         {AlignSpread, {0.0f, 180.0f}},
     };
@@ -429,8 +409,7 @@ TEST_F(Labels, TextParagraphsAddTheirSpacingPerParagraph)
 
 // --- life cycle --------------------------------------------------------------------------------------------
 
-TEST_F(Labels, LoadedLabelsLayOutWithTheirStoredProperties)
-{
+TEST_F(Labels, LoadedLabelsLayOutWithTheirStoredProperties) {
     locale->SetEntryText("TITLE", "Big title\\nsecond line");
     auto label = Add("", 300.0f, 100.0f, AlignMiddle);
     label->SetCaption("TITLE");
@@ -449,16 +428,15 @@ TEST_F(Labels, LoadedLabelsLayOutWithTheirStoredProperties)
     EXPECT_EQ(TextsOf(*loaded), (Lines{"Big title", "second line"}));
     EXPECT_FLOAT_EQ(loaded->GetFontLineHeight(), 30.0f);
     EXPECT_EQ(loaded->GetHorizontalAlign(), AlignCenter);
-    EXPECT_EQ(TopsOf(*loaded), (std::vector<float>{20.0f, 50.0f}));  // (100 - 30 - 30) / 2
+    EXPECT_EQ(TopsOf(*loaded), (std::vector<float>{20.0f, 50.0f})); // (100 - 30 - 30) / 2
 
     auto loadedText = std::dynamic_pointer_cast<CText>(hierarchy->GetRoot()->FindChild(text->GetName()));
     ASSERT_NE(loadedText, nullptr);
     EXPECT_FALSE(loadedText->IsTranslateText());
-    EXPECT_EQ(TopsOf(*loadedText), (std::vector<float>{0.0f, 32.0f}));  // 20 + 2 x 6
+    EXPECT_EQ(TopsOf(*loadedText), (std::vector<float>{0.0f, 32.0f})); // 20 + 2 x 6
 }
 
-TEST_F(Labels, TheHostedEffectRunsUntilItIsDoneAndIsFinishedOnSkipOrDetach)
-{
+TEST_F(Labels, TheHostedEffectRunsUntilItIsDoneAndIsFinishedOnSkipOrDetach) {
     std::vector<std::string> log;
     auto label = Add("Hello", 300.0f, 40.0f);
     float remaining = 0.0f;
@@ -489,8 +467,7 @@ TEST_F(Labels, TheHostedEffectRunsUntilItIsDoneAndIsFinishedOnSkipOrDetach)
 // Levels of labels (widgets that keep drawables) whose parent and child share
 // one identifier, or whose identifiers do not parse: each load makes objects
 // of their own, and unloading leaves the object map as it was, load after load.
-TEST_F(Labels, LevelsWithSharedOrUnparsableIdentifiersLeaveNothingBehind)
-{
+TEST_F(Labels, LevelsWithSharedOrUnparsableIdentifiersLeaveNothingBehind) {
     const char* const levels[] = {
         "<HIERARCHY>\n"
         "<OBJECT CLASSNAME=\"CLabel\" GUID=\"9:0:0:0:0:0:0:0:0:5:1\" NAME=\"P\"><OBJECT CLASSNAME=\"CLabel\" "

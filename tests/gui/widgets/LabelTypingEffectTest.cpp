@@ -49,8 +49,7 @@ public:
     std::shared_ptr<CLabel> label;
 };
 
-TEST_F(Typing, TwentyCharactersOverTwoSecondsShowFiveAfterHalfASecond)
-{
+TEST_F(Typing, TwentyCharactersOverTwoSecondsShowFiveAfterHalfASecond) {
     label->ShowTypedText("LINE", 2.0f, 0.0f);
     EXPECT_EQ(label->GetCaption(), "LINE");
     EXPECT_TRUE(label->IsTranslateText());
@@ -66,7 +65,7 @@ TEST_F(Typing, TwentyCharactersOverTwoSecondsShowFiveAfterHalfASecond)
     };
     const std::vector<SStep> steps = {
         {0.5f, "abcde", true},
-        {0.25f, "abcdefg", true},  // 7.5 characters: the whole ones
+        {0.25f, "abcdefg", true}, // 7.5 characters: the whole ones
         {0.75f, "abcdefghij klmn", true},
         {0.5f, kTwenty, false},
     };
@@ -85,8 +84,7 @@ TEST_F(Typing, TwentyCharactersOverTwoSecondsShowFiveAfterHalfASecond)
     EXPECT_EQ(Shown(), kTwenty);
 }
 
-TEST_F(Typing, TheHostingLabelAdvancesTheEffectEveryFrame)
-{
+TEST_F(Typing, TheHostingLabelAdvancesTheEffectEveryFrame) {
     label->ShowTypedText("LINE", 2.0f, 0.0f);
     hierarchy->Update(0.5f);
     EXPECT_EQ(Shown(), "abcde");
@@ -97,8 +95,7 @@ TEST_F(Typing, TheHostingLabelAdvancesTheEffectEveryFrame)
     EXPECT_EQ(label->GetLineCount(), 1);
 }
 
-TEST_F(Typing, TimesAndDelaysDecideWhatShowsAndWhetherTheLabelStays)
-{
+TEST_F(Typing, TimesAndDelaysDecideWhatShowsAndWhetherTheLabelStays) {
     struct SCase {
         const char* name;
         float typingTime;
@@ -129,8 +126,7 @@ TEST_F(Typing, TimesAndDelaysDecideWhatShowsAndWhetherTheLabelStays)
     }
 }
 
-TEST_F(Typing, AHideDelayShorterThanTheTypingHidesTheLabelMidWay)
-{
+TEST_F(Typing, AHideDelayShorterThanTheTypingHidesTheLabelMidWay) {
     label->ShowTypedText("LINE", 2.0f, 1.0f);
     hierarchy->Update(0.5f);
     EXPECT_EQ(Shown(), "abcde");
@@ -147,16 +143,15 @@ TEST_F(Typing, AHideDelayShorterThanTheTypingHidesTheLabelMidWay)
     EXPECT_EQ(Shown(), kTwenty);
 }
 
-TEST_F(Typing, LinesAreRevealedOneAfterAnother)
-{
+TEST_F(Typing, LinesAreRevealedOneAfterAnother) {
     // 3 + 2 + 3 + 2 + 3 = 13 characters in the dictionary: each backslash-n
     // counts two though it does not show.
     locale->SetEntryText("THREE", "abc\\ndef\\nghi");
     label->ShowTypedText("THREE", 13.0f, 0.0f);
     ASSERT_EQ(label->GetLineCount(), 3);
     const std::vector<std::pair<float, std::string>> steps = {
-        {1.0f, "a||"}, {2.0f, "abc||"}, {1.0f, "abc|d|"}, {2.0f, "abc|def|"}, {1.0f, "abc|def|g"},
-        {2.0f, "abc|def|ghi"},
+        {1.0f, "a||"},      {2.0f, "abc||"},     {1.0f, "abc|d|"},
+        {2.0f, "abc|def|"}, {1.0f, "abc|def|g"}, {2.0f, "abc|def|ghi"},
     };
     for (const auto& [seconds, shown] : steps) {
         hierarchy->Update(seconds);
@@ -167,8 +162,7 @@ TEST_F(Typing, LinesAreRevealedOneAfterAnother)
     EXPECT_EQ(label->GetEffect(), nullptr);
 }
 
-TEST_F(Typing, SkippingShowsTheFullTextAndRemovesTheEffect)
-{
+TEST_F(Typing, SkippingShowsTheFullTextAndRemovesTheEffect) {
     label->ShowTypedText("LINE", 2.0f, 10.0f);
     hierarchy->Update(0.5f);
     EXPECT_EQ(Shown(), "abcde");
@@ -185,8 +179,7 @@ TEST_F(Typing, SkippingShowsTheFullTextAndRemovesTheEffect)
     EXPECT_EQ(Shown(), kTwenty);
 }
 
-TEST_F(Typing, ANewTypedTextReplacesTheRunningOne)
-{
+TEST_F(Typing, ANewTypedTextReplacesTheRunningOne) {
     locale->SetEntryText("OTHER", "xyz");
     label->ShowTypedText("LINE", 2.0f, 0.0f);
     hierarchy->Update(0.5f);
@@ -198,8 +191,7 @@ TEST_F(Typing, ANewTypedTextReplacesTheRunningOne)
     EXPECT_EQ(Shown(), "x");
 }
 
-TEST_F(Typing, MissingKeysAndFontsAreTypedAsTheLabelShowsThem)
-{
+TEST_F(Typing, MissingKeysAndFontsAreTypedAsTheLabelShowsThem) {
     // A key the dictionary lacks is typed as itself.
     label->ShowTypedText("NO_SUCH_KEY", 11.0f, 0.0f);
     hierarchy->Update(3.0f);
@@ -222,8 +214,7 @@ TEST_F(Typing, MissingKeysAndFontsAreTypedAsTheLabelShowsThem)
     EXPECT_EQ(empty->GetLineCount(), 0);
 }
 
-TEST_F(Typing, AHideThatStartsANewTextDoesNotUseTheReplacedEffect)
-{
+TEST_F(Typing, AHideThatStartsANewTextDoesNotUseTheReplacedEffect) {
     locale->SetEntryText("NEXT", "next");
     auto retyping = Add<TRetypingLabel>("", 600.0f, 40.0f, AlignTop, "TRetypingLabel");
     ASSERT_NE(retyping, nullptr);
@@ -237,8 +228,7 @@ TEST_F(Typing, AHideThatStartsANewTextDoesNotUseTheReplacedEffect)
     EXPECT_EQ(retyping->GetEffect(), nullptr);
 }
 
-TEST_F(Typing, LeavingTheHierarchyFinishesTheEffect)
-{
+TEST_F(Typing, LeavingTheHierarchyFinishesTheEffect) {
     label->ShowTypedText("LINE", 2.0f, 10.0f);
     hierarchy->Update(0.5f);
     hierarchy->DeleteObject(label);

@@ -52,8 +52,7 @@ void ExpectBox(const SBox& actual, const SBox& expected, const std::string& what
 
 // --- creation and properties -----------------------------------------------------------------------
 
-TEST_F(Variants, EveryVariantIsMadeByClassNameWithItsOwnProperties)
-{
+TEST_F(Variants, EveryVariantIsMadeByClassNameWithItsOwnProperties) {
     struct SCase {
         const char* cls;
         std::vector<const char*> properties;
@@ -90,8 +89,8 @@ TEST_F(Variants, EveryVariantIsMadeByClassNameWithItsOwnProperties)
 
     // An authored caption lays out like a plain label's.
     locale->SetEntryText("HELLO", "Hello there");
-    for (const std::shared_ptr<CBaseLabel>& label : {std::static_pointer_cast<CBaseLabel>(context),
-                                                      std::static_pointer_cast<CBaseLabel>(debug)}) {
+    for (const std::shared_ptr<CBaseLabel>& label :
+         {std::static_pointer_cast<CBaseLabel>(context), std::static_pointer_cast<CBaseLabel>(debug)}) {
         label->SetWidth(300.0f);
         label->FindProperty("Caption", "")->SetString("HELLO");
         EXPECT_TRUE(label->IsLayoutDirty());
@@ -111,8 +110,7 @@ TEST_F(Variants, EveryVariantIsMadeByClassNameWithItsOwnProperties)
 
 // --- comment label -----------------------------------------------------------------------------------
 
-TEST_F(Variants, ACommentLabelKeepsItsAuthoredFontAndColourAsDefaults)
-{
+TEST_F(Variants, ACommentLabelKeepsItsAuthoredFontAndColourAsDefaults) {
     auto label = Create<CCommentLabel>(*hierarchy, "Comment", "CCommentLabel");
     ASSERT_NE(label, nullptr);
     label->SetFontName("Big");
@@ -155,8 +153,7 @@ public:
     std::shared_ptr<CLabelWithBackground> label;
 };
 
-TEST_F(Backgrounds, OneBackgroundPerLineIsAsWideAsItsLineAndOneLineHigh)
-{
+TEST_F(Backgrounds, OneBackgroundPerLineIsAsWideAsItsLineAndOneLineHigh) {
     SetFlag("Background per text line", true);
     label->SetBackgroundTexture("hover_back.png");
     const auto& backgrounds = label->GetBackgrounds();
@@ -181,8 +178,7 @@ TEST_F(Backgrounds, OneBackgroundPerLineIsAsWideAsItsLineAndOneLineHigh)
     EXPECT_EQ(label->GetBackgrounds().size(), 1u);
 }
 
-TEST_F(Backgrounds, ASingleBackgroundCoversTheTextWithTheOffsetOnEachSide)
-{
+TEST_F(Backgrounds, ASingleBackgroundCoversTheTextWithTheOffsetOnEachSide) {
     label->SetBackgroundTexture("hover_back.png");
     ASSERT_EQ(label->GetBackgrounds().size(), 1u);
     const float widest = std::max({Width("one"), Width("three"), Width("five words")});
@@ -200,8 +196,7 @@ TEST_F(Backgrounds, ASingleBackgroundCoversTheTextWithTheOffsetOnEachSide)
     ExpectBox(BoxOf(label->GetBackgrounds()[0]), SBox{310.0f, 2 * 20.0f + 19.0f + 4.0f, -5.0f, -2.0f}, "fitted");
 }
 
-TEST_F(Backgrounds, BackgroundsDrawUnderTheLinesInTheScaledColourAndGoWithTheTexture)
-{
+TEST_F(Backgrounds, BackgroundsDrawUnderTheLinesInTheScaledColourAndGoWithTheTexture) {
     label->SetColor(color{1.0f, 0.5f, 0.5f, 0.5f});
     SetFlag("Background per text line", true);
     label->SetBackgroundTexture("hover_back.png");
@@ -235,8 +230,7 @@ TEST_F(Backgrounds, BackgroundsDrawUnderTheLinesInTheScaledColourAndGoWithTheTex
     EXPECT_EQ(label->GetGfxItems().size(), 3u) << "only the lines remain";
 }
 
-TEST_F(Backgrounds, LeavingTheHierarchyRemovesTheBackgrounds)
-{
+TEST_F(Backgrounds, LeavingTheHierarchyRemovesTheBackgrounds) {
     label->SetBackgroundTexture("hover_back.png");
     ASSERT_EQ(label->GetBackgrounds().size(), 1u);
     hierarchy->DeleteObject(label);
@@ -248,11 +242,10 @@ TEST_F(Backgrounds, LeavingTheHierarchyRemovesTheBackgrounds)
 
 // --- loading label -------------------------------------------------------------------------------------
 
-TEST_F(Variants, ALoadingLabelCyclesThroughThePrefixAndItsDots)
-{
+TEST_F(Variants, ALoadingLabelCyclesThroughThePrefixAndItsDots) {
     struct SCase {
         std::string progress;
-        Lines captions;  // after each step of 0.51 s
+        Lines captions; // after each step of 0.51 s
     };
     const std::vector<SCase> cases = {
         {"...", {"Loading", "Loading.", "Loading..", "Loading...", "Loading", "Loading."}},
@@ -294,8 +287,7 @@ TEST_F(Variants, ALoadingLabelCyclesThroughThePrefixAndItsDots)
     EXPECT_EQ(label->GetCaption(), "Saving");
 }
 
-TEST_F(Variants, ALoadingLabelIsAlignedByItsPrefixSoTheDotsDoNotMoveIt)
-{
+TEST_F(Variants, ALoadingLabelIsAlignedByItsPrefixSoTheDotsDoNotMoveIt) {
     auto label = Create<CLoadingLabel>(*hierarchy, "Loading", "CLoadingLabel");
     label->SetWidth(301.0f);
     const float prefix = Width("Loading");
@@ -319,20 +311,16 @@ TEST_F(Variants, ALoadingLabelIsAlignedByItsPrefixSoTheDotsDoNotMoveIt)
 
 // --- version label ---------------------------------------------------------------------------------------
 
-TEST(BuildDate, TheBuildDateIsReadFromItsMonthDayYearForm)
-{
+TEST(BuildDate, TheBuildDateIsReadFromItsMonthDayYearForm) {
     struct SCase {
         const char* text;
         int year, month, day;
         const char* digits;
     };
     const std::vector<SCase> cases = {
-        {"Dec 13 2026", 2026, 12, 13, "20261213"},
-        {"Jan  3 2025", 2025, 1, 3, "20250103"},
-        {"Sep 30 1999", 1999, 9, 30, "19990930"},
-        {"Xyz  1 2020", 2020, 0, 1, "20200001"},
-        {"anF  1 2020", 2020, 0, 1, "20200001"},
-        {"", 0, 0, 0, "00000000"},
+        {"Dec 13 2026", 2026, 12, 13, "20261213"}, {"Jan  3 2025", 2025, 1, 3, "20250103"},
+        {"Sep 30 1999", 1999, 9, 30, "19990930"},  {"Xyz  1 2020", 2020, 0, 1, "20200001"},
+        {"anF  1 2020", 2020, 0, 1, "20200001"},   {"", 0, 0, 0, "00000000"},
     };
     for (const SCase& c : cases) {
         const SBuildDate date = ParseBuildDate(c.text);
@@ -381,13 +369,12 @@ public:
     std::string digits;
 };
 
-TEST_F(Versions, TheTextIsPrefixEditionVersionAndBuildDate)
-{
+TEST_F(Versions, TheTextIsPrefixEditionVersionAndBuildDate) {
     struct SCase {
         std::string prefix;
         std::string version;
         bool ce;
-        std::string expected;  // before the date digits
+        std::string expected; // before the date digits
     };
     const std::vector<SCase> cases = {
         {"v", "1.0.2", true, "vCE_1.0.2_"},
@@ -406,8 +393,7 @@ TEST_F(Versions, TheTextIsPrefixEditionVersionAndBuildDate)
     }
 }
 
-TEST_F(Versions, WithoutAProjectTheErrorFormShowsTheSameDate)
-{
+TEST_F(Versions, WithoutAProjectTheErrorFormShowsTheSameDate) {
     auto label = Add("v");
     EXPECT_EQ(label->GetLineCount(), 1);
     EXPECT_EQ(TextsOf(*label), Lines{"v (error: no project) " + digits});
@@ -423,8 +409,7 @@ TEST_F(Versions, WithoutAProjectTheErrorFormShowsTheSameDate)
     EXPECT_EQ(TextsOf(*label), Lines{"v (error: no project) " + digits});
 }
 
-TEST_F(Versions, TheProjectIsAskedThroughTheRegisteredQuery)
-{
+TEST_F(Versions, TheProjectIsAskedThroughTheRegisteredQuery) {
     // A stand-in answer in place of the project layer's.
     struct TStandIn {
         static bool Answer(const CProject&, SProjectVersion& out) {
@@ -452,8 +437,7 @@ TEST_F(Versions, TheProjectIsAskedThroughTheRegisteredQuery)
     EXPECT_EQ(label->GetCaption(), "vCE_1.0.2_" + digits);
 }
 
-TEST_F(Versions, ALoadedVersionLabelComposesItsText)
-{
+TEST_F(Versions, ALoadedVersionLabelComposesItsText) {
     auto project = AttachProject("3.4", true);
     Add("ver");
     ReloadHierarchy(project);
@@ -478,8 +462,7 @@ public:
     void OnMessage(int, std::string, std::string) override {}
 };
 
-TEST_F(Versions, InsideTheEditorTheTextIsAPlaceholder)
-{
+TEST_F(Versions, InsideTheEditorTheTextIsAPlaceholder) {
     auto project = AttachProject("1.0.2", true);
     auto editor = std::make_shared<TEditor>();
     root->AddEditorModeListener(editor);
@@ -489,8 +472,7 @@ TEST_F(Versions, InsideTheEditorTheTextIsAPlaceholder)
     root->RemoveEditorModeListener(editor);
 }
 
-TEST_F(Versions, FontReportsNameEveryCharacterTheTextCanHold)
-{
+TEST_F(Versions, FontReportsNameEveryCharacterTheTextCanHold) {
     auto project = AttachProject("1.0.2", true);
     auto label = Add("v");
     label->SetFontName("Big");

@@ -112,7 +112,9 @@ const LipsyncTimeline kHelloTimeline = {{0, Code("AI")}, {120, Code("E")}, {300,
 // A voice whose playing controllers report the positions given.
 class TVoice : public ISoundInstance {
 public:
-    void GetPlayingPositions(std::vector<float>& out) override { out.insert(out.end(), positions.begin(), positions.end()); }
+    void GetPlayingPositions(std::vector<float>& out) override {
+        out.insert(out.end(), positions.begin(), positions.end());
+    }
     std::vector<float> positions;
 };
 
@@ -123,8 +125,7 @@ TEST(LipsyncFiles, PhonemeCodesAreTheFirstTwoBytesLowFirst) {
         const char* name;
         uint16_t code;
     } cases[] = {
-        {"x", 0x0078},  {"xy", 0x7978}, {"AI", 0x4941}, {"MBP", 0x424D},
-        {"MB", 0x424D}, {"", 0x0000},   {"\xE9t", 0x74E9},
+        {"x", 0x0078}, {"xy", 0x7978}, {"AI", 0x4941}, {"MBP", 0x424D}, {"MB", 0x424D}, {"", 0x0000}, {"\xE9t", 0x74E9},
     };
     for (const auto& c : cases)
         EXPECT_EQ(uint16_t(Code(c.name)), c.code) << c.name;
@@ -166,8 +167,8 @@ TEST(LipsyncFiles, TextCharacterNeedsBitmapsOnItsFirstLine) {
 }
 
 TEST(LipsyncFiles, BinaryCharacterListsEachImageOnceInOrderOfFirstUse) {
-    const LipsyncShapes shapes = {{Code("x"), "rest.png"}, {Code("AI"), "open.png"}, {Code("E"), "open.png"},
-                                  {Code("MB"), "shut.png"}};
+    const LipsyncShapes shapes = {
+        {Code("x"), "rest.png"}, {Code("AI"), "open.png"}, {Code("E"), "open.png"}, {Code("MB"), "shut.png"}};
     CMemoryStreamWriter writer;
     ASSERT_TRUE(LF::WriteBinaryCharacter(writer, shapes));
     // Code order: "AI" 0x4941, "MB" 0x424D, "E" 0x0045, "x" 0x0078 -> E, x, MB, AI.
@@ -200,7 +201,8 @@ TEST(LipsyncFiles, HostileBinaryCharacterFilesGiveNoShapes) {
         {"name count beyond the bytes", Character(0x7FFFFFFF, 0, {"a.png"}, {})},
         {"mapping count beyond the bytes", Character(1, 0x40000000, {"a.png"}, {{1, 0}})},
         {"name longer than the file", longName},
-        {"negative name length", [] {
+        {"negative name length",
+         [] {
              Bytes b = Character(1, 0, {}, {});
              Put32(b, -4);
              return b;
@@ -322,8 +324,8 @@ TEST_F(Lipsync, TheTimelineFollowsTheVoiceAndEndsAtItsLastEntry) {
         const char* shown;
         bool playing;
     } steps[] = {
-        {0.0f, "mouth_ai.png", true},     {0.0505f, "mouth_e.png", true},     {0.1205f, "mouth_e.png", true},
-        {0.2005f, "mouth_mb.png", true},  {0.3505f, "mouth_rest.png", true}, {0.3805f, "mouth_rest.png", false},
+        {0.0f, "mouth_ai.png", true},    {0.0505f, "mouth_e.png", true},    {0.1205f, "mouth_e.png", true},
+        {0.2005f, "mouth_mb.png", true}, {0.3505f, "mouth_rest.png", true}, {0.3805f, "mouth_rest.png", false},
     };
     for (const auto& s : steps) {
         voice->positions = {s.voiceSeconds};
@@ -341,8 +343,8 @@ TEST_F(Lipsync, WithoutAVoiceTheFrameStepAdvancesTheTime) {
         const char* shown;
         bool playing;
     } steps[] = {
-        {0.0505f, 50, "mouth_e.png", true},   {0.0705f, 120, "mouth_e.png", true},
-        {0.0805f, 200, "mouth_mb.png", true}, {0.1505f, 350, "mouth_rest.png", true},
+        {0.0505f, 50, "mouth_e.png", true},      {0.0705f, 120, "mouth_e.png", true},
+        {0.0805f, 200, "mouth_mb.png", true},    {0.1505f, 350, "mouth_rest.png", true},
         {0.0305f, 380, "mouth_rest.png", false},
     };
     for (const auto& s : steps) {
@@ -451,7 +453,8 @@ TEST_F(Lipsync, AutoHideShowsTheMouthOnlyWhilePlaying) {
 TEST_F(Lipsync, AutoHideIsNotAppliedInTheEditor) {
     auto editor = std::dynamic_pointer_cast<CHierarchy>(Root().CreateHierarchy(true));
     ASSERT_NE(editor, nullptr);
-    auto edited = std::dynamic_pointer_cast<CLipsync>(editor->CreateNamedObject("Mouth", "CLipsync", editor->GetRoot()));
+    auto edited =
+        std::dynamic_pointer_cast<CLipsync>(editor->CreateNamedObject("Mouth", "CLipsync", editor->GetRoot()));
     ASSERT_NE(edited, nullptr);
     SetProperty(*edited, "Auto Hide If Inactive", true);
     edited->UpdateGfxVisibility();

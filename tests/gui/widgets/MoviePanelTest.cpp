@@ -28,7 +28,8 @@ public:
 
     // A scenario whose one track keys the target's width over the seconds.
     std::shared_ptr<CScenario> MakeScenario(const std::string& name, float seconds) {
-        auto made = std::dynamic_pointer_cast<CScenario>(hierarchy->CreateNamedObject(name, "CScenario", hierarchy->GetRoot()));
+        auto made =
+            std::dynamic_pointer_cast<CScenario>(hierarchy->CreateNamedObject(name, "CScenario", hierarchy->GetRoot()));
         EXPECT_TRUE(made);
         if (!made)
             return made;
@@ -67,11 +68,9 @@ struct SClockCase {
 
 TEST_F(MoviePanelTest, SyncClockIsTheSongPositionPlusTheOffsetNeverBelowZero) {
     const SClockCase cases[] = {
-        {true, 1.0f, -2.5f, 0.0f},   // held back past the start: 0, not -1.5
-        {true, 1.0f, 0.25f, 1.25f},
-        {true, 3.0f, -1.0f, 2.0f},
-        {true, 0.0f, 0.5f, 0.5f},    // no song playing
-        {false, 5.0f, 3.0f, 0.0f},   // no music manager
+        {true, 1.0f, -2.5f, 0.0f}, // held back past the start: 0, not -1.5
+        {true, 1.0f, 0.25f, 1.25f}, {true, 3.0f, -1.0f, 2.0f}, {true, 0.0f, 0.5f, 0.5f}, // no song playing
+        {false, 5.0f, 3.0f, 0.0f},                                                       // no music manager
     };
     for (const SClockCase& c : cases) {
         Root().Services().musicManager.reset();
@@ -83,7 +82,7 @@ TEST_F(MoviePanelTest, SyncClockIsTheSongPositionPlusTheOffsetNeverBelowZero) {
 
     CAVSyncTimer timer(0.0f);
     Root().Services().audioDevice.reset();
-    EXPECT_FALSE(timer.IsValid());  // no device: no clock
+    EXPECT_FALSE(timer.IsValid()); // no device: no clock
     Root().Services().audioDevice = device;
     EXPECT_TRUE(timer.IsValid());
     device->suspended = true;

@@ -156,7 +156,8 @@ public:
     // A panel of the class showing the texture, its triggers recorded and
     // a recording action in each of its lists "OnPlay", "OnEnd", "OnLoop".
     template <class T = CPanel>
-    std::shared_ptr<T> AddPanel(const std::string& name, const std::string& texture, const std::string& cls = "CPanel") {
+    std::shared_ptr<T> AddPanel(const std::string& name, const std::string& texture,
+                                const std::string& cls = "CPanel") {
         auto panel = Add<T>(name, 0.0f, 0.0f, 100.0f, 50.0f, nullptr, cls);
         if (!panel)
             return panel;

@@ -24,7 +24,7 @@ TEST_F(ProgressTest, ValuesAreClampedAndOneRunsOnDoneEveryTime) {
         float stored;
         int dones;
     } cases[] = {
-        {"set", 1.5f, 1.0f, 1}, {"set", 1.0f, 1.0f, 1}, {"set", -0.2f, 0.0f, 0},
+        {"set", 1.5f, 1.0f, 1},     {"set", 1.0f, 1.0f, 1},      {"set", -0.2f, 0.0f, 0},
         {"set", 0.999f, 0.999f, 0}, {"property", 1.0f, 1.0f, 1}, {"property", 0.25f, 0.25f, 0},
     };
     for (const auto& c : cases) {

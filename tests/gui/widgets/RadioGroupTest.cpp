@@ -72,7 +72,7 @@ TEST_F(RadioGroups, LoadKeepsTheFirstButtonInAndSwitchesTheOthersOut) {
 struct SelectCase {
     const char* name;
     vec2 point;
-    Lines events;  // without the pointer's events
+    Lines events; // without the pointer's events
     const char* state;
 };
 
@@ -199,9 +199,9 @@ TEST_F(GroupedBoxes, LoadedCheckedStayCheckedUntilAScriptUnchecksOne) {
     ClickAt(kSecond);
     EXPECT_FALSE(x->IsChecked());
     EXPECT_TRUE(y->IsChecked());
-    EXPECT_EQ(StateEvents(), (Lines{"Y OnClick 110,210", "X OnUncheck action", "X OnUncheck",
-                                    "X OnCheckboxToggled false", "Y OnCheck action", "Y OnCheck",
-                                    "Y OnCheckboxToggled true"}));
+    EXPECT_EQ(StateEvents(),
+              (Lines{"Y OnClick 110,210", "X OnUncheck action", "X OnUncheck", "X OnCheckboxToggled false",
+                     "Y OnCheck action", "Y OnCheck", "Y OnCheckboxToggled true"}));
 }
 
 TEST_F(GroupedBoxes, MembersAreThoseFoundAtLoad) {

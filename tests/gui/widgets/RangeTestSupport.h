@@ -32,7 +32,8 @@ public:
     }
 
     // A recording action in the widget's list: "<owner> action" in the log.
-    static void AddListAction(const std::shared_ptr<CWidget>& widget, const std::string& list, const std::string& owner) {
+    static void AddListAction(const std::shared_ptr<CWidget>& widget, const std::string& list,
+                              const std::string& owner) {
         auto action = std::make_shared<TRecordingAction>();
         action->owner = owner;
         action->SetNameSilently(list + "_record");

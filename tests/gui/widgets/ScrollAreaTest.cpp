@@ -88,9 +88,9 @@ TEST_F(ScrollAreaTest, TheContentFollowsTheFingerAndGlidesOnRelease) {
     EXPECT_FLOAT_EQ(area->GetMaxScroll(), 600.0f);
     const struct {
         const char* name;
-        float start;     // scroll position before the drag
-        float dy;        // finger movement (up is negative)
-        float velocity;  // last pointer velocity, pixels per second
+        float start;    // scroll position before the drag
+        float dy;       // finger movement (up is negative)
+        float velocity; // last pointer velocity, pixels per second
         float target;
         float duration;
     } cases[] = {
@@ -384,7 +384,8 @@ TEST_F(ScrollAreaTest, SettingsAndReferencesSurviveSavingAndLoading) {
 TEST_F(ScrollAreaTest, InTheEditorItNeverListens) {
     auto editor = std::dynamic_pointer_cast<CHierarchy>(Root().CreateHierarchy(true));
     ASSERT_NE(editor, nullptr);
-    auto edited = std::dynamic_pointer_cast<CScrollArea>(editor->CreateNamedObject("Area", "CScrollArea", editor->GetRoot()));
+    auto edited =
+        std::dynamic_pointer_cast<CScrollArea>(editor->CreateNamedObject("Area", "CScrollArea", editor->GetRoot()));
     ASSERT_NE(edited, nullptr);
     edited->Show();
     EXPECT_TRUE(edited->WantsListening());

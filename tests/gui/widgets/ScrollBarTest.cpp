@@ -171,9 +171,8 @@ TEST_F(ScrollBarTest, ImagesDrawInOrderAndShowByTheirRules) {
     ASSERT_TRUE(bar);
     using I = CScrollBar;
     bar->RestampDrawOrder(false);
-    const CScrollBar::EImage order[] = {I::IMAGE_BACKGROUND,     I::IMAGE_BAR,
-                                        I::IMAGE_TOP_ARROW,      I::IMAGE_TOP_ARROW_OVER,
-                                        I::IMAGE_BOTTOM_ARROW,   I::IMAGE_BOTTOM_ARROW_OVER,
+    const CScrollBar::EImage order[] = {I::IMAGE_BACKGROUND,     I::IMAGE_BAR,          I::IMAGE_TOP_ARROW,
+                                        I::IMAGE_TOP_ARROW_OVER, I::IMAGE_BOTTOM_ARROW, I::IMAGE_BOTTOM_ARROW_OVER,
                                         I::IMAGE_SLIDER,         I::IMAGE_FOREGROUND};
     for (size_t i = 1; i < std::size(order); ++i)
         EXPECT_LT(ImageOf(bar, order[i - 1])->GetOrder(), ImageOf(bar, order[i])->GetOrder()) << i;

@@ -51,11 +51,11 @@ TEST_F(SliderTest, TheKnobGlidesToTheStateChosenOnRelease) {
         int state;
         float distance;
     } cases[] = {
-        {0.5f, 1, 0.0f},    // down, on the state
-        {0.3f, 1, -0.2f},   // up: 0.2 against 0.3
-        {0.7f, 2, -0.3f},   // o = 2.1: both candidates sit at 1, down wins
-        {1.4f, 2, -0.01f},  // below the slider: taken as 0.99
-        {-0.3f, 0, 0.01f},  // above it: taken as 0.01
+        {0.5f, 1, 0.0f},   // down, on the state
+        {0.3f, 1, -0.2f},  // up: 0.2 against 0.3
+        {0.7f, 2, -0.3f},  // o = 2.1: both candidates sit at 1, down wins
+        {1.4f, 2, -0.01f}, // below the slider: taken as 0.99
+        {-0.3f, 0, 0.01f}, // above it: taken as 0.01
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.release);

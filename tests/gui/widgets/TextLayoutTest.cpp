@@ -20,8 +20,7 @@ struct SWrapCase {
     Lines expected;
 };
 
-TEST_F(TextLayout, WrapsAtTheLastOpportunityThatFits)
-{
+TEST_F(TextLayout, WrapsAtTheLastOpportunityThatFits) {
     const std::vector<SWrapCase> cases = {
         {"break after the space that fits", "Hello world", "Hello w", {"Hello ", "world"}},
         {"a long word overflows alone", "Extraordinarily", "Ext", {"Extraordinarily"}},
@@ -39,9 +38,21 @@ TEST_F(TextLayout, WrapsAtTheLastOpportunityThatFits)
         {"a line tabulation ends a line", "A\vB", "A long line of text", {"A\v", "B"}},
         {"a form feed ends a line", "A\fB", "A long line of text", {"A\f", "B"}},
         {"a lone carriage return ends a line", "A\rB", "A long line of text", {"A\r", "B"}},
-        {"next line ends a line", "A\xC2\x85" "B", "A long line of text", {"A\xC2\x85", "B"}},
-        {"a line separator ends a line", "A\xE2\x80\xA8" "B", "A long line of text", {"A\xE2\x80\xA8", "B"}},
-        {"a paragraph separator ends a line", "A\xE2\x80\xA9" "B", "A long line of text", {"A\xE2\x80\xA9", "B"}},
+        {"next line ends a line",
+         "A\xC2\x85"
+         "B",
+         "A long line of text",
+         {"A\xC2\x85", "B"}},
+        {"a line separator ends a line",
+         "A\xE2\x80\xA8"
+         "B",
+         "A long line of text",
+         {"A\xE2\x80\xA8", "B"}},
+        {"a paragraph separator ends a line",
+         "A\xE2\x80\xA9"
+         "B",
+         "A long line of text",
+         {"A\xE2\x80\xA9", "B"}},
         {"a text that fits is one line", "one two three", "one two three", {"one two three"}},
     };
     for (const SWrapCase& c : cases) {
@@ -54,15 +65,10 @@ TEST_F(TextLayout, WrapsAtTheLastOpportunityThatFits)
     EXPECT_TRUE(lines.empty()) << "no font, no lines";
 }
 
-TEST_F(TextLayout, HardLinesDropOneLineFeedAndGiveNoTrailingEmptyLine)
-{
+TEST_F(TextLayout, HardLinesDropOneLineFeedAndGiveNoTrailingEmptyLine) {
     const std::vector<std::pair<std::string, Lines>> cases = {
-        {"A\nB\n", {"A", "B"}},
-        {"A\n\nB", {"A", "", "B"}},
-        {"one", {"one"}},
-        {"", {}},
-        {"\n", {""}},
-        {"x\r\ny", {"x\r", "y"}},
+        {"A\nB\n", {"A", "B"}}, {"A\n\nB", {"A", "", "B"}}, {"one", {"one"}}, {"", {}},
+        {"\n", {""}},           {"x\r\ny", {"x\r", "y"}},
     };
     for (const auto& [text, expected] : cases) {
         Lines lines{"stale"};
@@ -71,19 +77,17 @@ TEST_F(TextLayout, HardLinesDropOneLineFeedAndGiveNoTrailingEmptyLine)
     }
 }
 
-TEST_F(TextLayout, EscapedLineBreaksBecomeLineFeeds)
-{
+TEST_F(TextLayout, EscapedLineBreaksBecomeLineFeeds) {
     EXPECT_EQ(ExpandLineBreakEscapes("A\\nB"), "A\nB");
     EXPECT_EQ(ExpandLineBreakEscapes("\\\\n"), "\\\n");
     EXPECT_EQ(ExpandLineBreakEscapes("end\\"), "end\\");
     EXPECT_EQ(ExpandLineBreakEscapes("\\n\\n"), "\n\n");
 }
 
-TEST_F(TextLayout, WholePixelsRoundHalfUpAndStayInRange)
-{
+TEST_F(TextLayout, WholePixelsRoundHalfUpAndStayInRange) {
     EXPECT_EQ(WholePixels(2.5f), 3);
     EXPECT_EQ(WholePixels(2.49f), 2);
-    EXPECT_EQ(WholePixels(-0.7f), 0);  // -0.2 truncates toward zero
+    EXPECT_EQ(WholePixels(-0.7f), 0); // -0.2 truncates toward zero
     EXPECT_EQ(WholePixels(-1.7f), -1);
     EXPECT_EQ(WholePixels(1e20f), INT32_MAX);
     EXPECT_EQ(WholePixels(-1e20f), INT32_MIN);
@@ -92,8 +96,7 @@ TEST_F(TextLayout, WholePixelsRoundHalfUpAndStayInRange)
 
 // Each character a line of its own would fit: wrapping still keeps two
 // characters together, and the full stop never starts a line.
-TEST_F(TextLayout, JapaneseBreaksBetweenIdeographsNeverLeavingOneAlone)
-{
+TEST_F(TextLayout, JapaneseBreaksBetweenIdeographsNeverLeavingOneAlone) {
     SetLanguage("ja");
     const std::string text = "これは日本語のテキストです。ちょっと長い文章を書きます。";
     ASSERT_GT(Width("日"), 0.0f);
@@ -111,15 +114,15 @@ TEST_F(TextLayout, JapaneseBreaksBetweenIdeographsNeverLeavingOneAlone)
     }
 }
 
-TEST_F(TextLayout, TheLanguageCodeChoosesTheBreakRules)
-{
+TEST_F(TextLayout, TheLanguageCodeChoosesTheBreakRules) {
     // The section sign is ambiguous in width: an ideograph in Chinese,
     // Japanese and Korean texts (a break may come before it), a letter
     // elsewhere (no break inside "aa\u00a7b").
-    const std::string text = "aa\xC2\xA7" "b";
+    const std::string text = "aa\xC2\xA7"
+                             "b";
     const std::vector<std::pair<std::string, char>> cases = {
-        {"zh", LINEBREAK_STATUS_ALLOW},   {"zh_TW", LINEBREAK_STATUS_ALLOW}, {"ja", LINEBREAK_STATUS_ALLOW},
-        {"ko", LINEBREAK_STATUS_ALLOW},   {"en", LINEBREAK_STATUS_NONE},     {"", LINEBREAK_STATUS_NONE},
+        {"zh", LINEBREAK_STATUS_ALLOW}, {"zh_TW", LINEBREAK_STATUS_ALLOW}, {"ja", LINEBREAK_STATUS_ALLOW},
+        {"ko", LINEBREAK_STATUS_ALLOW}, {"en", LINEBREAK_STATUS_NONE},     {"", LINEBREAK_STATUS_NONE},
         {"de", LINEBREAK_STATUS_NONE},
     };
     for (const auto& [language, afterA] : cases) {
@@ -136,7 +139,8 @@ TEST_F(TextLayout, TheLanguageCodeChoosesTheBreakRules)
     SetLanguage("ja");
     Lines lines;
     WrapTextToLines(text, Width("aa"), font.get(), lines);
-    EXPECT_EQ(lines, (Lines{"aa", "\xC2\xA7" "b"}));
+    EXPECT_EQ(lines, (Lines{"aa", "\xC2\xA7"
+                                  "b"}));
     SetLanguage("en");
     WrapTextToLines(text, Width("aa"), font.get(), lines);
     EXPECT_EQ(lines, Lines{text});
@@ -145,8 +149,7 @@ TEST_F(TextLayout, TheLanguageCodeChoosesTheBreakRules)
 // Text that is not UTF-8 reaches the line breaker and the glyphs with each
 // ill-formed part replaced by U+FFFD, in every language's rules, and every
 // other byte lands in exactly one line.
-TEST_F(TextLayout, IllFormedTextIsLaidOutWithReplacementCharacters)
-{
+TEST_F(TextLayout, IllFormedTextIsLaidOutWithReplacementCharacters) {
     const std::string r = "\xEF\xBF\xBD";
     const struct {
         const char* what;
@@ -197,14 +200,18 @@ TEST_F(TextLayout, IllFormedTextIsLaidOutWithReplacementCharacters)
 // class: texts holding them, also beside letters, single or ill-formed
 // parts, lay out whole in every language, and a flag's two halves never
 // land on different lines.
-TEST_F(TextLayout, FlagsLayOutAndStayWhole)
-{
+TEST_F(TextLayout, FlagsLayOutAndStayWhole) {
     const std::string fr = "\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7";
     const std::string de = "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA";
     const std::string lone = "\xF0\x9F\x87\xA6";
     const std::string texts[] = {
-        fr, "Go " + fr + " " + de + " now", "a" + lone + "b", lone + ",", fr + de + "x",
-        "bad \xE3\x81 " + fr, "line\n" + de,
+        fr,
+        "Go " + fr + " " + de + " now",
+        "a" + lone + "b",
+        lone + ",",
+        fr + de + "x",
+        "bad \xE3\x81 " + fr,
+        "line\n" + de,
     };
     for (const char* language : {"en", "ja"}) {
         SetLanguage(language);
@@ -237,8 +244,7 @@ TEST_F(TextLayout, FlagsLayOutAndStayWhole)
 
 // Captions that are not UTF-8, from a document, a binary form, a dictionary
 // and code, load and lay out as U+FFFD.
-TEST_F(TextLayout, LabelsShowIllFormedCaptionsAsReplacementCharacters)
-{
+TEST_F(TextLayout, LabelsShowIllFormedCaptionsAsReplacementCharacters) {
     const std::string bad = "a\xEF\xFF\xBF";
     const Lines shown{"a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"};
     for (const char* language : {"en", "ja"}) {
@@ -272,7 +278,8 @@ TEST_F(TextLayout, LabelsShowIllFormedCaptionsAsReplacementCharacters)
         loaded = std::dynamic_pointer_cast<CLabel>(hierarchy->GetRoot()->FindChild(fromDocument->GetName()));
         ASSERT_NE(loaded, nullptr);
         EXPECT_EQ(TextsOf(*loaded), shown);
-        auto loadedEntry = std::dynamic_pointer_cast<CLabel>(hierarchy->GetRoot()->FindChild(fromDictionary->GetName()));
+        auto loadedEntry =
+            std::dynamic_pointer_cast<CLabel>(hierarchy->GetRoot()->FindChild(fromDictionary->GetName()));
         ASSERT_NE(loadedEntry, nullptr);
         EXPECT_EQ(TextsOf(*loadedEntry), shown);
     }
@@ -283,8 +290,7 @@ TEST_F(TextLayout, LabelsShowIllFormedCaptionsAsReplacementCharacters)
 // after each kind of character, every short text of one character of each
 // kind, and long random texts of them alone and mixed with characters of
 // other kinds.
-TEST(TextLayoutBreaks, PlainTextsBreakAsTheLineBreakerSays)
-{
+TEST(TextLayoutBreaks, PlainTextsBreakAsTheLineBreakerSays) {
     const std::string plain = "abcxyzABCXYZ#&*<=>@^_`~0123456789 .,:;!?'\"\n\r";
     const std::string others = "-/()[]{}|$%+\\\t\v\f\x01\x7F";
     const std::string kinds = "a1 .!'\n\r";
@@ -302,7 +308,7 @@ TEST(TextLayoutBreaks, PlainTextsBreakAsTheLineBreakerSays)
             ADD_FAILURE() << language << ": \"" << text << "\"";
     };
     std::vector<char> first;
-    ComputeLineBreaks("\xC3\xA9", "", first);  // sets the breaker up
+    ComputeLineBreaks("\xC3\xA9", "", first); // sets the breaker up
     std::mt19937 random(7);
     for (const std::string language : {"", "en", "ja", "zh_TW", "ko"}) {
         for (const char* before : {"", "a", "1", " ", "a ", ".", "!", "'", "\n", "\r", "\n "}) {

@@ -106,7 +106,7 @@ TEST_F(Toggles, SilentVariantsFireNothing) {
 
 struct ToggleLookCase {
     const char* name;
-    const char* over;  // "" leaves "Texture Name (over)" and "(down)" empty
+    const char* over; // "" leaves "Texture Name (over)" and "(down)" empty
     bool toggled;
     bool pointerOver;
     const char* shown;
@@ -172,8 +172,8 @@ TEST_F(Toggles, ToggledPropertyShowsTheStateOnlyInTheEditor) {
 
     auto editor = std::dynamic_pointer_cast<CHierarchy>(Root().CreateHierarchy(true));
     ASSERT_NE(editor, nullptr);
-    auto edited = std::dynamic_pointer_cast<CToggleButton>(
-        editor->CreateNamedObject("E", "CToggleButton", editor->GetRoot()));
+    auto edited =
+        std::dynamic_pointer_cast<CToggleButton>(editor->CreateNamedObject("E", "CToggleButton", editor->GetRoot()));
     ASSERT_NE(edited, nullptr);
     Set(edited, "Texture Name (up)", "up.png");
     Set(edited, "Texture Name (down)", "down.png");

@@ -106,7 +106,7 @@ TEST_F(ToolBoxTest, ItsPropertiesAreRegisteredWithTheirDefaults) {
 
 TEST_F(ToolBoxTest, AGlideEasesInAndOutAndTheHandleFollows) {
     box->Show(false);
-    hierarchy->Update(0.125f);  // a quarter of the way in time
+    hierarchy->Update(0.125f); // a quarter of the way in time
     // (f + 3f^2 - 2f^3) / 2 at 0.25: 0.203125.
     EXPECT_FLOAT_EQ(box->GetProgress(), 0.203125f);
     EXPECT_FLOAT_EQ(handle->GetPosition().y, 220.3125f);
@@ -130,7 +130,7 @@ struct SToolBoxCase {
     // The glide the act starts (0: none) and where the box ends.
     float glide;
     float end;
-    Lines events;  // fired by the act and its glide
+    Lines events; // fired by the act and its glide
 };
 
 class ToolBoxTable : public ToolBoxTest, public ::testing::WithParamInterface<SToolBoxCase> {};
@@ -178,16 +178,48 @@ const SToolBoxCase kToolBoxCases[] = {
     {"FullHideTakesHideAnimTime", ShowAtOnce(), [](ToolBoxTest& f) { f.box->Hide(false); }, 1.5f, 0, kHideEvents},
     {"HideFromAQuarterTakesAQuarterOfIt", MoveTo(0.25f), [](ToolBoxTest& f) { f.box->Hide(false); }, 0.375f, 0,
      kHideEvents},
-    {"ReleasedHalfWayGlidesToHidden", nullptr, [](ToolBoxTest& f) { f.DragHandle(vec2{210, 255}); }, 0.75f, 0,
-     kHideEvents},
-    {"ReleasedAt051GlidesToShown", nullptr, [](ToolBoxTest& f) { f.DragHandle(vec2{210, 256}); }, 0.245f, 1,
-     kShowEvents},
-    {"ClickAt07Hides", MoveTo(0.7f), [](ToolBoxTest& f) { f.ClickAt(vec2{210, 275}); }, 1.05f, 0, kHideEvents},
-    {"ClickAt03Shows", MoveTo(0.3f), [](ToolBoxTest& f) { f.ClickAt(vec2{210, 235}); }, 0.35f, 1, kShowEvents},
-    {"ClickWhenShownHides", ShowAtOnce(), [](ToolBoxTest& f) { f.ClickAt(vec2{210, 305}); }, 1.5f, 0, kHideEvents},
+    {"ReleasedHalfWayGlidesToHidden", nullptr,
+     [](ToolBoxTest& f) {
+         f.DragHandle(vec2{210, 255});
+     },
+     0.75f, 0, kHideEvents},
+    {"ReleasedAt051GlidesToShown", nullptr,
+     [](ToolBoxTest& f) {
+         f.DragHandle(vec2{210, 256});
+     },
+     0.245f, 1, kShowEvents},
+    {"ClickAt07Hides", MoveTo(0.7f),
+     [](ToolBoxTest& f) {
+         f.ClickAt(vec2{210, 275});
+     },
+     1.05f, 0, kHideEvents},
+    {"ClickAt03Shows", MoveTo(0.3f),
+     [](ToolBoxTest& f) {
+         f.ClickAt(vec2{210, 235});
+     },
+     0.35f, 1, kShowEvents},
+    {"ClickWhenShownHides", ShowAtOnce(),
+     [](ToolBoxTest& f) {
+         f.ClickAt(vec2{210, 305});
+     },
+     1.5f, 0, kHideEvents},
     // Dragged to an end, the box is there already: no glide, no event.
-    {"DraggedPastTheHiddenEndClamps", nullptr, [](ToolBoxTest& f) { f.DragHandle(vec2{210, 20}); }, 0, 0, {}},
-    {"DraggedPastTheShownEndClamps", nullptr, [](ToolBoxTest& f) { f.DragHandle(vec2{210, 600}); }, 0, 1, {}},
+    {"DraggedPastTheHiddenEndClamps",
+     nullptr,
+     [](ToolBoxTest& f) {
+         f.DragHandle(vec2{210, 20});
+     },
+     0,
+     0,
+     {}},
+    {"DraggedPastTheShownEndClamps",
+     nullptr,
+     [](ToolBoxTest& f) {
+         f.DragHandle(vec2{210, 600});
+     },
+     0,
+     1,
+     {}},
     {"InstantShowOnAShownBoxFiresAgain", ShowAtOnce(), [](ToolBoxTest& f) { f.box->Show(true); }, 0, 1, kShowEvents},
     {"GlidingShowOnAShownBoxDoesNothing", ShowAtOnce(), [](ToolBoxTest& f) { f.box->Show(false); }, 0, 1, {}},
     {"InstantHideOnAHiddenBoxFiresAgain", nullptr, [](ToolBoxTest& f) { f.box->Hide(true); }, 0, 0, kHideEvents},
@@ -199,8 +231,7 @@ const SToolBoxCase kToolBoxCases[] = {
          f.hierarchy->Update(0.1f);
      },
      [](ToolBoxTest& f) { f.box->Show(true); }, 0, 1, kShowEvents},
-    {"ShowWithoutTimeEndsAtTheNextUpdate",
-     [](ToolBoxTest& f) { f.box->SetShowAnimTime(0.0f); },
+    {"ShowWithoutTimeEndsAtTheNextUpdate", [](ToolBoxTest& f) { f.box->SetShowAnimTime(0.0f); },
      [](ToolBoxTest& f) {
          f.box->Show(false);
          f.hierarchy->Update(0.0f);
@@ -270,12 +301,9 @@ TEST_P(OutsideTouchTable, HidesOnlyOutsideTheBoxItsHandleAndItsDescendants) {
 }
 
 const STouchCase kTouchCases[] = {
-    {"TouchOnTheScenery", false, {650, 550}, true},
-    {"TouchOnNothing", false, {50, 700}, true},
-    {"TouchInsideTheBox", false, {150, 250}, false},
-    {"TouchOnTheHandle", false, {210, 305}, false},
-    {"TouchOnAChildOutsideTheBox", false, {415, 215}, false},
-    {"MouseOnTheScenery", true, {650, 550}, true},
+    {"TouchOnTheScenery", false, {650, 550}, true},           {"TouchOnNothing", false, {50, 700}, true},
+    {"TouchInsideTheBox", false, {150, 250}, false},          {"TouchOnTheHandle", false, {210, 305}, false},
+    {"TouchOnAChildOutsideTheBox", false, {415, 215}, false}, {"MouseOnTheScenery", true, {650, 550}, true},
     {"MouseOnAChildOutsideTheBox", true, {415, 215}, false},
 };
 
@@ -306,8 +334,7 @@ TEST_F(ToolBoxTest, HidingByActionOrClickKeepsTheListener) {
 TEST_F(ToolBoxTest, InTheEditorNothingIsConnectedOrRegisteredAndTheBoxStaysPut) {
     auto editor = std::dynamic_pointer_cast<CHierarchy>(Root().CreateHierarchy(true));
     ASSERT_NE(editor, nullptr);
-    auto placed =
-        std::dynamic_pointer_cast<CToolBox>(editor->CreateNamedObject("Box", "CToolBox", editor->GetRoot()));
+    auto placed = std::dynamic_pointer_cast<CToolBox>(editor->CreateNamedObject("Box", "CToolBox", editor->GetRoot()));
     auto knob =
         std::dynamic_pointer_cast<CDragWidget>(editor->CreateNamedObject("Handle", "CDragWidget", editor->GetRoot()));
     ASSERT_TRUE(placed && knob);

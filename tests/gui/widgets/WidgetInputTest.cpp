@@ -28,9 +28,9 @@ public:
     std::shared_ptr<CWidget> a, b;
 };
 
-const Lines kLeftClickOnA = {"A OnMouseEnter",    "A OnMouseButtonDown", "A OnMouseLeftButtonDown",
-                             "A OnMouseButtonUp", "A OnMouseLeftButtonUp", "A OnMouseClick",
-                             "A OnMouseLeftClick", "A OnClick 110,110",    "A action"};
+const Lines kLeftClickOnA = {"A OnMouseEnter",     "A OnMouseButtonDown",   "A OnMouseLeftButtonDown",
+                             "A OnMouseButtonUp",  "A OnMouseLeftButtonUp", "A OnMouseClick",
+                             "A OnMouseLeftClick", "A OnClick 110,110",     "A action"};
 
 struct OrderCase {
     const char* name;
@@ -57,16 +57,28 @@ TEST_P(InputOrderTable, EventsArriveInOrder) {
 }
 
 const OrderCase kOrderCases[] = {
-    {"LeftClick", [](InputOrder& f) { f.Click(vec2{110, 110}); }, kLeftClickOnA},
+    {"LeftClick",
+     [](InputOrder& f) {
+         f.Click(vec2{110, 110});
+     },
+     kLeftClickOnA},
     {"RightClick",
-     [](InputOrder& f) { f.Click(vec2{110, 110}, 1); },
+     [](InputOrder& f) {
+         f.Click(vec2{110, 110}, 1);
+     },
      {"A OnMouseEnter", "A OnMouseButtonDown", "A OnMouseRightButtonDown", "A OnMouseButtonUp",
       "A OnMouseRightButtonUp", "A OnMouseClick", "A OnMouseRightClick"}},
     {"MiddleClick",
-     [](InputOrder& f) { f.Click(vec2{110, 110}, 2); },
+     [](InputOrder& f) {
+         f.Click(vec2{110, 110}, 2);
+     },
      {"A OnMouseEnter", "A OnMouseButtonDown", "A OnMouseMiddleButtonDown", "A OnMouseButtonUp",
       "A OnMouseMiddleButtonUp", "A OnMouseClick", "A OnMouseMiddleClick"}},
-    {"TouchTap", [](InputOrder& f) { f.Tap(vec2{110, 110}); }, {"A OnTouchClick", "A OnClick 110,110", "A action"}},
+    {"TouchTap",
+     [](InputOrder& f) {
+         f.Tap(vec2{110, 110});
+     },
+     {"A OnTouchClick", "A OnClick 110,110", "A action"}},
     {"PressMoveOffRelease",
      [](InputOrder& f) {
          f.Queue().OnButtonDown(vec2{110, 110}, 0, 0);
@@ -112,7 +124,7 @@ const OrderCase kOrderCases[] = {
     {"ChildOfAHiddenPanelLetsTheClickThrough",
      [](InputOrder& f) {
          auto panel = f.Watched("Panel", 300, 300, 50, 50);
-         f.Watched("Child", -200, -200, 50, 30, panel);  // over A
+         f.Watched("Child", -200, -200, 50, 30, panel); // over A
          panel->Hide();
          Log().clear();
          f.Click(vec2{110, 110});
@@ -193,9 +205,10 @@ TEST_F(InputOrder, ADraggedWidgetTakesLayerThirteenAndComesBackToItsOwn) {
     record.position = vec2{515, 415};
     Manager().OnGestureEnded(mouse, record);
     std::erase_if(Log(), [](const std::string& line) { return line == "D changed Position"; });
-    EXPECT_EQ(Log(), (Lines{"D OnDragStart layer 5 at 300,100", "T target enter D", "D OnDragUpdate layer 13 at 500,400",
-                            "T target over D", "D OnDragUpdate layer 13 at 502,401", "D OnDragEnd layer 13 at 505,405",
-                            "T target drop D"}));
+    EXPECT_EQ(Log(),
+              (Lines{"D OnDragStart layer 5 at 300,100", "T target enter D", "D OnDragUpdate layer 13 at 500,400",
+                     "T target over D", "D OnDragUpdate layer 13 at 502,401", "D OnDragEnd layer 13 at 505,405",
+                     "T target drop D"}));
     EXPECT_EQ(dragged->GetLayer(), 5);
     EXPECT_EQ(record.dropTarget, target);
 
@@ -229,7 +242,7 @@ TEST_F(InputOrder, GesturesOfOtherKindsReachTheHandlersWithoutEvents) {
     press.state = GESTURESTATE_ENDED;
     Manager().OnGestureEnded(CWidgetsInputManager::kMouseSequence, press);
     SGestureEvent flick;
-    flick.kind = GESTURE_FLICK;  // not registered: never delivered
+    flick.kind = GESTURE_FLICK; // not registered: never delivered
     flick.state = GESTURESTATE_FIRED;
     Manager().OnGestureEvent(CWidgetsInputManager::kMouseSequence, flick);
     press.state = GESTURESTATE_FIRED;

@@ -28,8 +28,8 @@ TEST(Widget, IsAReflectedClassWithItsPropertiesEventsAndMethods) {
     ASSERT_NE(cls, nullptr);
     ASSERT_NE(cls->GetBaseType(), nullptr);
     EXPECT_EQ(cls->GetBaseType()->GetName(), "CHierarchyObject2D");
-    for (const char* name : {"No Input", "Enabled", "FitWidescreen", "Tag", "Active Area Offset", "Hitmap file",
-                             "WidgetComponents"})
+    for (const char* name :
+         {"No Input", "Enabled", "FitWidescreen", "Tag", "Active Area Offset", "Hitmap file", "WidgetComponents"})
         EXPECT_NE(cls->FindField(name, ""), nullptr) << name;
     EXPECT_NE(cls->FindField("OnClick", "Events"), nullptr);
     EXPECT_NE(cls->FindFunction("Show"), nullptr);
@@ -109,7 +109,8 @@ TEST_F(WidgetBase, TheTagReadsAsAnIntegerByTheCLibraryRules) {
     const struct {
         const char* tag;
         int32_t value;
-    } cases[] = {{"42abc", 42}, {"abc", 0}, {"  -7", -7}, {"+3", 3}, {"99999999999", INT_MAX}, {"-99999999999", INT_MIN}};
+    } cases[] = {
+        {"42abc", 42}, {"abc", 0}, {"  -7", -7}, {"+3", 3}, {"99999999999", INT_MAX}, {"-99999999999", INT_MIN}};
     for (const auto& c : cases) {
         widget->SetTag(c.tag);
         EXPECT_EQ(widget->GetTagAsInt(), c.value) << c.tag;
@@ -231,21 +232,21 @@ TEST_F(HitTest, TheOffsetWidensOrNarrowsTheAreaAndDecidesWhetherTheHitMapCounts)
         bool force;
         bool hit;
     } cases[] = {
-        {{120, 150}, {0, 0}, false, true},          // solid half of the map
-        {{180, 150}, {0, 0}, false, false},         // clear half
-        {{180, 150}, {0.1f, 0.1f}, false, false},   // 0.1 keeps the map
+        {{120, 150}, {0, 0}, false, true},        // solid half of the map
+        {{180, 150}, {0, 0}, false, false},       // clear half
+        {{180, 150}, {0.1f, 0.1f}, false, false}, // 0.1 keeps the map
         {{180, 150}, {-0.1f, 0}, false, false},
-        {{180, 150}, {0.2f, 0}, false, true},       // widened: the map is ignored
+        {{180, 150}, {0.2f, 0}, false, true}, // widened: the map is ignored
         {{180, 150}, {0, -0.2f}, false, true},
-        {{180, 150}, {0.2f, 0}, true, false},       // ... unless forced
-        {{95, 150}, {10, 0}, false, true},          // widened by 10 on the left
-        {{95, 150}, {10, 0}, true, true},           // u = 5 / 120: solid
+        {{180, 150}, {0.2f, 0}, true, false}, // ... unless forced
+        {{95, 150}, {10, 0}, false, true},    // widened by 10 on the left
+        {{95, 150}, {10, 0}, true, true},     // u = 5 / 120: solid
         {{89, 150}, {10, 0}, false, false},
-        {{105, 150}, {-10, -10}, false, false},     // narrowed by 10 on every side
-        {{185, 150}, {-10, -10}, false, true},      // inside, map off
-        {{185, 150}, {-10, -10}, true, false},      // forced: u = 75 / 80, clear
+        {{105, 150}, {-10, -10}, false, false}, // narrowed by 10 on every side
+        {{185, 150}, {-10, -10}, false, true},  // inside, map off
+        {{185, 150}, {-10, -10}, true, false},  // forced: u = 75 / 80, clear
         {{150, 195}, {-10, -10}, false, false},
-        {{100, 150}, {0, 0}, false, false},         // edges are outside
+        {{100, 150}, {0, 0}, false, false}, // edges are outside
         {{150, 100}, {0, 0}, false, false},
         {{200, 150}, {0, 0}, false, false},
         {{150, 200}, {0, 0}, false, false},
@@ -336,7 +337,7 @@ TEST_F(WidgetBase, FitWidescreenScalesToTheScreenOnDevicesOtherThanDesktops) {
         {"ipad", {1920, 1080}, true, {1.2499998807907104f, 2.4999997615814209f}},
         {"ipad", {1280, 800}, true, {1.2f, 2.4f}},
         {"android_tablet", {1024, 768}, true, {1.0f, 2.0f}},
-        {"ipad", {0, 0}, true, {1.0f, 2.0f}},  // no size: 1024 x 768
+        {"ipad", {0, 0}, true, {1.0f, 2.0f}}, // no size: 1024 x 768
         {"windows", {1920, 1080}, true, {1.0f, 2.0f}},
         {"ipad", {1920, 1080}, false, {1.0f, 2.0f}},
     };

@@ -141,9 +141,11 @@ public:
     std::string owner;
 };
 template <class A>
-constexpr bool kActionsHaveBody = requires(A& action) { action.DoAction(); };
-using TRecordingAction = std::conditional_t<kActionsHaveBody<CActionLogic>, TActionBody<CActionLogic>,
-                                            TActionFire<CActionLogic>>;
+constexpr bool kActionsHaveBody = requires(A& action) {
+    action.DoAction();
+};
+using TRecordingAction =
+    std::conditional_t<kActionsHaveBody<CActionLogic>, TActionBody<CActionLogic>, TActionFire<CActionLogic>>;
 
 // A platform source that reports a screen size and resolution.
 class TSource : public ILowLevelInputSource {
@@ -193,8 +195,8 @@ public:
     std::shared_ptr<T> Add(const std::string& name, float x, float y, float w, float h,
                            const std::shared_ptr<IHierarchyObject>& parent = nullptr,
                            const std::string& cls = "CWidget") {
-        auto widget =
-            std::dynamic_pointer_cast<T>(hierarchy->CreateNamedObject(name, cls, parent ? parent : hierarchy->GetRoot()));
+        auto widget = std::dynamic_pointer_cast<T>(
+            hierarchy->CreateNamedObject(name, cls, parent ? parent : hierarchy->GetRoot()));
         EXPECT_NE(widget, nullptr) << name;
         if (widget) {
             widget->SetPosition(vec2{x, y});
@@ -250,7 +252,9 @@ public:
         Manager().OnGesture(CWidgetsInputManager::kTouchSequence, p);
         Manager().EndSequence(CWidgetsInputManager::kTouchSequence);
     }
-    std::shared_ptr<CWidget> PickAt(const vec2& p) { return std::dynamic_pointer_cast<CWidget>(hierarchy->Pick(p, false)); }
+    std::shared_ptr<CWidget> PickAt(const vec2& p) {
+        return std::dynamic_pointer_cast<CWidget>(hierarchy->Pick(p, false));
+    }
 
     std::shared_ptr<CNewInput> input = CNewInput::Create();
     std::shared_ptr<CHierarchy> hierarchy;

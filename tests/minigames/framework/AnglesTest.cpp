@@ -18,8 +18,8 @@ TEST(Angles, WrapIntoATurnAndAHalfTurnAtTheEdges) {
     const float belowPi = std::nextafter(kPi, 0.0f);
     struct Row {
         float angle;
-        float turn;  // [0, 2π)
-        float half;  // (−π, π]
+        float turn; // [0, 2π)
+        float half; // (−π, π]
     };
     // clang-format off
     const Row rows[] = {

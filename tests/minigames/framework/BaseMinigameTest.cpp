@@ -129,9 +129,9 @@ TEST_F(BaseMinigameTest, ASkipFinishesWithTheSkipResultAndNoGuidelinesShowBetwee
     EXPECT_EQ(TakeJournal(), Strings{});
 
     game->Finish();
-    EXPECT_EQ(TakeJournal(), (Strings{"guidelines hidden", "Minigame finished", "OnFinished_note",
-                                      "sound Minigame_Finishing", "event Finish/Skip Minigame",
-                                      "event Leave Minigame"}));
+    EXPECT_EQ(TakeJournal(),
+              (Strings{"guidelines hidden", "Minigame finished", "OnFinished_note", "sound Minigame_Finishing",
+                       "event Finish/Skip Minigame", "event Leave Minigame"}));
     EXPECT_FALSE(game->WasSkipped());
     EXPECT_TRUE(game->IsFinished());
 }

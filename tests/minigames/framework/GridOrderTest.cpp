@@ -62,7 +62,10 @@ TEST_F(GridOrderTest, FindObjectsOfClassAppendsTheRootsSubtreePreOrderAndLeavesT
         Strings expected;
     };
     const SCase cases[] = {
-        {"a widget root comes first, every subtree before the next child", board, {}, {"Board", "Cell", "Piece", "Mark"}},
+        {"a widget root comes first, every subtree before the next child",
+         board,
+         {},
+         {"Board", "Cell", "Piece", "Mark"}},
         {"below a root that is no widget the widgets are still found", row, {}, {"Cell"}},
         {"earlier entries stay in front", piece, {"Loose"}, {"Loose", "Piece", "Mark"}},
         {"no root: the list stays as it was", nullptr, {"Loose", "Board"}, {"Loose", "Board"}},

@@ -79,7 +79,12 @@ TEST(PieceMovesTest, AReshapedGridKeepsCellsAndWalksOnlyTheCellsPresent) {
     } cases[] = {
         {"3 x 3 to 2 x 2", 3, 3, 2, 2, {1, 2, 4, 5}, {3, 6, 7, 8, 9}},
         {"3 x 3 to 2 x 4", 3, 3, 2, 4, {1, 2, 3, 0, 4, 5, 6, 0}, {7, 8, 9}},
-        {"a claimed 4000000000 x 4000000000 grid: one row of nine", 4000000000u, 4000000000u, 2, 2, {1, 2, 0, 0},
+        {"a claimed 4000000000 x 4000000000 grid: one row of nine",
+         4000000000u,
+         4000000000u,
+         2,
+         2,
+         {1, 2, 0, 0},
          {3, 4, 5, 6, 7, 8, 9}},
         {"a claimed grid without columns", 4000000000u, 0, 1, 2, {0, 0}, {}},
     };
@@ -97,8 +102,10 @@ TEST(PieceMovesTest, TheClickGatePassesLeftClicksAndTouchesOfARunningBoard) {
         int32_t kind;
         bool passes;
     } cases[] = {
-        {"left click", true, false, CLICK_LEFT, true},   {"touch", true, false, CLICK_TOUCH, true},
-        {"right click", true, false, CLICK_RIGHT, false}, {"middle click", true, false, CLICK_MIDDLE, false},
+        {"left click", true, false, CLICK_LEFT, true},
+        {"touch", true, false, CLICK_TOUCH, true},
+        {"right click", true, false, CLICK_RIGHT, false},
+        {"middle click", true, false, CLICK_MIDDLE, false},
         {"board not running", false, false, CLICK_LEFT, false},
         {"board in its hidden-object mode", true, true, CLICK_LEFT, false},
     };

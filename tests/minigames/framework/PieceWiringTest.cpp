@@ -36,9 +36,7 @@ TEST_F(PieceWiringTest, PiecesFormLinesWithinTwentyPixelsAndComeInGridOrder) {
          {{"A", {0, 100}}, {"B", {50, 115}}, {"C", {100, 130}}},
          "AB/C"},
         {"authored in any order", {{"D", {50, 60}}, {"C", {0, 60}}, {"B", {50, 0}}, {"A", {0, 5}}}, "AB/CD"},
-        {"the first line that fits takes a piece",
-         {{"A", {0, 0}}, {"B", {0, 30}}, {"C", {50, 15}}},
-         "AC/B"},
+        {"the first line that fits takes a piece", {{"A", {0, 0}}, {"B", {0, 30}}, {"C", {50, 15}}}, "AC/B"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

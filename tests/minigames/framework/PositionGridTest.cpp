@@ -25,9 +25,13 @@ TEST(PositionGridAxesTest, ValuesAreMergedWithinTheToleranceAndSingleGapsFilled)
     };
     const std::vector<Case> cases = {
         {"columns 0, 50, 150: the gap exceeds 2 x 50 - 20, 100 is inserted",
-         {{0, 0}, {50, 0}, {150, 0}}, {0, 50, 100, 150}, {0}},
+         {{0, 0}, {50, 0}, {150, 0}},
+         {0, 50, 100, 150},
+         {0}},
         {"rows 0, 50, 150: 100 is not above 2 x 50 + 20, none inserted",
-         {{0, 0}, {0, 50}, {0, 150}}, {0}, {0, 50, 150}},
+         {{0, 0}, {0, 50}, {0, 150}},
+         {0},
+         {0, 50, 150}},
         {"columns 0, 100, 300", {{0, 0}, {100, 0}, {300, 0}}, {0, 100, 200, 300}, {0}},
         {"rows 0, 100, 300", {{0, 0}, {0, 100}, {0, 300}}, {0}, {0, 100, 300}},
         {"rows 0, 100, 350", {{0, 0}, {0, 100}, {0, 350}}, {0}, {0, 100, 200, 350}},
@@ -38,7 +42,8 @@ TEST(PositionGridAxesTest, ValuesAreMergedWithinTheToleranceAndSingleGapsFilled)
         {"no piece", {}, {}, {}},
         {"a point that is no number is left out",
          {{std::numeric_limits<float>::quiet_NaN(), 0}, {0, std::numeric_limits<float>::infinity()}, {5, 5}},
-         {5}, {5}},
+         {5},
+         {5}},
     };
     for (const Case& row : cases) {
         const SPositionGridAxes axes = BuildPositionGridAxes(row.points, kPositionGridTolerance);

@@ -15,9 +15,9 @@ TEST(QuarterTurnTest, SnapNearIntegerTakesOnlyValuesJustShortOfAWholeNumber) {
     const struct {
         float in;
         float out;
-    } cases[] = {{0.9995f, 1.0f},     {1.0005f, 1.0005f},  {-0.0004f, -0.0004f}, {-0.9999f, -1.0f},
-                 {2.9996f, 3.0f},     {-2.9996f, -3.0f},   {2.0004f, 2.0004f},   {0.0f, 0.0f},
-                 {3.0f, 3.0f},        {2.5f, 2.5f},        {-2.0f, -2.0f},       {0.998f, 0.998f}};
+    } cases[] = {{0.9995f, 1.0f}, {1.0005f, 1.0005f}, {-0.0004f, -0.0004f}, {-0.9999f, -1.0f},
+                 {2.9996f, 3.0f}, {-2.9996f, -3.0f},  {2.0004f, 2.0004f},   {0.0f, 0.0f},
+                 {3.0f, 3.0f},    {2.5f, 2.5f},       {-2.0f, -2.0f},       {0.998f, 0.998f}};
     for (const auto& row : cases)
         EXPECT_EQ(SnapNearInteger(row.in), row.out) << row.in;
 }

@@ -20,15 +20,13 @@ TEST(SpeedTurn, SpendsAtTheSpeedCutToWhatRemainsEitherWay) {
         float step;
         float left;
     } rows[] = {
-        {1.0f, 2.0f, 0.1f, 0.2f, 0.8f},    // a share of the speed
-        {0.1f, 2.0f, 0.1f, 0.1f, 0.0f},    // cut to what remains, ends on 0
-        {-1.0f, 2.0f, 0.1f, -0.2f, -0.8f}, // the other way
-        {-0.1f, 2.0f, 0.5f, -0.1f, 0.0f},
-        {1.0f, 0.0f, 0.1f, 1.0f, 0.0f},    // no speed: all at once
-        {1.0f, -3.0f, 0.1f, 1.0f, 0.0f},
-        {1.0f, nan, 0.1f, 1.0f, 0.0f},
-        {0.0f, 2.0f, 0.1f, 0.0f, 0.0f},    // nothing remains
-        {inf, 2.0f, 0.1f, 0.0f, 0.0f},     // a damaged angle is dropped
+        {1.0f, 2.0f, 0.1f, 0.2f, 0.8f},                                    // a share of the speed
+        {0.1f, 2.0f, 0.1f, 0.1f, 0.0f},                                    // cut to what remains, ends on 0
+        {-1.0f, 2.0f, 0.1f, -0.2f, -0.8f},                                 // the other way
+        {-0.1f, 2.0f, 0.5f, -0.1f, 0.0f},  {1.0f, 0.0f, 0.1f, 1.0f, 0.0f}, // no speed: all at once
+        {1.0f, -3.0f, 0.1f, 1.0f, 0.0f},   {1.0f, nan, 0.1f, 1.0f, 0.0f},
+        {0.0f, 2.0f, 0.1f, 0.0f, 0.0f}, // nothing remains
+        {inf, 2.0f, 0.1f, 0.0f, 0.0f},  // a damaged angle is dropped
         {nan, 2.0f, 0.1f, 0.0f, 0.0f},
     };
     for (const Row& row : rows) {

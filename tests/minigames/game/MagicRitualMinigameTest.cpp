@@ -108,7 +108,8 @@ TEST_F(MagicRitualMinigameTest, SwapsAreJudgedWhenTheSecondPieceLands) {
         ClickPiece(c.first);
         ClickPiece(c.second);
         Step(0.5f);
-        EXPECT_EQ(Current(), std::string(m_game->m_startSequence.size() == 3 ? "ABC" : "ABCD")) << c.what << ": not yet judged";
+        EXPECT_EQ(Current(), std::string(m_game->m_startSequence.size() == 3 ? "ABC" : "ABCD"))
+            << c.what << ": not yet judged";
         Step(0.55f);
         const bool refused = *c.clashing != '\0';
         if (refused) {

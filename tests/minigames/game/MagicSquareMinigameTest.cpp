@@ -222,8 +222,8 @@ TEST_F(MagicSquareTest, ReleasesFlyHomeSwapOrHandTheDisplacedTileOver) {
         std::function<void(MagicSquareTest&)> act;
         std::string stateAtDrop;
         std::string positions;
-        Strings atDrop;  // sounds and events of the pick-up and the drop
-        Strings landed;  // those of the landings
+        Strings atDrop; // sounds and events of the pick-up and the drop
+        Strings landed; // those of the landings
         std::string state;
     };
     using T = MagicSquareTest;
@@ -234,11 +234,18 @@ TEST_F(MagicSquareTest, ReleasesFlyHomeSwapOrHandTheDisplacedTileOver) {
          "N7 N2 N6 N9 - N1 N4 N3 N8", picked, landing, "7,2,6,9,5,1,4,3,8"},
         {"over the fixed cell", [](T& t) { t.DragOut(CellAt(0), CellAt(4)); }, "7,2,6,9,5,1,4,3,8",
          "N7 N2 N6 N9 - N1 N4 N3 N8", picked, landing, "7,2,6,9,5,1,4,3,8"},
-        {"outside the board", [](T& t) { t.DragOut(CellAt(0), vec2{400, 400}); }, "7,2,6,9,5,1,4,3,8",
-         "N7 N2 N6 N9 - N1 N4 N3 N8", picked, landing, "7,2,6,9,5,1,4,3,8"},
-        {"dragged onto a tile", [](T& t) { t.DragOut(CellAt(2), CellAt(8)); }, "7,2,8,9,5,1,4,3,6",
-         "N7 N2 N8 N9 - N1 N4 N3 N6", picked, {"sound insert", "Square Element Inserted", "sound insert",
-         "Square Element Inserted"}, "7,2,8,9,5,1,4,3,6"},
+        {"outside the board",
+         [](T& t) {
+             t.DragOut(CellAt(0), vec2{400, 400});
+         },
+         "7,2,6,9,5,1,4,3,8", "N7 N2 N6 N9 - N1 N4 N3 N8", picked, landing, "7,2,6,9,5,1,4,3,8"},
+        {"dragged onto a tile",
+         [](T& t) { t.DragOut(CellAt(2), CellAt(8)); },
+         "7,2,8,9,5,1,4,3,6",
+         "N7 N2 N8 N9 - N1 N4 N3 N6",
+         picked,
+         {"sound insert", "Square Element Inserted", "sound insert", "Square Element Inserted"},
+         "7,2,8,9,5,1,4,3,6"},
         // The grab's second click puts 9 down on 4, whose cell it takes; 4
         // goes into the player's hand without a pick-up of its own, and its
         // new cell stays empty until it is put down (there, at home).
@@ -296,7 +303,8 @@ TEST_F(MagicSquareTest, LineActionsFollowAPickUpAndTheLastGoodSwapFinishesWhileT
     EXPECT_FALSE(m_game->IsFinished());
 
     DragOut(CellAt(0), CellAt(1));
-    EXPECT_EQ(Only("OnTrigger"), (Strings{"OnTrigger_B0", "OnTrigger_C0"})) << "broken at the pick-up, made at the drop";
+    EXPECT_EQ(Only("OnTrigger"), (Strings{"OnTrigger_B0", "OnTrigger_C0"}))
+        << "broken at the pick-up, made at the drop";
     EXPECT_TRUE(m_game->AreAllLinesCorrect());
     EXPECT_FALSE(m_game->IsFinished());
     Step(0.1f);
@@ -311,9 +319,7 @@ TEST_F(MagicSquareTest, LineActionsFollowAPickUpAndTheLastGoodSwapFinishesWhileT
 // and while it flies, so the carried tile is drawn with its number on it,
 // and comes down with it after the landing.
 TEST_F(MagicSquareTest, ATilesNumberRisesAndFallsWithTheTile) {
-    PlayBoard([](MagicSquareTest& t) {
-        t.Make<CHierarchyObject2D>("CHierarchyObject2D", "Number", t.Tile("N9"));
-    });
+    PlayBoard([](MagicSquareTest& t) { t.Make<CHierarchyObject2D>("CHierarchyObject2D", "Number", t.Tile("N9")); });
     StartGame();
     auto number = SceneCast<CHierarchyObject2D>(Tile("N9")->FindChild("Number"));
     ASSERT_NE(number, nullptr);
@@ -508,9 +514,8 @@ TEST_F(MagicSquareTest, TheEditorPreviewDrawsTheGridTheCellsAndTheLayoutsErrors)
 // far right of the board among them, finds no cell and flies home.
 TEST_F(MagicSquareTest, ARefusedSizeLeavesNoCellsForADroppedTile) {
     ScopedLogCapture log;
-    Board("x,x,x,x,5,x,x,x,x", 3, {7, 2, 6, 9, 1, 4, 3, 8}, [](MagicSquareTest& t) {
-        t.m_game->m_size = static_cast<uint32_t>(-1);
-    });
+    Board("x,x,x,x,5,x,x,x,x", 3, {7, 2, 6, 9, 1, 4, 3, 8},
+          [](MagicSquareTest& t) { t.m_game->m_size = static_cast<uint32_t>(-1); });
     EXPECT_NE(log.Text().find("is refused"), std::string::npos) << log.Text();
     EXPECT_EQ(m_game->m_size, 0u);
     StartGame();

@@ -112,7 +112,7 @@ public:
 TEST_F(SequenceMinigameTest, TheShowDelayDecidesWhenTheFirstLampGlows) {
     struct Case {
         float delay;
-        float quietFor;  // seconds of frames with nothing playing
+        float quietFor; // seconds of frames with nothing playing
     };
     for (const Case& c : {Case{0.0f, -1.0f}, Case{1.5f, 1.4f}, Case{-1.0f, 0.0f}}) {
         m_lamps.clear();

@@ -59,8 +59,9 @@ public:
         return cells;
     }
     int Partners(const std::shared_ptr<CSwapNeighboursPiece>& piece) const {
-        return static_cast<int>(std::count_if(m_game->GetElements().begin(), m_game->GetElements().end(),
-                                              [&](const auto& other) { return m_game->CanSwapNeighbours(piece, other); }));
+        return static_cast<int>(
+            std::count_if(m_game->GetElements().begin(), m_game->GetElements().end(),
+                          [&](const auto& other) { return m_game->CanSwapNeighbours(piece, other); }));
     }
 
     std::shared_ptr<CParticleEffect2D> m_neighbour;

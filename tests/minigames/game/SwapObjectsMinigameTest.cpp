@@ -35,8 +35,8 @@ public:
         game->SetNoInput(true);
         m_game = game;
         for (int i = 0; i < 4; ++i)
-            Piece<CZP3SwapObjectSlot>("S" + std::to_string(i + 1), 100.0f + 150.0f * static_cast<float>(i), 100,
-                                      kSize, kSize, game, "CZP3SwapObjectSlot");
+            Piece<CZP3SwapObjectSlot>("S" + std::to_string(i + 1), 100.0f + 150.0f * static_cast<float>(i), 100, kSize,
+                                      kSize, game, "CZP3SwapObjectSlot");
         const struct {
             const char* name;
             int start;
@@ -121,7 +121,7 @@ TEST_F(SwapObjectsMinigameTest, ALoadedBoardSeatsEveryObjectInItsStartSlot) {
 TEST_F(SwapObjectsMinigameTest, DropsMoveSwapOrFlyBack) {
     struct Case {
         const char* what;
-        std::function<void(SwapObjectsMinigameTest&)> edit;  // before the load
+        std::function<void(SwapObjectsMinigameTest&)> edit; // before the load
         std::function<void(SwapObjectsMinigameTest&)> act;
         Strings atDrop;        // journal right after the drop
         std::string arranged;  // right after the drop

@@ -158,7 +158,8 @@ TEST_F(SwapSimilarMinigameTest, TheFirstSetUpRecordsTheSolutionCopiesMarkersAndS
             EXPECT_FALSE(marker->IsEmitting());
             places.push_back(piece->GetPosition());
         }
-    std::sort(places.begin(), places.end(), [](const vec2& a, const vec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    std::sort(places.begin(), places.end(),
+              [](const vec2& a, const vec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
     EXPECT_EQ(std::unique(places.begin(), places.end()), places.end()) << "a permutation of the cells";
 }
 

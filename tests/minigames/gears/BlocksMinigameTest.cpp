@@ -93,8 +93,9 @@ public:
         Step(1.2f, 0.05f);
     }
     static float Degrees(const CHierarchyObject2D& object) {
-        return std::fmod(std::fmod(Angles::RadiansToDegrees(const_cast<CHierarchyObject2D&>(object).GetRotation()), 360.0f) + 360.0f,
-                         360.0f);
+        return std::fmod(
+            std::fmod(Angles::RadiansToDegrees(const_cast<CHierarchyObject2D&>(object).GetRotation()), 360.0f) + 360.0f,
+            360.0f);
     }
 };
 

@@ -169,8 +169,7 @@ TEST_F(Gears2Test, ARefusedPutDownReturnsTheGearToWhereItWasTakenAndTellsItsPins
     Grab(m_pin1->GetWorldPosition(), close->GetWorldPosition());
     EXPECT_EQ(m_a->GetWorldPosition(), m_pin1->GetWorldPosition());
     EXPECT_EQ(m_a->m_attachedPin.lock(), m_pin1);
-    EXPECT_EQ(PlayNotes(TakeJournal()),
-              (Strings{"Pin1 OnGearDetached", "A OnAttachFailed", "Pin1 OnGearAttached"}));
+    EXPECT_EQ(PlayNotes(TakeJournal()), (Strings{"Pin1 OnGearDetached", "A OnAttachFailed", "Pin1 OnGearAttached"}));
 }
 
 TEST_F(Gears2Test, PutDownRulesOverlapToleranceNeighbourPinsKindsAndTheEarlierOfTwoEqualPins) {

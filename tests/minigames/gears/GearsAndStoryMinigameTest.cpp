@@ -185,9 +185,8 @@ TEST_F(GearsAndStoryTest, AGameSavedMidTurnComesBackWithTheGearsWhereTheTurnBega
         ASSERT_TRUE(GearOf(*again, "Gear1")->IsTurning());
         const float saved = GearOf(*again, "Gear1")->GetRotation();
         ScopedLogCapture log;
-        again = Enter(SaveAndLoad(m_hierarchy, [&](std::string& document) {
-            ReplaceValue(document, "Remaining turn", value);
-        }));
+        again = Enter(
+            SaveAndLoad(m_hierarchy, [&](std::string& document) { ReplaceValue(document, "Remaining turn", value); }));
         ASSERT_TRUE(again);
         EXPECT_EQ(log.Count(), 1) << log.Text();
         EXPECT_FALSE(GearOf(*again, "Gear1")->IsTurning());
@@ -262,7 +261,6 @@ TEST_F(GearsAndStoryTest, SkipShowsTheCorrectPicturesAndResetComments) {
     EXPECT_FLOAT_EQ(s1->GetTransition(), 0.0f);
     EXPECT_EQ(Image(*s1, CStoryPartGAS::kFront)->GetImageName(), "Story1_3.png");
     EXPECT_FLOAT_EQ(Image(*s1, CStoryPartGAS::kFront)->GetImageHeight(), 100.0f) << "shown whole";
-
 }
 
 } // namespace

@@ -215,9 +215,8 @@ TEST_F(GearsBallTest, ADamagedSavedRemainingTurnIsLoggedAndTheGearStaysWhereItWa
         const float saved = GearOf(*game)->GetRotation();
         const int32_t setting = GearOf(*game)->m_setting;
         ScopedLogCapture log;
-        game = Enter(SaveAndLoad(m_hierarchy, [&](std::string& document) {
-            ReplaceValue(document, "gear_remaining_turn", value);
-        }));
+        game = Enter(SaveAndLoad(m_hierarchy,
+                                 [&](std::string& document) { ReplaceValue(document, "gear_remaining_turn", value); }));
         ASSERT_TRUE(game);
         EXPECT_EQ(log.Count(), 1) << log.Text();
         auto gear = GearOf(*game);

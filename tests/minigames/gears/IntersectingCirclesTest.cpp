@@ -240,12 +240,9 @@ TEST_F(CirclesTest, ElementsThatCannotBeLaidOutBuildNoPiecesAndRefuseDrags) {
         std::vector<int32_t> excluded;
         bool built;
     } cases[] = {
-        {6, kRadius, {}, true},
-        {0, kRadius, {}, false},
-        {6, 0.0f, {}, false},
-        {6, -5.0f, {}, false},
-        {6, std::nanf(""), {}, false},
-        {CCirclesMinigameElement::kMaxPieces + 1, kRadius, {}, false},
+        {6, kRadius, {}, true},        {0, kRadius, {}, false},
+        {6, 0.0f, {}, false},          {6, -5.0f, {}, false},
+        {6, std::nanf(""), {}, false}, {CCirclesMinigameElement::kMaxPieces + 1, kRadius, {}, false},
         {6, kRadius, {7, -1}, true},
     };
     for (const auto& c : cases) {

@@ -30,8 +30,8 @@ public:
         } pieces[] = {{"A", 200.0f, -1}, {"B", 500.0f, 4}};
         std::shared_ptr<CStarfishObject> made[2];
         for (int i = 0; i < 2; ++i) {
-            made[i] = Piece<CStarfishObject>(pieces[i].name, pieces[i].x, 200.0f, 160.0f, 160.0f, game,
-                                             "CStarfishObject");
+            made[i] =
+                Piece<CStarfishObject>(pieces[i].name, pieces[i].x, 200.0f, 160.0f, 160.0f, game, "CStarfishObject");
             made[i]->SetPivotInCenter(true);
             made[i]->SetRotation(0.3f);
             made[i]->m_initialState = pieces[i].initial;
@@ -41,8 +41,8 @@ public:
         // Pairs 1 and 3 watch the first connection of A and B, pair 2 the
         // second.
         for (int i = 0; i < 6; ++i) {
-            auto notifier = Piece<CStarfishNotifier>(kNotifiers[i], 100.0f * i, 500.0f, 50.0f, 50.0f, game,
-                                                     "CStarfishNotifier");
+            auto notifier =
+                Piece<CStarfishNotifier>(kNotifiers[i], 100.0f * i, 500.0f, 50.0f, 50.0f, game, "CStarfishNotifier");
             notifier->m_starfish = made[i % 2];
             notifier->m_connection = i / 2 == 1 ? 1 : 0;
             game->m_notifiers[static_cast<size_t>(i)] = notifier;

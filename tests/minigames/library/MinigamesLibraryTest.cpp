@@ -65,11 +65,16 @@ using OrvexSweep::kLibraryClasses;
 // The game library's set and the feature pack's classes, which must still
 // be made by name beside the mini-games.
 const char* const kGameSet[] = {
-    "CMyHierarchyObject", "CMyPanel", "CMagicRitualMinigame", "CMagicRitualMGElement", "CSwapNeighboursMinigame2",
-    "CSwapNeighboursMGElement2", "CMagicSquareMGElement", "CMagicSquareMinigame", "CMagicSquareCustomAction",
-    "CZPSwapSimilarMinigame", "CZPSwapSimilarMGElement", "CExtrasWidget", "CIsExtrasCondition",
-    "CZP3SwapObjectsMinigame", "CZP3SwapObject", "CZP3SwapObjectSlot", "CSetButtonStateAction", "CGameContentFilter",
-    "CSequenceMinigame2", "CSequenceList2",
+    "CMyHierarchyObject",       "CMyPanel",
+    "CMagicRitualMinigame",     "CMagicRitualMGElement",
+    "CSwapNeighboursMinigame2", "CSwapNeighboursMGElement2",
+    "CMagicSquareMGElement",    "CMagicSquareMinigame",
+    "CMagicSquareCustomAction", "CZPSwapSimilarMinigame",
+    "CZPSwapSimilarMGElement",  "CExtrasWidget",
+    "CIsExtrasCondition",       "CZP3SwapObjectsMinigame",
+    "CZP3SwapObject",           "CZP3SwapObjectSlot",
+    "CSetButtonStateAction",    "CGameContentFilter",
+    "CSequenceMinigame2",       "CSequenceList2",
 };
 // clang-format off
 const char* const kFeaturePackClasses[] = {
@@ -210,8 +215,10 @@ const SClassRow kClasses[] = {
 
 // Classes that declare no member of their own.
 const char* const kMemberless[] = {
-    "CRBObstacle",   "CRotatingIconsMinigame", "CMeterMinigame",         "CStatueMinigame",  "CBlocksMinigame",
-    "CJumpingBlocksMinigame", "CDiceMinigame", "CBatteryMinigame", "CGearsAndStoryMinigame", "CLadderMinigame",
+    "CRBObstacle",     "CRotatingIconsMinigame", "CMeterMinigame",
+    "CStatueMinigame", "CBlocksMinigame",        "CJumpingBlocksMinigame",
+    "CDiceMinigame",   "CBatteryMinigame",       "CGearsAndStoryMinigame",
+    "CLadderMinigame",
 };
 
 // Signature kinds of script-callable methods, by letter: "A" (no argument,
@@ -250,14 +257,17 @@ const std::vector<SMethodRow> kMethods = {
     // Beside "OnOpenDialog", the life cycle that levels reach by name (a
     // board's "OnSolved" connected to its game's "Finish").
     {"CBaseMinigame", "A", {"OnOpenDialog", "Start", "Finish", "Stop", "TrySkip", "Reset", "DropHoldObject"}},
-    {"CBasementSafeMinigame", "A",
+    {"CBasementSafeMinigame",
+     "A",
      {"Rotate3Right", "Rotate3Left", "Rotate2Right", "Rotate2Left", "Rotate4Right", "Rotate4Left", "Rotate7Right",
       "Rotate7Left"}},
-    {"CBookCaseMinigame", "ABE",
+    {"CBookCaseMinigame",
+     "ABE",
      {"CursorOverBlock", "CursorLeaveBlock", "BlockPressed", "BlockDragStart", "BlockDragged"}},
     {"CButtonsMinigame", "B", {"ButtonToggled"}},
     {"CCatchPreyMinigame", "A", {"OnSelectObjectScenarioEnd", "OnGameOverScenarioEnd"}},
-    {"CChapelMinigame", "ABE",
+    {"CChapelMinigame",
+     "ABE",
      {"HeadInserted", "HeadPressed", "HeadGameObjectPressed", "OnMGGetExpectedGestures", "HeadDragStart",
       "HeadDragUpdate", "HeadDragEnd", "HeadDragCancel"}},
     {"CCipherRotateField", "A", {"Solve"}},
@@ -276,7 +286,8 @@ const std::vector<SMethodRow> kMethods = {
     {"CGear", "A", {"RotateLeft45", "RotateLeft90", "RotateRight90", "RotateRight45"}},
     {"CGrogLadleObject", "A", {"PutDown", "TakeUp"}},
     {"CGrogMinigame", "AB", {"OnPieceEnter", "OnMaskLeave"}},
-    {"CJigsawMinigame", "AB",
+    {"CJigsawMinigame",
+     "AB",
      {"BlockPressed", "BlockClicked", "OnBlockDragEnd", "RotateBlockRight", "RotateBlockLeft", "OnMGRotationEnded"}},
     {"CMMPowerExplosion", "A", {"OnOpenDialog"}},
     {"CMagicRitualMGElement", "A", {"PlayAnimEnd"}},
@@ -293,7 +304,8 @@ const std::vector<SMethodRow> kMethods = {
     {"CNewSafeLockMinigame", "A", {"Reset", "ForceSolve"}},
     {"CPadlockMinigame", "B", {"PadlockButtonPressed"}},
     {"CPathpoint", "A", {"Block", "Unblock"}},
-    {"CPicklockMinigame", "AB",
+    {"CPicklockMinigame",
+     "AB",
      {"LockOrPicklockClicked", "LockWasOpened", "TakePicklockInHand", "PL1Inserted", "PL2Inserted", "PL3Inserted"}},
     {"CPicrossMinigame", "D", {"TilePressed"}},
     {"CPortalMinigame", "C", {"ReceiveCustomValue"}},
@@ -315,13 +327,16 @@ const std::vector<SMethodRow> kMethods = {
     {"CStageMinigame", "B", {"MinigameHasFinished"}},
     {"CStarfishNotifier", "A", {"FadeStart"}},
     {"CSwitchableMosaicMinigame", "C", {"ReceiveCustomValue"}},
-    {"CSymbolsMinigame", "ABEF",
+    {"CSymbolsMinigame",
+     "ABEF",
      {"ButtonLetterPressed", "ButtonNumberPressed", "LooseKeyPressed", "Letter3Inserted", "Letter7Inserted",
       "LeverPushed", "OnMGOGrabStart", "OnMGOGrabEnd", "OnMGOGrabCancel", "OnMGOGrabUpdate", "OnMGODragStart",
       "OnMGODragEnd", "OnMGODragUpdate", "OnMGGetExpectedGestures"}},
-    {"CTableWareMinigame", "AB",
+    {"CTableWareMinigame",
+     "AB",
      {"CutleryPressed", "PlatePressed", "PlatePilePressed", "BowlPilePressed", "BowlPressed"}},
-    {"CTelescopeMinigame", "AD",
+    {"CTelescopeMinigame",
+     "AD",
      {"OnMovePanelTap", "SwitchToCloseView", "SwitchToMiddleView", "SwitchToFarView", "StartStopMove", "StartMove",
       "StopMove", "RemoveTelescopeBorder", "SkipToCtrlPoint1", "SkipToCtrlPoint2", "SkipToCtrlPoint3",
       "SkipToCtrlPoint4", "SkipToCtrlPoint5", "SkipToCtrlPoint6", "PauseGame", "ResumeGame", "ViewDragStart",
@@ -449,7 +464,6 @@ private:
                 members.push_back("event " + trigger->GetName());
         return members;
     }
-
 };
 
 // The engine root of the hierarchy fixture with the three libraries the host
@@ -522,8 +536,9 @@ TEST_F(MinigamesLibraryTest, TheClassesHaveTheirBasesAndClassFlags) {
     // Every other class of the mini-game areas registers with 0, but the
     // Sokoban piece base, which the editor's class lists leave out as they
     // do the hidden-object mini-game base.
-    const std::map<std::string, uint32_t> flagged = {{"CPortalPiece", 8},   {"CMosaicMGPiece", 8}, {"CWordRiddle", 8},
-                                                     {"CSequenceList", 8},  {"CHOMinigame", 4},    {"CSokobanObject", 4}};
+    const std::map<std::string, uint32_t> flagged = {{"CPortalPiece", 8}, {"CMosaicMGPiece", 8},
+                                                     {"CWordRiddle", 8},  {"CSequenceList", 8},
+                                                     {"CHOMinigame", 4},  {"CSokobanObject", 4}};
     const auto check = [&flagged](const char* const* names, size_t count) {
         for (size_t i = 0; i < count; ++i) {
             std::shared_ptr<CClassTypeInfo> cls = CRTTISystem::Get()->FindClass(names[i]);

@@ -50,7 +50,7 @@ public:
         RecordList(m_connector, "OnCorrectCombinationFailed");
     }
     std::shared_ptr<CAdderElement> Tile(const std::string& name, float x,
-                                         const std::shared_ptr<IHierarchyObject>& parent) {
+                                        const std::shared_ptr<IHierarchyObject>& parent) {
         auto tile = Piece<CAdderElement>(name, x, 200, 60, 60, parent, "CAdderElement");
         tile->SetPivot(vec2{30, 30});
         tile->m_numberUp = 1;

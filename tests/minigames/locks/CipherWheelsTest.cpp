@@ -86,8 +86,8 @@ public:
         LoadAll();
     }
     void LoadAll() {
-        for (const auto& wheel : std::vector<std::shared_ptr<CHierarchyObject>>{m_up, m_down, m_rotate, m_beside,
-                                                                                 m_cipher})
+        for (const auto& wheel :
+             std::vector<std::shared_ptr<CHierarchyObject>>{m_up, m_down, m_rotate, m_beside, m_cipher})
             if (wheel)
                 wheel->OnLoaded();
     }
@@ -249,8 +249,8 @@ TEST_F(CipherWheelsTest, SlideFieldEdgeCases) {
         // 1 up by steps, −1 down by steps, 2 to the solution, 3 a click on
         // the divider line.
         int action, steps;
-        int32_t target;      // right after the request
-        int32_t endCurrent;  // once at rest
+        int32_t target;     // right after the request
+        int32_t endCurrent; // once at rest
         bool solved;
     };
     const Row rows[] = {
@@ -272,9 +272,15 @@ TEST_F(CipherWheelsTest, SlideFieldEdgeCases) {
         field->OnLoaded();
         TakeJournal();
         switch (row.action) {
-        case 1: field->SlideUpBy(row.steps); break;
-        case -1: field->SlideDownBy(row.steps); break;
-        case 2: field->SlideToSolution(); break;
+        case 1:
+            field->SlideUpBy(row.steps);
+            break;
+        case -1:
+            field->SlideDownBy(row.steps);
+            break;
+        case 2:
+            field->SlideToSolution();
+            break;
         default: {
             MoveTo(vec2{130.0f, field->GetDividerY()});
             m_input->GetQueue()->OnButtonDown(vec2{130.0f, field->GetDividerY()}, 0, 0);
@@ -361,8 +367,11 @@ TEST_F(CipherWheelsTest, SymbolCountsOutsideTheSlotsAreKeptWithinThemWithALogLin
         const char* className;
         int32_t count, kept;
     };
-    const Row rows[] = {{"CCipherSlideField", 0, 1},  {"CCipherSlideField", -4, 1}, {"CCipherSlideField", 40, 12},
-                        {"CCipherRotateField", 0, 1}, {"CCipherRotateField", 9, 5}};
+    const Row rows[] = {{"CCipherSlideField", 0, 1},
+                        {"CCipherSlideField", -4, 1},
+                        {"CCipherSlideField", 40, 12},
+                        {"CCipherRotateField", 0, 1},
+                        {"CCipherRotateField", 9, 5}};
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.className) + " " + std::to_string(row.count));
         m_hierarchy = NewHierarchy(false);

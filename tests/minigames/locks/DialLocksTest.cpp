@@ -125,8 +125,8 @@ TEST_F(FreeDialTest, DragsEnterTheWholeCodeAndTheDialLocks) {
 }
 
 TEST_F(FreeDialTest, AWrongSymbolCorruptsOnceAndTheResetSpinsBack) {
-    Sweep(-110.0f);  // L3
-    Sweep(-75.0f);   // down 2 more: L5 where R7 was due
+    Sweep(-110.0f); // L3
+    Sweep(-75.0f);  // down 2 more: L5 where R7 was due
     Sweep(216.0f);
     Sweep(-144.0f);
     const Strings early = PlayNotes(TakeJournal());

@@ -40,8 +40,8 @@ public:
             auto mask = Piece<CGrogFocusObject>("M", 100, 100, 300, 100, group, "CGrogFocusObject");
             mask->SetNoInput(true);
             for (int k = 2; k >= 0; --k) {
-                auto piece = Piece<CGrogFocusObject>("P" + std::to_string(k), 100.0f + 100.0f * k, 100, 100, 100,
-                                                     group, "CGrogFocusObject");
+                auto piece = Piece<CGrogFocusObject>("P" + std::to_string(k), 100.0f + 100.0f * k, 100, 100, 100, group,
+                                                     "CGrogFocusObject");
                 piece->SetNoInput(true);
                 piece->m_type = 1;
                 piece->m_orderNumber = k;
@@ -197,8 +197,7 @@ TEST_F(GrogTest, AStrokeAcrossTheSharedEdgesOfThePiecesKeepsItsTrace) {
         SCOPED_TRACE(withLadle);
         Board(withLadle, 1);
         ASSERT_TRUE(Enter());
-        const std::vector<vec2> stroke{PieceCentre(0), vec2{200, 150}, PieceCentre(1), vec2{300, 150},
-                                       PieceCentre(2)};
+        const std::vector<vec2> stroke{PieceCentre(0), vec2{200, 150}, PieceCentre(1), vec2{300, 150}, PieceCentre(2)};
         if (withLadle) {
             Click(vec2{630, 430});
             std::vector<vec2> path{vec2{630, 430}};

@@ -359,7 +359,7 @@ TEST_F(MemoGemPhysicsTest, AGemLetGoJustAboveTheEdgeRestsFromEveryHeight) {
 TEST_F(MemoGemPhysicsTest, TheShareOfSpeedIsClampedAndACarriedGemStaysInside) {
     struct Row {
         float multiplier;
-        float kept;  // the share of the speed after the first bounce
+        float kept; // the share of the speed after the first bounce
     } rows[] = {{1.5f, 1.0f}, {-1.0f, 0.0f}, {0.5f, 0.5f}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.multiplier);

@@ -37,8 +37,8 @@ public:
         RecordTrigger(m_game, "OnPairCollected");
         auto root = Make<CHierarchyObject2D>("CHierarchyObject2D", "Objects");
         for (int i = 0; i < placeholders; ++i)
-            Piece<CWidget>("Card" + std::to_string(i), 100.0f + 80.0f * static_cast<float>(i), 200, kCardSide, kCardSide,
-                           root, "CWidget");
+            Piece<CWidget>("Card" + std::to_string(i), 100.0f + 80.0f * static_cast<float>(i), 200, kCardSide,
+                           kCardSide, root, "CWidget");
         auto pieceTemplate = Piece<CWidget>("Template", -500, -500, kCardSide, kCardSide, nullptr, "CWidget");
         pieceTemplate->SetNoInput(true);
         if (gfx)
@@ -59,7 +59,9 @@ public:
         m_game->Start();
         TakeJournal();
     }
-    std::shared_ptr<CWidget> Card(int i) const { return SceneCast<CWidget>(m_root2->FindChild("Card" + std::to_string(i))); }
+    std::shared_ptr<CWidget> Card(int i) const {
+        return SceneCast<CWidget>(m_root2->FindChild("Card" + std::to_string(i)));
+    }
     void ClickCard(int i) {
         const vec2 p = Card(i)->GetPosition();
         Click(vec2{p.x + kCardSide / 2, p.y + kCardSide / 2});

@@ -206,12 +206,9 @@ TEST_F(MeterMinigameTest, SavedAndAuthoredValuesAreBounded) {
         int32_t progress;
         size_t count;
     } rows[] = {
-        {"a step past the meter's steps", "NAME=\"Current Step\">11<", "NAME=\"Current Step\">99<",
-         30, 0, 2},
-        {"progress past the lists", "NAME=\"To Last Proper Step\">0<",
-         "NAME=\"To Last Proper Step\">7<", 11, -1, 2},
-        {"progress below -1", "NAME=\"To Last Proper Step\">0<",
-         "NAME=\"To Last Proper Step\">-5<", 11, -1, 2},
+        {"a step past the meter's steps", "NAME=\"Current Step\">11<", "NAME=\"Current Step\">99<", 30, 0, 2},
+        {"progress past the lists", "NAME=\"To Last Proper Step\">0<", "NAME=\"To Last Proper Step\">7<", 11, -1, 2},
+        {"progress below -1", "NAME=\"To Last Proper Step\">0<", "NAME=\"To Last Proper Step\">-5<", 11, -1, 2},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

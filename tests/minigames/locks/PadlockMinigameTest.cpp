@@ -195,8 +195,8 @@ TEST_F(PadlockMinigameTest, DialsThatCannotTurnRefuseAndOtherSendersAreIgnored) 
         int32_t count;
         int32_t current;
     };
-    for (const Row& row : {Row{"no piece step", 0, 0}, Row{"a negative count", -4, 0}, Row{"beyond", 4, 9},
-                           Row{"below", 4, -1}}) {
+    for (const Row& row :
+         {Row{"no piece step", 0, 0}, Row{"a negative count", -4, 0}, Row{"beyond", 4, 9}, Row{"below", 4, -1}}) {
         SCOPED_TRACE(row.what);
         Board({0, 1, 2, 3});
         m_game->Start();
@@ -234,7 +234,7 @@ TEST_F(PadlockMinigameTest, ASaveMidPlayKeepsTheFlippedPiecesAndCanStillBeOpened
     EXPECT_EQ(m_pieces[2]->m_initialState, -1);
     m_dial->SetRotation(0.5f);
     m_game->Start();
-    Press(m_right);  // to 3
+    Press(m_right); // to 3
     Step(0.5f);
     ASSERT_EQ(States(), (std::vector<int32_t>{0, 0, 1, 1}));
 

@@ -82,8 +82,8 @@ TEST_F(PicklockMinigameTest, EachPicklockTakenInHandClickedIntoItsLockAndTheLock
     Board();
     EXPECT_FALSE(m_game->m_picklocks[0].lock()->IsVisibleFlagSet()) << "the set-up hides the picklocks";
     EXPECT_TRUE(m_game->m_masks[0].lock()->IsVisibleFlagSet());
-    EXPECT_EQ(m_hierarchy->GetRoot()->GetChild(m_hierarchy->GetRoot()->GetChildCount() - 1),
-              m_game->m_locks[0].lock()) << "the current lock is raised";
+    EXPECT_EQ(m_hierarchy->GetRoot()->GetChild(m_hierarchy->GetRoot()->GetChildCount() - 1), m_game->m_locks[0].lock())
+        << "the current lock is raised";
     TakeJournal();
     for (int k = 0; k < 3; ++k) {
         SCOPED_TRACE(k);

@@ -129,7 +129,7 @@ TEST_F(RiddleMinigameTest, PercentRevealsAShareOfTheAnswer) {
         int locked;
     };
     const SCase cases[] = {
-        {"ORVEX", 100, false, 4}, {"TEN", 30, true, 2}, {"SIX", 25, false, 1},
+        {"ORVEX", 100, false, 4}, {"TEN", 30, true, 2},  {"SIX", 25, false, 1},
         {"FOUR", 50, false, 1},   {"ORVEX", 0, true, 0}, {"FOUR", 250, false, 3},
     };
     for (const SCase& c : cases) {

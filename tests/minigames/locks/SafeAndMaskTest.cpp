@@ -58,7 +58,7 @@ public:
         m_windows.clear();
         for (int i = 0; i < 4; ++i) {
             auto window = Piece<CCipherSlideField>("W" + std::to_string(i), 100 + 70.0f * i, 400, 60, 240, windows,
-                                                  "CCipherSlideField");
+                                                   "CCipherSlideField");
             for (size_t t = 0; t < CCipherSlideField::kTextureSlots; ++t)
                 window->m_textures[t] = "letter_" + std::to_string(t) + ".png";
             window->m_solutionPosition = solutions[i];
@@ -356,19 +356,19 @@ TEST_F(InertialWheelTest, SolveGoesTheShorterWayAndAnnouncesOnce) {
 
 TEST_F(InertialWheelTest, ClicksBesideTheMiddleMoveOneSymbolAndADragHeldStillLeavesNoFling) {
     auto wheel = Wheel(5, 0);
-    Click(vec2{130, 150});  // above the middle cell: towards lower indices
+    Click(vec2{130, 150}); // above the middle cell: towards lower indices
     ASSERT_TRUE(RestOf(*wheel));
     EXPECT_EQ(wheel->m_currentPosition, 4);
-    Click(vec2{130, 350});  // below it
+    Click(vec2{130, 350}); // below it
     ASSERT_TRUE(RestOf(*wheel));
     EXPECT_EQ(wheel->m_currentPosition, 5);
-    Click(vec2{130, 250});  // on it: nothing
+    Click(vec2{130, 250}); // on it: nothing
     ASSERT_TRUE(RestOf(*wheel));
     EXPECT_EQ(wheel->m_currentPosition, 5);
     // Dragged up, held still, let go: the symbols follow the pointer, and
     // the row snaps to the nearest symbol without a fling.
-    DragAlongInFrames({vec2{130, 300}, vec2{130, 270}, vec2{130, 240}, vec2{130, 210}, vec2{130, 180},
-                       vec2{130, 180}, vec2{130, 180}, vec2{130, 180}, vec2{130, 180}, vec2{130, 180}},
+    DragAlongInFrames({vec2{130, 300}, vec2{130, 270}, vec2{130, 240}, vec2{130, 210}, vec2{130, 180}, vec2{130, 180},
+                       vec2{130, 180}, vec2{130, 180}, vec2{130, 180}, vec2{130, 180}},
                       0.05f, false);
     const float held = wheel->GetScrollOffset();
     EXPECT_GT(held, 560.0f) << "the row moved with the pointer";
@@ -390,11 +390,11 @@ TEST_F(InertialWheelTest, ClicksFindTheMiddleOfAWheelInAScaledScene) {
         float y;
         int32_t symbol;
     } clicks[] = {
-        {225.0f, 6},  // the lower cell: towards higher indices
-        {175.0f, 6},  // the middle cell: nothing
-        {125.0f, 5},  // the upper cell: back
-        {195.0f, 5},  // the middle cell's lower edge: nothing
-        {205.0f, 6},  // just below it
+        {225.0f, 6}, // the lower cell: towards higher indices
+        {175.0f, 6}, // the middle cell: nothing
+        {125.0f, 5}, // the upper cell: back
+        {195.0f, 5}, // the middle cell's lower edge: nothing
+        {205.0f, 6}, // just below it
     };
     for (const auto& click : clicks) {
         SCOPED_TRACE(click.y);
@@ -445,7 +445,7 @@ TEST_F(SafeAndMaskTest, TheMasksDiagonalWipe) {
         bool maskShown;
     };
     const Row rows[] = {
-        {100, 100, 0.5f, 55, true},  {100, 100, 1.0f, 100, false}, {200, 100, 0.67f, 99, true},
+        {100, 100, 0.5f, 55, true},   {100, 100, 1.0f, 100, false}, {200, 100, 0.67f, 99, true},
         {200, 100, 0.68f, 100, true}, {200, 100, 0.0f, 0, true},
     };
     for (const Row& row : rows) {
@@ -459,8 +459,8 @@ TEST_F(SafeAndMaskTest, TheMasksDiagonalWipe) {
         mask->StartAnimation();
         if (row.at > 0.0f)
             mask->Update(row.at);
-        const size_t hidden = static_cast<size_t>(std::count_if(
-            mask->GetCells().begin(), mask->GetCells().end(), [](const auto& cell) { return !cell->GetVisible(); }));
+        const size_t hidden = static_cast<size_t>(std::count_if(mask->GetCells().begin(), mask->GetCells().end(),
+                                                                [](const auto& cell) { return !cell->GetVisible(); }));
         EXPECT_EQ(hidden, row.hidden);
         EXPECT_EQ(mask->IsVisibleFlagSet(), row.maskShown);
     }

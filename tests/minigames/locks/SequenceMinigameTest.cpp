@@ -106,18 +106,36 @@ TEST_F(LocksSequenceMinigameTest, BothTwinsPlayTheSameJournalFromTheSameSeedAndC
         int used;
         float delay;
         std::vector<int> clicks;
-        Strings moves;  // the journal's mini-game lines
-        size_t shown;   // glows played forward before the first click
+        Strings moves; // the journal's mini-game lines
+        size_t shown;  // glows played forward before the first click
         bool finished;
     };
     const Row rows[] = {
-        {"used count 3 of 5", 5, 3, 0.0f, {0, 1, 2}, {"OnGoodMove", "OnGoodMove", "OnGoodMove", "Minigame finished"}, 3,
+        {"used count 3 of 5",
+         5,
+         3,
+         0.0f,
+         {0, 1, 2},
+         {"OnGoodMove", "OnGoodMove", "OnGoodMove", "Minigame finished"},
+         3,
          true},
         {"used count 0", 3, 0, 0.0f, {}, {"Minigame finished"}, 1, true},
-        {"a 1.5 s delay", 3, 3, 1.5f, {0, 1, 2}, {"OnGoodMove", "OnGoodMove", "OnGoodMove", "Minigame finished"}, 3,
+        {"a 1.5 s delay",
+         3,
+         3,
+         1.5f,
+         {0, 1, 2},
+         {"OnGoodMove", "OnGoodMove", "OnGoodMove", "Minigame finished"},
+         3,
          true},
-        {"a wrong click rewinds and shows again", 3, 3, 0.0f, {0, 2, 0, 1, 2},
-         {"OnGoodMove", "OnWrongMove", "OnGoodMove", "OnGoodMove", "OnGoodMove", "Minigame finished"}, 3, true},
+        {"a wrong click rewinds and shows again",
+         3,
+         3,
+         0.0f,
+         {0, 2, 0, 1, 2},
+         {"OnGoodMove", "OnWrongMove", "OnGoodMove", "OnGoodMove", "OnGoodMove", "Minigame finished"},
+         3,
+         true},
         {"a skip", 3, 3, 0.0f, {0, kSkip}, {"OnGoodMove", "Minigame finished"}, 3, true},
     };
     for (const Row& row : rows) {
@@ -238,10 +256,9 @@ TEST_F(LocksSequenceMinigameTest, AGameEnteredAgainAtItsFirstStepShowsItsSequenc
         Settle();
         Settle();
         const Strings journal = TakeJournal();
-        EXPECT_EQ(static_cast<size_t>(std::count_if(journal.begin(), journal.end(),
-                                                     [](const std::string& line) {
-                                                         return line.find("Glow OnPlay") != std::string::npos;
-                                                     })),
+        EXPECT_EQ(static_cast<size_t>(std::count_if(
+                      journal.begin(), journal.end(),
+                      [](const std::string& line) { return line.find("Glow OnPlay") != std::string::npos; })),
                   row.shownAgain);
         const int from = m_game->m_sequenceStep;
         for (int i = from; i < 3; ++i) {
@@ -353,9 +370,10 @@ TEST_F(LocksSequenceMinigameTest, AGameSavedBeforeItsFirstCorrectClickShowsItsSe
             Step(row.delay);
             Settle();
             Strings journal = TakeJournal();
-            EXPECT_EQ(std::count_if(journal.begin(), journal.end(),
-                                    [](const std::string& line) { return line.find("Glow OnPlay") != std::string::npos; }),
-                      3)
+            EXPECT_EQ(
+                std::count_if(journal.begin(), journal.end(),
+                              [](const std::string& line) { return line.find("Glow OnPlay") != std::string::npos; }),
+                3)
                 << "the sequence is shown again";
             for (size_t i = 0; i < 3; ++i) {
                 ClickLamp(DrawnLamp(i));

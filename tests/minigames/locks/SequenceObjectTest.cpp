@@ -75,12 +75,12 @@ TEST_F(SequenceObjectTest, PressesAreJudgedByEachClassAsItsRulesSay) {
     struct Row {
         const char* what;
         size_t symbols;
-        int32_t symbolCount;       // CSequenceObject only
-        bool resetAfterMistake;    // CSequenceObject only
+        int32_t symbolCount;    // CSequenceObject only
+        bool resetAfterMistake; // CSequenceObject only
         bool holdItem;
         std::vector<size_t> presses;
-        Strings first;             // CSequenceObject's events
-        Strings second;            // CSequenceObject2's events
+        Strings first;  // CSequenceObject's events
+        Strings second; // CSequenceObject2's events
         // CSequenceObject's presses when they differ (it wires ten places).
         std::vector<size_t> firstPresses = {};
     };
@@ -167,7 +167,7 @@ TEST_F(SequenceObjectTest, HintsAndTheMoveOntoTheNextSymbolOrTheHintTarget) {
             expectAt(0);
             Press(0);
             expectAt(1);
-            Press(2);  // wrong: back to the first
+            Press(2); // wrong: back to the first
             expectAt(0);
             // The use presses the expected symbol.
             m_code->Use(nullptr);
@@ -187,9 +187,9 @@ TEST_F(SequenceObjectTest, ASaveMidCodeKeepsThePlaceAndFailedAndEachSymbolPresse
     code->m_symbolCount = 4;
     code->m_resetAfterMistake = false;
     code->OnLoaded();
-    code->OnLoaded();  // a second after-load step wires nothing twice
+    code->OnLoaded(); // a second after-load step wires nothing twice
     Press(0);
-    Press(3);  // silently wrong
+    Press(3); // silently wrong
     EXPECT_EQ(Events(TakeJournal()), (Strings{"Correct", "Correct"}));
 
     code.reset();
@@ -257,7 +257,8 @@ TEST_F(SequenceObjectTest, TheHintTextReportsTheBlackBarFontOfTheEditionAndTheCo
     };
     for (const char* className : {"CSequenceObject", "CSequenceObject2"}) {
         MakeCode(className, 1);
-        for (const Row& row : {Row{3, "BlackBar"}, Row{0, "BlackBar_SE"}, Row{1, "BlackBar_CE"}, Row{2, "BlackBar_Extras"}}) {
+        for (const Row& row :
+             {Row{3, "BlackBar"}, Row{0, "BlackBar_SE"}, Row{1, "BlackBar_CE"}, Row{2, "BlackBar_Extras"}}) {
             std::vector<std::string> fonts;
             EXPECT_TRUE(m_code->CollectUsedFonts("Hint text", row.contentType, fonts, ""));
             EXPECT_EQ(fonts, std::vector<std::string>{row.font}) << className << " " << row.contentType;

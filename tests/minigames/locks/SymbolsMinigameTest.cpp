@@ -43,7 +43,8 @@ public:
     void Build(const SBoard& board) {
         m_game = Make<CSymbolsMinigame>("CSymbolsMinigame", "Game");
         m_game->SetNoInput(true);
-        for (const char* event : {"OnFinished", "On Letters inserted", "On Insert key", "On Grab key", "On lever pushed"})
+        for (const char* event :
+             {"OnFinished", "On Letters inserted", "On Insert key", "On Grab key", "On lever pushed"})
             RecordList(m_game, event);
         m_game->m_lettersRoot = Row("Letters", board.letters, "key_", 100.0f);
         m_game->m_numbersRoot = Row("Numbers", board.digits, "digit_", 200.0f);
@@ -105,8 +106,8 @@ public:
     }
     // A touch drag handed to the slot as the input service hands it, ending
     // at the point over the target (a cancel when cancel is set).
-    void TouchDrag(const std::shared_ptr<CMinigameObject>& from, const vec2& at,
-                   const std::shared_ptr<CWidget>& target, bool cancel = false) {
+    void TouchDrag(const std::shared_ptr<CMinigameObject>& from, const vec2& at, const std::shared_ptr<CWidget>& target,
+                   bool cancel = false) {
         SDragGestureEventInfo record;
         record.source = GESTURESOURCE_TOUCH;
         record.state = GESTURESTATE_BEGAN;
@@ -161,14 +162,12 @@ TEST_F(SymbolsMinigameTest, ThePrintRuleShiftsTheLetterByTheDigit) {
         const char* digit;
         const char* printed;
     } rows[] = {
-        {"x", "3", "A"},  // past z it wraps
-        {"M", "0", "M"},  // a capital key, a zero
-        {"y", "3", "B"},
-        {"a", "9", "J"},
-        {"-", "1", ""},   // no letter key
-        {"a", "-", ""},   // no number key
-        {"7", "1", ""},   // a letter key that is no letter
-        {"a", "x", ""},   // a number key that is no digit
+        {"x", "3", "A"},                                  // past z it wraps
+        {"M", "0", "M"},                                  // a capital key, a zero
+        {"y", "3", "B"}, {"a", "9", "J"}, {"-", "1", ""}, // no letter key
+        {"a", "-", ""},                                   // no number key
+        {"7", "1", ""},                                   // a letter key that is no letter
+        {"a", "x", ""},                                   // a number key that is no digit
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.letter) + " " + row.digit);
@@ -329,11 +328,14 @@ TEST_F(SymbolsMinigameTest, DropsOfACarriedKey) {
              t.TouchDrag(t.Letter(1), Centre(place), place);
          },
          "q-sykfmd", "l--"},
-        {"over nothing: home", [](SymbolsMinigameTest& t) { t.TouchDrag(t.Letter(1), vec2{700, 700}, nullptr); },
+        {"over nothing: home",
+         [](SymbolsMinigameTest& t) {
+             t.TouchDrag(t.Letter(1), vec2{700, 700}, nullptr);
+         },
          "qlsykfmd", "---"},
         {"cancelled: home",
-         [](SymbolsMinigameTest& t) { t.TouchDrag(t.Letter(1), Centre(t.Letter(4)), t.Letter(4), true); },
-         "qlsykfmd", "---"},
+         [](SymbolsMinigameTest& t) { t.TouchDrag(t.Letter(1), Centre(t.Letter(4)), t.Letter(4), true); }, "qlsykfmd",
+         "---"},
         {"a dialog opens while it is carried: home",
          [](SymbolsMinigameTest& t) {
              t.m_game->ButtonLetterPressed(SEventCallInfo{t.Letter(1)});
@@ -342,8 +344,7 @@ TEST_F(SymbolsMinigameTest, DropsOfACarriedKey) {
          },
          "qlsykfmd", "---"},
         {"over another key: they change places",
-         [](SymbolsMinigameTest& t) { t.TouchDrag(t.Letter(1), Centre(t.Letter(4)), t.Letter(4)); },
-         "qksylfmd", "---"},
+         [](SymbolsMinigameTest& t) { t.TouchDrag(t.Letter(1), Centre(t.Letter(4)), t.Letter(4)); }, "qksylfmd", "---"},
         {"a mouse drag is left to the grabs",
          [](SymbolsMinigameTest& t) {
              SDragGestureEventInfo record;

@@ -136,7 +136,7 @@ TEST_F(TrapDoorMinigameTest, TurnsTheWrongWayReBaseAndDockingWaitsForTheFactor) 
         const char* what;
         float finalAngle;
         std::vector<float> drag;
-        float held;  // the picture's angle after the drag (before any dock turn)
+        float held; // the picture's angle after the drag (before any dock turn)
         bool docked;
     };
     const Row rows[] = {

@@ -59,8 +59,8 @@ public:
     }
     // The button clicked through the input.
     void Press(size_t shelf, bool left) {
-        auto button = SceneCast<CWidget>(m_hierarchy->GetRoot()->FindChild("Shelf" + std::to_string(shelf) +
-                                                                            (left ? "Left" : "Right")));
+        auto button = SceneCast<CWidget>(
+            m_hierarchy->GetRoot()->FindChild("Shelf" + std::to_string(shelf) + (left ? "Left" : "Right")));
         ASSERT_TRUE(button);
         Click(vec2{button->GetPosition().x + 30, button->GetPosition().y + 30});
     }
@@ -164,8 +164,8 @@ TEST_F(VendingMachineMinigameTest, ShelvesRegisterTopToBottomAndOddBoardsAreHand
     Board({3, 12}, "110", [&] {
         // A "Slot" child with one child is left out; a shelf outside the
         // machine has no owner.
-        auto odd = Make<CHierarchyObject2D>("CHierarchyObject2D", "Slot9", m_hierarchy->GetRoot()
-                                                ->FindChild("Machine")->FindChild("Shelf0"));
+        auto odd = Make<CHierarchyObject2D>("CHierarchyObject2D", "Slot9",
+                                            m_hierarchy->GetRoot()->FindChild("Machine")->FindChild("Shelf0"));
         Piece<CWidget>("Only", 0, 0, 10, 10, odd, "CWidget");
         auto loose = Make<CVendingMachineShelf>("CVendingMachineShelf", "Loose");
         for (const char* name : {"Slot0", "Slot1"}) {

@@ -283,7 +283,8 @@ TEST_F(AutomatMinigameTest, GridTravelAndLineBounds) {
     struct Row {
         int column, row;
         float x, y;
-    } rows[] = {{0, 0, slant, 0.0f}, {1, 0, 150.0f + slant, 0.0f}, {2, 2, 300.0f, 200.0f}, {1, 1, 150.0f + slant / 2, 100.0f}};
+    } rows[] = {
+        {0, 0, slant, 0.0f}, {1, 0, 150.0f + slant, 0.0f}, {2, 2, 300.0f, 200.0f}, {1, 1, 150.0f + slant / 2, 100.0f}};
     for (const Row& row : rows) {
         const vec2 point = game->GetGridPoint(row.column, row.row);
         EXPECT_NEAR(point.x, row.x, 0.01f) << row.column << "," << row.row;
@@ -426,12 +427,12 @@ TEST_F(AutomatJoystickTest, KnobHeldOnItsCircleSpringsBackAndSetsFlagsNearTheEnd
         vec2 knob;
         bool up, down, left, right;
     } rows[] = {
-        {{300.0f, 100.0f}, {130.0f, 20.0f}, true, false, false, false},   // far out: held on R
-        {{300.0f, 230.0f}, {130.0f, 60.0f}, true, false, false, false},   // 40 from the top end: within 0.43 R
-        {{300.0f, 240.0f}, {130.0f, 70.0f}, false, false, false, false},  // 50 from it: 0.43 R is 47.3
+        {{300.0f, 100.0f}, {130.0f, 20.0f}, true, false, false, false},  // far out: held on R
+        {{300.0f, 230.0f}, {130.0f, 60.0f}, true, false, false, false},  // 40 from the top end: within 0.43 R
+        {{300.0f, 240.0f}, {130.0f, 70.0f}, false, false, false, false}, // 50 from it: 0.43 R is 47.3
         {{500.0f, 300.0f}, {240.0f, 130.0f}, false, false, false, true},
         {{300.0f, 700.0f}, {130.0f, 240.0f}, false, true, false, false},
-        {{0.0f, 0.0f}, {130.0f - 77.78175f, 130.0f - 77.78175f}, false, false, false, false},  // diagonal
+        {{0.0f, 0.0f}, {130.0f - 77.78175f, 130.0f - 77.78175f}, false, false, false, false}, // diagonal
     };
     for (const Row& row : rows) {
         SDragGestureEventInfo record = At(row.to);

@@ -257,14 +257,20 @@ TEST_P(HOMinigameLastFindTest, EndsTheRoundAfterTheWinScenarioOrAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HOMinigameLastFindTest,
-    ::testing::Values(SLastFind{"InFrontWithAWinScenario", true, true,
+    ::testing::Values(SLastFind{"InFrontWithAWinScenario",
+                                true,
+                                true,
                                 {"Finish Minigame Game", "Leave Minigame Game", "Move/Good Action Round"},
                                 {"Finish/Skip HiddenObject Round", "Leave HiddenObject Round"}},
-                      SLastFind{"InFrontWithoutOne", false, true,
+                      SLastFind{"InFrontWithoutOne",
+                                false,
+                                true,
                                 {"Finish Minigame Game", "Leave Minigame Game", "Finish HiddenObject Round",
                                  "Leave HiddenObject Round", "Move/Good Action Round"},
                                 {}},
-                      SLastFind{"BehindTheScene", true, false,
+                      SLastFind{"BehindTheScene",
+                                true,
+                                false,
                                 {"Finish HiddenObject Round", "Leave HiddenObject Round", "Move/Good Action Round"},
                                 {}}),
     [](const ::testing::TestParamInfo<SLastFind>& info) { return std::string(info.param.what); });
@@ -346,9 +352,10 @@ TEST_F(HOMinigameTest, SkipSolveFinishAndResetPostNothingAndTheHintButtonToggles
     EXPECT_FALSE(m_game->IsActive());
     EXPECT_FALSE(m_game->IsFinished());
     const Strings journal = TakeJournal();
-    EXPECT_EQ(std::count_if(journal.begin(), journal.end(),
-                            [](const std::string& line) { return line.ends_with(" Game") || line.starts_with("Game "); }),
-              0)
+    EXPECT_EQ(
+        std::count_if(journal.begin(), journal.end(),
+                      [](const std::string& line) { return line.ends_with(" Game") || line.starts_with("Game "); }),
+        0)
         << "neither events nor \"Minigame finished\" nor \"OnFinished\"";
 
     auto hint = SceneCast<CWidget>(m_game->FindChild("Hint"));

@@ -152,11 +152,11 @@ TEST_F(MahjongTest, LevelDescriptionsAreMeasuredOrRejected) {
         int32_t columns, rows, layerCount, pieces;
     } cases[] = {
         {{"XXXX\\nX..X\\nXXXX", "....\\n.XX.\\n...."}, true, 4, 3, 2, 12},
-        {{"X.X\\nXXX"}, false, 0, 0, 0, 0},                 // five pieces
-        {{"XX\\nXXX\\nXX"}, false, 0, 0, 0, 0},           // a longer row
+        {{"X.X\\nXXX"}, false, 0, 0, 0, 0},                    // five pieces
+        {{"XX\\nXXX\\nXX"}, false, 0, 0, 0, 0},                // a longer row
         {{"XXX\\nXXX\\nXXX", "XXX\\nXXX"}, false, 0, 0, 0, 0}, // a row short
-        {{"XXXX"}, true, 4, 1, 1, 4},                        // no newline: one row
-        {{"Xx.X\\n1234\\nXX"}, true, 4, 3, 1, 4},          // a short last row: empty cells
+        {{"XXXX"}, true, 4, 1, 1, 4},                          // no newline: one row
+        {{"Xx.X\\n1234\\nXX"}, true, 4, 3, 1, 4},              // a short last row: empty cells
         {{}, false, 0, 0, 0, 0},
     };
     for (const SCase& test : cases) {
@@ -173,8 +173,7 @@ TEST_F(MahjongTest, LevelDescriptionsAreMeasuredOrRejected) {
 }
 
 TEST_F(MahjongTest, AnInvalidDescriptionOrMissingTypesBuildNoPiecesAndTheCounterShowsZero) {
-    for (const auto& [layers, types] :
-         std::vector<std::pair<std::vector<std::string>, std::vector<SType>>>{
+    for (const auto& [layers, types] : std::vector<std::pair<std::vector<std::string>, std::vector<SType>>>{
              {{"X.X\\nXXX"}, kTypes}, {{"XXXX\\nXXXX", "XXX\\nXXXX"}, kTypes}, {{"XXXX"}, {}}}) {
         auto game = Load(layers, types, true);
         ASSERT_TRUE(game);
@@ -384,16 +383,20 @@ TEST_F(MahjongTest, ASavedBoardComesBackWithItsCellsPicturesFlagsAndLocksWithout
     std::map<std::string, std::tuple<Cell, std::string, bool, bool>> saved;
     for (const auto& piece : pieces)
         if (piece != top && piece != partner)
-            saved[piece->GetName()] = {{piece->m_layer, piece->m_row, piece->m_column}, piece->GetTextureName(),
-                                       piece->m_hoPicker, piece->m_locked};
+            saved[piece->GetName()] = {{piece->m_layer, piece->m_row, piece->m_column},
+                                       piece->GetTextureName(),
+                                       piece->m_hoPicker,
+                                       piece->m_locked};
 
     auto restored = Reload(m_hierarchy);
     ASSERT_TRUE(restored);
     EXPECT_TRUE(restored->IsLoadedFromSave());
     std::map<std::string, std::tuple<Cell, std::string, bool, bool>> back;
     for (const auto& piece : restored->RemainingPieces())
-        back[piece->GetName()] = {{piece->m_layer, piece->m_row, piece->m_column}, piece->GetTextureName(),
-                                  piece->m_hoPicker, piece->m_locked};
+        back[piece->GetName()] = {{piece->m_layer, piece->m_row, piece->m_column},
+                                  piece->GetTextureName(),
+                                  piece->m_hoPicker,
+                                  piece->m_locked};
     EXPECT_EQ(back, saved);
     EXPECT_FALSE(restored->At(2, 0, 2));
     for (const auto& piece : restored->RemainingPieces())

@@ -49,12 +49,9 @@ struct SPieceType {
     bool special = false;
 };
 
-const std::vector<SPieceType> kRoundTypes = {{"Red", {"red.png"}},
-                                        {"Blue", {"blue.png"}},
-                                        {"Four", {"f1.png", "f2.png", "f3.png", "f4.png"}},
-                                        {"Shell", {"shell.png"}, true},
-                                        {"Coin", {"coin.png"}, true},
-                                        {"Key", {"key.png", "chain.png"}, false, true}};
+const std::vector<SPieceType> kRoundTypes = {
+    {"Red", {"red.png"}},           {"Blue", {"blue.png"}},       {"Four", {"f1.png", "f2.png", "f3.png", "f4.png"}},
+    {"Shell", {"shell.png"}, true}, {"Coin", {"coin.png"}, true}, {"Key", {"key.png", "chain.png"}, false, true}};
 
 // Two layers: a ring of eight below two in the middle, and a pair on top.
 const std::vector<std::string> kRoundLevel = {"XXXXXX\\nXXXXXX\\nXXXXXX", "......\\n.XXXX.\\n......"};
@@ -320,8 +317,9 @@ TEST_F(MahjongPlayTest, ClicksSelectDeselectAndIgnoreWhatIsNotFree) {
 }
 
 TEST_F(MahjongPlayTest, TheFreeAndMatchingRulesFollowTheTables) {
-    LoadGame({"XXXXX\\nXXXXX", ".....\\n.XXX.", "..X..\\n....."},
-             {{"A", {"a.png"}}, {"Four", {"f1.png", "f2.png", "f3.png", "f4.png"}}, {"Ho", {"h1.png", "h2.png"}, true}});
+    LoadGame(
+        {"XXXXX\\nXXXXX", ".....\\n.XXX.", "..X..\\n....."},
+        {{"A", {"a.png"}}, {"Four", {"f1.png", "f2.png", "f3.png", "f4.png"}}, {"Ho", {"h1.png", "h2.png"}, true}});
     for (const auto& piece : m_game->RemainingPieces())
         piece->m_hoPicker = false;
     const struct {
@@ -352,7 +350,7 @@ TEST_F(MahjongPlayTest, TheFreeAndMatchingRulesFollowTheTables) {
         const char* a;
         const char* b;
         bool match;
-    } pairs[] = {{"a.png", "a.png", true},  {"f1.png", "f3.png", true}, {"f2.png", "a.png", false},
+    } pairs[] = {{"a.png", "a.png", true},    {"f1.png", "f3.png", true}, {"f2.png", "a.png", false},
                  {"h1.png", "h2.png", false}, {"h2.png", "h2.png", true}, {"x.png", "f1.png", false}};
     for (const auto& p : pairs)
         EXPECT_EQ(m_game->IsMatchingPair(*piece(p.a), *piece(p.b)), p.match) << p.a << " " << p.b;
@@ -497,7 +495,7 @@ TEST_F(MahjongPlayTest, TheHintPlaysItsEffectsOnAFreePairAndTheCounterShowsOnlyA
     for (const auto& piece : {m_game->At(0, 0, 0), m_game->At(0, 0, 3)})
         at.insert({piece->GetWorldPosition().x, piece->GetWorldPosition().y});
     EXPECT_EQ(at, (std::set<std::pair<float, float>>{{first->GetWorldPosition().x, first->GetWorldPosition().y},
-                                                      {second->GetWorldPosition().x, second->GetWorldPosition().y}}));
+                                                     {second->GetWorldPosition().x, second->GetWorldPosition().y}}));
 }
 
 TEST_F(MahjongPlayTest, TheShuffleButtonShufflesAndLocksForItsRecharge) {

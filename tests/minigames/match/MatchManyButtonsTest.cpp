@@ -42,7 +42,7 @@ TEST_F(MatchRulesTest, TheTileConditionHoldsForAGemWhoseClickWouldClearItsGroup)
         size_t row, column;
         bool holds;
         const char* what;
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {0, 0, true, "three gems, whatever special pieces touch them"},
         {0, 2, true, "any gem of the group"},
@@ -86,8 +86,8 @@ public:
             m_project->EnterFirstHierarchy();
             ASSERT_EQ(m_project->GetCurrentEntry(), entry);
         }
-        m_launch = Piece<CMMLaunchButton>("Launch", kLaunchAt.x - 50, kLaunchAt.y - 20, 100, 40, nullptr,
-                                          "CMMLaunchButton");
+        m_launch =
+            Piece<CMMLaunchButton>("Launch", kLaunchAt.x - 50, kLaunchAt.y - 20, 100, 40, nullptr, "CMMLaunchButton");
         m_shuffle = Piece<CMMShuffleButton>("Shuffle", kShuffleAt.x - 50, kShuffleAt.y - 20, 100, 40, nullptr,
                                             "CMMShuffleButton");
         ASSERT_TRUE(m_launch && m_shuffle);
@@ -386,7 +386,8 @@ TEST_F(MatchGameTest, APlayerClearsGroupsUntilThePickItemsHaveFoundEveryItemAndT
         PlayATurn();
         ASSERT_FALSE(HasFatalFailure()) << "turn " << turns;
         ASSERT_GE(FoundItems(), found) << "turn " << turns;
-        EXPECT_LE(left - m_round->GetItemsLeft(), pickItems > 0 ? 1 : 0) << "a pick item finds one item, turn " << turns;
+        EXPECT_LE(left - m_round->GetItemsLeft(), pickItems > 0 ? 1 : 0)
+            << "a pick item finds one item, turn " << turns;
         found = FoundItems();
     }
     ASSERT_TRUE(m_game->IsWinScenarioPlaying()) << "after " << turns << " turns, " << FoundItems() << " found";

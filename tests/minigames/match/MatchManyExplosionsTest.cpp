@@ -57,7 +57,7 @@ TEST_F(MatchSpecialsTest, ExplosionShapesTakeTheirRowsColumnsAndSquares) {
         size_t row;
         size_t column;
         int size;
-        size_t doomed; // the centre included
+        size_t doomed;        // the centre included
         std::string includes; // a cell (row, column) that must be among them
         std::string excludes; // one that must not
     };
@@ -238,7 +238,8 @@ public:
             auto decoy = level->CreateNamedObject("Decoy", "CMMShield", game);
             auto physics = level->CreateNamedObject("Physics", "CPhysicsObject2D", game);
             level->CreateNamedObject("body", "CPhysicsBodyPoint2D", physics);
-            auto power = std::dynamic_pointer_cast<CWidget>(level->CreateNamedObject("Power", "CMMPowerExplosion", game));
+            auto power =
+                std::dynamic_pointer_cast<CWidget>(level->CreateNamedObject("Power", "CMMPowerExplosion", game));
             power->SetPosition(vec2{600, 100});
             power->SetWidth(60);
             power->SetHeight(30);
@@ -356,10 +357,10 @@ TEST_F(MatchPowerUpTest, ADropNearAPieceExplodesAfterItsDelayAndShakesTheBoard) 
     auto body = std::dynamic_pointer_cast<CPhysicsBodyPoint2D>(m_physics->GetBody());
     ASSERT_TRUE(body);
     EXPECT_NEAR(std::hypot(body->m_velocity.x, body->m_velocity.y), 15000.0f / 60.0f, 0.5f) << "the board shook";
-    auto decoy = std::dynamic_pointer_cast<CPhysicsBodyPoint2D>(SceneCast<CMMShield>(m_game->FindChild("Decoy"))->GetBody());
+    auto decoy =
+        std::dynamic_pointer_cast<CPhysicsBodyPoint2D>(SceneCast<CMMShield>(m_game->FindChild("Decoy"))->GetBody());
     ASSERT_TRUE(decoy);
-    EXPECT_EQ(decoy->m_velocity, (vec2{0, 0}))
-        << "only an object of exactly the physics class";
+    EXPECT_EQ(decoy->m_velocity, (vec2{0, 0})) << "only an object of exactly the physics class";
 }
 
 TEST_F(MatchPowerUpTest, ADialogOrABusyGameSendsACarriedPowerUpHome) {

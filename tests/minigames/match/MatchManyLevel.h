@@ -62,8 +62,8 @@ public:
         auto templates = Make<CWidget>("CWidget", "Templates", game, source);
         auto specials = Make<CWidget>("CWidget", "Specials", game, source);
         std::map<char, std::shared_ptr<CMMObject>> kinds;
-        for (const auto& [letter, name] : std::vector<std::pair<char, std::string>>{
-                 {'R', "Red"}, {'G', "Green"}, {'B', "Blue"}, {'Y', "Yellow"}}) {
+        for (const auto& [letter, name] :
+             std::vector<std::pair<char, std::string>>{{'R', "Red"}, {'G', "Green"}, {'B', "Blue"}, {'Y', "Yellow"}}) {
             auto gem = Make<CMMGem>("CMMGem", name, templates, source);
             Set(gem, "Texture stage 0", name + ".png");
             Set(gem, "Destruction type", "2");
@@ -133,7 +133,9 @@ public:
     }
 
     // The world centre of the cell.
-    static vec2 Cell(size_t row, size_t column) { return vec2{100 + column * kTile + kTile / 2, 100 + row * kTile + kTile / 2}; }
+    static vec2 Cell(size_t row, size_t column) {
+        return vec2{100 + column * kTile + kTile / 2, 100 + row * kTile + kTile / 2};
+    }
     std::shared_ptr<CMMTile> Tile(size_t row, size_t column) const { return m_game->GetGrid()[row][column]; }
     std::shared_ptr<CMMObject> At(size_t row, size_t column) const { return Tile(row, column)->GetCurrentGem(); }
     std::shared_ptr<CMMGem> GemAt(size_t row, size_t column) const { return SceneCast<CMMGem>(At(row, column)); }

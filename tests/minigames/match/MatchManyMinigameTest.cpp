@@ -94,7 +94,7 @@ TEST_F(MatchManyTest, TheGridTakesColumnsAndRowsFromTheTilePositions) {
         size_t rows;
         size_t columns;
         std::vector<std::pair<size_t, size_t>> empty; // (row, column) holes
-        int sameColumn = -1; // whether the first two tiles share a column (-1: not asked)
+        int sameColumn = -1;                          // whether the first two tiles share a column (-1: not asked)
     };
     const std::vector<SCase> cases = {
         {"9.9 px apart share a column", {{0, 0}, {9.9f, 50}}, 2, 1, {}, 1},
@@ -148,7 +148,8 @@ TEST_F(MatchManyTest, GenerateTilesFillsTheTilesGroupInTheEditorOnly) {
         }
         ASSERT_TRUE(tiles);
         EXPECT_EQ(tiles->GetChildCount(), 6);
-        for (const auto& [name, at] : std::vector<std::pair<std::string, vec2>>{{"tile_0_1", {40, 0}}, {"tile_2_1", {40, 80}}}) {
+        for (const auto& [name, at] :
+             std::vector<std::pair<std::string, vec2>>{{"tile_0_1", {40, 0}}, {"tile_2_1", {40, 80}}}) {
             auto tile = SceneCast<CMMTile>(tiles->FindChild(name));
             ASSERT_TRUE(tile) << name;
             EXPECT_EQ(tile->GetPosition(), at) << name;

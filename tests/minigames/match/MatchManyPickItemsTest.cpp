@@ -50,8 +50,8 @@ public:
         ASSERT_EQ(m_round->GetItemsLeft(), items);
     }
     int FoundCount() const {
-        return static_cast<int>(std::count_if(m_items.begin(), m_items.end(),
-                                              [](const std::shared_ptr<CHOItem>& item) { return item->IsItemFound(); }));
+        return static_cast<int>(std::count_if(
+            m_items.begin(), m_items.end(), [](const std::shared_ptr<CHOItem>& item) { return item->IsItemFound(); }));
     }
     // The level's object at the path below "Holder.Game".
     static std::shared_ptr<IHierarchyObject> In(const std::shared_ptr<CHierarchy>& level, const std::string& path) {
@@ -102,10 +102,7 @@ TEST_F(MatchPickItemsTest, APickItemOnTheBoardTurnsItsPlayingNeighboursIntoObsta
     const std::vector<SCase> cases = {
         {"a corner has three neighbours", {"PRG", "BYR", "GBY"}, "01 10 11", "00"},
         {"an edge has five", {"RPG", "BYR", "GBY"}, "00 02 10 11 12", "01"},
-        {"no playing cell, an obstacle and a pick item around",
-         {"ROG", "BPR", "GBP"},
-         "01 02 10 12 20 21 22",
-         "11"},
+        {"no playing cell, an obstacle and a pick item around", {"ROG", "BPR", "GBP"}, "01 02 10 12 20 21 22", "11"},
     };
     for (const SCase& c : cases) {
         const bool holed = c.rows[2] == "GBP";

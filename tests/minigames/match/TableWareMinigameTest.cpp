@@ -28,9 +28,7 @@ public:
         game->SetNoInput(true);
         game->SetWidth(1024.0f);
         game->SetHeight(768.0f);
-        const auto group = [&](const char* name) {
-            return Make<CHierarchyObject2D>("CHierarchyObject2D", name, game);
-        };
+        const auto group = [&](const char* name) { return Make<CHierarchyObject2D>("CHierarchyObject2D", name, game); };
         auto wrong = group("Wrong");
         auto good = group("Good");
         auto plates = group("Plates");
@@ -148,9 +146,12 @@ TEST_F(TableWareMinigameTest, NamesGivePairsAndSettings) {
         const char* name;
         const char* key;
         int set;
-    } rows[] = {{"knife_wrong3.png", "knife_3.png", 3}, {"knife_good3.png", "knife_3.png", 3},
-                {"plate.png", "plate.png", 0},          {"spoon7.png", "spoon7.png", 0},
-                {".png", ".png", 0},                    {"fork_wronggood1", "fork_good1", 0}};
+    } rows[] = {{"knife_wrong3.png", "knife_3.png", 3},
+                {"knife_good3.png", "knife_3.png", 3},
+                {"plate.png", "plate.png", 0},
+                {"spoon7.png", "spoon7.png", 0},
+                {".png", ".png", 0},
+                {"fork_wronggood1", "fork_good1", 0}};
     for (const Row& row : rows) {
         EXPECT_EQ(CTableWareMinigame::GetPairKey(row.name), row.key) << row.name;
         EXPECT_EQ(CTableWareMinigame::GetSetOf(row.name), row.set) << row.name;

@@ -198,8 +198,7 @@ TEST_F(TelescopeMinigameTest, TheBorderPushesTheViewBackAndLocksDownwardMoves) {
     auto game = Telescope(true);
     // The border on the panorama, its bottom edge at the clip window's top
     // at the start (panorama y 400 = world 184).
-    auto border = Piece<CHierarchyObject2D>("Border", 0.0f, 300.0f, 2000.0f, 100.0f, m_panorama,
-                                            "CHierarchyObject2D");
+    auto border = Piece<CHierarchyObject2D>("Border", 0.0f, 300.0f, 2000.0f, 100.0f, m_panorama, "CHierarchyObject2D");
     game->m_borderWidget = border;
     game->Start();
     TakeJournal();

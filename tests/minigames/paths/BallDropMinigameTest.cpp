@@ -73,7 +73,7 @@ public:
 TEST_F(BallDropTest, BuilderReadsTheTextFormat) {
     struct Case {
         const char* text;
-        std::vector<std::string> rows; // cells per row
+        std::vector<std::string> rows;  // cells per row
         std::vector<std::string> balls; // name row:cell at x
     };
     const std::vector<Case> cases = {
@@ -102,7 +102,8 @@ TEST_F(BallDropTest, BuilderReadsTheTextFormat) {
             for (int32_t value : blocks->m_blocks)
                 text += std::to_string(value);
             cells.push_back(text);
-            auto right = SceneCast<CBDControllButton>(game->FindChild("Buttons")->FindChild("ControllButtonR" + std::to_string(r)));
+            auto right = SceneCast<CBDControllButton>(
+                game->FindChild("Buttons")->FindChild("ControllButtonR" + std::to_string(r)));
             ASSERT_TRUE(right) << row.text;
             EXPECT_EQ(right->GetPosition(), (vec2{blocks->GetWidth(), 40.0f * static_cast<float>(r)}));
             EXPECT_FALSE(right->m_left);
@@ -266,8 +267,8 @@ TEST_F(BallDropTest, HostileShiftsSizesAndPlacesAreCheckedWithALogLine) {
     };
     const std::vector<SCase> cases = {
         {"Max Row Shift", [](CBallDropMinigame& game) { game.m_maxRowShift = kMax; }, 0, "0:2"},
-        {"Block Size",
-         [](CBallDropMinigame& game) { game.m_blockSize = std::numeric_limits<float>::quiet_NaN(); }, 0, "0:2"},
+        {"Block Size", [](CBallDropMinigame& game) { game.m_blockSize = std::numeric_limits<float>::quiet_NaN(); }, 0,
+         "0:2"},
         {"Current Shift", [](CBallDropMinigame& game) { Find<CBDBlocksRow>(game, "Row1")->m_currentShift = kMax; }, 0,
          "0:2"},
         {"Position In Row", [](CBallDropMinigame& game) { Find<CBDBall>(game, "Ball1")->m_positionInRow = kMax; }, 0,

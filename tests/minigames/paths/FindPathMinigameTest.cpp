@@ -142,8 +142,8 @@ TEST_F(FindPathTest, StrayingFromTheLinksEndsTheDragAndPlaysTheScenario) {
     ASSERT_TRUE(out);
     std::vector<vec2> way = Route(*game, {"S", "P", "K"});
     way.push_back(vec2{330.0f, 330.0f});
-    way.push_back(vec2{400.0f, 420.0f});  // far from K-Q, K-X and K-P
-    way.push_back(vec2{500.0f, 300.0f});  // too late: the drag has ended
+    way.push_back(vec2{400.0f, 420.0f}); // far from K-Q, K-X and K-P
+    way.push_back(vec2{500.0f, 300.0f}); // too late: the drag has ended
     DragAlong(way);
     EXPECT_TRUE(out->IsPlaying());
     EXPECT_EQ(Name(game->GetCurrentPoint()), "K");
@@ -157,11 +157,11 @@ TEST_F(FindPathTest, DistancesToALinkAndTheHalfwayRule) {
         uint32_t distance;
     };
     const Case cases[] = {
-        {{5, 7}, {0, 0}, {10, 0}, 7},        // beside the segment
-        {{-3, 4}, {0, 0}, {10, 0}, 5},       // before its start
-        {{13, 4}, {0, 0}, {10, 0}, 5},       // past its end
-        {{3, 4}, {0, 0}, {0, 0}, 5},         // a segment of no length
-        {{5, 39.9f}, {0, 0}, {10, 0}, 39},   // truncated
+        {{5, 7}, {0, 0}, {10, 0}, 7},      // beside the segment
+        {{-3, 4}, {0, 0}, {10, 0}, 5},     // before its start
+        {{13, 4}, {0, 0}, {10, 0}, 5},     // past its end
+        {{3, 4}, {0, 0}, {0, 0}, 5},       // a segment of no length
+        {{5, 39.9f}, {0, 0}, {10, 0}, 39}, // truncated
     };
     for (const Case& row : cases)
         EXPECT_EQ(CFindPathMinigame::DistanceToSegment(row.point, row.a, row.b), row.distance)

@@ -47,8 +47,8 @@ public:
             return nullptr;
         // The notes' events are not saved: recorded afresh on each copy.
         for (const char* name : {"H1", "H2", "H3"})
-            for (const char* event : {"OnShipLeave", "OnGoodShipLeave", "OnBadShipLeave", "OnGoodShipDocked",
-                                      "OnBadShipDocked"})
+            for (const char* event :
+                 {"OnShipLeave", "OnGoodShipLeave", "OnBadShipLeave", "OnGoodShipDocked", "OnBadShipDocked"})
                 RecordList(game->FindChild(name), event);
         for (const char* event : {"OnGoodShipDocked", "OnBadShipDocked", "OnFinished"})
             RecordList(game, event);
@@ -127,7 +127,8 @@ TEST_F(HarborTest, ShipsSentByClicksReserveTheirHarbourAndFinishWhenAllAreHome) 
 // wrong way, zero or negative) is replaced by the default with a log line:
 // the ship docks on a finite point.
 TEST_F(HarborTest, AShipSpeedThatIsNoPositiveNumberSailsAtTheDefaultWithALogLine) {
-    for (float speed : {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity(), 0.0f, -5.0f}) {
+    for (float speed :
+         {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity(), 0.0f, -5.0f}) {
         SCOPED_TRACE(speed);
         PlayFresh();
         auto game = Board();

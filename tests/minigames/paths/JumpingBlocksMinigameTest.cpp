@@ -122,7 +122,7 @@ TEST_F(JumpingBlocksTest, ABlockInLineOneOrTwoCellsAwayMovesIntoTheEmptyCell) {
     const struct {
         int32_t x, y;
         bool moves;
-    } cases[] = {{0, 0, true}, {1, 0, true}, {3, 0, true}, {4, 0, true}, {2, 1, true},
+    } cases[] = {{0, 0, true}, {1, 0, true},  {3, 0, true},  {4, 0, true}, {2, 1, true},
                  {2, 2, true}, {1, 1, false}, {5, 0, false}, {3, 1, false}};
     for (const auto& row : cases) {
         auto game = Enter(SaveAndLoad(authored));

@@ -104,8 +104,8 @@ public:
         auto game = Make<CDiceMinigame>("CDiceMinigame", "Game");
         const uint32_t skip[] = {1, 2, 0};
         for (int i = 0; i < 3; ++i) {
-            auto die = Piece<CDiceObject>("D" + std::to_string(i + 1), 100.0f + 150.0f * i, 200, 60, 60, game,
-                                          "CDiceObject");
+            auto die =
+                Piece<CDiceObject>("D" + std::to_string(i + 1), 100.0f + 150.0f * i, 200, 60, 60, game, "CDiceObject");
             die->m_textures = {"face0.png", "face1.png", "face2.png"};
             die->m_valueOnSkip = skip[i];
         }
@@ -137,8 +137,7 @@ public:
         link->m_offScenario = MakeScenario("Off", game, 0.2f, m_hierarchy);
         reference_ptr<CItemBox>* fields[] = {&link->m_box1, &link->m_box2, &link->m_box3, &link->m_box4};
         for (int i = 0; i < 4; ++i) {
-            auto box = Piece<CItemBox>("B" + std::to_string(i + 1), 100.0f + 150.0f * i, 300, 80, 80, game,
-                                       "CItemBox");
+            auto box = Piece<CItemBox>("B" + std::to_string(i + 1), 100.0f + 150.0f * i, 300, 80, 80, game, "CItemBox");
             box->m_itemPatternName = "Cell";
             *fields[i] = box;
         }
@@ -177,8 +176,8 @@ public:
         const std::vector<std::vector<int>> wires = {{0, 1}, {1}, {2}};
         const bool required[] = {true, false, true};
         for (int i = 0; i < 3; ++i) {
-            auto button = Piece<CCrossedWiresMGButton>("S" + std::to_string(i + 1), 100.0f + 150.0f * i, 300, 60,
-                                                       60, game, "CCrossedWiresMGButton");
+            auto button = Piece<CCrossedWiresMGButton>("S" + std::to_string(i + 1), 100.0f + 150.0f * i, 300, 60, 60,
+                                                       game, "CCrossedWiresMGButton");
             for (int lamp : wires[static_cast<size_t>(i)])
                 button->m_connectedElements.emplace_back(lamps[static_cast<size_t>(lamp)]);
             button->m_requiredForSolution = required[i];
@@ -227,8 +226,7 @@ std::vector<SPlayRow> PlayRows() {
              EXPECT_EQ(t.FindIn<CAdderElement>("Game", "T2")->m_rotationState, 2);
              EXPECT_TRUE(t.FindIn<CAdderConnector>("Game", "Conn")->m_combinationSet);
          }},
-        {"dice", [](LinkBoardsTest& t) { t.DiceBoard(); },
-         [](LinkBoardsTest& t) { t.RollDie("D2"); },
+        {"dice", [](LinkBoardsTest& t) { t.DiceBoard(); }, [](LinkBoardsTest& t) { t.RollDie("D2"); },
          [](LinkBoardsTest& t) {
              t.RollDie("D2");
              t.RollDie("D1");
@@ -254,8 +252,7 @@ std::vector<SPlayRow> PlayRows() {
              EXPECT_TRUE(link->m_on);
              EXPECT_EQ(link->m_sum, 10);
          }},
-        {"crossed wires", [](LinkBoardsTest& t) { t.WiresBoard(); },
-         [](LinkBoardsTest& t) { t.Toggle("S3"); },
+        {"crossed wires", [](LinkBoardsTest& t) { t.WiresBoard(); }, [](LinkBoardsTest& t) { t.Toggle("S3"); },
          [](LinkBoardsTest& t) { t.Toggle("S1"); },
          [](LinkBoardsTest& t) {
              EXPECT_EQ(t.Switches(), (std::vector<bool>{true, false, true}));
@@ -444,16 +441,11 @@ TEST_F(LinkBoardsTest, ItemTagsAreReadAsValueAndTintAndDamagedOnesAsZeroWhite) {
     };
     const float k = 1.0f / 255.0f;
     const Row rows[] = {
-        {"3:255:128:0", 3, color{1, 128 * k, 0, 1}, false},
-        {"0x10:0:0:0:extra", 16, color{0, 0, 0, 1}, false},
-        {"x1F:255:255:255", 31, color{1, 1, 1, 1}, false},
-        {"1:2:3", 0, color{1, 1, 1, 1}, false},
-        {":255::0", 0, color{1, 0, 0, 1}, false},
-        {"-2:0:255:0", -2, color{0, 1, 0, 1}, false},
-        {"five:0:0:0", 0, color{1, 1, 1, 1}, true},
-        {"1:256:0:0", 0, color{1, 1, 1, 1}, true},
-        {"1:0:-1:0", 0, color{1, 1, 1, 1}, true},
-        {"1:0:0:7q", 0, color{1, 1, 1, 1}, true},
+        {"3:255:128:0", 3, color{1, 128 * k, 0, 1}, false}, {"0x10:0:0:0:extra", 16, color{0, 0, 0, 1}, false},
+        {"x1F:255:255:255", 31, color{1, 1, 1, 1}, false},  {"1:2:3", 0, color{1, 1, 1, 1}, false},
+        {":255::0", 0, color{1, 0, 0, 1}, false},           {"-2:0:255:0", -2, color{0, 1, 0, 1}, false},
+        {"five:0:0:0", 0, color{1, 1, 1, 1}, true},         {"1:256:0:0", 0, color{1, 1, 1, 1}, true},
+        {"1:0:-1:0", 0, color{1, 1, 1, 1}, true},           {"1:0:0:7q", 0, color{1, 1, 1, 1}, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.tag);

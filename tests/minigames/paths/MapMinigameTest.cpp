@@ -71,7 +71,8 @@ public:
     static std::string TokenField(CMapMinigame& game) {
         auto token = game.m_playerPanel.lock();
         const vec2 local = game.WorldToLocal(token->GetWorldPosition(), true);
-        return std::to_string(static_cast<int>(local.x / 100.0f)) + ":" + std::to_string(static_cast<int>(local.y / 100.0f));
+        return std::to_string(static_cast<int>(local.x / 100.0f)) + ":" +
+               std::to_string(static_cast<int>(local.y / 100.0f));
     }
 };
 
@@ -245,8 +246,7 @@ TEST_F(MapWalkTest, ASavedWalkNamingWhatIsNotThereIsRefusedAndStartsOver) {
     for (int i = 0; i < 101; ++i)
         many += (i ? "|" : "") + std::string("0");
     const Case cases[] = {
-        {"Cur Pos", "9:1"}, {"Last Steps", "0:0|7:7"}, {"Good Steps", "-1:0"}, {"Dest Num", "5"},
-        {"Foot Rot", many},
+        {"Cur Pos", "9:1"}, {"Last Steps", "0:0|7:7"}, {"Good Steps", "-1:0"}, {"Dest Num", "5"}, {"Foot Rot", many},
     };
     for (const Case& row : cases) {
         auto game = Board();
@@ -254,9 +254,8 @@ TEST_F(MapWalkTest, ASavedWalkNamingWhatIsNotThereIsRefusedAndStartsOver) {
         for (auto [x, y] : {std::pair{1, 0}, {2, 0}, {2, 1}, {3, 1}})
             Walk(*game, x, y);
         ScopedLogCapture log;
-        auto again = Enter(SaveAndLoad(m_hierarchy, [&](std::string& document) {
-            ReplaceValue(document, row.property, row.value);
-        }));
+        auto again = Enter(
+            SaveAndLoad(m_hierarchy, [&](std::string& document) { ReplaceValue(document, row.property, row.value); }));
         ASSERT_TRUE(again) << row.property;
         EXPECT_EQ(log.Count(), 1) << row.property << log.Text();
         EXPECT_EQ(Field(again->m_curPos), "0:0") << row.property;

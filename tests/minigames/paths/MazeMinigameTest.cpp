@@ -72,7 +72,9 @@ public:
     }
     void ClickCell(const CMazeMinigame& game, int32_t column, int32_t row) { Click(CellMiddle(game, column, row)); }
     void ClickGo() { Click(vec2{740, 520}); }
-    std::shared_ptr<CWidget> Figure() const { return SceneCast<CWidget>(m_hierarchy->GetRoot()->FindChild("Game")->FindChild("Figure")); }
+    std::shared_ptr<CWidget> Figure() const {
+        return SceneCast<CWidget>(m_hierarchy->GetRoot()->FindChild("Game")->FindChild("Figure"));
+    }
     // The maze's copies of that kind ("Key", "Arrow") under it.
     static int Copies(const CMazeMinigame& game, const std::string& kind) {
         int count = 0;

@@ -50,9 +50,9 @@ public:
 TEST_F(PathpointTest, TheLoadedNetworkIsTwoWayWithEachNeighbourOnce) {
     auto a = Point("A"), b = Point("B"), c = Point("C"), d = Point("D"), e = Point("E"), s = Point("S");
     Link(*a, {b, c});
-    Link(*b, {a, c});  // mutual successors
-    Link(*d, {c});     // the third to name C
-    Link(*s, {s, a});  // a self link
+    Link(*b, {a, c}); // mutual successors
+    Link(*d, {c});    // the third to name C
+    Link(*s, {s, a}); // a self link
     // E names a point of another hierarchy: skipped.
     e->m_successors.emplace_back(reference_ptr<CPathpoint>(std::string("1:2:3:4:5:6:7:8:9:10:11")));
     auto loaded = Loaded();
@@ -61,12 +61,10 @@ TEST_F(PathpointTest, TheLoadedNetworkIsTwoWayWithEachNeighbourOnce) {
         const char* neighbours;
     };
     const Case cases[] = {
-        {"A", "B C S"},   // its successors, then the point naming it
-        {"B", "A C"},     // A once, though both name each other
-        {"C", "A B D"},   // named by three, in load order, naming none
-        {"D", "C"},
-        {"E", ""},
-        {"S", "S A"},     // itself once
+        {"A", "B C S"},                          // its successors, then the point naming it
+        {"B", "A C"},                            // A once, though both name each other
+        {"C", "A B D"},                          // named by three, in load order, naming none
+        {"D", "C"},     {"E", ""}, {"S", "S A"}, // itself once
     };
     for (const Case& row : cases) {
         auto point = In(loaded, row.point);

@@ -37,9 +37,9 @@ public:
         game->SetWidth(800.0f);
         game->SetHeight(600.0f);
         const SPieceSpec pieces[] = {
-            {"Origin", 0, 0, "r", true, false},   {"Straight", 0, 1, "lr", false, true},
-            {"Corner", 0, 2, "ld", false, true},  {"Middle", 1, 1, "ur", false, false},
-            {"Down", 1, 2, "ud", false, true},    {"Outflow", 2, 2, "u", true, false},
+            {"Origin", 0, 0, "r", true, false},  {"Straight", 0, 1, "lr", false, true},
+            {"Corner", 0, 2, "ld", false, true}, {"Middle", 1, 1, "ur", false, false},
+            {"Down", 1, 2, "ud", false, true},   {"Outflow", 2, 2, "u", true, false},
         };
         for (const SPieceSpec& spec : pieces) {
             auto piece = Piece<CPipesElement>(spec.name, 100.0f + kPitch * spec.column, 100.0f + kPitch * spec.row,

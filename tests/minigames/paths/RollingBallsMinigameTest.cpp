@@ -97,7 +97,9 @@ TEST_F(RollingBallsTest, BuilderReadsTheTextFormat) {
         // A trailing escaped line break adds an empty last row.
         {"#.#\\n", 3, 2, {"Obstacles/Obstacle1", "Obstacles/Obstacle3"}},
         // Ragged rows: the longest sets the width.
-        {"abc\\n##.##\\n.@._", 5, 3,
+        {"abc\\n##.##\\n.@._",
+         5,
+         3,
          {"Obstacles/Obstacle4", "Obstacles/Obstacle5", "Obstacles/Obstacle7", "Obstacles/Obstacle8",
           "FinishPoints/FinishPoint12", "Balls/Ball10"}},
         // A doubled backslash is one backslash, and the n after it a letter.

@@ -47,12 +47,12 @@ public:
                 text += "|";
             for (int32_t c = 0; c < board.GetGrid().columns; ++c) {
                 auto cell = board.GetCell(c, r);
-                text += !cell                    ? '?'
-                        : !cell->IsFloor()       ? '#'
-                        : cell->m_final          ? '$'
-                        : cell->m_playerTarget   ? '@'
-                        : cell->m_blockTarget    ? '.'
-                                                 : ' ';
+                text += !cell                  ? '?'
+                        : !cell->IsFloor()     ? '#'
+                        : cell->m_final        ? '$'
+                        : cell->m_playerTarget ? '@'
+                        : cell->m_blockTarget  ? '.'
+                                               : ' ';
             }
         }
         return text;
@@ -73,8 +73,7 @@ TEST_F(SokobanBoardTest, BoardTextBuildsTheGrid) {
     const std::vector<Case> cases = {
         // The default text: row 0 ends in the final cell at column 3, row 3
         // holds the player goal, row 7's last column lies past its line.
-        {CSokobanBoard::kDefaultLayout, 7, 8,
-         "###$ ##|      #|      #|  @   #|#      |##     | #   ##| #   # "},
+        {CSokobanBoard::kDefaultLayout, 7, 8, "###$ ##|      #|      #|  @   #|#      |##     | #   ##| #   # "},
         {kSmallBoard, 5, 3, "     |  #  |. @ $"},
         // Two more spaces before every line, comments and blank lines between.
         {shifted + "\\n; end\\n \t \\n", 5, 3, "     |  #  |. @ $"},
@@ -186,8 +185,7 @@ TEST_F(SokobanBoardTest, ShapeTextsGiveOffsetsFromThePivot) {
         {"O\\nO", EShapeRows::kEveryLine, false, {}},
         {"X", EShapeRows::kEveryLine, false, {}},
         {"Ob", EShapeRows::kEveryLine, false, {}},
-        {CSokobanTrap::kDefaultTrapLayout, EShapeRows::kKeptLines, true,
-         {{0, -1}, {-1, 0}, {0, 0}, {1, 0}, {0, 1}}},
+        {CSokobanTrap::kDefaultTrapLayout, EShapeRows::kKeptLines, true, {{0, -1}, {-1, 0}, {0, 0}, {1, 0}, {0, 1}}},
         // Only kept lines are rows: the empty line closes up.
         {"X\\n\\nO", EShapeRows::kKeptLines, true, {{0, -1}, {0, 0}}},
         {"X O", EShapeRows::kKeptLines, false, {}},
@@ -374,14 +372,23 @@ TEST_F(SokobanTrapTest, EnteringTriggersAndTheWalkEndAttacks) {
     };
     const std::vector<Case> cases = {
         {"player enters and leaves", true, false, true, {"Trap OnTriggerBegin", "Trap OnTriggerEnd"}, true},
-        {"immune block kept", true, false, false,
+        {"immune block kept",
+         true,
+         false,
+         false,
          {"Trap OnTriggerBegin", "Trap OnAttackBegin", "Block OnAttacked", "Trap OnAttackEnd", "Trap OnTriggerEnd"},
          true},
-        {"block attacked", false, false, false,
+        {"block attacked",
+         false,
+         false,
+         false,
          {"Trap OnTriggerBegin", "Trap OnAttackBegin", "Block OnAttacked", "Block OnDeactivate", "Trap OnAttackEnd",
           "Trap OnTriggerEnd"},
          false},
-        {"block attacked by a flight", false, true, false,
+        {"block attacked by a flight",
+         false,
+         true,
+         false,
          {"Trap OnTriggerBegin", "Trap OnAttackBegin", "Block OnAttacked", "Block OnDeactivate", "Trap OnAttackEnd",
           "Trap OnTriggerEnd"},
          false},

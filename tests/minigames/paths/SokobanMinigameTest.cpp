@@ -329,9 +329,7 @@ TEST_F(SokobanPlanTest, AWallToWallDragResetsWithoutOnReset) {
     RecordTrigger(board, "OnReset");
     m_hierarchy->Update(kFrame);
     board->MoveObjectToGrid(player, SCellOffset{4, 0}, true);
-    auto at = [&](int32_t x, int32_t y) {
-        return board->LocalToWorld(board->CellCentre(SCellOffset{x, y}), true);
-    };
+    auto at = [&](int32_t x, int32_t y) { return board->LocalToWorld(board->CellCentre(SCellOffset{x, y}), true); };
     DragAlong({at(0, 2), at(0, 2), at(0, 2)});
     EXPECT_EQ(player->GetCoordinate(), (SCellOffset{4, 0}));
     DragAlong({at(0, 2), at(2, 2), at(5, 2)});
@@ -386,8 +384,8 @@ TEST_F(SokobanPlanTest, AnAttackedStepScaresThePlayerBack) {
     board->BeginWalk();
     Walk();
     EXPECT_EQ(player->GetCoordinate(), (SCellOffset{0, 0}));
-    EXPECT_EQ(TakeJournal(), (Strings{"Trap OnTriggerBegin", "Trap OnScarePlayer", "Player OnEscape",
-                                      "Trap OnTriggerEnd"}));
+    EXPECT_EQ(TakeJournal(),
+              (Strings{"Trap OnTriggerBegin", "Trap OnScarePlayer", "Player OnEscape", "Trap OnTriggerEnd"}));
 }
 
 } // namespace

@@ -29,8 +29,8 @@ public:
         const vec2 solution[] = {{100, 100}, {300, 100}, {300, 300}, {100, 300}};
         std::vector<std::shared_ptr<CUntangledKnot>> knots;
         for (int i = 0; i < 4; ++i) {
-            auto knot = Piece<CUntangledKnot>("K" + std::to_string(i + 1), at[i].x, at[i].y, 30, 30, game,
-                                              "CUntangledKnot");
+            auto knot =
+                Piece<CUntangledKnot>("K" + std::to_string(i + 1), at[i].x, at[i].y, 30, 30, game, "CUntangledKnot");
             knot->SetPivot(vec2{15, 15});
             knot->SetPosition(at[i]);
             knot->m_solution = solution[i];

@@ -110,9 +110,17 @@ TEST_F(BookCaseTest, ShelvesAreReadFromTheBlocksPlacesAndShortRowsGetEmptyCells)
          "ABC"},
         {"20 px apart is a shelf of its own", {{"A", {100, 100}}, {"B", {170, 120}}}, "A/B"},
         {"a short shelf is padded where its blocks stop lining up",
-         {{"A", {100, 100}}, {"B", {170, 100}}, {"C", {240, 100}}, {"D", {310, 100}},
-          {"E", {100, 200}}, {"F", {170, 200}}, {"G", {240, 200}}, {"H", {310, 200}},
-          {"I", {100, 300}}, {"J", {240, 300}}, {"K", {310, 300}}},
+         {{"A", {100, 100}},
+          {"B", {170, 100}},
+          {"C", {240, 100}},
+          {"D", {310, 100}},
+          {"E", {100, 200}},
+          {"F", {170, 200}},
+          {"G", {240, 200}},
+          {"H", {310, 200}},
+          {"I", {100, 300}},
+          {"J", {240, 300}},
+          {"K", {310, 300}}},
          "ABCD/EFGH/I-JK"},
         {"less than three quarters of a block width off still lines up",
          {{"A", {100, 100}}, {"B", {170, 100}}, {"C", {144, 200}}},
@@ -219,8 +227,14 @@ TEST_F(BookCaseTest, TouchDragsLongerThanAThirdOfABlockSlideItOnce) {
 }
 
 TEST_F(BookCaseTest, SkipSlidesEveryBlockHomeAndAFixedBlockNeverMoves) {
-    auto game = Board({{"A", {100, 100}}, {"B", {170, 100}}, {"C", {240, 100}}, {"D", {100, 200}}, {"E", {170, 200}},
-                       {"F", {240, 200}}, {"G", {100, 300}}, {"H", {170, 300}}});
+    auto game = Board({{"A", {100, 100}},
+                       {"B", {170, 100}},
+                       {"C", {240, 100}},
+                       {"D", {100, 200}},
+                       {"E", {170, 200}},
+                       {"F", {240, 200}},
+                       {"G", {100, 300}},
+                       {"H", {170, 300}}});
     SceneCast<CMinigameObject>(game->FindChild("Shelf")->FindChild("E"))->SetNoInput(true);
     Play(m_hierarchy);
     game->Start();
@@ -251,7 +265,9 @@ TEST_F(BookCaseTest, TheKeyObjectIsShownAndSlidesToTheSpotItsNeighboursDefine) {
         vec2 after;
     } cases[] = {
         {"a 2 x 2 grid: x from the row below, y from the block to the right",
-         {{"K", {90, 95}}, {"B", {170, 100}}, {"C", {100, 200}}, {"D", {170, 200}}}, "K", {100, 100}},
+         {{"K", {90, 95}}, {"B", {170, 100}}, {"C", {100, 200}}, {"D", {170, 200}}},
+         "K",
+         {100, 100}},
         {"a single row: x stays 0", {{"A", {100, 100}}, {"K", {170, 110}}, {"C", {240, 100}}}, "K", {0, 100}},
         {"a row of one block: y stays 0", {{"A", {100, 100}}, {"K", {110, 200}}}, "K", {100, 0}},
         {"no key object", {{"A", {100, 100}}, {"K", {110, 200}}}, "", {110, 200}},

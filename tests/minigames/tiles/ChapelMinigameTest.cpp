@@ -30,8 +30,8 @@ public:
         m_hierarchy->SetProject(m_project);
         m_game = Make<CChapelMinigame>("CChapelMinigame", "Chapel");
         for (int i = 0; i < 4; ++i) {
-            auto place = Piece<CMinigameObject>("H" + std::to_string(i + 1), 100.0f + 150.0f * i, 100, kSize, kSize,
-                                                m_game);
+            auto place =
+                Piece<CMinigameObject>("H" + std::to_string(i + 1), 100.0f + 150.0f * i, 100, kSize, kSize, m_game);
             place->SetTexture("head" + std::to_string(i + 1) + ".png");
         }
         auto stand = Piece<CGameObject>("Niche", 0, 0, kSize, kSize, Place("H4"), "CGameObject");

@@ -91,7 +91,8 @@ TEST_F(JigsawTest, ABlockLiesInPlaceWithinTheToleranceAndWithoutANetTurn) {
 
     const struct {
         float rotation, snapped;
-    } snaps[] = {{0.7f, 0.0f}, {0.8f, 1.5707964f}, {-0.8f, -1.5707964f}, {5.0f, 4.712389f}, {7.0f, 0.0f}, {-7.0f, 0.0f}};
+    } snaps[] = {{0.7f, 0.0f},      {0.8f, 1.5707964f}, {-0.8f, -1.5707964f},
+                 {5.0f, 4.712389f}, {7.0f, 0.0f},       {-7.0f, 0.0f}};
     for (const auto& s : snaps)
         EXPECT_NEAR(CJigsawMinigame::SnapToQuarterTurn(s.rotation), s.snapped, 1e-5f) << s.rotation;
 }

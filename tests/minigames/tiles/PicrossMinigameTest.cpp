@@ -49,8 +49,8 @@ public:
                       36.0f, 36.0f, board);
         for (int r = 0; r < shape.tileRows; ++r)
             for (int k = 0; k < shape.rowLabels; ++k)
-                Label("Row" + std::to_string(r) + std::to_string(k), kX0 - kCell * (shape.rowLabels - k), kY0 + kCell * r,
-                      board);
+                Label("Row" + std::to_string(r) + std::to_string(k), kX0 - kCell * (shape.rowLabels - k),
+                      kY0 + kCell * r, board);
         for (int k = 0; k < shape.columnLines; ++k)
             for (int c = 0; c < shape.columnLabels; ++c)
                 Label("Col" + std::to_string(k) + std::to_string(c), kX0 + kCell * c,
@@ -77,9 +77,7 @@ public:
         return label;
     }
     // The press of the cell through the cover.
-    void Press(int32_t row, int32_t column) {
-        Click(vec2{kX0 + kCell * column + 18.0f, kY0 + kCell * row + 18.0f});
-    }
+    void Press(int32_t row, int32_t column) { Click(vec2{kX0 + kCell * column + 18.0f, kY0 + kCell * row + 18.0f}); }
     // The board's marks row by row: X filled, . empty; a locked tile in
     // lower case (x, o).
     static std::string Marks(const CPicrossMinigame& game) {
@@ -139,10 +137,7 @@ TEST_F(PicrossTest, CluesCountTheRunsFromTheEndAndStagesReadTheirRowMarks) {
         const char* definition;
         Rows rows;
     } stages[] = {
-        {"XX#..", two},
-        {"XX\\n..", two},
-        {"XX\n..", two},
-        {"xX#O1 ", {{true, true}, {false, false, false}}},
+        {"XX#..", two},       {"XX\\n..", two}, {"XX\n..", two}, {"xX#O1 ", {{true, true}, {false, false, false}}},
         {"X#", {{true}, {}}},
     };
     for (const auto& s : stages)
@@ -164,7 +159,8 @@ TEST_F(PicrossTest, PressesFillTheStageLinesLockAsTheyMatchAndTheLastFinishes) {
     EXPECT_EQ(Texts(game->GetRowClues()[3]), "[][0]");
     std::string columns;
     for (uint32_t c = 0; c < 4; ++c)
-        columns += "[" + game->GetColumnClues()[0][c]->GetCaption() + "," + game->GetColumnClues()[1][c]->GetCaption() + "]";
+        columns +=
+            "[" + game->GetColumnClues()[0][c]->GetCaption() + "," + game->GetColumnClues()[1][c]->GetCaption() + "]";
     EXPECT_EQ(columns, "[1,1][,2][,1][,1]");
     EXPECT_FALSE(game->GetRowClues()[3][1]->IsVisibleFlagSet());
     EXPECT_TRUE(game->GetRowClues()[0][1]->IsVisibleFlagSet());

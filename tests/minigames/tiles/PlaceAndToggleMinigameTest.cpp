@@ -84,7 +84,8 @@ TEST_F(PlaceAndToggleTest, LinesFlipOutwardThroughTokensUpToTheFirstHole) {
         game->BuildBoard();
         game->ResetBoard();
         for (const vec2& token : c.tokens)
-            game->SetCell(static_cast<int32_t>(token.x), static_cast<int32_t>(token.y), CPlaceAndToggleMinigame::kOccupied);
+            game->SetCell(static_cast<int32_t>(token.x), static_cast<int32_t>(token.y),
+                          CPlaceAndToggleMinigame::kOccupied);
         EXPECT_EQ(States(*game), c.before);
         const vec2 centre = game->PlaceElementAt(Field(static_cast<int32_t>(c.drop.x), static_cast<int32_t>(c.drop.y)));
         EXPECT_EQ(centre, Field(static_cast<int32_t>(c.drop.x), static_cast<int32_t>(c.drop.y)));

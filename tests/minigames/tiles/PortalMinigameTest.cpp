@@ -34,9 +34,8 @@ public:
         for (const auto& piece : game->GetBoardPieces()) {
             piece->m_type = piece->m_gridY * columns + piece->m_gridX;
             piece->SetTexture(game->GetPieceTexture(piece->m_type));
-            game->m_requiredPositions.push_back(std::to_string(piece->m_gridX) + ":" +
-                                                std::to_string(piece->m_gridY) + ":" +
-                                                std::to_string(piece->m_type));
+            game->m_requiredPositions.push_back(std::to_string(piece->m_gridX) + ":" + std::to_string(piece->m_gridY) +
+                                                ":" + std::to_string(piece->m_type));
         }
         game->ParseRequiredPositions();
         RecordList(game, "OnFinished");
@@ -104,9 +103,7 @@ TEST_F(PortalTest, CommandsShiftOneCellAndQueueTheirMirror) {
         {"v:0:1", false, "612/045/378"},  // column 0 down
         {"v:7:1", true, "012/345/678"},   // neither column 7 nor row 7 exists
         {"h:-1:1", false, "012/345/678"}, // a negative line is none
-        {"h:1:0", false, "012/345/678"},
-        {"x:1:1", true, "012/345/678"},
-        {"h:1", true, "012/345/678"},
+        {"h:1:0", false, "012/345/678"},  {"x:1:1", true, "012/345/678"}, {"h:1", true, "012/345/678"},
     };
     for (const auto& c : cases) {
         auto game = Board();
@@ -237,9 +234,8 @@ TEST_F(PortalTest, ASavedGameComesBackAsItWasAndAnIncompleteOneIsRebuilt) {
         EXPECT_EQ(piece->GetPosition(), again->CellCorner(piece->m_gridX, piece->m_gridY));
 
     // One piece less: the board is dealt again, complete.
-    auto broken = SaveAndLoad(m_hierarchy, [](std::string& document) {
-        EXPECT_TRUE(RemoveFirstObjectNamed(document, "PortalPiece"));
-    });
+    auto broken = SaveAndLoad(
+        m_hierarchy, [](std::string& document) { EXPECT_TRUE(RemoveFirstObjectNamed(document, "PortalPiece")); });
     auto rebuilt = SceneCast<CPortalMinigame>(broken->GetRoot()->FindChild("Portal"));
     ASSERT_TRUE(rebuilt);
     EXPECT_EQ(rebuilt->GetBoardPieces().size(), 9u);

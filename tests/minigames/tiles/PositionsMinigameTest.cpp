@@ -65,14 +65,13 @@ TEST_F(PositionsTest, PathsAreLinesOrCurvesAndPointsProjectOntoTheirChords) {
         vec2 point;
         float progress;
     } projections[] = {
-        {0, 1, {60, 5}, 0.6f},    // along a level chord: by x
-        {0, 1, {-20, 0}, -1.0f},  // beyond its start
-        {0, 1, {150, 40}, -1.0f}, // beyond its extent in both coordinates
-        {1, 2, {150, 50}, 0.5f},  // a diagonal: both coordinates agree
-        {1, 2, {120, 90}, 0.2f},  // no higher than wide: x counts
-        {2, 1, {150, 50}, 0.5f},  // the other way
-        {1, 0, {60, 5}, 0.4f},
-        {0, 5, {60, 5}, -1.0f},   // no such slot
+        {0, 1, {60, 5}, 0.6f},                            // along a level chord: by x
+        {0, 1, {-20, 0}, -1.0f},                          // beyond its start
+        {0, 1, {150, 40}, -1.0f},                         // beyond its extent in both coordinates
+        {1, 2, {150, 50}, 0.5f},                          // a diagonal: both coordinates agree
+        {1, 2, {120, 90}, 0.2f},                          // no higher than wide: x counts
+        {2, 1, {150, 50}, 0.5f},                          // the other way
+        {1, 0, {60, 5}, 0.4f},    {0, 5, {60, 5}, -1.0f}, // no such slot
     };
     for (const auto& p : projections)
         EXPECT_NEAR(element->ProjectOnSlotPath(p.from, p.to, p.point), p.progress, 1e-5f)
@@ -89,7 +88,7 @@ TEST_F(PositionsTest, PathsAreLinesOrCurvesAndPointsProjectOntoTheirChords) {
     EXPECT_TRUE(Near(curve[1], vec2{100 + towards.x * length * 0.4f, towards.y * length * 0.4f}));
     EXPECT_TRUE(Near(curve[2], vec2{200 - 0.4f * length / std::sqrt(2.0f), 100 - 0.4f * length / std::sqrt(2.0f)}));
     const std::vector<vec2> first = element->BuildSlotPath(0, 1);
-    EXPECT_TRUE(Near(first[1], vec2{40, 0}));  // no slot before the first: its own point
+    EXPECT_TRUE(Near(first[1], vec2{40, 0})); // no slot before the first: its own point
     EXPECT_TRUE(Near(element->PointOnPath(curve, 0.0f), vec2{100, 0}));
     EXPECT_TRUE(Near(element->PointOnPath(curve, 1.0f), vec2{200, 100}));
     const vec2 half = element->PointOnPath(curve, 0.5f);

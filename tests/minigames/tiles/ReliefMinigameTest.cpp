@@ -122,9 +122,10 @@ TEST_F(ReliefMinigameTest, TheGeometryOfTheCells) {
         size_t index;
         vec2 at;
         SReliefTexturePart part;
-    } rows[] = {{0, {1.0f, 1.0f}, {1.0f / 400, 1.0f / 300, 0.25f - 1.0f / 400, 1.0f / 3 - 1.0f / 300}},
-                {1, {101.0f, 1.0f}, {0.25f + 1.0f / 400, 1.0f / 300, 0.5f - 1.0f / 400, 1.0f / 3 - 1.0f / 300}},
-                {11, {301.0f, 201.0f}, {0.75f + 1.0f / 400, 2.0f / 3 + 1.0f / 300, 1.0f - 1.0f / 400, 1.0f - 1.0f / 300}}};
+    } rows[] = {
+        {0, {1.0f, 1.0f}, {1.0f / 400, 1.0f / 300, 0.25f - 1.0f / 400, 1.0f / 3 - 1.0f / 300}},
+        {1, {101.0f, 1.0f}, {0.25f + 1.0f / 400, 1.0f / 300, 0.5f - 1.0f / 400, 1.0f / 3 - 1.0f / 300}},
+        {11, {301.0f, 201.0f}, {0.75f + 1.0f / 400, 2.0f / 3 + 1.0f / 300, 1.0f - 1.0f / 400, 1.0f - 1.0f / 300}}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.index);
         const auto& piece = m_game->GetPieces()[row.index];
@@ -203,7 +204,7 @@ TEST_F(ReliefMinigameTest, SaveStringRoundTripAndDamagedStrings) {
                 {"0::2", false, "twice"},
                 {"0:1:3", false, "outside"},
                 {"0:256:2", false, "outside"},
-                {"0:x:2", false, "twice"},  // a word reads as 0
+                {"0:x:2", false, "twice"}, // a word reads as 0
                 {"-1:1:2", false, "names no cell"},
                 {"1:1:2", false, "twice"}};
     for (const auto& row : rows) {
@@ -280,7 +281,7 @@ TEST_F(ReliefMinigameTest, AFinishedReliefHasEveryPieceAtRestOnItsHome) {
     for (bool byDrag : {true, false}) {
         SCOPED_TRACE(byDrag ? "drag" : "clicks");
         NewRelief(2, 1, vec2{300.0f, 300.0f}, 2, "1:0");
-        m_game->m_randomizeOnCreate = true;  // the restored arrangement stays
+        m_game->m_randomizeOnCreate = true; // the restored arrangement stays
         m_game->Start();
         ASSERT_EQ(Cells(), (std::vector<std::string>{"1 0", "0 0"}));
         if (byDrag) {

@@ -36,8 +36,8 @@ public:
         game->m_areaObject = area;
         const float strengths[] = {1, 2};
         for (int i = 0; i < 2; ++i) {
-            auto point = Piece<CSeparateMGGroupingObject>("G" + std::to_string(i + 1), 350.0f + 100.0f * i, 300, 20,
-                                                          20, game, "CSeparateMGGroupingObject");
+            auto point = Piece<CSeparateMGGroupingObject>("G" + std::to_string(i + 1), 350.0f + 100.0f * i, 300, 20, 20,
+                                                          game, "CSeparateMGGroupingObject");
             point->m_attractionStrength = strengths[i];
             point->SetWorldPosition(vec2{350.0f + 100.0f * i, 300});
             game->m_groupingObjects.push_back(point);
@@ -120,14 +120,14 @@ TEST_F(SeparateMinigameTest, TheDriftGoesTowardsTheStrongestPull) {
     m_game->m_floatSpeed = 40;
     const struct {
         vec2 from;
-        vec2 way;   // the strongest pull's vector
-        vec2 step;  // one drift step of 0.5 s
+        vec2 way;  // the strongest pull's vector
+        vec2 step; // one drift step of 0.5 s
     } cases[] = {
-        {{300, 300}, {50, 0}, {320, 300}},    // G1: 1/50 beats G2: 2/150
-        {{420, 300}, {30, 0}, {440, 300}},    // G2: 2/30 beats G1: 1/70
-        {{400, 300}, {50, 0}, {420, 300}},    // G2: 2/50 beats G1: 1/50
-        {{450, 260}, {0, 40}, {450, 280}},    // straight down onto G2
-        {{450, 300}, {0, 0}, {450, 300}},     // on G2 itself: stays
+        {{300, 300}, {50, 0}, {320, 300}}, // G1: 1/50 beats G2: 2/150
+        {{420, 300}, {30, 0}, {440, 300}}, // G2: 2/30 beats G1: 1/70
+        {{400, 300}, {50, 0}, {420, 300}}, // G2: 2/50 beats G1: 1/50
+        {{450, 260}, {0, 40}, {450, 280}}, // straight down onto G2
+        {{450, 300}, {0, 0}, {450, 300}},  // on G2 itself: stays
     };
     for (const auto& c : cases) {
         EXPECT_EQ(m_game->FindStrongestAttraction(c.from), c.way) << c.from.x << "," << c.from.y;

@@ -25,10 +25,11 @@ TEST(ShiftingText, RequiredCellsHaveExactlyThreeFields) {
         int32_t column, row, type;
     };
     const Case cases[] = {
-        {"4:3:2", true, 4, 3, 2},       {"-1:2:1", true, -1, 2, 1},  {"0x10:x:7", true, 16, 0, 7},
-        {"a:b:c", true, 0, 0, 0},       {"1:2:", true, 1, 2, 0},     {"::", true, 0, 0, 0},
-        {"1:2", false, 0, 0, 0},        {"1:2:3:4", false, 0, 0, 0}, {"", false, 0, 0, 0},
-        {"99999999999:1:1", true, 0, 1, 1},
+        {"4:3:2", true, 4, 3, 2},     {"-1:2:1", true, -1, 2, 1},
+        {"0x10:x:7", true, 16, 0, 7}, {"a:b:c", true, 0, 0, 0},
+        {"1:2:", true, 1, 2, 0},      {"::", true, 0, 0, 0},
+        {"1:2", false, 0, 0, 0},      {"1:2:3:4", false, 0, 0, 0},
+        {"", false, 0, 0, 0},         {"99999999999:1:1", true, 0, 1, 1},
     };
     for (const Case& c : cases) {
         SRequiredCell cell{9, 9, 9};

@@ -141,8 +141,8 @@ public:
 
     // --- the player's moves, through the board's input ------------------------------------------
     void Command(const std::shared_ptr<CPortalMinigame>& game, const SMove& move) {
-        const std::string text = std::string(move.vertical ? "v:" : "h:") + std::to_string(move.index) + ":" +
-                                 std::to_string(move.steps);
+        const std::string text =
+            std::string(move.vertical ? "v:" : "h:") + std::to_string(move.index) + ":" + std::to_string(move.steps);
         ASSERT_TRUE(CallWithText(game, "ReceiveCustomValue", text));
         ASSERT_TRUE(StepUntilIdle(*game));
         Step(0.1f);
@@ -238,9 +238,9 @@ public:
             if (!wanted.empty())
                 return std::all_of(wanted.begin(), wanted.end(),
                                    [key](const auto& w) { return TypeAt(key, w.first) == w.second; });
-            return !oneTypeCells.empty() &&
-                   std::all_of(oneTypeCells.begin(), oneTypeCells.end(),
-                               [&](size_t i) { return TypeAt(key, i) == TypeAt(key, oneTypeCells.front()); });
+            return !oneTypeCells.empty() && std::all_of(oneTypeCells.begin(), oneTypeCells.end(), [&](size_t i) {
+                return TypeAt(key, i) == TypeAt(key, oneTypeCells.front());
+            });
         };
     }
 };

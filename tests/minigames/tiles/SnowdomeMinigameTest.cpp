@@ -25,8 +25,8 @@ struct SFace {
     vec2 at;
     int design;
 };
-const SFace kFaces[] = {{"ATop", 0, {100, 100}, 0},  {"ARight", 1, {140, 170}, 2}, {"ALeft", 2, {60, 170}, 4},
-                        {"BTop", 0, {300, 100}, 1},  {"BRight", 1, {340, 170}, 3}, {"BLeft", 2, {260, 170}, 5}};
+const SFace kFaces[] = {{"ATop", 0, {100, 100}, 0}, {"ARight", 1, {140, 170}, 2}, {"ALeft", 2, {60, 170}, 4},
+                        {"BTop", 0, {300, 100}, 1}, {"BRight", 1, {340, 170}, 3}, {"BLeft", 2, {260, 170}, 5}};
 // Faces by index, linked in this order.
 const std::pair<int, int> kLinks[] = {{0, 2}, {0, 1}, {2, 1}, {3, 5}, {3, 4}, {5, 4}, {1, 5}, {0, 3}};
 const char* const kSide[] = {"top", "right", "left"};

@@ -70,8 +70,8 @@ public:
     }
     void Record() {
         for (const char* name : {"P1", "P2", "P3", "H1", "H2", "H3"})
-            for (const char* event : {"OnInserted", "OnGoodInserted", "OnBadInserted", "OnPulledOut",
-                                      "OnGoodPulledOut", "OnBadPulledOut"})
+            for (const char* event :
+                 {"OnInserted", "OnGoodInserted", "OnBadInserted", "OnPulledOut", "OnGoodPulledOut", "OnBadPulledOut"})
                 RecordList(Slot(name), event);
         RecordList(m_game, "OnFinished");
     }
@@ -230,34 +230,49 @@ TEST_F(StatueMinigameTest, AFinishedStatueTakesNoDragGrabOrTapOnThePieceUnderThe
 TEST_F(StatueMinigameTest, DropsDisplaceReturnOrRefuse) {
     struct Case {
         const char* what;
-        std::function<void(StatueMinigameTest&)> before;  // after the start
+        std::function<void(StatueMinigameTest&)> before; // after the start
         std::function<void(StatueMinigameTest&)> drop;
         std::string board;
         Strings events;
     };
     using T = StatueMinigameTest;
     const Case cases[] = {
-        {"an occupant not at home is sent home", [](T& t) { t.Drag("A", "P2"); },
-         [](T& t) { t.Drag("B", "P2"); }, "P1:- P2:B P3:- H1:A H2:- H3:C",
+        {"an occupant not at home is sent home",
+         [](T& t) { t.Drag("A", "P2"); },
+         [](T& t) { t.Drag("B", "P2"); },
+         "P1:- P2:B P3:- H1:A H2:- H3:C",
          {"H2 OnPulledOut", "H2 OnBadPulledOut", "P2 OnPulledOut", "P2 OnBadPulledOut", "H1 OnInserted",
           "H1 OnBadInserted", "P2 OnInserted", "P2 OnGoodInserted"}},
-        {"a drop on a piece away from home takes its slot", [](T& t) { t.Drag("A", "P2"); },
-         [](T& t) { t.Drag("B", t.At("A")); }, "P1:- P2:B P3:- H1:A H2:- H3:C",
+        {"a drop on a piece away from home takes its slot",
+         [](T& t) { t.Drag("A", "P2"); },
+         [](T& t) { t.Drag("B", t.At("A")); },
+         "P1:- P2:B P3:- H1:A H2:- H3:C",
          {"H2 OnPulledOut", "H2 OnBadPulledOut", "P2 OnPulledOut", "P2 OnBadPulledOut", "H1 OnInserted",
           "H1 OnBadInserted", "P2 OnInserted", "P2 OnGoodInserted"}},
-        {"a piece in its own start slot stays", nullptr, [](T& t) { t.Drag("B", "H1"); }, kStart,
+        {"a piece in its own start slot stays",
+         nullptr,
+         [](T& t) { t.Drag("B", "H1"); },
+         kStart,
          {"H2 OnPulledOut", "H2 OnBadPulledOut", "H2 OnInserted", "H2 OnBadInserted"}},
-        {"a slot whose mask refuses sends the piece back", [](T& t) { t.Slot("P1")->m_allowedMask = 2; },
-         [](T& t) { t.Drag("A", "P1"); }, kStart,
+        {"a slot whose mask refuses sends the piece back",
+         [](T& t) { t.Slot("P1")->m_allowedMask = 2; },
+         [](T& t) { t.Drag("A", "P1"); },
+         kStart,
          {"H1 OnPulledOut", "H1 OnBadPulledOut", "H1 OnInserted", "H1 OnBadInserted"}},
-        {"empty space sends the piece back", nullptr, [](T& t) { t.Drag("C", vec2{900, 650}); }, kStart,
+        {"empty space sends the piece back",
+         nullptr,
+         [](T& t) {
+             t.Drag("C", vec2{900, 650});
+         },
+         kStart,
          {"H3 OnPulledOut", "H3 OnBadPulledOut", "H3 OnInserted", "H3 OnBadInserted"}},
         {"an occupant whose home is taken keeps its slot",
          [](T& t) {
              t.Drag("A", "P1");
              t.Drag("B", "H1");
          },
-         [](T& t) { t.Drag("C", "P1"); }, "P1:A P2:- P3:- H1:B H2:- H3:C",
+         [](T& t) { t.Drag("C", "P1"); },
+         "P1:A P2:- P3:- H1:B H2:- H3:C",
          {"H3 OnPulledOut", "H3 OnBadPulledOut", "H3 OnInserted", "H3 OnBadInserted"}},
     };
     for (const Case& c : cases) {

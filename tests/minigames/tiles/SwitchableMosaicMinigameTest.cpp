@@ -95,10 +95,10 @@ TEST_F(MosaicTest, TheCrossHasItsCellsMarginsAndExtent) {
         vec2 at;
         bool board, active;
     } cases[] = {
-        {0, 3, {0.0f, 190.0f}, true, false},   {3, 3, {180.0f, 180.0f}, true, true},
-        {5, 5, {300.0f, 300.0f}, true, true},  {6, 3, {420.0f, 190.0f}, true, false},
-        {8, 4, {500.0f, 250.0f}, true, false}, {4, 0, {250.0f, 0.0f}, true, false},
-        {4, 8, {250.0f, 500.0f}, true, false}, {-1, 4, {500.0f, 250.0f}, true, false},
+        {0, 3, {0.0f, 190.0f}, true, false},    {3, 3, {180.0f, 180.0f}, true, true},
+        {5, 5, {300.0f, 300.0f}, true, true},   {6, 3, {420.0f, 190.0f}, true, false},
+        {8, 4, {500.0f, 250.0f}, true, false},  {4, 0, {250.0f, 0.0f}, true, false},
+        {4, 8, {250.0f, 500.0f}, true, false},  {-1, 4, {500.0f, 250.0f}, true, false},
         {4, -1, {250.0f, 500.0f}, true, false}, {0, 0, {0.0f, 0.0f}, false, false},
         {8, 8, {0.0f, 0.0f}, false, false},
     };
@@ -164,9 +164,8 @@ TEST_F(MosaicTest, GhostsShowByDirectionAndThePreviewPartsThereAre) {
         float direction;
         const char* shown;
     } cases[] = {
-        {3.0f, 9, 0.3f, "0 2 4"}, {3.0f, 9, -0.3f, "1 3 5"}, {3.0f, 9, 0.0f, ""},
-        {0.0f, 9, 0.3f, "2 4"},   {0.0f, 9, -0.3f, "3 5"},   {6.0f, 9, 0.3f, "0 2"},
-        {6.0f, 9, -0.3f, "1 3"},
+        {3.0f, 9, 0.3f, "0 2 4"}, {3.0f, 9, -0.3f, "1 3 5"}, {3.0f, 9, 0.0f, ""},     {0.0f, 9, 0.3f, "2 4"},
+        {0.0f, 9, -0.3f, "3 5"},  {6.0f, 9, 0.3f, "0 2"},    {6.0f, 9, -0.3f, "1 3"},
     };
     for (const auto& c : cases) {
         auto game = Board([&](CSwitchableMosaicMinigame& g) {
@@ -410,9 +409,8 @@ TEST_F(MosaicTest, ASavedGameComesBackAsItWasAndAnIncompleteOneIsRebuilt) {
     EXPECT_EQ(Line(*again, 4, false), row.substr(8) + row.substr(0, 8));
     EXPECT_TRUE(AllOnTheirCells(*again));
 
-    auto broken = SaveAndLoad(m_hierarchy, [](std::string& document) {
-        EXPECT_TRUE(RemoveFirstObjectNamed(document, "MosaicPiece"));
-    });
+    auto broken = SaveAndLoad(
+        m_hierarchy, [](std::string& document) { EXPECT_TRUE(RemoveFirstObjectNamed(document, "MosaicPiece")); });
     auto rebuilt = SceneCast<CSwitchableMosaicMinigame>(broken->GetRoot()->FindChild("Mosaic"));
     ASSERT_TRUE(rebuilt);
     EXPECT_EQ(rebuilt->GetBoardPieces().size(), 45u);

@@ -56,8 +56,7 @@ using namespace Shim;
 class CHostTestProject : public CProject {
     ORVEX_CLASS(CHostTestProject, CProject)
 public:
-    void Update(double step) override
-    {
+    void Update(double step) override {
         steps.push_back(step);
         windowAliveAtUpdate = windowAliveAtUpdate && host && host->GetWindow() != nullptr;
         CProject::Update(step);
@@ -65,28 +64,24 @@ public:
             onUpdate(*this);
     }
     void Render() override { ++renders; }
-    void SetActive(bool active) override
-    {
+    void SetActive(bool active) override {
         actives.push_back(active);
         CProject::SetActive(active);
     }
     void ShowInGameMenu(bool instant) override { ++menuRequests; }
-    bool TakeScreenshot() override
-    {
+    bool TakeScreenshot() override {
         ++screenshots;
         return true;
     }
     bool IsFullscreen() const override { return fullScreen; }
     bool IsWindowedModeAvailable() override { return windowedAvailable; }
-    bool SwitchDisplayMode() override
-    {
+    bool SwitchDisplayMode() override {
         ++switches;
         switchedDuringModeChange = host && host->IsModeChangeInProgress();
         return switchAccepted;
     }
     void RepaintFullscreen() override { ++repaints; }
-    void OnWindowModeChanged(bool switched) override
-    {
+    void OnWindowModeChanged(bool switched) override {
         if (switched)
             fullScreen = !fullScreen;
     }
@@ -128,8 +123,7 @@ ORVEX_REGISTER_CLASS(CWindowedHostProject, 0) {}
 // An input source that records what the host tells it.
 class RecordingInputSource final : public IHostInputSource {
 public:
-    bool HandleMessage(ShimWindow*, uint32_t message, uint64_t wParam, int64_t) override
-    {
+    bool HandleMessage(ShimWindow*, uint32_t message, uint64_t wParam, int64_t) override {
         messages.push_back(message);
         if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN || message == WM_KEYUP || message == WM_SYSKEYUP)
             keys.emplace_back(message, wParam);
@@ -150,8 +144,7 @@ public:
 int64_t g_now = 1000000000;
 // While the loop runs, every reading moves the counter on by a millisecond.
 bool g_running = false;
-int64_t TestNow()
-{
+int64_t TestNow() {
     if (g_running)
         g_now += 1000000;
     return g_now;
@@ -186,13 +179,12 @@ const char* const kSceneMenu = R"(<HIERARCHY>
 </HIERARCHY>
 )";
 
-std::string TextSheet(const std::vector<std::pair<std::string, std::string>>& rows)
-{
+std::string TextSheet(const std::vector<std::pair<std::string, std::string>>& rows) {
     std::string text = "<?xml version=\"1.0\"?>\n<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\" "
                        "xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">\n<Worksheet ss:Name=\"T\"><Table>\n";
     for (const auto& [key, value] : rows)
-        text += "<Row><Cell><Data ss:Type=\"String\">" + key + "</Data></Cell><Cell><Data ss:Type=\"String\">" +
-                value + "</Data></Cell></Row>\n";
+        text += "<Row><Cell><Data ss:Type=\"String\">" + key + "</Data></Cell><Cell><Data ss:Type=\"String\">" + value +
+                "</Data></Cell></Row>\n";
     return text + "</Table></Worksheet>\n</Workbook>\n";
 }
 
@@ -204,8 +196,7 @@ struct SBox {
 
 class HostTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         m_env.Set("SDL_VIDEODRIVER", "offscreen");
         // Window surfaces in plain memory: no GL behind the offscreen driver.
         m_env.Set("SDL_FRAMEBUFFER_ACCELERATION", "0");
@@ -213,8 +204,10 @@ protected:
         // The game writes its profiles under the user's data folder.
         m_env.Set("XDG_DATA_HOME", m_runtime / "data");
         m_previousCounter = SetPerformanceCounterSource(&TestNow);
-        m_previousWatcher = SetMessageBoxWatcher([this](const std::string& text, const std::string& caption,
-                                                        uint32_t flags) { boxes.push_back({text, caption, flags}); });
+        m_previousWatcher =
+            SetMessageBoxWatcher([this](const std::string& text, const std::string& caption, uint32_t flags) {
+                boxes.push_back({text, caption, flags});
+            });
         m_previousFactory = SetHostInputSourceFactory([this](ShimWindow*, CLorq&) {
             input = std::make_shared<RecordingInputSource>();
             return input;
@@ -229,8 +222,7 @@ protected:
         m_previousCreators = SetEngineServiceCreators(std::move(creators));
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         app.reset();
         SetEngineServiceCreators(std::move(m_previousCreators));
         SetHostInputSourceFactory(std::move(m_previousFactory));
@@ -243,26 +235,24 @@ protected:
         ClearKeyStates();
     }
 
-    void WritePackage(const std::string& name, const std::vector<std::pair<std::string, std::string>>& entries)
-    {
+    void WritePackage(const std::string& name, const std::vector<std::pair<std::string, std::string>>& entries) {
         CPackageCreator creator(m_install / name, "", DEVICE_CLASS_WINDOWS);
         for (const auto& [file, bytes] : entries) {
-            auto stream = std::make_shared<CMemoryStreamReader>(bytes.data(), static_cast<uint32_t>(bytes.size()),
-                                                                file.c_str());
+            auto stream =
+                std::make_shared<CMemoryStreamReader>(bytes.data(), static_cast<uint32_t>(bytes.size()), file.c_str());
             ASSERT_TRUE(creator.AddFile(stream));
         }
         ASSERT_TRUE(creator.Finish());
     }
 
-    void WriteInstall(const std::vector<std::pair<std::string, std::string>>& texts = {{"GAME_TITLE_SE", "Host Game"}})
-    {
+    void WriteInstall(const std::vector<std::pair<std::string, std::string>>& texts = {
+                          {"GAME_TITLE_SE", "Host Game"}}) {
         WritePackage("Game", {{"test.lorqproject", kProject}, {"Menu.lorqmap", kMenu}});
         WritePackage("Game_en", {{"text.xml", TextSheet(texts)}});
     }
 
     // Starts the host over the install; the project is then at hand.
-    bool Start()
-    {
+    bool Start() {
         app = std::make_shared<Application>();
         if (!app->Init(app))
             return false;
@@ -272,16 +262,14 @@ protected:
         return project != nullptr;
     }
 
-    int32_t RunLoop()
-    {
+    int32_t RunLoop() {
         g_running = true;
         const int32_t code = app->Run();
         g_running = false;
         return code;
     }
 
-    int64_t Send(uint32_t message, uint64_t wParam = 0, int64_t lParam = 0)
-    {
+    int64_t Send(uint32_t message, uint64_t wParam = 0, int64_t lParam = 0) {
         return app->HandleMessage(app->GetWindow(), message, wParam, lParam);
     }
 
@@ -301,8 +289,7 @@ protected:
     std::vector<SBox> boxes;
 };
 
-TEST_F(HostTest, StartUpSizesAndTitlesTheWindowWritesTheDefaultsAndEntersTheFirstHierarchy)
-{
+TEST_F(HostTest, StartUpSizesAndTitlesTheWindowWritesTheDefaultsAndEntersTheFirstHierarchy) {
     WriteInstall();
     ASSERT_TRUE(Start());
     EXPECT_TRUE(boxes.empty());
@@ -339,8 +326,7 @@ TEST_F(HostTest, StartUpSizesAndTitlesTheWindowWritesTheDefaultsAndEntersTheFirs
     EXPECT_EQ(app->GetInputSource(), input);
 }
 
-TEST_F(HostTest, TheWindowsInputSourceIsBoundToTheInputService)
-{
+TEST_F(HostTest, TheWindowsInputSourceIsBoundToTheInputService) {
     WriteInstall();
     SetHostInputSourceFactory(GetDefaultHostInputSourceFactory());
     ASSERT_TRUE(Start());
@@ -357,8 +343,7 @@ TEST_F(HostTest, TheWindowsInputSourceIsBoundToTheInputService)
     EXPECT_EQ(size.y, static_cast<float>(app->GetClientHeight()));
 }
 
-TEST_F(HostTest, TheWindowSizeFollowsTheNearestAspectEarlierEntriesWinningTies)
-{
+TEST_F(HostTest, TheWindowSizeFollowsTheNearestAspectEarlierEntriesWinningTies) {
     WriteInstall();
     ASSERT_TRUE(Start());
     struct Case {
@@ -374,15 +359,13 @@ TEST_F(HostTest, TheWindowSizeFollowsTheNearestAspectEarlierEntriesWinningTies)
     }
 }
 
-TEST_F(HostTest, WithoutTheTitleTextTheProjectNameIsTheTitle)
-{
+TEST_F(HostTest, WithoutTheTitleTextTheProjectNameIsTheTitle) {
     WriteInstall({});
     ASSERT_TRUE(Start());
     EXPECT_EQ(app->BuildWindowTitle(), u"Host test");
 }
 
-TEST_F(HostTest, ASecondInstanceShowsTheAlreadyRunningMessageAndStops)
-{
+TEST_F(HostTest, ASecondInstanceShowsTheAlreadyRunningMessageAndStops) {
     WriteInstall({{"GAME_TITLE_SE", "Host Game"}});
     bool running = false;
     InstanceLock* other = ClaimInstanceLock(u"ORVEX|Host Game", running);
@@ -425,8 +408,7 @@ TEST_F(HostTest, ASecondInstanceShowsTheAlreadyRunningMessageAndStops)
     EXPECT_EQ(app->GetRaiseCount(), 1);
 }
 
-TEST_F(HostTest, ADamagedOrMissingPackageStopsTheStartUpWithoutACrash)
-{
+TEST_F(HostTest, ADamagedOrMissingPackageStopsTheStartUpWithoutACrash) {
     WriteInstall();
     const std::string path = m_install / "Game.lrq";
     const std::string good = OrvexTest::ReadWholeFile(path);
@@ -436,7 +418,7 @@ TEST_F(HostTest, ADamagedOrMissingPackageStopsTheStartUpWithoutACrash)
     struct Case {
         const char* what;
         std::string bytes;
-        bool corrupted;  // the mount refuses the package: the message shows
+        bool corrupted; // the mount refuses the package: the message shows
     };
     const Case cases[] = {
         {"shorter than its header", good.substr(0, 100), true},
@@ -480,8 +462,7 @@ TEST_F(HostTest, ADamagedOrMissingPackageStopsTheStartUpWithoutACrash)
 // A data or language package cut at every tenth of its length is refused
 // with the box: the game never runs on part of its data or texts. Whole, it
 // starts as before.
-TEST_F(HostTest, APackageCutAtEveryTenthOfItsLengthIsRefusedWithTheBox)
-{
+TEST_F(HostTest, APackageCutAtEveryTenthOfItsLengthIsRefusedWithTheBox) {
     WriteInstall();
     for (const char* package : {"Game.lrq", "Game_en.lrq"}) {
         const std::string path = m_install / package;
@@ -525,8 +506,7 @@ TEST_F(HostTest, APackageCutAtEveryTenthOfItsLengthIsRefusedWithTheBox)
 // the box's helper nor the process drawing it outlives the game. The full
 // save's box comes up in a frame of the loop; the "already running" box
 // before the loop.
-TEST_F(HostTest, AnEndRequestWhileABoxWaitsClosesItAndTheGameEndsWithinASecond)
-{
+TEST_F(HostTest, AnEndRequestWhileABoxWaitsClosesItAndTheGameEndsWithinASecond) {
     using namespace std::chrono_literals;
     WriteInstall();
     for (int signal : {SIGTERM, SIGINT}) {
@@ -575,8 +555,7 @@ TEST_F(HostTest, AnEndRequestWhileABoxWaitsClosesItAndTheGameEndsWithinASecond)
     ReleaseInstanceLock(other);
 }
 
-TEST_F(HostTest, APackageChangedAnywhereIsRefusedAtTheStartWithTheBox)
-{
+TEST_F(HostTest, APackageChangedAnywhereIsRefusedAtTheStartWithTheBox) {
     // Entries of some size, as a game's have: 64 KB of data in the game's
     // package, 16 KB in the language package.
     std::string filler(64 * 1024, '\0');
@@ -635,8 +614,7 @@ TEST_F(HostTest, APackageChangedAnywhereIsRefusedAtTheStartWithTheBox)
     EXPECT_TRUE(app->GetEngineRoot()->GetFileSystem()->FileExists("loose.txt"));
 }
 
-TEST_F(HostTest, LosingFocusPausesOpensTheInGameMenuAndRegainingItResumes)
-{
+TEST_F(HostTest, LosingFocusPausesOpensTheInGameMenuAndRegainingItResumes) {
     WriteInstall();
     ASSERT_TRUE(Start());
     Send(WM_ACTIVATEAPP, 0);
@@ -670,8 +648,7 @@ TEST_F(HostTest, LosingFocusPausesOpensTheInGameMenuAndRegainingItResumes)
     EXPECT_EQ(app->GetPauseCount(), 0);
 }
 
-TEST_F(HostTest, AltTabFromFullScreenLeavesThreePausesAndTheReturnClearsThem)
-{
+TEST_F(HostTest, AltTabFromFullScreenLeavesThreePausesAndTheReturnClearsThem) {
     WriteInstall();
     ASSERT_TRUE(Start());
     project->fullScreen = true;
@@ -691,8 +668,7 @@ TEST_F(HostTest, AltTabFromFullScreenLeavesThreePausesAndTheReturnClearsThem)
     EXPECT_FALSE(input->sizes.empty());
 }
 
-TEST_F(HostTest, TheStepIsClampedToATenthOfASecondAndNeverNegative)
-{
+TEST_F(HostTest, TheStepIsClampedToATenthOfASecondAndNeverNegative) {
     WriteInstall();
     ASSERT_TRUE(Start());
     app->GetFrameTimer().Reset();
@@ -702,8 +678,8 @@ TEST_F(HostTest, TheStepIsClampedToATenthOfASecondAndNeverNegative)
         double step;
     };
     const Case cases[] = {
-        {0.016, true, 0.016}, {5.0, true, 0.1}, {0.1, true, 0.1}, {0.25, true, 0.1},
-        {-1.0, false, 0.0},  // the counter going backwards: no update of its own
+        {0.016, true, 0.016}, {5.0, true, 0.1},   {0.1, true, 0.1},
+        {0.25, true, 0.1},    {-1.0, false, 0.0}, // the counter going backwards: no update of its own
         {0.0, false, 0.0},
     };
     for (const Case& c : cases) {
@@ -728,7 +704,7 @@ TEST_F(HostTest, TheStepIsClampedToATenthOfASecondAndNeverNegative)
     const int renders = project->renders;
     app->Tick();
     EXPECT_EQ(project->steps.size(), 1u);
-    EXPECT_EQ(project->renders, renders);  // no render while paused
+    EXPECT_EQ(project->renders, renders); // no render while paused
 
     // A resume from suspend restarts the timer.
     Send(WM_ACTIVATEAPP, 1);
@@ -741,14 +717,13 @@ TEST_F(HostTest, TheStepIsClampedToATenthOfASecondAndNeverNegative)
     EXPECT_NEAR(project->steps[0], 0.001, 1e-6);
 }
 
-TEST_F(HostTest, AltEnterRequestsOneSwitchAppliedAtTheNextIdlePass)
-{
+TEST_F(HostTest, AltEnterRequestsOneSwitchAppliedAtTheNextIdlePass) {
     WriteInstall();
     ASSERT_TRUE(Start());
     EXPECT_EQ(Send(WM_SYSKEYDOWN, VK_RETURN, AltKey()), 0);
     EXPECT_EQ(Send(WM_SYSKEYDOWN, VK_RETURN, AltKey()), 0);
     EXPECT_TRUE(app->IsSwitchRequested());
-    EXPECT_EQ(project->switches, 0);  // not yet
+    EXPECT_EQ(project->switches, 0); // not yet
 
     // The loop applies it once, then the test closes the window.
     project->onUpdate = [](CHostTestProject& p) {
@@ -768,11 +743,10 @@ TEST_F(HostTest, AltEnterRequestsOneSwitchAppliedAtTheNextIdlePass)
     EXPECT_FALSE(app->IsSwitchRequested());
     EXPECT_EQ(app->GetPauseCount(), 0);
     EXPECT_EQ(app->GetWindow(), nullptr);
-    EXPECT_TRUE(project->windowAliveAtUpdate);  // no frame after the window went
+    EXPECT_TRUE(project->windowAliveAtUpdate); // no frame after the window went
 }
 
-TEST_F(HostTest, AltEnterFromFullScreenNeedsRoomForTheWindowAndARefusedSwitchRestoresThePlacement)
-{
+TEST_F(HostTest, AltEnterFromFullScreenNeedsRoomForTheWindowAndARefusedSwitchRestoresThePlacement) {
     WriteInstall();
     ASSERT_TRUE(Start());
     project->fullScreen = true;
@@ -801,8 +775,7 @@ TEST_F(HostTest, AltEnterFromFullScreenNeedsRoomForTheWindowAndARefusedSwitchRes
     EXPECT_EQ(GetWindowStyle(app->GetWindow()), Application::kWindowedStyle);
 }
 
-TEST_F(HostTest, FullScreenAndBackReturnsTheWindowToItsPlace)
-{
+TEST_F(HostTest, FullScreenAndBackReturnsTheWindowToItsPlace) {
     WriteInstall();
     ASSERT_TRUE(Start());
     WinRect before;
@@ -822,8 +795,7 @@ TEST_F(HostTest, FullScreenAndBackReturnsTheWindowToItsPlace)
     EXPECT_EQ(project->switches, 2);
 }
 
-TEST_F(HostTest, AResizedWindowAndFullScreenMapThePointerIntoScenePixels)
-{
+TEST_F(HostTest, AResizedWindowAndFullScreenMapThePointerIntoScenePixels) {
     std::string projectText = kProject;
     projectText.replace(projectText.find("CHostTestProject"), 16, "CWindowedHostProject");
     WritePackage("Game", {{"test.lorqproject", projectText}, {"Menu.lorqmap", kMenu}});
@@ -889,8 +861,7 @@ TEST_F(HostTest, AResizedWindowAndFullScreenMapThePointerIntoScenePixels)
     EXPECT_FALSE(game->IsFullscreen());
 }
 
-TEST_F(HostTest, AnInactiveApplicationWaitsForMessagesAndRunsNoFrames)
-{
+TEST_F(HostTest, AnInactiveApplicationWaitsForMessagesAndRunsNoFrames) {
     WriteInstall();
     ASSERT_TRUE(Start());
     Send(WM_ACTIVATEAPP, 0);
@@ -909,8 +880,7 @@ TEST_F(HostTest, AnInactiveApplicationWaitsForMessagesAndRunsNoFrames)
 // sized) runs no frame, so its loop waits for messages instead of asking
 // for them over and over; the frame the pause forces is still drawn, and a
 // message still reaches the window.
-TEST_F(HostTest, APausedApplicationWaitsForMessagesAndDrawsOnlyTheForcedFrame)
-{
+TEST_F(HostTest, APausedApplicationWaitsForMessagesAndDrawsOnlyTheForcedFrame) {
     for (const uint32_t pause : {WM_SIZE, WM_ENTERSIZEMOVE}) {
         SCOPED_TRACE(pause);
         WriteInstall();
@@ -947,8 +917,7 @@ TEST_F(HostTest, APausedApplicationWaitsForMessagesAndDrawsOnlyTheForcedFrame)
     }
 }
 
-TEST_F(HostTest, KeysTheHostHandlesItself)
-{
+TEST_F(HostTest, KeysTheHostHandlesItself) {
     WriteInstall();
     ASSERT_TRUE(Start());
     // Print Screen on its key-up; not as a system key.
@@ -980,10 +949,10 @@ TEST_F(HostTest, KeysTheHostHandlesItself)
 
 // The test project with a dialogs hierarchy beside its menu; the dialogs
 // hold the options dialog with its music bar and its Cancel widget.
-std::string DialogsProject()
-{
+std::string DialogsProject() {
     std::string text = kProject;
-    text.insert(text.rfind("  </OBJECT>"), R"(    <OBJECT CLASSNAME="CProject_Dialogs" GUID="11:1:1:1:1:1:1:1:1:1:3" NAME="Dialogs">
+    text.insert(text.rfind("  </OBJECT>"),
+                R"(    <OBJECT CLASSNAME="CProject_Dialogs" GUID="11:1:1:1:1:1:1:1:1:1:3" NAME="Dialogs">
       <SCHEMA><PROPERTY NAME="Filename">Dialogs.lorqmap</PROPERTY></SCHEMA>
     </OBJECT>
 )");
@@ -1005,11 +974,10 @@ const char* const kOptionsDialogs = R"(<HIERARCHY>
 </HIERARCHY>
 )";
 
-TEST_F(HostTest, AltEnterOverTheOptionsDialogOnlySwitchesTheModeWhilePlainEnterAcceptsIt)
-{
-    WritePackage("Game", {{"test.lorqproject", DialogsProject()},
-                          {"Menu.lorqmap", kSceneMenu},
-                          {"Dialogs.lorqmap", kOptionsDialogs}});
+TEST_F(HostTest, AltEnterOverTheOptionsDialogOnlySwitchesTheModeWhilePlainEnterAcceptsIt) {
+    WritePackage(
+        "Game",
+        {{"test.lorqproject", DialogsProject()}, {"Menu.lorqmap", kSceneMenu}, {"Dialogs.lorqmap", kOptionsDialogs}});
     WritePackage("Game_en", {{"text.xml", TextSheet({{"GAME_TITLE_SE", "Host Game"}})}});
     // The real input source, bound to the root's input service.
     SetHostInputSourceFactory(GetDefaultHostInputSourceFactory());
@@ -1044,7 +1012,7 @@ TEST_F(HostTest, AltEnterOverTheOptionsDialogOnlySwitchesTheModeWhilePlainEnterA
     struct SKey {
         uint32_t message;
         uint32_t key;
-        bool repeat = false;  // the key was down already
+        bool repeat = false; // the key was down already
     };
     struct SCase {
         const char* name;
@@ -1058,7 +1026,8 @@ TEST_F(HostTest, AltEnterOverTheOptionsDialogOnlySwitchesTheModeWhilePlainEnterA
     const SKey enterUp{WM_KEYUP, VK_RETURN};
     const SCase cases[] = {
         {"Alt+Enter, Enter let go first", {altDown, altEnter, {WM_SYSKEYUP, VK_RETURN}, altUp}, false},
-        {"Alt+Enter, Alt let go first while Enter repeats", {altDown, altEnter, altUp, {WM_KEYDOWN, VK_RETURN, true}, enterUp},
+        {"Alt+Enter, Alt let go first while Enter repeats",
+         {altDown, altEnter, altUp, {WM_KEYDOWN, VK_RETURN, true}, enterUp},
          false},
         {"Enter", {enterDown, enterUp}, true},
         {"Enter after an Alt+Enter whose release never came", {altDown, altEnter, altUp, enterDown, enterUp}, true},
@@ -1110,8 +1079,7 @@ TEST_F(HostTest, AltEnterOverTheOptionsDialogOnlySwitchesTheModeWhilePlainEnterA
     }
 }
 
-TEST_F(HostTest, CloseEndsTheLoopWithZeroAndTheInputSourceSeesMessagesFirst)
-{
+TEST_F(HostTest, CloseEndsTheLoopWithZeroAndTheInputSourceSeesMessagesFirst) {
     WriteInstall();
     ASSERT_TRUE(Start());
     project->onUpdate = [](CHostTestProject& p) {
@@ -1126,8 +1094,7 @@ TEST_F(HostTest, CloseEndsTheLoopWithZeroAndTheInputSourceSeesMessagesFirst)
     EXPECT_TRUE(project->windowAliveAtUpdate);
 }
 
-TEST_F(HostTest, ACrashInAFrameEndsTheProgramWithANonZeroCode)
-{
+TEST_F(HostTest, ACrashInAFrameEndsTheProgramWithANonZeroCode) {
     WriteInstall();
     ASSERT_TRUE(Start());
     project->onUpdate = [](CHostTestProject&) { throw std::runtime_error("broken frame"); };
@@ -1141,8 +1108,7 @@ TEST_F(HostTest, ACrashInAFrameEndsTheProgramWithANonZeroCode)
     EXPECT_EQ(project->GetFrameCount(), 1u);
 }
 
-TEST_F(HostTest, TheConsoleWordVsyncTurnsTheRunningGamesWaitForTheDisplayOffAndOn)
-{
+TEST_F(HostTest, TheConsoleWordVsyncTurnsTheRunningGamesWaitForTheDisplayOffAndOn) {
     std::string projectText = kProject;
     projectText.replace(projectText.find("CHostTestProject"), 16, "CWindowedHostProject");
     WritePackage("Game", {{"test.lorqproject", projectText}, {"Menu.lorqmap", kSceneMenu}});

@@ -21,16 +21,14 @@ namespace {
 using namespace Orvex;
 using Bytes = std::vector<uint8_t>;
 
-void PutLE(Bytes& b, uint32_t value, int bytes)
-{
+void PutLE(Bytes& b, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i)
         b.push_back(uint8_t(value >> (8 * i)));
 }
 
 // A 24-bit BMP of width x height from pixels given top row first as
 // 0xRRGGBB.
-Bytes MakeBmp24(int32_t width, int32_t height, const std::vector<uint32_t>& topFirst)
-{
+Bytes MakeBmp24(int32_t width, int32_t height, const std::vector<uint32_t>& topFirst) {
     Bytes b = {'B', 'M'};
     PutLE(b, 0, 4);
     PutLE(b, 0, 4);
@@ -58,15 +56,13 @@ Bytes MakeBmp24(int32_t width, int32_t height, const std::vector<uint32_t>& topF
 
 Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
-int64_t CursorTestProc(Shim::ShimWindow* window, uint32_t message, uint64_t wParam, int64_t lParam)
-{
+int64_t CursorTestProc(Shim::ShimWindow* window, uint32_t message, uint64_t wParam, int64_t lParam) {
     return Shim::DefWindowProc(window, message, wParam, lParam);
 }
 
 class CursorImplTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         m_env.Set("SDL_VIDEODRIVER", "offscreen");
         ASSERT_TRUE(Shim::RegisterWindowClass(u"CURSORTEST", &CursorTestProc, nullptr));
         window = Shim::CreateShimWindow(u"CURSORTEST", u"Cursor", Shim::WS_CAPTION, Shim::CW_USEDEFAULT,
@@ -83,8 +79,7 @@ protected:
         // 2 x 2: red, green / blue, white.
         files["arrow.bmp"] = MakeBmp24(2, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF});
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         impl.reset();
         if (window)
             Shim::DestroyShimWindow(window);
@@ -93,15 +88,13 @@ protected:
     }
 
     // The pixels of the cursor the window shows.
-    Shim::SCursorImage Shown()
-    {
+    Shim::SCursorImage Shown() {
         Shim::SCursorImage image;
         EXPECT_TRUE(Shim::GetCursorImage(Shim::GetClassCursor(window), image));
         return image;
     }
 
-    static SCursorState State(const std::string& name, color tint = {1, 1, 1, 1}, vec2 hotspot = {0, 0})
-    {
+    static SCursorState State(const std::string& name, color tint = {1, 1, 1, 1}, vec2 hotspot = {0, 0}) {
         SCursorState state;
         state.name = name;
         state.tint = tint;
@@ -115,8 +108,7 @@ protected:
     std::map<std::string, Bytes> files;
 };
 
-TEST_F(CursorImplTest, AnImageBecomesTheWindowsCursorWithItsHotspot)
-{
+TEST_F(CursorImplTest, AnImageBecomesTheWindowsCursorWithItsHotspot) {
     ASSERT_TRUE(impl->SetImage(State("arrow.bmp", {1, 1, 1, 1}, {0.6f, 1.2f})));
     const Shim::SCursorImage image = Shown();
     EXPECT_EQ(image.width, 2);
@@ -132,21 +124,19 @@ TEST_F(CursorImplTest, AnImageBecomesTheWindowsCursorWithItsHotspot)
 
 // Hot spots and tints out of any range a file should hold: kept in range
 // (NaN as 0), never an undefined conversion.
-TEST_F(CursorImplTest, AbsurdHotspotsAndTintsAreKeptInRange)
-{
+TEST_F(CursorImplTest, AbsurdHotspotsAndTintsAreKeptInRange) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     ASSERT_TRUE(impl->SetImage(State("arrow.bmp", {1e10f, 1e10f, 1e10f, 1e10f}, {nan, 0.0f})));
     Shim::SCursorImage image = Shown();
     EXPECT_EQ(image.hotX, 0);
-    EXPECT_EQ(image.pixels[3], 0xFEFEFEFEu);  // white, each channel x 255 >> 8
+    EXPECT_EQ(image.pixels[3], 0xFEFEFEFEu); // white, each channel x 255 >> 8
     ASSERT_TRUE(impl->SetImage(State("arrow.bmp", {nan, nan, nan, nan}, {1e10f, nan})));
     image = Shown();
     EXPECT_EQ(image.hotY, 0);
     EXPECT_EQ(image.pixels[3], 0u);
 }
 
-TEST_F(CursorImplTest, TintedCursorDiffersAndIsCachedApart)
-{
+TEST_F(CursorImplTest, TintedCursorDiffersAndIsCachedApart) {
     ASSERT_TRUE(impl->SetImage(State("arrow.bmp")));
     const Shim::SCursorImage plain = Shown();
     ASSERT_TRUE(impl->SetImage(State("arrow.bmp", {1, 1, 1, 0.5f})));
@@ -168,8 +158,7 @@ TEST_F(CursorImplTest, TintedCursorDiffersAndIsCachedApart)
     EXPECT_EQ(impl->GetCachedSetCount(), 3u);
 }
 
-TEST_F(CursorImplTest, ThirtyTwoBitImagesKeepTheirAlpha)
-{
+TEST_F(CursorImplTest, ThirtyTwoBitImagesKeepTheirAlpha) {
     PngTestWriter::Image png;
     png.width = 2;
     png.height = 1;
@@ -180,8 +169,7 @@ TEST_F(CursorImplTest, ThirtyTwoBitImagesKeepTheirAlpha)
     EXPECT_EQ(Shown().pixels, (std::vector<uint32_t>{0x80FF0000u, 0x000000FFu}));
 }
 
-TEST_F(CursorImplTest, FilesThatCannotBeShown)
-{
+TEST_F(CursorImplTest, FilesThatCannotBeShown) {
     files["arrow.jpeg"] = files["arrow.bmp"];
     files["arrow.gif"] = files["arrow.bmp"];
     files["broken.bmp"] = Text("BM not really");
@@ -192,23 +180,21 @@ TEST_F(CursorImplTest, FilesThatCannotBeShown)
     EXPECT_EQ(impl->GetCachedSetCount(), 0u);
 }
 
-TEST_F(CursorImplTest, PresetImageWinsOverTheName)
-{
+TEST_F(CursorImplTest, PresetImageWinsOverTheName) {
     SCursorState state = State("Pointer");
     state.presetImage = "arrow.bmp";
     EXPECT_TRUE(impl->SetImage(state));
 }
 
-TEST_F(CursorImplTest, DescriptorFramesAnimateAndClampToTheImage)
-{
+TEST_F(CursorImplTest, DescriptorFramesAnimateAndClampToTheImage) {
     // A strip of three 1 x 1 frames; 8 frames a second.
     files["strip.bmp"] = MakeBmp24(3, 1, {0x110000, 0x002200, 0x000033});
-    files["spin.lorqimage"] = Text(
-        "<animatedimage fps=\"8\">"
-        "<frame source=\"strip.bmp\" left=\"0\" top=\"0\" right=\"0.3333\" bottom=\"1\"/>"
-        "<frame source=\"strip.bmp\" left=\"0.3333\" top=\"0\" right=\"0.6667\" bottom=\"1\"/>"
-        "<frame source=\"strip.bmp\" left=\"0.6667\" top=\"-1\" right=\"5\" bottom=\"3\"/>"
-        "</animatedimage>");
+    files["spin.lorqimage"] =
+        Text("<animatedimage fps=\"8\">"
+             "<frame source=\"strip.bmp\" left=\"0\" top=\"0\" right=\"0.3333\" bottom=\"1\"/>"
+             "<frame source=\"strip.bmp\" left=\"0.3333\" top=\"0\" right=\"0.6667\" bottom=\"1\"/>"
+             "<frame source=\"strip.bmp\" left=\"0.6667\" top=\"-1\" right=\"5\" bottom=\"3\"/>"
+             "</animatedimage>");
     ASSERT_TRUE(impl->SetImage(State("spin.lorqimage")));
     EXPECT_EQ(Shown().pixels, std::vector<uint32_t>{0xFF110000u});
 
@@ -237,8 +223,7 @@ TEST_F(CursorImplTest, DescriptorFramesAnimateAndClampToTheImage)
     EXPECT_EQ(Shown().pixels, std::vector<uint32_t>{0xFF110000u});
 }
 
-TEST_F(CursorImplTest, DescriptorsThatCannotPlay)
-{
+TEST_F(CursorImplTest, DescriptorsThatCannotPlay) {
     files["strip.bmp"] = MakeBmp24(3, 1, {0x110000, 0x002200, 0x000033});
     struct Case {
         const char* title;
@@ -252,8 +237,7 @@ TEST_F(CursorImplTest, DescriptorsThatCannotPlay)
          "<animatedimage fps=\"8\"><frame source=\"strip.bmp\" left=\"0.5\" top=\"0\" right=\"0.5\" bottom=\"1\"/>"
          "</animatedimage>"},
         {"no frames", "<animatedimage fps=\"8\"></animatedimage>"},
-        {"a missing frame file",
-         "<animatedimage fps=\"8\"><frame source=\"gone.bmp\"/></animatedimage>"},
+        {"a missing frame file", "<animatedimage fps=\"8\"><frame source=\"gone.bmp\"/></animatedimage>"},
         {"not a descriptor: taken as a plain file of no known kind", "<<<"},
     };
     for (const Case& c : cases) {
@@ -263,21 +247,19 @@ TEST_F(CursorImplTest, DescriptorsThatCannotPlay)
     }
 }
 
-TEST_F(CursorImplTest, ZeroDurationHoldsTheAnimation)
-{
+TEST_F(CursorImplTest, ZeroDurationHoldsTheAnimation) {
     files["strip.bmp"] = MakeBmp24(2, 1, {0x110000, 0x002200});
-    files["still.lorqimage"] = Text(
-        "<animatedimage fps=\"0\">"
-        "<frame source=\"strip.bmp\" right=\"0.5\"/><frame source=\"strip.bmp\" left=\"0.5\"/>"
-        "</animatedimage>");
+    files["still.lorqimage"] =
+        Text("<animatedimage fps=\"0\">"
+             "<frame source=\"strip.bmp\" right=\"0.5\"/><frame source=\"strip.bmp\" left=\"0.5\"/>"
+             "</animatedimage>");
     if (!impl->SetImage(State("still.lorqimage")))
         GTEST_SKIP() << "descriptors without a frame rate are refused by the reader";
     impl->Update(10.0f);
     EXPECT_EQ(impl->GetCurrentFrame(), 0);
 }
 
-TEST(CursorFrames, CutAndTint)
-{
+TEST(CursorFrames, CutAndTint) {
     SImageData rgb;
     rgb.width = 2;
     rgb.height = 1;
@@ -325,13 +307,12 @@ TEST(CursorFrames, CutAndTint)
     }
 }
 
-TEST(CursorParts, TouchSimulationShowsTheSystemHand)
-{
+TEST(CursorParts, TouchSimulationShowsTheSystemHand) {
     OrvexTest::EnvGuard env;
     env.Set("SDL_VIDEODRIVER", "offscreen");
     ASSERT_TRUE(Shim::RegisterWindowClass(u"CURSORTEST2", &CursorTestProc, nullptr));
-    Shim::ShimWindow* window = Shim::CreateShimWindow(u"CURSORTEST2", u"Cursor", Shim::WS_CAPTION,
-                                                      Shim::CW_USEDEFAULT, Shim::CW_USEDEFAULT, 64, 64, nullptr);
+    Shim::ShimWindow* window = Shim::CreateShimWindow(u"CURSORTEST2", u"Cursor", Shim::WS_CAPTION, Shim::CW_USEDEFAULT,
+                                                      Shim::CW_USEDEFAULT, 64, 64, nullptr);
     if (window) {
         {
             iPhoneSimulatorCursorImpl touch(window);

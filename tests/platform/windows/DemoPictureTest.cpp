@@ -71,8 +71,7 @@ using OrvexTest::TempFolder;
 // Every reading of the frame counter moves it on by a frame of 60 Hz: the
 // game's time runs at the frame rate, however long a frame takes here.
 int64_t g_now = 1000000000;
-int64_t FrameCounter()
-{
+int64_t FrameCounter() {
     g_now += 1000000000 / 60;
     return g_now;
 }
@@ -85,8 +84,7 @@ struct SPicture {
 };
 
 // A quarter of the size each way, each pixel the mean of its 4 x 4 block.
-SPicture Reduce(const SPicture& full)
-{
+SPicture Reduce(const SPicture& full) {
     SPicture small;
     small.width = full.width / 4;
     small.height = full.height / 4;
@@ -103,13 +101,11 @@ SPicture Reduce(const SPicture& full)
     return small;
 }
 
-bool WritePng(const std::string& path, const SPicture& picture)
-{
+bool WritePng(const std::string& path, const SPicture& picture) {
     return stbi_write_png(path.c_str(), picture.width, picture.height, 3, picture.rgb.data(), picture.width * 3) != 0;
 }
 
-bool ReadPng(const std::string& path, SPicture& picture)
-{
+bool ReadPng(const std::string& path, SPicture& picture) {
     int channels = 0;
     stbi_uc* data = stbi_load(path.c_str(), &picture.width, &picture.height, &channels, 3);
     if (!data)
@@ -121,8 +117,7 @@ bool ReadPng(const std::string& path, SPicture& picture)
 
 class DemoPictureTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         m_env.Set("SDL_VIDEODRIVER", "offscreen");
         m_env.Set("SDL_FRAMEBUFFER_ACCELERATION", "0");
         m_env.Set("XDG_RUNTIME_DIR", m_runtime.Path());
@@ -165,8 +160,7 @@ protected:
         m_previousCreators = SetEngineServiceCreators(std::move(creators));
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         app.reset();
         EXPECT_EQ(D3D9::FrameCompareMismatches(), m_mismatches) << "frames reused with other pixels than drawn whole";
         D3D9::SetFrameCompare(m_compareWasOn);
@@ -185,8 +179,7 @@ protected:
 
     // One pass of the program's loop: the messages, then a frame. Frames
     // that nobody looks at are not drawn (drawing is most of a frame's time).
-    void Frame(bool draw)
-    {
+    void Frame(bool draw) {
         Shim::SWinMessage m;
         while (Shim::PeekMessage(m, true) && m.message != Shim::WM_QUIT) {
             Shim::TranslateMessage(m);
@@ -198,21 +191,18 @@ protected:
             app->Update(1.0f / 60.0f);
         app->RunIdleRequests();
     }
-    void Frames(int count, bool draw = false)
-    {
+    void Frames(int count, bool draw = false) {
         for (int i = 0; i < count; ++i)
             Frame(draw);
     }
-    std::string Current() const
-    {
+    std::string Current() const {
         std::shared_ptr<CProject> project = app->GetProject();
         return project && project->GetCurrentEntry() ? project->GetCurrentEntry()->GetName() : std::string();
     }
     // Frames until the named entry is entered and its fade-in is over; the
     // background jobs get their time (a minute at most, however loaded the
     // machine is).
-    bool WaitFor(const std::string& entry)
-    {
+    bool WaitFor(const std::string& entry) {
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (Current() != entry && std::chrono::steady_clock::now() < limit) {
             Frame(false);
@@ -226,11 +216,11 @@ protected:
 
     // Where a 2D object's middle is in the window: the picture the project
     // set up is shown scaled to fit the client area, centred.
-    Shim::WinPoint WindowPointOf(const std::string& name)
-    {
+    Shim::WinPoint WindowPointOf(const std::string& name) {
         std::shared_ptr<CProject> project = app->GetProject();
         std::shared_ptr<IHierarchyObject> found;
-        for (const auto& object : project->GetCurrentHierarchy()->CollectObjectsOfType(CHierarchyObject2D::GetStaticTypeInfo()))
+        for (const auto& object :
+             project->GetCurrentHierarchy()->CollectObjectsOfType(CHierarchyObject2D::GetStaticTypeInfo()))
             if (object->GetName() == name)
                 found = object;
         auto object = std::dynamic_pointer_cast<CHierarchyObject2D>(found);
@@ -241,8 +231,7 @@ protected:
         return WindowPointAt(vec2{corner.x + object->GetWidth() / 2, corner.y + object->GetHeight() / 2});
     }
     // Where a point of the game's picture is in the window.
-    Shim::WinPoint WindowPointAt(const vec2& middle)
-    {
+    Shim::WinPoint WindowPointAt(const vec2& middle) {
         std::shared_ptr<CProject> project = app->GetProject();
         const vec2 picture = project->GetSetUpResolution();
         Shim::WinRect client;
@@ -253,8 +242,7 @@ protected:
         return {static_cast<int32_t>(std::lround((cw - picture.x * scale) / 2 + middle.x * scale)),
                 static_cast<int32_t>(std::lround((ch - picture.y * scale) / 2 + middle.y * scale))};
     }
-    void PushWindowEvent(uint8_t what)
-    {
+    void PushWindowEvent(uint8_t what) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
         e.window.windowID = WindowId();
@@ -262,8 +250,7 @@ protected:
         SDL_PushEvent(&e);
     }
     uint32_t WindowId() { return SDL_GetWindowID(static_cast<SDL_Window*>(app->GetWindowHandle())); }
-    void PointAt(const Shim::WinPoint& at)
-    {
+    void PointAt(const Shim::WinPoint& at) {
         PushWindowEvent(SDL_WINDOWEVENT_ENTER);
         SDL_Event e{};
         e.type = SDL_MOUSEMOTION;
@@ -273,8 +260,7 @@ protected:
         SDL_PushEvent(&e);
         Frames(2);
     }
-    void PushButton(uint32_t type, const Shim::WinPoint& at)
-    {
+    void PushButton(uint32_t type, const Shim::WinPoint& at) {
         SDL_Event e{};
         e.type = type;
         e.button.windowID = WindowId();
@@ -285,8 +271,7 @@ protected:
         e.button.y = at.y;
         SDL_PushEvent(&e);
     }
-    void PushKey(SDL_Keycode key, bool down)
-    {
+    void PushKey(SDL_Keycode key, bool down) {
         SDL_Event e{};
         e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
         e.key.windowID = WindowId();
@@ -296,8 +281,7 @@ protected:
     }
     // Alt+Enter as the player presses it; the loop switches at its next
     // idle pass.
-    void PressAltEnter()
-    {
+    void PressAltEnter() {
         PushKey(SDLK_LALT, true);
         PushKey(SDLK_RETURN, true);
         PushKey(SDLK_RETURN, false);
@@ -305,24 +289,21 @@ protected:
         Frames(2);
     }
     // The middle of a 2D object's picture, wherever its pivot lies.
-    static vec2 MiddleOf(CHierarchyObject2D& object)
-    {
+    static vec2 MiddleOf(CHierarchyObject2D& object) {
         const vec2 corner = object.GetWorldPosition();
         const vec2 pivot = object.GetPivot();
         return vec2{corner.x - pivot.x + object.GetWidth() / 2, corner.y - pivot.y + object.GetHeight() / 2};
     }
     template <class T>
-    std::shared_ptr<T> Find(const std::string& path)
-    {
+    std::shared_ptr<T> Find(const std::string& path) {
         return std::dynamic_pointer_cast<T>(app->GetProject()->GetCurrentHierarchy()->FindObject(path));
     }
     // The Lighthouse entered for the first time: its cut-scene (which plays
     // in the HUD's layer) plays out.
-    void WaitOutTheLighthouseIntro()
-    {
+    void WaitOutTheLighthouseIntro() {
         const auto playing = [this] {
-            for (const auto& object : app->GetProject()->GetCurrentHierarchy()->CollectObjectsOfType(
-                     CCutsceneInvoker::GetStaticTypeInfo()))
+            for (const auto& object :
+                 app->GetProject()->GetCurrentHierarchy()->CollectObjectsOfType(CCutsceneInvoker::GetStaticTypeInfo()))
                 if (auto invoker = std::dynamic_pointer_cast<CCutsceneInvoker>(object); invoker && invoker->IsPlaying())
                     return true;
             return false;
@@ -332,8 +313,7 @@ protected:
         EXPECT_FALSE(playing());
         Frames(30);
     }
-    void Click(const Shim::WinPoint& at)
-    {
+    void Click(const Shim::WinPoint& at) {
         PointAt(at);
         for (uint32_t type : {uint32_t(SDL_MOUSEBUTTONDOWN), uint32_t(SDL_MOUSEBUTTONUP)}) {
             PushButton(type, at);
@@ -343,8 +323,7 @@ protected:
 
     // The program started on a screen of that size, at the main menu with
     // the first player's name taken as proposed.
-    void StartAtTheMenu(int32_t width, int32_t height)
-    {
+    void StartAtTheMenu(int32_t width, int32_t height) {
         Shim::SetDisplaySizeOverride(width, height);
         app = std::make_shared<Application>();
         ASSERT_TRUE(app->Init(app));
@@ -361,8 +340,7 @@ protected:
     }
 
     // The presented picture against its golden image.
-    void CheckPicture(const std::string& name)
-    {
+    void CheckPicture(const std::string& name) {
         SCOPED_TRACE(name);
         Frames(3, true);
         const SPicture shown = Shown();
@@ -408,8 +386,7 @@ protected:
     HostInputSourceFactory m_previousFactory;
     SEngineServiceCreators m_previousCreators;
     // The last frame presented, as the back buffer held it.
-    SPicture Shown() const
-    {
+    SPicture Shown() const {
         SPicture shown;
         shown.width = m_presentedWidth;
         shown.height = m_presentedHeight;
@@ -437,8 +414,7 @@ protected:
 // On each screen: the main menu, then the harbour with the hint of the way
 // to the lighthouse showing; then back to the menu and Quit, whose question
 // answered Quit ends the program with 0 and the game saved.
-TEST_F(DemoPictureTest, TheMenuAndTheHarbourAsShownOnA43AndAWideScreenAndQuitEndsWithTheGameSaved)
-{
+TEST_F(DemoPictureTest, TheMenuAndTheHarbourAsShownOnA43AndAWideScreenAndQuitEndsWithTheGameSaved) {
     struct SCase {
         const char* name;
         int32_t screen[2];
@@ -488,8 +464,7 @@ TEST_F(DemoPictureTest, TheMenuAndTheHarbourAsShownOnA43AndAWideScreenAndQuitEnd
 // Frame after frame of the menu and the Harbour: most frames change in small
 // places or not at all, and those are drawn only there or not again, with
 // the pixels of a whole drawing (the fixture compares each).
-TEST_F(DemoPictureTest, FramesDrawnInPartOrSkippedHaveThePixelsOfWholeDrawings)
-{
+TEST_F(DemoPictureTest, FramesDrawnInPartOrSkippedHaveThePixelsOfWholeDrawings) {
     ASSERT_NO_FATAL_FAILURE(StartAtTheMenu(1280, 1024));
     PointAt(Shim::WinPoint{4, 4});
     const D3D9::FrameCounts before = D3D9::GetFrameCounts();
@@ -509,8 +484,7 @@ TEST_F(DemoPictureTest, FramesDrawnInPartOrSkippedHaveThePixelsOfWholeDrawings)
 // banner and the looping movie change every frame, each in small places
 // (the sparks' box spans most of the screen, the sparks themselves little
 // of it), so no frame is drawn whole, with the pixels of whole drawings.
-TEST_F(DemoPictureTest, TheMenuWithItsSparksBannerAndMovieIsDrawnInPart)
-{
+TEST_F(DemoPictureTest, TheMenuWithItsSparksBannerAndMovieIsDrawnInPart) {
     ASSERT_NO_FATAL_FAILURE(StartAtTheMenu(1024, 768));
     PointAt(Shim::WinPoint{4, 4});
     auto sparks = std::dynamic_pointer_cast<IParticleEffect2D>(
@@ -534,8 +508,7 @@ TEST_F(DemoPictureTest, TheMenuWithItsSparksBannerAndMovieIsDrawnInPart)
 // arrow trembles a little every frame (drawn again only where it stands).
 // With its tremble set to none nothing changes any more, the hanging sign
 // included, and every frame is skipped.
-TEST_F(DemoPictureTest, TheHarbourLeftAloneSkipsItsFramesOnceTheCompassStopsTrembling)
-{
+TEST_F(DemoPictureTest, TheHarbourLeftAloneSkipsItsFramesOnceTheCompassStopsTrembling) {
     ASSERT_NO_FATAL_FAILURE(StartAtTheMenu(1280, 1024));
     PointAt(Shim::WinPoint{4, 4});
     Click(WindowPointOf("PlayButton"));
@@ -567,8 +540,7 @@ TEST_F(DemoPictureTest, TheHarbourLeftAloneSkipsItsFramesOnceTheCompassStopsTrem
 // the game's cursors again once it is used: the key on the Harbour's door,
 // the coin in the Lighthouse's bowl, the game's arrow wherever the pointer
 // goes afterwards.
-TEST_F(DemoPictureTest, ThePointerIsTheArrowAgainOnceTheKeyAndTheCoinAreUsed)
-{
+TEST_F(DemoPictureTest, ThePointerIsTheArrowAgainOnceTheKeyAndTheCoinAreUsed) {
     ASSERT_NO_FATAL_FAILURE(StartAtTheMenu(1920, 1080));
     Click(WindowPointOf("PlayButton"));
     ASSERT_TRUE(WaitFor("Harbour"));
@@ -634,8 +606,7 @@ TEST_F(DemoPictureTest, ThePointerIsTheArrowAgainOnceTheKeyAndTheCoinAreUsed)
 // its shape; the Lighthouse's walk spots take the clicks made where the
 // picture shows them; Alt+Enter switches to the window and back without
 // pausing the game.
-TEST_F(DemoPictureTest, AtFullScreenTheShapeIsKeptTheWalkSpotsTakeClicksAndAltEnterDoesNotPause)
-{
+TEST_F(DemoPictureTest, AtFullScreenTheShapeIsKeptTheWalkSpotsTakeClicksAndAltEnterDoesNotPause) {
     m_fullScreenAllowed = true;
     ASSERT_NO_FATAL_FAILURE(StartAtTheMenu(1920, 1080));
     std::shared_ptr<CProject> project = app->GetProject();
@@ -679,8 +650,7 @@ TEST_F(DemoPictureTest, AtFullScreenTheShapeIsKeptTheWalkSpotsTakeClicksAndAltEn
 
 // The Harbour's hanging sign: dragged away by the pointer and let go, its
 // springs bring it back to where it hung within a few seconds.
-TEST_F(DemoPictureTest, TheHarbourSignDraggedAndLetGoSwingsBackToWhereItHung)
-{
+TEST_F(DemoPictureTest, TheHarbourSignDraggedAndLetGoSwingsBackToWhereItHung) {
     ASSERT_NO_FATAL_FAILURE(StartAtTheMenu(1920, 1080));
     Click(WindowPointOf("PlayButton"));
     ASSERT_TRUE(WaitFor("Harbour"));
@@ -741,8 +711,7 @@ TEST_F(DemoPictureTest, TheHarbourSignDraggedAndLetGoSwingsBackToWhereItHung)
 
 // The main menu's banner waves: a vertex of its grid's inner column line
 // stands elsewhere a second later, in the grid and in the drawable.
-TEST_F(DemoPictureTest, TheMenuBannerWaves)
-{
+TEST_F(DemoPictureTest, TheMenuBannerWaves) {
     ASSERT_NO_FATAL_FAILURE(StartAtTheMenu(1920, 1080));
     auto banner =
         std::dynamic_pointer_cast<CSimpleCloth>(app->GetProject()->GetCurrentHierarchy()->FindObject("Scene.Banner"));
@@ -769,8 +738,7 @@ TEST_F(DemoPictureTest, TheMenuBannerWaves)
 
 // The main menu's movie plays from the install and loops: its position
 // moves on from frame to frame and comes back round within its two seconds.
-TEST_F(DemoPictureTest, TheMenuMoviePlaysAndLoops)
-{
+TEST_F(DemoPictureTest, TheMenuMoviePlaysAndLoops) {
     ASSERT_NO_FATAL_FAILURE(StartAtTheMenu(1280, 800));
     auto movie = std::dynamic_pointer_cast<CPanel>(
         app->GetProject()->GetCurrentHierarchy()->FindObject("Scene.Background.Movie"));
@@ -799,8 +767,7 @@ TEST_F(DemoPictureTest, TheMenuMoviePlaysAndLoops)
 
 // The main menu plays its looped "Menu" playlist from the install: the music
 // manager's position moves on while the menu runs.
-TEST_F(DemoPictureTest, TheMenuPlaysItsPlaylist)
-{
+TEST_F(DemoPictureTest, TheMenuPlaysItsPlaylist) {
     ASSERT_NO_FATAL_FAILURE(StartAtTheMenu(1280, 800));
     std::shared_ptr<CMusicManager> music = CMusicManager::GetInstance();
     ASSERT_NE(music, nullptr);

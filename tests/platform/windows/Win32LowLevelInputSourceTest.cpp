@@ -95,12 +95,12 @@ struct SourceTest : public ::testing::Test {
 
 TEST(Win32KeyMap, VirtualKeysMapToTheEngineCodes) {
     const std::vector<std::pair<int32_t, int32_t>> table = {
-        {1, 1}, {2, 2}, {4, 3}, {39, 4}, {37, 5}, {38, 6}, {40, 7}, {91, 8}, {92, 8}, {8, 10}, {46, 11},
-        {18, 12}, {164, 12}, {165, 12}, {17, 13}, {162, 13}, {163, 13}, {16, 14}, {160, 14}, {161, 14},
-        {44, 17}, {32, 18}, {13, 19}, {9, 20}, {20, 21}, {45, 22}, {27, 23}, {33, 24}, {34, 25}, {36, 26},
-        {35, 27}, {106, 28}, {107, 29}, {108, 30}, {109, 31}, {110, 32}, {111, 33}, {188, 34}, {190, 35},
-        {65, 36}, {90, 61}, {48, 62}, {57, 71}, {96, 72}, {105, 81}, {112, 82}, {121, 91}, {135, 105},
-        {192, 107}, {186, 136}, {0, 136}, {3, 136}, {19, 136}, {255, 136}, {-1, 136}};
+        {1, 1},   {2, 2},    {4, 3},    {39, 4},    {37, 5},   {38, 6},   {40, 7},   {91, 8},    {92, 8},    {8, 10},
+        {46, 11}, {18, 12},  {164, 12}, {165, 12},  {17, 13},  {162, 13}, {163, 13}, {16, 14},   {160, 14},  {161, 14},
+        {44, 17}, {32, 18},  {13, 19},  {9, 20},    {20, 21},  {45, 22},  {27, 23},  {33, 24},   {34, 25},   {36, 26},
+        {35, 27}, {106, 28}, {107, 29}, {108, 30},  {109, 31}, {110, 32}, {111, 33}, {188, 34},  {190, 35},  {65, 36},
+        {90, 61}, {48, 62},  {57, 71},  {96, 72},   {105, 81}, {112, 82}, {121, 91}, {135, 105}, {192, 107}, {186, 136},
+        {0, 136}, {3, 136},  {19, 136}, {255, 136}, {-1, 136}};
     for (const auto& [vk, code] : table)
         EXPECT_EQ(Win32LowLevelInputSource::MapVirtualKey(vk), code) << "virtual key " << vk;
 }
@@ -110,7 +110,7 @@ TEST_F(SourceTest, ShiftAloneSendsTheModifierTripletOnEveryPressAndRelease) {
     SetKeyDown(VK_SHIFT, true);
     SetKeyDown(VK_LSHIFT, true);
     EXPECT_FALSE(Send(*source, WM_KEYDOWN, VK_SHIFT));
-    EXPECT_FALSE(Send(*source, WM_KEYDOWN, VK_LSHIFT, 1ll << KEY_PREVIOUS_STATE_BIT));  // auto-repeat
+    EXPECT_FALSE(Send(*source, WM_KEYDOWN, VK_LSHIFT, 1ll << KEY_PREVIOUS_STATE_BIT)); // auto-repeat
     SetKeyDown(VK_SHIFT, false);
     SetKeyDown(VK_LSHIFT, false);
     EXPECT_FALSE(Send(*source, WM_KEYUP, VK_SHIFT));
@@ -125,7 +125,7 @@ TEST_F(SourceTest, KeysWithTheModifierMaskAndSystemKeys) {
     SetKeyDown(VK_CONTROL, false);
     Send(*source, WM_SYSKEYDOWN, VK_F10);
     Send(*source, WM_SYSKEYUP, VK_F10);
-    Send(*source, WM_KEYDOWN, VK_OEM_1);  // semicolon: no engine code, nothing sent
+    Send(*source, WM_KEYDOWN, VK_OEM_1); // semicolon: no engine code, nothing sent
     Send(*source, WM_KEYUP, 'A');
     EXPECT_EQ(sink->calls, (std::vector<std::string>{"down 36 4", "down 91 0", "up 91 0", "up 36 0"}));
 }
@@ -199,8 +199,7 @@ TEST_F(SourceTest, TouchBatchesBecomeContactsInClientPixels) {
     points[3] = {.x = 10000, .y = 5000, .id = 10, .flags = 0};
     const TouchInputHandle handle = PostTouchBatch(points);
     EXPECT_TRUE(Send(*source, WM_TOUCH, points.size(), static_cast<int64_t>(handle)));
-    EXPECT_EQ(sink->calls,
-              (std::vector<std::string>{"tbegin 7 50.5,20.25 primary", "tmove 8 100,50", "tend 9 0,0"}));
+    EXPECT_EQ(sink->calls, (std::vector<std::string>{"tbegin 7 50.5,20.25 primary", "tmove 8 100,50", "tend 9 0,0"}));
     EXPECT_EQ(GetOpenTouchBatchCount(), 0u);
 
     // A batch that cannot be read sends nothing and is closed all the same.
@@ -215,10 +214,10 @@ TEST_F(SourceTest, TouchBatchesBecomeContactsInClientPixels) {
 }
 
 TEST_F(SourceTest, WithoutAReadyDigitizerTouchMessagesGoToTheDefaultHandling) {
-    SetDigitizerCapabilities(NID_INTEGRATED_TOUCH);  // not ready
+    SetDigitizerCapabilities(NID_INTEGRATED_TOUCH); // not ready
     auto source = Make();
     EXPECT_EQ(source->GetCapabilities(), INPUT_CAP_POINTER);
-    SetDigitizerCapabilities(NID_READY);  // ready but no touch kind
+    SetDigitizerCapabilities(NID_READY); // ready but no touch kind
     auto other = Make();
     EXPECT_EQ(other->GetCapabilities(), INPUT_CAP_POINTER);
     const TouchInputHandle handle = PostTouchBatch({STouchInput{}});

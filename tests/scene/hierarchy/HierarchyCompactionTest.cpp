@@ -273,13 +273,12 @@ TEST_F(CompactionTest, GeneratedTreeCompactsAndReportsGoldenSummary) {
     // DelayFull, Inner, Keyed, K1, Lips, 5 panels, C1.
     EXPECT_EQ(counts.objects, 18);
     const std::string report(bytes.begin(), bytes.end());
-    EXPECT_EQ(report,
-              "<font size=\"4\">Objects: 18</font>"
-              "<ul><li>Panels: 3( empty: 1)</li>"
-              "<li>Derived from panel: 2</li>"
-              "<li>Actions: 6</li>"
-              "<li>Conditions: 1</li>"
-              "<li>Keys: 1</li></ul></br>");
+    EXPECT_EQ(report, "<font size=\"4\">Objects: 18</font>"
+                      "<ul><li>Panels: 3( empty: 1)</li>"
+                      "<li>Derived from panel: 2</li>"
+                      "<li>Actions: 6</li>"
+                      "<li>Conditions: 1</li>"
+                      "<li>Keys: 1</li></ul></br>");
 }
 
 TEST_F(CompactionTest, WithoutWriterStillCompactsAndBlockedMoveIsPrefixedAgain) {
@@ -327,15 +326,14 @@ TEST_F(CompactionTest, DescribeSoundsCollectsScriptsKeysAndEscapedLines) {
     door->m_title = "door_creak"; // script door_creak.snd exists, key missing
     door->m_sound = "bell.snd";   // a sound file name that exists
     auto quiet = Add<TCmpOwner>("Quiet", "TCmpOwner", nullptr);
-    quiet->m_title = "bell";        // known key, bell.snd exists
-    quiet->m_sound = "absent.snd";  // not found: nothing
+    quiet->m_title = "bell";       // known key, bell.snd exists
+    quiet->m_sound = "absent.snd"; // not found: nothing
     Add<TCmpOwner>("Mute", "TCmpOwner", nullptr)->m_title = "<i>x&y</i>";
 
     std::vector<std::string> sounds{"earlier"}, keys, lines;
     DescribeSounds(*m_h, sounds, keys, lines);
     EXPECT_EQ(sounds, (std::vector<std::string>{"earlier", "door_creak.snd.sample.wav", "door_creak.snd",
-                                                "bell.snd.sample.wav", "bell.snd", "bell.snd.sample.wav",
-                                                "bell.snd"}));
+                                                "bell.snd.sample.wav", "bell.snd", "bell.snd.sample.wav", "bell.snd"}));
     EXPECT_EQ(keys, (std::vector<std::string>{"door_creak", "bell", "<i>x&y</i>"}));
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "<b>door_creak</b> (scene.Door&lt;1&gt;)</br>");

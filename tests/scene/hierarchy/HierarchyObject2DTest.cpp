@@ -55,8 +55,8 @@ struct TransformCase {
     bool nested;
     Placement parent;
     Placement child;
-    vec2 local;     // a point of the child, top-left origin
-    vec2 expected;  // where it lies in the world
+    vec2 local;    // a point of the child, top-left origin
+    vec2 expected; // where it lies in the world
 };
 
 const TransformCase kTransformCases[] = {
@@ -67,13 +67,20 @@ const TransformCase kTransformCases[] = {
     {"scale acts about the pivot", false, {}, {{100, 100}, {50, 50}, {2, 3}}, {0, 0}, {0, -50}},
     {"scale acts about the pivot, x", false, {}, {{100, 100}, {50, 50}, {2, 3}}, {60, 50}, {120, 100}},
     {"a quarter turn", false, {}, {{100, 0}, {0, 0}, {1, 1}, kQuarter}, {10, 0}, {100, 10}},
-    {"3.14159 is half a turn about the pivot", false, {}, {{50, 50}, {50, 50}, {1, 1}, 3.14159f}, {0, 0},
-     {100, 100}},
+    {"3.14159 is half a turn about the pivot", false, {}, {{50, 50}, {50, 50}, {1, 1}, 3.14159f}, {0, 0}, {100, 100}},
     {"a child at (0, 0) sits on its parent's pivot", true, {{200, 100}, {50, 50}}, {}, {0, 0}, {200, 100}},
-    {"the parent's scale and turn carry the child", true, {{100, 100}, {0, 0}, {2, 2}, kQuarter}, {{10, 0}},
-     {5, 0}, {100, 130}},
-    {"the child's own pivot and turn under a pivoted parent", true, {{0, 0}, {10, 10}},
-     {{20, 0}, {5, 5}, {1, 1}, kQuarter}, {15, 5}, {20, 10}},
+    {"the parent's scale and turn carry the child",
+     true,
+     {{100, 100}, {0, 0}, {2, 2}, kQuarter},
+     {{10, 0}},
+     {5, 0},
+     {100, 130}},
+    {"the child's own pivot and turn under a pivoted parent",
+     true,
+     {{0, 0}, {10, 10}},
+     {{20, 0}, {5, 5}, {1, 1}, kQuarter},
+     {15, 5},
+     {20, 10}},
 };
 
 TEST_F(HierarchyObject2DTest, WorldMatricesFollowPivotScaleRotationAndNesting) {
@@ -229,8 +236,8 @@ TEST_F(HierarchyObject2DTest, HitTestsAreStrictlyInsideTheTransformedRectangle) 
         SCOPED_TRACE(c.name);
         auto object = Make2D("A", c.placement);
         EXPECT_EQ(object->IsPickable(c.point), c.hit);
-        EXPECT_EQ(object->GetEditHitCode(c.point), c.hit ? CHierarchyObject2D::kEditHitInside
-                                                         : CHierarchyObject2D::kEditHitOutside);
+        EXPECT_EQ(object->GetEditHitCode(c.point),
+                  c.hit ? CHierarchyObject2D::kEditHitInside : CHierarchyObject2D::kEditHitOutside);
     }
 }
 

@@ -50,7 +50,8 @@ public:
     void Update(float timeStep) override {
         Journal().push_back("update " + GetName());
         auto parent = SceneCast<CHierarchyObject>(GetParent());
-        if (std::shared_ptr<IHierarchyObject> victim = parent && !target.empty() ? parent->FindChild(target) : nullptr) {
+        if (std::shared_ptr<IHierarchyObject> victim =
+                parent && !target.empty() ? parent->FindChild(target) : nullptr) {
             target.clear();
             parent->RemoveChild(victim);
         }
@@ -608,8 +609,10 @@ TEST_F(HierarchyObjectTest, GameEventsReachTheAchievementsWithOrWithoutTheirOwnD
         float delay;
         std::shared_ptr<CHierarchyObject> target;
     };
-    const Expected expected[] = {{5, 1, 0, false, 0.0f, nullptr}, {5, 2, 0, true, 0.0f, nullptr},
-                                 {6, 3, 9, true, 1.5f, nullptr},  {7, 4, 0, false, 0.0f, logic},
+    const Expected expected[] = {{5, 1, 0, false, 0.0f, nullptr},
+                                 {5, 2, 0, true, 0.0f, nullptr},
+                                 {6, 3, 9, true, 1.5f, nullptr},
+                                 {7, 4, 0, false, 0.0f, logic},
                                  {8, 5, 10, true, 2.0f, object}};
     for (size_t i = 0; i < posted.size(); ++i) {
         SCOPED_TRACE(i);

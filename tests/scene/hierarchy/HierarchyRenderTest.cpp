@@ -18,8 +18,7 @@ namespace Orvex {
 class TSlowRefresh : public CHierarchyObject {
     ORVEX_CLASS(TSlowRefresh, CHierarchyObject)
 public:
-    void RefreshGraphics() override
-    {
+    void RefreshGraphics() override {
         CHierarchyObject::RefreshGraphics();
         std::this_thread::sleep_for(std::chrono::milliseconds(4));
     }

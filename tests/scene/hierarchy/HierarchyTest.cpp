@@ -115,12 +115,12 @@ ORVEX_REGISTER_CLASS(THierProbe, 0) {}
 
 // Twenty item classes with a field of their own each: documents whose
 // objects take turns among more classes than a loader keeps at hand.
-#define ORVEX_HIER_TEST_KIND(N)                                   \
-    class THierKind##N : public THierItem {                       \
-        ORVEX_CLASS(THierKind##N, THierItem)                      \
-    public:                                                       \
-        int m_own = 0;                                            \
-    };                                                            \
+#define ORVEX_HIER_TEST_KIND(N)                                                                                        \
+    class THierKind##N : public THierItem {                                                                            \
+        ORVEX_CLASS(THierKind##N, THierItem)                                                                           \
+    public:                                                                                                            \
+        int m_own = 0;                                                                                                 \
+    };                                                                                                                 \
     ORVEX_REGISTER_CLASS(THierKind##N, 0) { b.Field("Own" #N, &THierKind##N::m_own); }
 ORVEX_HIER_TEST_KIND(0)
 ORVEX_HIER_TEST_KIND(1)
@@ -391,7 +391,8 @@ TEST_F(HierarchyTest, ArchiveChildCountsMakeRoomOnlyForWhatTheArchiveHolds) {
     // The holder's chunk: its name, identifier and flags, its properties
     // chunk, then the 16-bit count of its children.
     const std::string name = "Holder";
-    const size_t at = static_cast<size_t>(std::search(bytes.begin(), bytes.end(), name.begin(), name.end()) - bytes.begin());
+    const size_t at =
+        static_cast<size_t>(std::search(bytes.begin(), bytes.end(), name.begin(), name.end()) - bytes.begin());
     ASSERT_LT(at, bytes.size());
     ASSERT_EQ(static_cast<size_t>(bytes[at - 4]), name.size());
     const size_t properties = at + name.size() + 16 + 2;
@@ -515,7 +516,9 @@ TEST_F(HierarchyTest, ArchivesReadAlikeFromMemoryAndThroughOtherStreams) {
         h->Unload();
         return state;
     };
-    auto expectAlike = [&](const std::vector<uint8_t>& file) { EXPECT_EQ(loadState(file, true), loadState(file, false)); };
+    auto expectAlike = [&](const std::vector<uint8_t>& file) {
+        EXPECT_EQ(loadState(file, true), loadState(file, false));
+    };
     expectAlike(bytes);
     EXPECT_NE(loadState(bytes, true).find("Lamp"), std::string::npos);
     for (size_t cut = 0; cut < bytes.size(); ++cut) {
@@ -578,8 +581,8 @@ TEST_F(HierarchyTest, ClonesUnderTheSourceOrItsDescendantsAreRefusedWithALogLine
     auto shelf = h->FindObject("Shelf");
     auto book = h->FindObject("Shelf.Book");
     for (bool binary : {false, true})
-        for (const auto& [source, parent] : {std::pair{shelf, shelf}, std::pair{shelf, book},
-                                             std::pair{h->GetRoot(), book}}) {
+        for (const auto& [source, parent] :
+             {std::pair{shelf, shelf}, std::pair{shelf, book}, std::pair{h->GetRoot(), book}}) {
             SCOPED_TRACE(std::string(binary ? "binary " : "document ") + source->GetName() + " under " +
                          parent->GetName());
             const int children = parent->GetChildCount();
@@ -598,11 +601,11 @@ TEST_F(HierarchyTest, MovesRefuseTakenNamesAndCycles) {
     auto shelf = h->FindObject("Shelf");
     auto book = h->FindObject("Shelf.Book");
     auto door = h->FindObject("Door");
-    EXPECT_FALSE(h->MoveObject(shelf, book, false));   // under its own child
-    EXPECT_FALSE(h->MoveObject(shelf, shelf, false));  // under itself
+    EXPECT_FALSE(h->MoveObject(shelf, book, false));  // under its own child
+    EXPECT_FALSE(h->MoveObject(shelf, shelf, false)); // under itself
     EXPECT_EQ(shelf->GetParent(), h->GetRoot());
     Create<THierItem>(*h, "Door", "THierItem", shelf);
-    EXPECT_FALSE(h->MoveObject(door, shelf, false));   // name taken
+    EXPECT_FALSE(h->MoveObject(door, shelf, false)); // name taken
     EXPECT_EQ(door->GetParent(), h->GetRoot());
     EXPECT_TRUE(h->MoveObject(book, door, false));
     EXPECT_EQ(h->FindObject("Door.Book"), book);
@@ -639,7 +642,7 @@ TEST_F(HierarchyTest, DeletingRemovesTheSubtreeFromTheObjectMap) {
     EXPECT_EQ(h->GetRoot()->GetChildCount(), 2);
 
     auto other = Make();
-    h->DeleteObject(other->GetRoot());  // another hierarchy's object: nothing
+    h->DeleteObject(other->GetRoot()); // another hierarchy's object: nothing
     EXPECT_TRUE(other->HasRoot());
 
     auto oldRoot = h->GetRoot();
@@ -685,7 +688,7 @@ TEST_F(HierarchyTest, ClassChangeKeepsIdentityPlacePropertiesAndConnections) {
     EXPECT_EQ(changed->pings, 1);
     EXPECT_EQ(changed->FindChild("Wick"), wick);
     EXPECT_EQ(changed->FindChild("OnUse"), onUse);
-    EXPECT_EQ(changed->GetChildCount(), 3);  // Knob (its own), Wick, OnUse
+    EXPECT_EQ(changed->GetChildCount(), 3); // Knob (its own), Wick, OnUse
     EXPECT_NE(changed->FindChild("Knob"), knob);
     // Dropped children leave the object map.
     EXPECT_FALSE(IsObjectIdRegistered(secretId));
@@ -839,7 +842,7 @@ TEST_F(HierarchyTest, MotionsFinishInTheOrderTheyWouldEnd) {
     door->motion = 2.0f;
     lamp->motion = 1.0f;
     shelf->motion = 1.0f;
-    lamp->chain = door;  // restarts Door's motion with 0.5 s left
+    lamp->chain = door; // restarts Door's motion with 0.5 s left
     h->FinishAllMotions(7);
     EXPECT_EQ(log, (std::vector<std::string>{"Lamp", "Shelf", "Door"}));
     EXPECT_FALSE(h->IsFinishingMotions());
@@ -856,7 +859,7 @@ TEST_F(HierarchyTest, LoadingIntoAnActiveHierarchyRunsTheActivationHooksTwice) {
     ASSERT_NE(door, nullptr);
     EXPECT_EQ(door->activated, 2);
     EXPECT_EQ(door->afterActivated, 2);
-    h->Activate();  // already active
+    h->Activate(); // already active
     EXPECT_EQ(door->activated, 2);
 
     // A missing file renames the hierarchy and changes nothing else.
@@ -887,7 +890,7 @@ TEST_F(HierarchyTest, SavedFormsAreByteIdenticalAfterReloadingAManyObjectHierarc
     h->SetName("yard");
     auto root = h->GetRoot();
     for (int g = 0; g < 4; ++g) {
-        auto group = Create<THierItem>(*h, "Group", "THierItem", root);  // renamed Group_1...
+        auto group = Create<THierItem>(*h, "Group", "THierItem", root); // renamed Group_1...
         std::shared_ptr<THierItem> previous;
         for (int i = 0; i < 60; ++i) {
             auto item = Create<THierItem>(*h, "Item_" + std::to_string(i), "THierItem", group);
@@ -1042,8 +1045,8 @@ TEST_F(HierarchyTest, LoadsNameRepeatedSiblingsAsCreatingThemOneByOneDoes) {
     std::string document =
         "<HIERARCHY><OBJECT CLASSNAME=\"CHierarchyRoot\" GUID=\"9:0:0:0:0:0:0:0:0:0:1\" NAME=\"file\">";
     for (size_t i = 0; i < asked.size(); ++i) {
-        document += "<OBJECT CLASSNAME=\"THierItem\" GUID=\"9:0:0:0:0:0:0:0:0:1:" + std::to_string(i) +
-                    "\" NAME=\"" + asked[i] + "\"/>";
+        document += "<OBJECT CLASSNAME=\"THierItem\" GUID=\"9:0:0:0:0:0:0:0:0:1:" + std::to_string(i) + "\" NAME=\"" +
+                    asked[i] + "\"/>";
     }
     document += "</OBJECT></HIERARCHY>";
     auto byLoad = Make(false, 5);
@@ -1162,8 +1165,9 @@ TEST_F(HierarchyTest, EachParentOfALoadHasItsOwnSiblingNames) {
     // Parents one after another and nested, whose children share names: a
     // name taken under one parent is free under the next.
     const auto item = [](int serial, const std::string& name, const std::string& inner = std::string()) {
-        const std::string open = "<OBJECT CLASSNAME=\"THierItem\" GUID=\"10:0:0:0:0:0:0:0:0:2:" +
-                                 std::to_string(serial) + "\" NAME=\"" + name + "\"";
+        const std::string open =
+            "<OBJECT CLASSNAME=\"THierItem\" GUID=\"10:0:0:0:0:0:0:0:0:2:" + std::to_string(serial) + "\" NAME=\"" +
+            name + "\"";
         return inner.empty() ? open + "/>" : open + ">" + inner + "</OBJECT>";
     };
     std::string many;
@@ -1172,9 +1176,8 @@ TEST_F(HierarchyTest, EachParentOfALoadHasItsOwnSiblingNames) {
     const std::string document =
         "<HIERARCHY><OBJECT CLASSNAME=\"CHierarchyRoot\" GUID=\"10:0:0:0:0:0:0:0:0:0:1\" NAME=\"file\">" +
         item(1, "X", item(2, "A") + item(3, "A") + item(4, "B")) +
-        item(5, "Y", item(6, "A", item(7, "A") + item(8, "A")) + item(9, "B") + item(10, "A_1")) +
-        item(11, "Z", many) + item(12, "W", item(13, "B") + item(14, "A_1") + item(15, "A")) +
-        "</OBJECT></HIERARCHY>";
+        item(5, "Y", item(6, "A", item(7, "A") + item(8, "A")) + item(9, "B") + item(10, "A_1")) + item(11, "Z", many) +
+        item(12, "W", item(13, "B") + item(14, "A_1") + item(15, "A")) + "</OBJECT></HIERARCHY>";
     const auto namesUnder = [](CHierarchy& h, const std::string& path) {
         std::vector<std::string> names;
         auto parent = h.FindObject(path);
@@ -1212,7 +1215,7 @@ TEST_F(HierarchyTest, EveryCreationPathLinksObjectsToParentHierarchyAndMap) {
     // and knows that parent, belongs to the hierarchy, and the object map
     // finds it; the loaders give the shape and names creation gave.
     auto source = BuildCellar(3);
-    source->CreateNamedObject("Book", "THierOther", source->FindObject("Shelf"));  // Book_1, with its Knob
+    source->CreateNamedObject("Book", "THierOther", source->FindObject("Shelf")); // Book_1, with its Knob
     const std::string text = DocumentText(*source);
     const std::vector<uint8_t> archive = ArchiveBytes(*source);
     WriteDataFile("links.lorqbin", std::string(archive.begin(), archive.end()));
@@ -1289,7 +1292,7 @@ TEST_F(HierarchyTest, UnloadDetachesEveryObjectAndRemovesOnlyItsOwnEntries) {
     const size_t entries = GetObjectMap()->GetCount();
     auto kept = BuildCellar();
     const size_t withKept = GetObjectMap()->GetCount();
-    auto h = BuildCellar();  // a second copy: fresh identifiers
+    auto h = BuildCellar(); // a second copy: fresh identifiers
     EXPECT_GT(GetObjectMap()->GetCount(), withKept);
     std::vector<std::shared_ptr<IHierarchyObject>> objects;
     h->CollectAllObjects(objects);
@@ -1310,12 +1313,11 @@ TEST_F(HierarchyTest, UnloadDetachesEveryObjectAndRemovesOnlyItsOwnEntries) {
 
     // Two elements with one identifier: the later object holds the entry,
     // the earlier lives only in its parent's list and goes with it.
-    const char* twins =
-        "<HIERARCHY><OBJECT CLASSNAME=\"THierItem\" GUID=\"9:0:0:0:0:0:0:0:0:2:1\" NAME=\"T\">"
-        "<OBJECT CLASSNAME=\"THierItem\" GUID=\"9:0:0:0:0:0:0:0:0:2:2\" NAME=\"U\"><OBJECT "
-        "CLASSNAME=\"THierItem\" GUID=\"9:0:0:0:0:0:0:0:0:2:3\" NAME=\"V\"/></OBJECT>"
-        "<OBJECT CLASSNAME=\"THierItem\" GUID=\"9:0:0:0:0:0:0:0:0:2:2\" NAME=\"U\"/>"
-        "</OBJECT></HIERARCHY>";
+    const char* twins = "<HIERARCHY><OBJECT CLASSNAME=\"THierItem\" GUID=\"9:0:0:0:0:0:0:0:0:2:1\" NAME=\"T\">"
+                        "<OBJECT CLASSNAME=\"THierItem\" GUID=\"9:0:0:0:0:0:0:0:0:2:2\" NAME=\"U\"><OBJECT "
+                        "CLASSNAME=\"THierItem\" GUID=\"9:0:0:0:0:0:0:0:0:2:3\" NAME=\"V\"/></OBJECT>"
+                        "<OBJECT CLASSNAME=\"THierItem\" GUID=\"9:0:0:0:0:0:0:0:0:2:2\" NAME=\"U\"/>"
+                        "</OBJECT></HIERARCHY>";
     auto withTwins = Make();
     withTwins->ReadObjectDocument(ParseXML(std::string(twins)), withTwins->GetRoot());
     std::weak_ptr<IHierarchyObject> firstTwin = withTwins->FindObject("T.U");
@@ -1388,7 +1390,7 @@ TEST_F(HierarchyTest, DeepAndWideHostileDocumentsLoadOrAreRefusedWhole) {
         auto top = h->FindObject("Top");
         ASSERT_NE(top, nullptr);
         EXPECT_EQ(top->GetChildCount(), 0);
-        EXPECT_EQ(GetObjectMap()->GetCount(), before + 2);  // the root and "Top"
+        EXPECT_EQ(GetObjectMap()->GetCount(), before + 2); // the root and "Top"
         h->Unload();
         EXPECT_EQ(GetObjectMap()->GetCount(), before);
     }
@@ -1417,16 +1419,18 @@ TEST_F(HierarchyTest, FileLoadsGatherTheObjectsWhileParsingAsTheWalkOverTheTreeD
         "<HIERARCHY>" + o + "1\" NAME=\"T\">words &amp; more" + o + "2\" NAME=\"U\"/></OBJECT></HIERARCHY>",
         // Objects under elements of other names are not read; the last
         // property element counts; entities in identifiers and names.
-        "<HIERARCHY><WRAP>" + o + "1\" NAME=\"Hidden\"/></WRAP>" + o + "2\" NAME=\"K\"><SCHEMA><PROPERTY "
-            "NAME=\"Count\">5</PROPERTY></SCHEMA><CUSTOMDATA>" + o + "3\" NAME=\"Deep\"/></CUSTOMDATA><SCHEMA/>" +
-            o + "4\" NAME=\"x&lt;y\"/></OBJECT><OBJECT CLASSNAME=\"THierItem\" GUID=\"7:0:0&#58;0\" "
+        "<HIERARCHY><WRAP>" + o + "1\" NAME=\"Hidden\"/></WRAP>" + o +
+            "2\" NAME=\"K\"><SCHEMA><PROPERTY "
+            "NAME=\"Count\">5</PROPERTY></SCHEMA><CUSTOMDATA>" +
+            o + "3\" NAME=\"Deep\"/></CUSTOMDATA><SCHEMA/>" + o +
+            "4\" NAME=\"x&lt;y\"/></OBJECT><OBJECT CLASSNAME=\"THierItem\" GUID=\"7:0:0&#58;0\" "
             "NAME=\"Odd\"/></HIERARCHY>",
         // At the nesting bound, one past it, and objects nested too deep
         // under an element of another name.
         NestedDocument(CHierarchy::GetMaxDocumentDepth()),
         NestedDocument(CHierarchy::GetMaxDocumentDepth() + 1),
-        "<HIERARCHY>" + o + "1\" NAME=\"Top\"><CUSTOMDATA>" +
-            NestedDocument(CHierarchy::GetMaxDocumentDepth() + 5) + "</CUSTOMDATA></OBJECT></HIERARCHY>",
+        "<HIERARCHY>" + o + "1\" NAME=\"Top\"><CUSTOMDATA>" + NestedDocument(CHierarchy::GetMaxDocumentDepth() + 5) +
+            "</CUSTOMDATA></OBJECT></HIERARCHY>",
         "",
         "  \n ",
         "<HIERARCHY/>",
@@ -1529,7 +1533,7 @@ struct DialogStackTest : public Fixture {
 };
 
 TEST_F(DialogStackTest, ClosingDownToTheMiddleFadesEverythingAtOnce) {
-    h->OpenDialog(dialogs[1], 0.0f);  // already open: nothing
+    h->OpenDialog(dialogs[1], 0.0f); // already open: nothing
     EXPECT_EQ(h->GetDialogStackSize(), 3u);
     h->CloseDialogsDownTo(dialogs[1], true, 0.5f);
     EXPECT_EQ(DialogLog(), (std::vector<std::string>{"C fade 0.0", "C cancel", "B fade 0.0", "B cancel"}));
@@ -1561,8 +1565,10 @@ class TKeyWidget : public CWidget {
 public:
     void OnKeyDown(const SKeyEventRecord& event) override { log.push_back("down " + std::to_string(event.key)); }
     void OnKeyUp(const SKeyEventRecord& event) override { log.push_back("up " + std::to_string(event.key)); }
-    void OnCharacter(const SCharEventRecord& event) override { log.push_back("char " + std::to_string(event.character)); }
-    bool IsNoInput() const override { return true; }  // not consulted by the broadcast
+    void OnCharacter(const SCharEventRecord& event) override {
+        log.push_back("char " + std::to_string(event.character));
+    }
+    bool IsNoInput() const override { return true; } // not consulted by the broadcast
     std::vector<std::string> log;
 };
 
@@ -1662,7 +1668,7 @@ TEST_F(HierarchyTest, SharedAndUnparsableIdentifiersGetFreshOnesAndLeaveWithThei
         const char* what;
         const char* parent;
         const char* child;
-        const char* sibling;  // null: no third object
+        const char* sibling; // null: no third object
     };
     const Case cases[] = {{"parent and child share one", a, a, nullptr},
                           {"child and sibling share the parent's", a, a, a},
@@ -1735,7 +1741,9 @@ TEST_F(HierarchyTest, SharedAndUnparsableIdentifiersGetFreshOnesAndLeaveWithThei
     };
     for (Form form : {kDocument, kArchive, kStream}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.what) + (form == kDocument ? " (document)" : form == kArchive ? " (archive)" : " (stream)"));
+            SCOPED_TRACE(std::string(c.what) + (form == kDocument  ? " (document)"
+                                                : form == kArchive ? " (archive)"
+                                                                   : " (stream)"));
             const size_t objects = c.sibling ? 3 : 2;
             const size_t before = GetObjectMap()->GetCount();
             std::vector<LORQ_GUID> ids;

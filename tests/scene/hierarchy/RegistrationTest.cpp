@@ -18,7 +18,7 @@ struct FieldRow {
     const char* cls;
     const char* name;
     const char* group;
-    uint32_t flags;  // registration flags 0x1 and 0x2
+    uint32_t flags; // registration flags 0x1 and 0x2
     int precision;
     float step;
     int32_t valueType;

@@ -24,8 +24,7 @@ enum class EForm { Document, Binary };
 
 inline const char* NameOf(EForm form) { return form == EForm::Document ? "document" : "binary"; }
 
-inline std::vector<uint8_t> Save(CHierarchy& hierarchy, EForm form)
-{
+inline std::vector<uint8_t> Save(CHierarchy& hierarchy, EForm form) {
     std::vector<uint8_t> bytes;
     if (form == EForm::Document)
         hierarchy.SaveDocument(std::make_shared<CMemoryStreamWriter>(bytes));
@@ -35,8 +34,7 @@ inline std::vector<uint8_t> Save(CHierarchy& hierarchy, EForm form)
 }
 
 // Reads the saved bytes into the (fresh) hierarchy.
-inline void Load(CHierarchy& into, const std::vector<uint8_t>& bytes, EForm form)
-{
+inline void Load(CHierarchy& into, const std::vector<uint8_t>& bytes, EForm form) {
     if (form == EForm::Document)
         into.LoadDocumentNode(ParseXML(std::string(bytes.begin(), bytes.end())), true);
     else
@@ -45,8 +43,7 @@ inline void Load(CHierarchy& into, const std::vector<uint8_t>& bytes, EForm form
 
 // "<object> <trigger> <method>" for every handler that its trigger holds a
 // second time, in the object's subtree.
-inline void CollectDoubledHandlers(const std::shared_ptr<IHierarchyObject>& object, std::vector<std::string>& found)
-{
+inline void CollectDoubledHandlers(const std::shared_ptr<IHierarchyObject>& object, std::vector<std::string>& found) {
     if (!object)
         return;
     for (int t = 0; t < object->GetTriggerCount(); ++t) {
@@ -72,8 +69,7 @@ inline void CollectDoubledHandlers(const std::shared_ptr<IHierarchyObject>& obje
         CollectDoubledHandlers(object->GetChild(i), found);
 }
 
-inline std::vector<std::string> DoubledHandlers(const std::shared_ptr<IHierarchyObject>& root)
-{
+inline std::vector<std::string> DoubledHandlers(const std::shared_ptr<IHierarchyObject>& root) {
     std::vector<std::string> found;
     CollectDoubledHandlers(root, found);
     return found;

@@ -95,7 +95,8 @@ public:
     void Load(const std::string&, bool) override {}
     void LoadBinaryFile(const std::string&, bool) override {}
     std::shared_ptr<IHierarchyObject> GetRoot() override { return root; }
-    std::vector<std::shared_ptr<IHierarchyObject>> CollectObjectsOfType(const std::shared_ptr<CClassTypeInfo>&) override {
+    std::vector<std::shared_ptr<IHierarchyObject>> CollectObjectsOfType(
+        const std::shared_ptr<CClassTypeInfo>&) override {
         return {};
     }
     void Unload() override {}
@@ -176,7 +177,10 @@ public:
     void SetColor(const color& value) override { tint = value; }
     const color* GetColor() override { return &tint; }
     int32_t GetBlendMode() override { return blendMode; }
-    bool SetBlendMode(int32_t mode) override { blendMode = mode; return true; }
+    bool SetBlendMode(int32_t mode) override {
+        blendMode = mode;
+        return true;
+    }
     void Update(float timeStep) override { updated += timeStep; }
 
     bool SetImage(const std::string&) override { return true; }
@@ -235,7 +239,9 @@ public:
         notices.push_back("parent " + object->GetName() + " " + (parent ? parent->GetName() : "-") + " " +
                           (hierarchy ? hierarchy->GetName() : "-"));
     }
-    void OnObjectMovedUp(std::shared_ptr<CHierarchyObject> object) override { notices.push_back("up " + object->GetName()); }
+    void OnObjectMovedUp(std::shared_ptr<CHierarchyObject> object) override {
+        notices.push_back("up " + object->GetName());
+    }
     void OnObjectMovedDown(std::shared_ptr<CHierarchyObject> object) override {
         notices.push_back("down " + object->GetName());
     }

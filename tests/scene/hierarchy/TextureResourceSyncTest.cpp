@@ -170,9 +170,9 @@ TEST_F(ResourceSyncTest, EmptyHierarchyGetsTheWholeTreeWithExplicitDefaults) {
     EXPECT_EQ(a->m_category, 0);
     EXPECT_FALSE(a->m_exclude);
     EXPECT_FALSE(a->m_common);
-    EXPECT_EQ(m_state.journal, (std::vector<std::string>{"begin", "gather", "sync 0.000000",
-                                                         "Synchronizing texture resource hierarchies...",
-                                                         "sync 1.000000", "end"}));
+    EXPECT_EQ(m_state.journal,
+              (std::vector<std::string>{"begin", "gather", "sync 0.000000",
+                                        "Synchronizing texture resource hierarchies...", "sync 1.000000", "end"}));
 }
 
 TEST_F(ResourceSyncTest, SyncMovesKeepsOptionsCopiesThemAndDropsUnknownEntries) {

@@ -49,9 +49,7 @@ std::shared_ptr<T> Child(const std::shared_ptr<CHierarchyObject>& parent, const 
 
 class VisibleObjectTest : public SceneTest {
 protected:
-    std::shared_ptr<TSceneHandler> Handler(const std::string& name) {
-        return objects.Add(New<TSceneHandler>(name));
-    }
+    std::shared_ptr<TSceneHandler> Handler(const std::string& name) { return objects.Add(New<TSceneHandler>(name)); }
 };
 
 TEST_F(VisibleObjectTest, ShowRaisesTheNoticeThenFiresOnShowConnectionsInOrder) {
@@ -69,16 +67,16 @@ TEST_F(VisibleObjectTest, ShowRaisesTheNoticeThenFiresOnShowConnectionsInOrder) 
 
     top->Hide();
     top->Hide();
-    EXPECT_EQ(Journal(), (Strings{"notice Visible", "gfx Top hidden", "gfx Top hidden", "gfx Below hidden",
-                                  "H2 note Top"}));
+    EXPECT_EQ(Journal(),
+              (Strings{"notice Visible", "gfx Top hidden", "gfx Top hidden", "gfx Below hidden", "H2 note Top"}));
     EXPECT_FALSE(top->IsVisibleFlagSet());
     EXPECT_TRUE(below->IsVisibleFlagSet());
     EXPECT_FALSE(below->IsVisibleInHierarchy());
 
     Journal().clear();
     top->Show();
-    EXPECT_EQ(Journal(), (Strings{"notice Visible", "gfx Top shown", "gfx Top shown", "gfx Below shown",
-                                  "H1 note Top", "H2 note Top"}));
+    EXPECT_EQ(Journal(), (Strings{"notice Visible", "gfx Top shown", "gfx Top shown", "gfx Below shown", "H1 note Top",
+                                  "H2 note Top"}));
 }
 
 TEST_F(VisibleObjectTest, TheScriptMethodShowBehavesAsShow) {

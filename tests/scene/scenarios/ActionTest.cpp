@@ -41,12 +41,12 @@ TEST_F(ActionTest, ColourRunWithOffsetReachesItsTargetAndFinishesInTheSameUpdate
 
     const color start{0.0f, 0.0f, 0.0f, 1.0f};
     const std::vector<color> expected = {
-        start,                          // 0.5 s: before the offset, nothing written
-        start,                          // 1.0 s: fraction 0, the captured start
-        {0.25f, 0.125f, 0.0f, 0.75f},   // 1.5 s
-        {0.5f, 0.25f, 0.0f, 0.5f},      // 2.0 s: half way
-        {0.75f, 0.375f, 0.0f, 0.25f},   // 2.5 s
-        {1.0f, 0.5f, 0.0f, 0.0f},       // 3.0 s: the target
+        start,                        // 0.5 s: before the offset, nothing written
+        start,                        // 1.0 s: fraction 0, the captured start
+        {0.25f, 0.125f, 0.0f, 0.75f}, // 1.5 s
+        {0.5f, 0.25f, 0.0f, 0.5f},    // 2.0 s: half way
+        {0.75f, 0.375f, 0.0f, 0.25f}, // 2.5 s
+        {1.0f, 0.5f, 0.0f, 0.0f},     // 3.0 s: the target
     };
     for (size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);

@@ -26,7 +26,8 @@ inline std::shared_ptr<Orvex::CScenario> MakeAlphaScenario(Orvex::CHierarchy& hi
     using namespace Orvex;
     auto make = [&](const std::string& className, const std::string& objectName,
                     const std::shared_ptr<IHierarchyObject>& under) {
-        std::shared_ptr<IHierarchyObject> object = hierarchy.CreateNamedObject(objectName, className, under ? under : hierarchy.GetRoot());
+        std::shared_ptr<IHierarchyObject> object =
+            hierarchy.CreateNamedObject(objectName, className, under ? under : hierarchy.GetRoot());
         EXPECT_TRUE(object) << className << " " << objectName;
         return object;
     };

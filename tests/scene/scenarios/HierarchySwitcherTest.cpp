@@ -308,9 +308,7 @@ public:
         const auto& journal = EventJournal();
         return std::find(journal.begin(), journal.end(), line) != journal.end();
     }
-    bool InputBlocked() {
-        return !input->GetWidgetsInputManager()->GetFilter().IsAllowed(other);
-    }
+    bool InputBlocked() { return !input->GetWidgetsInputManager()->GetFilter().IsAllowed(other); }
 
     std::shared_ptr<CNewInput> input = CNewInput::Create();
     std::shared_ptr<TCursor> cursor = std::make_shared<TCursor>();
@@ -352,8 +350,8 @@ TEST_F(SwitcherFixture, RegistersItsPropertiesWithTheirDefaultsAndFlagBits) {
         property->GetString(text);
         EXPECT_EQ(text, c.value) << c.name;
     }
-    for (const char* name : {"Target", "OnHighlightScenario", "On Switch Target Scenario", "Custom Offset",
-                             "FixedSwitcher", "Conditions"})
+    for (const char* name :
+         {"Target", "OnHighlightScenario", "On Switch Target Scenario", "Custom Offset", "FixedSwitcher", "Conditions"})
         EXPECT_NE(fresh->FindProperty(name, std::string()), nullptr) << name;
     EXPECT_NE(fresh->FindProperty("OnMove", "Events"), nullptr);
     EXPECT_TRUE(fresh->FindProperty("Cursor Context Text", std::string())->IsText());
@@ -529,10 +527,8 @@ TEST_F(SwitcherFixture, ZoomsTheSceneTowardTheSwitcherByTheTargetScale) {
         float zoom;
     };
     // t = scale / 100 above 1, else 1; zoom = 1250 / (500 / t).
-    for (const SCase& c : std::vector<SCase>{{"170", 1250.0f / (500.0f / 1.7f)},
-                                             {"100", 2.5f},
-                                             {"40", 2.5f},
-                                             {"1000000", 1250.0f}}) {
+    for (const SCase& c :
+         std::vector<SCase>{{"170", 1250.0f / (500.0f / 1.7f)}, {"100", 2.5f}, {"40", 2.5f}, {"1000000", 1250.0f}}) {
         SCOPED_TRACE(c.scale);
         scene->zooms.clear();
         SetText(switcher, "Target Scale", c.scale);

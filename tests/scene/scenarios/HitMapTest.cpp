@@ -155,8 +155,7 @@ TEST(HitMapRead, RowOrderPolarityAndPadding) {
         {"width 33 clears bits 33 to 63", wide, 33, 2,
          Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0x80, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x80, 0, 0, 0}},
         {"white first inverts", whiteFirst, 8, 1, Bytes{0xF0, 0, 0, 0}},
-        {"positive height: last stored row on top", bottomUp, 8, 3,
-         Bytes{0x03, 0, 0, 0, 0x02, 0, 0, 0, 0x01, 0, 0, 0}},
+        {"positive height: last stored row on top", bottomUp, 8, 3, Bytes{0x03, 0, 0, 0, 0x02, 0, 0, 0, 0x01, 0, 0, 0}},
         {"negative height: rows as stored", topDown, 8, 3, Bytes{0x01, 0, 0, 0, 0x02, 0, 0, 0, 0x03, 0, 0, 0}},
         {"data elsewhere: no palette", noPalette, 8, 1, Bytes{0x0F, 0, 0, 0}},
         {"brighter entry 0 inverts", grey, 4, 1, Bytes{0xA0, 0, 0, 0}},
@@ -451,9 +450,9 @@ SImageData Shapes(int32_t width, int32_t height) {
         for (int32_t x = 0; x < width; ++x) {
             const int32_t dx = x - width / 3, dy = y - height / 2;
             bool solid = dx * dx + dy * dy < (width / 5) * (width / 5) && (x + y) % 7 != 0;
-            solid = solid || (y == height / 4 && x > width / 2);                  // a thin line
-            solid = solid || (x == width - 3 && y > height / 2 && y % 3 != 0);    // a broken one
-            solid = solid || (x < 6 && y < 9) || ((x * 13 + y * 7) % 97 == 0);   // a corner and dust
+            solid = solid || (y == height / 4 && x > width / 2);               // a thin line
+            solid = solid || (x == width - 3 && y > height / 2 && y % 3 != 0); // a broken one
+            solid = solid || (x < 6 && y < 9) || ((x * 13 + y * 7) % 97 == 0); // a corner and dust
             SetAlpha(image, x, y, solid ? uint8_t(60 + (x + y) % 190) : uint8_t((x * y) % 51));
         }
     return image;

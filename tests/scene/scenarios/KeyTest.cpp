@@ -47,19 +47,21 @@ auto Float(float expected) {
 }
 auto ExactFloat(float expected) {
     return [expected](TScenarioTarget& t) {
-        return t.m_value == expected ? ::testing::AssertionSuccess()
-                                     : ::testing::AssertionFailure() << "value " << t.m_value << " is not exactly "
-                                                                     << expected;
+        return t.m_value == expected
+                   ? ::testing::AssertionSuccess()
+                   : ::testing::AssertionFailure() << "value " << t.m_value << " is not exactly " << expected;
     };
 }
 auto Flag(bool expected) {
     return [expected](TScenarioTarget& t) {
-        return t.m_flag == expected ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "flag " << t.m_flag;
+        return t.m_flag == expected ? ::testing::AssertionSuccess()
+                                    : ::testing::AssertionFailure() << "flag " << t.m_flag;
     };
 }
 auto Text(const char* expected) {
     return [expected](TScenarioTarget& t) {
-        return t.m_text == expected ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "text " << t.m_text;
+        return t.m_text == expected ? ::testing::AssertionSuccess()
+                                    : ::testing::AssertionFailure() << "text " << t.m_text;
     };
 }
 auto Point(vec2 expected) {
@@ -129,7 +131,13 @@ TEST_F(KeyTest, EvaluationOverKeyTypesAndBlendModes) {
         {"spline inner segment", "CKeyFloat", "Value", spline, 3, 1, 0.5, Float(14.375f)},
         {"last key with mode 3", "CKeyFloat", "Value", spline, 3, 3, 0.5, ExactFloat(40.0f)},
         {"last key linear", "CKeyFloat", "Value", line, 1, 1, 0.5, ExactFloat(10.0f)},
-        {"angle 350 to 10 passes 180", "CKeyAngle", "Value", {{350.0f, 10.0f}, {}, {}, {}, {}}, 1, 0, 0.5,
+        {"angle 350 to 10 passes 180",
+         "CKeyAngle",
+         "Value",
+         {{350.0f, 10.0f}, {}, {}, {}, {}},
+         1,
+         0,
+         0.5,
          Float(180.0f)},
         {"bool mode 1 holds", "CKeyBool", "Flag", flags, 1, 0, 0.9, Flag(false)},
         {"bool mode 2 holds", "CKeyBool", "Flag", flags, 2, 0, 0.9, Flag(false)},
@@ -160,15 +168,23 @@ TEST_F(KeyTest, FractionZeroGivesTheKeysOwnValueUnderEveryMode) {
         for (const char* cls : {"CKeyFloat", "CKeyVec2", "CKeyColor", "CKeyBool", "CKeyString"}) {
             SCOPED_TRACE(cls);
             const std::string kind = cls;
-            const char* property = kind == "CKeyFloat"  ? "Value"
-                                   : kind == "CKeyVec2" ? "Point"
+            const char* property = kind == "CKeyFloat"   ? "Value"
+                                   : kind == "CKeyVec2"  ? "Point"
                                    : kind == "CKeyColor" ? "Tint"
-                                   : kind == "CKeyBool" ? "Flag"
-                                                        : "Text";
-            Case c{"", cls, property,
-                   {{3.0f, 9.0f, 1.0f}, {true, false, true}, {"a", "b", "c"}, {{3.0f, 4.0f}, {9.0f, 9.0f}, {1.0f, 1.0f}},
+                                   : kind == "CKeyBool"  ? "Flag"
+                                                         : "Text";
+            Case c{"",
+                   cls,
+                   property,
+                   {{3.0f, 9.0f, 1.0f},
+                    {true, false, true},
+                    {"a", "b", "c"},
+                    {{3.0f, 4.0f}, {9.0f, 9.0f}, {1.0f, 1.0f}},
                     {{0.25f, 0.5f, 0.75f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 0.0f}}},
-                   mode, 1, 0.0, nullptr};
+                   mode,
+                   1,
+                   0.0,
+                   nullptr};
             auto track = Build(c);
             auto target = std::dynamic_pointer_cast<TScenarioTarget>(track->m_object.lock());
             const CKey::KeyList keys = track->Keys();

@@ -44,8 +44,7 @@ const SLocation kLocations[] = {
     {"Lighthouse", "lighthouse.png", "LighthouseTitle"},
 };
 
-std::string Png(uint32_t width, uint32_t height)
-{
+std::string Png(uint32_t width, uint32_t height) {
     PngTestWriter::Image png;
     png.width = width;
     png.height = height;
@@ -55,8 +54,7 @@ std::string Png(uint32_t width, uint32_t height)
     return std::string(bytes.begin(), bytes.end());
 }
 
-bool Set(const std::shared_ptr<IHierarchyObject>& object, const std::string& property, const std::string& text)
-{
+bool Set(const std::shared_ptr<IHierarchyObject>& object, const std::string& property, const std::string& text) {
     auto rtti = std::dynamic_pointer_cast<CRttiClass>(object);
     std::shared_ptr<IProperty> found = rtti ? rtti->FindProperty(property, "") : nullptr;
     return found && found->SetFromText(text);
@@ -64,8 +62,7 @@ bool Set(const std::shared_ptr<IHierarchyObject>& object, const std::string& pro
 
 // The location's document: a 2D scene with its background, a button with
 // the shared image and font, and a title in its own font.
-std::string LocationDocument(OrvexTest::NullGraphicsRoot& root, const SLocation& location)
-{
+std::string LocationDocument(OrvexTest::NullGraphicsRoot& root, const SLocation& location) {
     std::shared_ptr<CHierarchy> hierarchy = root.NewHierarchy();
     hierarchy->SetName(location.name);
     auto scene = hierarchy->CreateNamedObject("Scene", "CNonWideScene2D", hierarchy->GetRoot());
@@ -81,7 +78,9 @@ std::string LocationDocument(OrvexTest::NullGraphicsRoot& root, const SLocation&
     EXPECT_TRUE(Set(title, "Font Name", location.titleFont));
     EXPECT_TRUE(Set(title, "Width", "600") && Set(title, "Height", "60"));
     if (auto label = std::dynamic_pointer_cast<CBaseLabel>(title))
-        label->SetText(std::string("The ") + location.name + " \xE2\x80\x9C" "at dusk\xE2\x80\x9D");
+        label->SetText(std::string("The ") + location.name +
+                       " \xE2\x80\x9C"
+                       "at dusk\xE2\x80\x9D");
     auto stream = std::make_shared<CMemoryStreamWriter>();
     hierarchy->SaveDocument(stream);
     hierarchy->Unload();
@@ -91,8 +90,7 @@ std::string LocationDocument(OrvexTest::NullGraphicsRoot& root, const SLocation&
 
 class LocationLoadingThreads : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(CompleteTypeRegistration());
         m_project = std::make_shared<Scene2DTest::TestProject>();
         SetSceneProject(m_project);
@@ -118,8 +116,7 @@ protected:
         ASSERT_TRUE(m_root->IsReady());
         m_root->Root().LoadFonts();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         m_root.reset();
         SetSceneProject(nullptr);
     }
@@ -129,12 +126,11 @@ protected:
     std::unique_ptr<OrvexTest::NullGraphicsRoot> m_root;
 };
 
-TEST_F(LocationLoadingThreads, LocationsLoadAndUnloadOnTheLoaderWhileTheFrameDrawsThem)
-{
+TEST_F(LocationLoadingThreads, LocationsLoadAndUnloadOnTheLoaderWhileTheFrameDrawsThem) {
     std::mutex lock;
     std::condition_variable changed;
-    std::shared_ptr<CHierarchy> loaded;                // ready for the frame
-    std::vector<std::shared_ptr<CHierarchy>> handedBack;  // for the loader to unload
+    std::shared_ptr<CHierarchy> loaded;                  // ready for the frame
+    std::vector<std::shared_ptr<CHierarchy>> handedBack; // for the loader to unload
     bool stop = false;
 
     std::thread loader([&] {

@@ -70,8 +70,9 @@ TEST_F(Object2DFlightTest, DurationsByKindAndShape) {
     for (const SDurationCase& c : cases) {
         SCOPED_TRACE(c.name);
         const bool sine = c.amplitude != 0.0f || c.repetitions != 0;
-        std::shared_ptr<CObject2DFlight> flight = sine ? std::make_shared<CObject2DSinFlight>(c.amplitude, c.repetitions)
-                                                       : std::make_shared<CObject2DFlight>();
+        std::shared_ptr<CObject2DFlight> flight = sine
+                                                      ? std::make_shared<CObject2DSinFlight>(c.amplitude, c.repetitions)
+                                                      : std::make_shared<CObject2DFlight>();
         EXPECT_EQ(flight->Init(object, vec2{0, 0}, c.end, c.value, false, c.kind), c.armed);
         EXPECT_EQ(flight->IsRunning(), c.armed);
         EXPECT_FLOAT_EQ(flight->GetComputedDuration(), c.armed ? c.duration : 0.0f);

@@ -32,8 +32,8 @@ protected:
 
 TEST_F(TextureOverlayTest, PropertiesAreRegisteredInOrderWithTheirDefaults) {
     const std::shared_ptr<CClassTypeInfo>& info = CTextureOverlay::GetClassInfo();
-    const char* const names[] = {"Texture Name",  "Alpha Blend Mode", "Color texture", "Coords (Top)",
-                                 "Coords (Bottom)", "Coords (Left)",  "Coords (Right)"};
+    const char* const names[] = {"Texture Name",    "Alpha Blend Mode", "Color texture", "Coords (Top)",
+                                 "Coords (Bottom)", "Coords (Left)",    "Coords (Right)"};
     int previous = -1;
     for (const char* name : names) {
         std::shared_ptr<CClassField> field = info->FindField(name, "");
@@ -162,8 +162,7 @@ TEST(TextureOverlayDrawing, TheMiddleQuarterOfTheTextureFillsTheOverlay) {
     ASSERT_TRUE(renderer->Init(renderer, &host, nullptr, 0));
 
     // 4 x 4 texels: a blue ring around four distinct middle texels.
-    const uint32_t blue = 0xFF0000FFu, red = 0xFFFF0000u, green = 0xFF00FF00u, yellow = 0xFFFFFF00u,
-                   grey = 0xFF808080u;
+    const uint32_t blue = 0xFF0000FFu, red = 0xFFFF0000u, green = 0xFF00FF00u, yellow = 0xFFFFFF00u, grey = 0xFF808080u;
     std::vector<uint32_t> texels(16, blue);
     texels[5] = red;
     texels[6] = green;

@@ -47,10 +47,9 @@ TEST_F(ScenarioTest, DefaultsFlagsAndRegistration) {
     EXPECT_TRUE(scenario->IsForward());
     EXPECT_FALSE(scenario->IsPlaying());
     EXPECT_FLOAT_EQ(scenario->FindProperty("Forced scenario time", "")->GetFloatValue(), 10.0f);
-    const std::map<std::string, uint32_t> bits = {{"Autostart Once", 6},  {"Auto loop", 7},
-                                                  {"Autostart", 8},       {"Playing", 14},
-                                                  {"Auto delete", 19},    {"Force scenario time", 20},
-                                                  {"Forward direction", 21}};
+    const std::map<std::string, uint32_t> bits = {
+        {"Autostart Once", 6},       {"Auto loop", 7},         {"Autostart", 8}, {"Playing", 14}, {"Auto delete", 19},
+        {"Force scenario time", 20}, {"Forward direction", 21}};
     for (const auto& [name, bit] : bits) {
         auto property = scenario->FindProperty(name, "");
         ASSERT_TRUE(property) << name;
@@ -60,8 +59,8 @@ TEST_F(ScenarioTest, DefaultsFlagsAndRegistration) {
     }
     for (const char* event : {"OnPlay", "OnPlayBackward", "OnEnd", "OnLoop"})
         EXPECT_TRUE(scenario->GetTypeInfo()->FindField(event, "Events")) << event;
-    for (const char* method : {"Play", "PlayBackward", "PlayForward", "ChangeDirection", "Pause", "Unpause", "Rewind",
-                               "Stop", "Replay"})
+    for (const char* method :
+         {"Play", "PlayBackward", "PlayForward", "ChangeDirection", "Pause", "Unpause", "Rewind", "Stop", "Replay"})
         EXPECT_TRUE(scenario->FindFunction(method)) << method;
     EXPECT_TRUE(scenario->AllowsCompactKeys());
     EXPECT_FALSE(MakeScenario(*h, "Ex", "CScenarioEx")->AllowsCompactKeys());
@@ -463,8 +462,6 @@ TEST_P(SavedScenario, TracksKeysAndTargetsSurviveSaveAndLoad) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, SavedScenario, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "Binary" : "Document";
-                         });
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Binary" : "Document"; });
 
 } // namespace ScenarioPlayTest

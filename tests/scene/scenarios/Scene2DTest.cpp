@@ -119,12 +119,11 @@ TEST_F(Scene2D, ClampingKeepsTheViewInsideTheVisibleRectAndWithinTheMaximumZoom)
         float left, top, right, bottom;
     };
     const Case cases[] = {
-        {0.0f, 0.0f, 2000.0f, 1500.0f},   // far too large
-        {500.0f, 300.0f, 510.0f, 307.0f}, // far too small
-        {-400.0f, -300.0f, 0.0f, 0.0f},   // outside, top left
-        {850.0f, 550.0f, 1050.0f, 700.0f},
-        {200.0f, 100.0f, 600.0f, 400.0f}, // inside already
-        {300.0f, 0.0f, 400.0f, 600.0f},   // tall
+        {0.0f, 0.0f, 2000.0f, 1500.0f},                                      // far too large
+        {500.0f, 300.0f, 510.0f, 307.0f},                                    // far too small
+        {-400.0f, -300.0f, 0.0f, 0.0f},                                      // outside, top left
+        {850.0f, 550.0f, 1050.0f, 700.0f}, {200.0f, 100.0f, 600.0f, 400.0f}, // inside already
+        {300.0f, 0.0f, 400.0f, 600.0f},                                      // tall
     };
     for (const Case& c : cases) {
         for (const vec2 anchor : {vec2{0.5f, 0.5f}, vec2{0.0f, 1.0f}, vec2{0.9f, 0.1f}}) {
@@ -300,10 +299,14 @@ TEST_F(Scene2D, EdgeRegionsAndEdgeScrolling) {
         float intensity;
     };
     const Case cases[] = {
-        {{500.0f, 0.0f}, CBaseScene2D::kEdgeTop, 1.0f},       {{500.0f, 38.4f}, CBaseScene2D::kEdgeTop, 0.5f},
-        {{500.0f, 760.0f}, CBaseScene2D::kEdgeBottom, 0.8958333f}, {{20.0f, 400.0f}, CBaseScene2D::kEdgeLeft, 0.8046875f},
-        {{1000.0f, 400.0f}, CBaseScene2D::kEdgeRight, 0.765625f}, {{500.0f, 400.0f}, CBaseScene2D::kEdgeNone, 0.0f},
-        {{0.0f, 0.0f}, CBaseScene2D::kEdgeTop, 1.0f},         {{500.0f, -200.0f}, CBaseScene2D::kEdgeTop, 1.0f},
+        {{500.0f, 0.0f}, CBaseScene2D::kEdgeTop, 1.0f},
+        {{500.0f, 38.4f}, CBaseScene2D::kEdgeTop, 0.5f},
+        {{500.0f, 760.0f}, CBaseScene2D::kEdgeBottom, 0.8958333f},
+        {{20.0f, 400.0f}, CBaseScene2D::kEdgeLeft, 0.8046875f},
+        {{1000.0f, 400.0f}, CBaseScene2D::kEdgeRight, 0.765625f},
+        {{500.0f, 400.0f}, CBaseScene2D::kEdgeNone, 0.0f},
+        {{0.0f, 0.0f}, CBaseScene2D::kEdgeTop, 1.0f},
+        {{500.0f, -200.0f}, CBaseScene2D::kEdgeTop, 1.0f},
     };
     for (const Case& c : cases) {
         scene->UpdateEdgeRegion(c.point);

@@ -38,7 +38,7 @@ using OrvexTest::RecordingRenderer;
 class PassRecordingRenderer final : public CGfxRenderer {
 public:
     struct SQueued {
-        std::shared_ptr<IGfxRenderTarget> target;  // empty: the main window
+        std::shared_ptr<IGfxRenderTarget> target; // empty: the main window
         std::shared_ptr<IGfxScene> scene;
     };
     struct SMadeTexture {

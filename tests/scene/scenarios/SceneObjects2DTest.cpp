@@ -31,8 +31,8 @@ TEST_F(SceneObjects2D, DockedObjectsGoToTheScreenPointOfTheirDockingPoint) {
     };
     // The scene's own visible rect is (0, 0, 1280, 768); the object 200 x 100.
     const Case cases[] = {
-        {1, 3, {1080.0f, 668.0f}}, {0, 1, {0.0f, 0.0f}},     {2, 2, {540.0f, 334.0f}},
-        {7, 0, {0.0f, 0.0f}},      {-1, 3, {0.0f, 668.0f}},  {1, 2, {1080.0f, 334.0f}},
+        {1, 3, {1080.0f, 668.0f}}, {0, 1, {0.0f, 0.0f}},    {2, 2, {540.0f, 334.0f}},
+        {7, 0, {0.0f, 0.0f}},      {-1, 3, {0.0f, 668.0f}}, {1, 2, {1080.0f, 334.0f}},
     };
     for (const Case& c : cases) {
         auto scene = MakeScene<CWideScene2D>("CWideScene2D");
@@ -297,16 +297,16 @@ TEST_F(SceneObjects2D, TheSetZoomingRectangleActionMovesTheSceneToTheRectangle) 
 
     // "Target Scene" names a scene elsewhere.
     auto other = Create<CNonWideScene2D>(*hierarchy, "Other", "CNonWideScene2D", hierarchy->GetRoot());
-    auto outside = Create<CSetZoomingRectangleAction>(*hierarchy, "Outside", "CSetZoomingRectangleAction",
-                                                      hierarchy->GetRoot());
+    auto outside =
+        Create<CSetZoomingRectangleAction>(*hierarchy, "Outside", "CSetZoomingRectangleAction", hierarchy->GetRoot());
     outside->m_targetScene = other;
     outside->m_rect = rect;
     EXPECT_TRUE(outside->Fire());
     EXPECT_EQ(other->GetExternalZoomingRectangle(), rect);
 
     // Outside any scene and without "Target Scene": false, nothing changes.
-    auto lost = Create<CSetZoomingRectangleAction>(*hierarchy, "Lost", "CSetZoomingRectangleAction",
-                                                   hierarchy->GetRoot());
+    auto lost =
+        Create<CSetZoomingRectangleAction>(*hierarchy, "Lost", "CSetZoomingRectangleAction", hierarchy->GetRoot());
     lost->m_rect = rect;
     EXPECT_FALSE(lost->Fire());
     EXPECT_EQ(scene->GetExternalZoomingRectangle(), nullptr);
@@ -349,7 +349,7 @@ TEST_F(SceneObjects2D, HierarchyRenderQueuesItsLiveRenderWindows) {
     ASSERT_TRUE(first && last);
     for (const auto& window : {first, gone, unbound, last})
         h->AddRenderWindow(window);
-    h->AddRenderWindow(first);  // moves it behind the others
+    h->AddRenderWindow(first); // moves it behind the others
     gone.reset();
 
     auto queuedHandles = [] {

@@ -73,7 +73,9 @@ TEST_F(TrackDataTest, InterpolationCases) {
     ClearKeys();
     const float colourRed[] = {0.0f, 1.0f, 1.0f, 0.0f};
     for (int i = 0; i < 4; ++i)
-        AddKey<CKeyColor>("CKeyColor", float(i), 3, [&](CKeyColor& k) { k.m_color = {colourRed[i], 0.0f, 0.0f, 1.0f}; });
+        AddKey<CKeyColor>("CKeyColor", float(i), 3, [&](CKeyColor& k) {
+            k.m_color = {colourRed[i], 0.0f, 0.0f, 1.0f};
+        });
     auto tints = CreateTrackData(TRACKDATA_COLOR, track->Keys());
     ClearKeys();
     AddKey<CKeyBool>("CKeyBool", 0.0f, 1, [](CKeyBool& k) { k.m_state = false; });
@@ -248,26 +250,33 @@ TEST_F(TrackDataTest, EveryStoreRoundTripsThroughItsStreamForm) {
         std::function<void()> addKeys;
     };
     const std::vector<Kind> kinds = {
-        {3, 4, [&] {
+        {3, 4,
+         [&] {
              AddKey<CKeyFloat>("CKeyFloat", 0.0f, 0, [](CKeyFloat& k) { k.m_value = -1.5f; });
              AddKey<CKeyAngle>("CKeyAngle", 0.25f, 3, [](CKeyAngle& k) { k.m_value = 1e30f; });
          }},
-        {5, 1, [&] {
+        {5, 1,
+         [&] {
              AddKey<CKeyBool>("CKeyBool", 0.0f, 2, [](CKeyBool& k) { k.m_state = true; });
              AddKey<CKeyBool>("CKeyBool", 1.0f, 7, [](CKeyBool& k) { k.m_state = false; });
              AddKey<CKeyBool>("CKeyBool", 2.0f, 0, [](CKeyBool& k) { k.m_state = true; });
          }},
-        {6, 28, [&] {
+        {6, 28,
+         [&] {
              AddKey<CKeyString>("CKeyString", 0.0f, 2, [](CKeyString& k) { k.m_state = "on"; });
              AddKey<CKeyString>("CKeyString", 1.0f, 1, [](CKeyString& k) { k.m_state = "fifteen bytes.."; });
              AddKey<CKeyString>("CKeyString", 2.0f, 0, [](CKeyString& k) { k.m_state = ""; });
          }},
-        {8, 8, [&] { AddKey<CKeyVec2>("CKeyVec2", 3.0f, 1, [](CKeyVec2& k) { k.m_position = {1.0f, -2.0f}; }); }},
-        {9, 12, [&] {
+        {8, 8, [&] { AddKey<CKeyVec2>("CKeyVec2", 3.0f, 1, [](CKeyVec2& k) {
+                         k.m_position = {1.0f, -2.0f};
+                     }); }},
+        {9, 12,
+         [&] {
              AddKey<CKeyVec3>("CKeyVec3", 0.0f, 4, [](CKeyVec3& k) { k.m_position = {1.0f, 2.0f, 3.0f}; });
              AddKey<CKeyVec3>("CKeyVec3", 5.0f, 1, [](CKeyVec3& k) { k.m_position = {-1.0f, 0.5f, 0.0f}; });
          }},
-        {11, 16, [&] {
+        {11, 16,
+         [&] {
              AddKey<CKeyColor>("CKeyColor", 0.5f, 3, [](CKeyColor& k) { k.m_color = {0.1f, 0.2f, 0.3f, 0.4f}; });
              AddKey<CKeyColor>("CKeyColor", 1.5f, 2, [](CKeyColor& k) { k.m_color = {2.0f, -1.0f, 0.0f, 1.0f}; });
          }},
@@ -421,22 +430,25 @@ TEST_F(TrackDataTest, KeyObjectsPlayLikeTheStoreTheyFoldInto) {
         {8, "Point",
          [&](int mode) {
              for (int i = 0; i < 4; ++i)
-                 AddKey<CKeyVec2>("CKeyVec2", float(i), mode,
-                                  [&](CKeyVec2& k) { k.m_position = {float(i * i), float(3 - i)}; });
+                 AddKey<CKeyVec2>("CKeyVec2", float(i), mode, [&](CKeyVec2& k) {
+                     k.m_position = {float(i * i), float(3 - i)};
+                 });
          },
          text},
         {9, "Space",
          [&](int mode) {
              for (int i = 0; i < 3; ++i)
-                 AddKey<CKeyVec3>("CKeyVec3", float(i), mode,
-                                  [&](CKeyVec3& k) { k.m_position = {float(i), 0.3f * float(i * i), -1.0f}; });
+                 AddKey<CKeyVec3>("CKeyVec3", float(i), mode, [&](CKeyVec3& k) {
+                     k.m_position = {float(i), 0.3f * float(i * i), -1.0f};
+                 });
          },
          text},
         {11, "Tint",
          [&](int mode) {
              for (int i = 0; i < 4; ++i)
-                 AddKey<CKeyColor>("CKeyColor", float(i), mode,
-                                   [&](CKeyColor& k) { k.m_color = {float(i % 2), 0.1f * float(i), 1.0f, 0.5f}; });
+                 AddKey<CKeyColor>("CKeyColor", float(i), mode, [&](CKeyColor& k) {
+                     k.m_color = {float(i % 2), 0.1f * float(i), 1.0f, 0.5f};
+                 });
          },
          text},
     };

@@ -194,9 +194,8 @@ TEST_F(TrackFold, KeyObjectsAndStorePlayIdenticalValues) {
         const char* keyClass;
         const char* property;
     };
-    const SKind kinds[] = {{"CKeyFloat", "Value"}, {"CKeyAngle", "Value"}, {"CKeyBool", "Flag"},
-                           {"CKeyString", "Text"}, {"CKeyVec2", "Point"},  {"CKeyVec3", "Space"},
-                           {"CKeyColor", "Tint"}};
+    const SKind kinds[] = {{"CKeyFloat", "Value"}, {"CKeyAngle", "Value"}, {"CKeyBool", "Flag"}, {"CKeyString", "Text"},
+                           {"CKeyVec2", "Point"},  {"CKeyVec3", "Space"},  {"CKeyColor", "Tint"}};
     const float times[] = {0.0f, 0.3f, 0.5f, 0.75f, 1.0f, 1.49f, 1.5f, 2.2f, 3.0f, 4.0f};
     for (const SKind& kind : kinds) {
         for (int mode = 0; mode <= 4; ++mode) {
@@ -212,8 +211,7 @@ TEST_F(TrackFold, KeyObjectsAndStorePlayIdenticalValues) {
             ASSERT_TRUE(track->GetTrackData());
             for (size_t i = 0; i < std::size(times); ++i) {
                 track->ApplyAt(times[i]);
-                EXPECT_TRUE(StateOf(*target) == fromKeys[i])
-                    << kind.keyClass << " mode " << mode << " at " << times[i];
+                EXPECT_TRUE(StateOf(*target) == fromKeys[i]) << kind.keyClass << " mode " << mode << " at " << times[i];
             }
             if (mode == 2 && std::string(kind.keyClass) == "CKeyBool") {
                 track->ApplyAt(0.5f);
@@ -307,7 +305,7 @@ TEST_F(TrackFold, AFoldedTrackSavedAsADocumentPlaysAsItsKeysDid) {
     const struct {
         const char* keyClass;
         const char* property;
-    } kinds[] = {{"CKeyFloat", "Value"}, {"CKeyBool", "Flag"}, {"CKeyString", "Text"},
+    } kinds[] = {{"CKeyFloat", "Value"}, {"CKeyBool", "Flag"},  {"CKeyString", "Text"},
                  {"CKeyVec2", "Point"},  {"CKeyVec3", "Space"}, {"CKeyColor", "Tint"}};
     const float times[] = {0.0f, 0.5f, 1.25f, 2.0f, 2.7f};
     for (const auto& kind : kinds) {

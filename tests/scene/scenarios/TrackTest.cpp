@@ -175,13 +175,21 @@ TEST_F(TrackTest, ValuesByPropertyKindFromKeysAndFromTheCompactStore) {
          [](CKey& k, int i) { RttiCast<CKeyString>(k.GetSelf())->m_state = i ? "after" : "before"; },
          [](const TScenarioTarget& t) { return t.m_text == "after"; }},
         {"Point", "CKeyVec2", 1,
-         [](CKey& k, int i) { RttiCast<CKeyVec2>(k.GetSelf())->m_position = vec2{4.0f * i, 8.0f * i}; },
-         [](const TScenarioTarget& t) { return std::fabs(t.m_point.x - 3.0f) < 1e-4f && std::fabs(t.m_point.y - 6.0f) < 1e-4f; }},
+         [](CKey& k, int i) {
+             RttiCast<CKeyVec2>(k.GetSelf())->m_position = vec2{4.0f * i, 8.0f * i};
+         },
+         [](const TScenarioTarget& t) {
+             return std::fabs(t.m_point.x - 3.0f) < 1e-4f && std::fabs(t.m_point.y - 6.0f) < 1e-4f;
+         }},
         {"Space", "CKeyVec3", 1,
-         [](CKey& k, int i) { RttiCast<CKeyVec3>(k.GetSelf())->m_position = vec3{0.0f, 0.0f, 4.0f * i}; },
+         [](CKey& k, int i) {
+             RttiCast<CKeyVec3>(k.GetSelf())->m_position = vec3{0.0f, 0.0f, 4.0f * i};
+         },
          [](const TScenarioTarget& t) { return std::fabs(t.m_space.z - 3.0f) < 1e-4f; }},
         {"Tint", "CKeyColor", 1,
-         [](CKey& k, int i) { RttiCast<CKeyColor>(k.GetSelf())->m_color = color{1.0f * i, 0.0f, 0.0f, 1.0f}; },
+         [](CKey& k, int i) {
+             RttiCast<CKeyColor>(k.GetSelf())->m_color = color{1.0f * i, 0.0f, 0.0f, 1.0f};
+         },
          [](const TScenarioTarget& t) { return std::fabs(t.m_tint.r - 0.75f) < 1e-4f && t.m_tint.a == 1.0f; }},
     };
     int n = 0;

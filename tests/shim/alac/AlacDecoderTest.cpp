@@ -22,8 +22,7 @@ namespace {
 // Bits, most significant first.
 class BitWriter {
 public:
-    void Put(uint32_t value, uint32_t count)
-    {
+    void Put(uint32_t value, uint32_t count) {
         for (uint32_t i = count; i-- > 0;) {
             if (m_bits % 8 == 0)
                 m_bytes.push_back('\0');
@@ -32,8 +31,7 @@ public:
             ++m_bits;
         }
     }
-    void AlignToByte()
-    {
+    void AlignToByte() {
         while (m_bits % 8)
             Put(0, 1);
     }
@@ -49,8 +47,7 @@ enum : uint32_t { kSce = 0, kCpe = 1, kCce = 2, kLfe = 3, kDse = 4, kFil = 6, kE
 // An audio element whose samples are stored as they are; samples[c] per
 // channel. partialFrames states the frames in the element's header.
 void PutStoredElement(BitWriter& bits, uint32_t tag, uint32_t depth, const std::vector<std::vector<int32_t>>& samples,
-                      int64_t partialFrames = -1)
-{
+                      int64_t partialFrames = -1) {
     bits.Put(tag, 3);
     bits.Put(0, 4);  // instance
     bits.Put(0, 12); // unused
@@ -64,8 +61,7 @@ void PutStoredElement(BitWriter& bits, uint32_t tag, uint32_t depth, const std::
             bits.Put(static_cast<uint32_t>(channel[i]) & (depth == 32 ? ~0u : (1u << depth) - 1), depth);
 }
 
-std::string Config(uint32_t frameLength, uint8_t depth, uint8_t channels)
-{
+std::string Config(uint32_t frameLength, uint8_t depth, uint8_t channels) {
     return AlacCookie(frameLength, depth, channels);
 }
 
@@ -75,8 +71,7 @@ struct Decoded {
     std::string pcm;
 };
 
-Decoded DecodePacket(CAlacDecoder& decoder, const std::string& packet, uint32_t frames, uint32_t channels)
-{
+Decoded DecodePacket(CAlacDecoder& decoder, const std::string& packet, uint32_t frames, uint32_t channels) {
     const SAlacConfig& config = decoder.GetConfig();
     std::string out(frames * channels * AlacSampleBytes(config.bitDepth), '\x55');
     std::vector<uint8_t> scratch(decoder.GetScratchSize());
@@ -85,14 +80,13 @@ Decoded DecodePacket(CAlacDecoder& decoder, const std::string& packet, uint32_t 
     bits.end = bits.cur + packet.size();
     bits.byteSize = static_cast<uint32_t>(packet.size());
     Decoded decoded{0, 0, ""};
-    decoded.status = decoder.Decode(bits, reinterpret_cast<uint8_t*>(out.data()), frames, channels, decoded.frames,
-                                    scratch.data());
+    decoded.status =
+        decoder.Decode(bits, reinterpret_cast<uint8_t*>(out.data()), frames, channels, decoded.frames, scratch.data());
     decoded.pcm = out.substr(0, decoded.frames * channels * AlacSampleBytes(config.bitDepth));
     return decoded;
 }
 
-std::string LittleEndian(int64_t value, uint32_t bytes)
-{
+std::string LittleEndian(int64_t value, uint32_t bytes) {
     std::string out;
     for (uint32_t i = 0; i < bytes; ++i)
         out += static_cast<char>(value >> (8 * i));
@@ -101,8 +95,7 @@ std::string LittleEndian(int64_t value, uint32_t bytes)
 
 } // namespace
 
-TEST(AlacDecoder, ReadsTheMagicCookieBareOrWrappedInAtoms)
-{
+TEST(AlacDecoder, ReadsTheMagicCookieBareOrWrappedInAtoms) {
     const std::string cookie = AlacCookie(4096, 24, 2, 44100);
     const std::string frma = BE(12, 4) + "frmaalac";
     const std::string alacAtom = BE(36, 4) + "alac" + BE(0, 4);
@@ -152,8 +145,7 @@ TEST(AlacDecoder, ReadsTheMagicCookieBareOrWrappedInAtoms)
 // Samples stored as they are, at every bit depth, in single channels and
 // pairs: the output is little-endian, 20-bit samples left-justified in three
 // bytes.
-TEST(AlacDecoder, StoredSamplesOfEveryBitDepth)
-{
+TEST(AlacDecoder, StoredSamplesOfEveryBitDepth) {
     for (uint32_t depth : {16u, 20u, 24u, 32u}) {
         SCOPED_TRACE(depth);
         const int64_t top = (int64_t{1} << (depth - 1)) - 1;
@@ -175,14 +167,14 @@ TEST(AlacDecoder, StoredSamplesOfEveryBitDepth)
         EXPECT_EQ(decoded.frames, 5u);
         std::string expected;
         for (size_t i = 0; i < left.size(); ++i)
-            expected += LittleEndian(int64_t{left[i]} << justify, bytes) + LittleEndian(int64_t{right[i]} << justify, bytes) +
+            expected += LittleEndian(int64_t{left[i]} << justify, bytes) +
+                        LittleEndian(int64_t{right[i]} << justify, bytes) +
                         LittleEndian(int64_t{right[i]} << justify, bytes);
         EXPECT_EQ(decoded.pcm, expected);
     }
 }
 
-TEST(AlacDecoder, ElementKindsAndShortPackets)
-{
+TEST(AlacDecoder, ElementKindsAndShortPackets) {
     CAlacDecoder decoder;
     const std::string cookie = Config(8, 16, 2);
     ASSERT_EQ(decoder.Init(cookie.data(), static_cast<uint32_t>(cookie.size())), kAlacNoError);
@@ -198,7 +190,11 @@ TEST(AlacDecoder, ElementKindsAndShortPackets)
         std::string pcm;
     };
     const Case cases[] = {
-        {"a short packet states its frames", [&](BitWriter& w) { PutStoredElement(w, kCpe, 16, {a, b}, 3); w.Put(kEnd, 3); },
+        {"a short packet states its frames",
+         [&](BitWriter& w) {
+             PutStoredElement(w, kCpe, 16, {a, b}, 3);
+             w.Put(kEnd, 3);
+         },
          8, 2, kAlacNoError, pair},
         {"fill and data stream elements are passed over",
          [&](BitWriter& w) {
@@ -216,22 +212,38 @@ TEST(AlacDecoder, ElementKindsAndShortPackets)
          },
          8, 2, kAlacNoError, pair},
         {"a channel the packet does not carry is silent",
-         [&](BitWriter& w) { PutStoredElement(w, kLfe, 16, {a}, 3); w.Put(kEnd, 3); }, 8, 2, kAlacNoError,
+         [&](BitWriter& w) {
+             PutStoredElement(w, kLfe, 16, {a}, 3);
+             w.Put(kEnd, 3);
+         },
+         8, 2, kAlacNoError,
          LittleEndian(100, 2) + LittleEndian(0, 2) + LittleEndian(-200, 2) + LittleEndian(0, 2) + LittleEndian(300, 2) +
              LittleEndian(0, 2)},
         {"more frames than the output holds",
-         [&](BitWriter& w) { PutStoredElement(w, kCpe, 16, {a, b}, 3); w.Put(kEnd, 3); }, 2, 2, kAlacParamError, ""},
+         [&](BitWriter& w) {
+             PutStoredElement(w, kCpe, 16, {a, b}, 3);
+             w.Put(kEnd, 3);
+         },
+         2, 2, kAlacParamError, ""},
         {"more frames than the frame length", [&](BitWriter& w) { PutStoredElement(w, kSce, 16, {a}, 9); }, 16, 1,
          kAlacParamError, ""},
-        {"a pair for one channel", [&](BitWriter& w) { PutStoredElement(w, kCpe, 16, {a, b}, 3); }, 8, 1,
-         kAlacParamError, ""},
+        {"a pair for one channel",
+         [&](BitWriter& w) {
+             PutStoredElement(w, kCpe, 16, {a, b}, 3);
+         },
+         8, 1, kAlacParamError, ""},
         {"elements of different lengths",
          [&](BitWriter& w) {
              PutStoredElement(w, kSce, 16, {a}, 3);
              PutStoredElement(w, kSce, 16, {{1, 2}}, 2);
          },
          8, 2, kAlacParamError, ""},
-        {"a coupling element", [&](BitWriter& w) { w.Put(kCce, 3); w.Put(0, 29); }, 8, 2, kAlacParamError, ""},
+        {"a coupling element",
+         [&](BitWriter& w) {
+             w.Put(kCce, 3);
+             w.Put(0, 29);
+         },
+         8, 2, kAlacParamError, ""},
         {"only the end", [&](BitWriter& w) { w.Put(kEnd, 3); }, 8, 2, kAlacParamError, ""},
         {"bits set where the header has none",
          [&](BitWriter& w) {
@@ -287,8 +299,7 @@ TEST(AlacDecoder, ElementKindsAndShortPackets)
 }
 
 // The kit alone, packet by packet from the fixtures' packet tables.
-TEST(AlacDecoder, DecodesTheFixturesPacketsToTheReferencePcm)
-{
+TEST(AlacDecoder, DecodesTheFixturesPacketsToTheReferencePcm) {
     for (const SCafFixture& fixture : kCafFixtures) {
         if (fixture.ima4)
             continue;

@@ -25,8 +25,7 @@ public:
     ~OutputKind() { SetSoundOutputKind(SOUND_OUTPUT_SDL); }
 };
 
-WAVEFORMATEX Pcm(uint16_t bits, uint16_t channels, uint32_t rate)
-{
+WAVEFORMATEX Pcm(uint16_t bits, uint16_t channels, uint32_t rate) {
     WAVEFORMATEX format;
     format.wFormatTag = WAVE_FORMAT_PCM;
     format.nChannels = channels;
@@ -38,8 +37,7 @@ WAVEFORMATEX Pcm(uint16_t bits, uint16_t channels, uint32_t rate)
 }
 
 std::shared_ptr<DirectSoundBuffer> MakeBuffer(DirectSound& device, const WAVEFORMATEX& format, uint32_t bytes,
-                                              uint32_t flags = 0x100E0)
-{
+                                              uint32_t flags = 0x100E0) {
     DSBUFFERDESC description;
     description.dwSize = DSBUFFERDESC::kDescriptionSize;
     description.dwFlags = flags;
@@ -50,8 +48,7 @@ std::shared_ptr<DirectSoundBuffer> MakeBuffer(DirectSound& device, const WAVEFOR
     return buffer;
 }
 
-void Fill(DirectSoundBuffer& buffer, const void* bytes, uint32_t count, uint32_t offset = 0)
-{
+void Fill(DirectSoundBuffer& buffer, const void* bytes, uint32_t count, uint32_t offset = 0) {
     void* first = nullptr;
     uint32_t firstBytes = 0;
     void* second = nullptr;
@@ -64,8 +61,7 @@ void Fill(DirectSoundBuffer& buffer, const void* bytes, uint32_t count, uint32_t
 }
 
 // 16-bit mono samples 100, 200, 300, ...
-std::shared_ptr<DirectSoundBuffer> Ramp(DirectSound& device, uint32_t frames, uint32_t rate = 44100)
-{
+std::shared_ptr<DirectSoundBuffer> Ramp(DirectSound& device, uint32_t frames, uint32_t rate = 44100) {
     std::vector<int16_t> samples(frames);
     for (uint32_t i = 0; i < frames; ++i)
         samples[i] = static_cast<int16_t>(100 * (i + 1));
@@ -74,15 +70,13 @@ std::shared_ptr<DirectSoundBuffer> Ramp(DirectSound& device, uint32_t frames, ui
     return buffer;
 }
 
-uint32_t PlayCursor(DirectSoundBuffer& buffer)
-{
+uint32_t PlayCursor(DirectSoundBuffer& buffer) {
     uint32_t play = 0;
     EXPECT_EQ(buffer.GetCurrentPosition(&play, nullptr), DS_OK);
     return play;
 }
 
-uint32_t Status(DirectSoundBuffer& buffer)
-{
+uint32_t Status(DirectSoundBuffer& buffer) {
     uint32_t status = 0;
     EXPECT_EQ(buffer.GetStatus(&status), DS_OK);
     return status;
@@ -91,8 +85,7 @@ uint32_t Status(DirectSoundBuffer& buffer)
 class VirtualSound : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(DirectSoundCreate(nullptr, &m_device, nullptr), DS_OK); }
-    std::vector<int16_t> Advance(uint32_t frames)
-    {
+    std::vector<int16_t> Advance(uint32_t frames) {
         EXPECT_TRUE(m_device->AdvanceVirtualOutput(frames));
         return m_device->TakeRecording();
     }
@@ -101,8 +94,7 @@ protected:
     std::shared_ptr<DirectSound> m_device;
 };
 
-TEST(SoundLayer, EntryPointsByName)
-{
+TEST(SoundLayer, EntryPointsByName) {
     auto create = reinterpret_cast<DirectSoundCreateProc>(GetSoundProcAddress("DirectSoundCreate"));
     ASSERT_NE(create, nullptr);
     EXPECT_EQ(GetSoundProcAddress("DirectSoundCaptureCreate"), nullptr);
@@ -114,8 +106,7 @@ TEST(SoundLayer, EntryPointsByName)
     EXPECT_EQ(device->GetOutputKind(), SOUND_OUTPUT_VIRTUAL);
 }
 
-TEST_F(VirtualSound, LoopingCursorWrapsAndUnloopedBufferStopsAtItsEnd)
-{
+TEST_F(VirtualSound, LoopingCursorWrapsAndUnloopedBufferStopsAtItsEnd) {
     auto looped = Ramp(*m_device, 100);
     ASSERT_EQ(looped->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
     std::vector<int16_t> mix = Advance(150);
@@ -141,8 +132,7 @@ TEST_F(VirtualSound, LoopingCursorWrapsAndUnloopedBufferStopsAtItsEnd)
         ASSERT_EQ(value, 0);
 }
 
-TEST_F(VirtualSound, DuplicatesShareSamplesAndPlayIndependently)
-{
+TEST_F(VirtualSound, DuplicatesShareSamplesAndPlayIndependently) {
     auto original = Ramp(*m_device, 200);
     ASSERT_EQ(original->SetVolume(-500), DS_OK);
     std::shared_ptr<DirectSoundBuffer> copy;
@@ -187,15 +177,14 @@ TEST_F(VirtualSound, DuplicatesShareSamplesAndPlayIndependently)
     EXPECT_EQ(other->DuplicateSoundBuffer(copy, &foreign), DSERR_INVALIDPARAM) << "another device's buffer";
 }
 
-TEST_F(VirtualSound, LockOfOneRegionRefusedPastTheEnd)
-{
+TEST_F(VirtualSound, LockOfOneRegionRefusedPastTheEnd) {
     auto buffer = MakeBuffer(*m_device, Pcm(16, 2, 44100), 400);
     struct SCase {
         uint32_t offset, bytes;
         bool granted;
     } cases[] = {
-        {0, 400, true}, {398, 2, true}, {399, 2, false}, {400, 1, false}, {0, 401, false},
-        {0, 0, false},  {0xFFFFFFFEu, 4, false},
+        {0, 400, true},  {398, 2, true}, {399, 2, false},         {400, 1, false},
+        {0, 401, false}, {0, 0, false},  {0xFFFFFFFEu, 4, false},
     };
     for (const SCase& c : cases) {
         void* first = nullptr;
@@ -216,8 +205,7 @@ TEST_F(VirtualSound, LockOfOneRegionRefusedPastTheEnd)
     EXPECT_NE(buffer->Unlock(first, 8, nullptr, 0), DS_OK) << "nothing is locked any more";
 }
 
-TEST_F(VirtualSound, DescriptionsTheLayerRefuses)
-{
+TEST_F(VirtualSound, DescriptionsTheLayerRefuses) {
     const WAVEFORMATEX good = Pcm(16, 2, 22050);
     struct SCase {
         const char* what;
@@ -230,8 +218,18 @@ TEST_F(VirtualSound, DescriptionsTheLayerRefuses)
         {"24 bits", 36, 0x100E0, 1200, Pcm(24, 2, 22050)},
         {"three channels", 36, 0x100E0, 1200, Pcm(16, 3, 22050)},
         {"a rate of 50", 36, 0x100E0, 1200, Pcm(16, 2, 50)},
-        {"not PCM", 36, 0x100E0, 1000, [] { WAVEFORMATEX f = Pcm(16, 2, 22050); f.wFormatTag = 3; return f; }()},
-        {"a wrong frame size", 36, 0x100E0, 1000, [] { WAVEFORMATEX f = Pcm(16, 2, 22050); f.nBlockAlign = 2; return f; }()},
+        {"not PCM", 36, 0x100E0, 1000,
+         [] {
+             WAVEFORMATEX f = Pcm(16, 2, 22050);
+             f.wFormatTag = 3;
+             return f;
+         }()},
+        {"a wrong frame size", 36, 0x100E0, 1000,
+         [] {
+             WAVEFORMATEX f = Pcm(16, 2, 22050);
+             f.nBlockAlign = 2;
+             return f;
+         }()},
     };
     for (const SCase& c : cases) {
         DSBUFFERDESC description;
@@ -254,8 +252,7 @@ TEST_F(VirtualSound, DescriptionsTheLayerRefuses)
 }
 
 // Volume, pan and frequency against a steady 16-bit mono level of 10000.
-TEST_F(VirtualSound, VolumePanAndFrequencyTable)
-{
+TEST_F(VirtualSound, VolumePanAndFrequencyTable) {
     struct SCase {
         const char* what;
         int32_t volume, pan;
@@ -309,8 +306,7 @@ TEST_F(VirtualSound, VolumePanAndFrequencyTable)
     EXPECT_EQ(frequency, 44100u);
 }
 
-TEST_F(VirtualSound, InterpolatesBetweenFramesAtOtherRates)
-{
+TEST_F(VirtualSound, InterpolatesBetweenFramesAtOtherRates) {
     const int16_t samples[4] = {0, 1000, 2000, 3000};
     auto buffer = MakeBuffer(*m_device, Pcm(16, 1, 22050), 8);
     Fill(*buffer, samples, 8);
@@ -322,8 +318,7 @@ TEST_F(VirtualSound, InterpolatesBetweenFramesAtOtherRates)
     EXPECT_EQ(Status(*buffer), 0u);
 }
 
-TEST_F(VirtualSound, ClipsTheSumToSixteenBits)
-{
+TEST_F(VirtualSound, ClipsTheSumToSixteenBits) {
     std::vector<int16_t> loud(64, 30000);
     auto a = MakeBuffer(*m_device, Pcm(16, 1, 44100), 128);
     auto b = MakeBuffer(*m_device, Pcm(16, 1, 44100), 128);
@@ -355,8 +350,7 @@ TEST_F(VirtualSound, ClipsTheSumToSixteenBits)
 // buffer, chosen by the step and by how near the end they are) against a
 // plain reading of linear interpolation, over many frames handed out in
 // uneven pieces, across loop ends and a stop at the end.
-TEST_F(VirtualSound, MixMatchesPlainInterpolationAtEveryRateAndFormat)
-{
+TEST_F(VirtualSound, MixMatchesPlainInterpolationAtEveryRateAndFormat) {
     struct SCase {
         uint16_t bits;
         uint16_t channels;
@@ -438,8 +432,7 @@ TEST_F(VirtualSound, MixMatchesPlainInterpolationAtEveryRateAndFormat)
     }
 }
 
-TEST_F(VirtualSound, InactiveWindowSilencesTheMixUntilItIsActiveAgain)
-{
+TEST_F(VirtualSound, InactiveWindowSilencesTheMixUntilItIsActiveAgain) {
     OrvexTest::SoundTestWindow window;
     if (!window.Window())
         GTEST_SKIP() << "no offscreen window";
@@ -468,8 +461,7 @@ TEST_F(VirtualSound, InactiveWindowSilencesTheMixUntilItIsActiveAgain)
     EXPECT_EQ(Advance(1), (std::vector<int16_t>{8000, 8000}));
 }
 
-TEST(SoundOutputs, SilentOutputMovesTheCursorsInRealTime)
-{
+TEST(SoundOutputs, SilentOutputMovesTheCursorsInRealTime) {
     OutputKind kind(SOUND_OUTPUT_SILENT);
     std::shared_ptr<DirectSound> device;
     ASSERT_EQ(DirectSoundCreate(nullptr, &device, nullptr), DS_OK);
@@ -494,8 +486,7 @@ TEST(SoundOutputs, SilentOutputMovesTheCursorsInRealTime)
 // The output thread never waits on a lock of the engine: with a lock that
 // stands for the engine's audio lock held for 200 ms, SDL's output goes on
 // pulling and the play cursor moves.
-TEST(SoundOutputs, SdlOutputKeepsPullingWhileTheEnginesLockIsHeld)
-{
+TEST(SoundOutputs, SdlOutputKeepsPullingWhileTheEnginesLockIsHeld) {
     OrvexTest::EnvGuard env;
     env.Set("SDL_AUDIODRIVER", "dummy");
     OutputKind kind(SOUND_OUTPUT_SDL);

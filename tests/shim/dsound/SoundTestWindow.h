@@ -12,15 +12,13 @@ namespace OrvexTest {
 
 class SoundTestWindow {
 public:
-    SoundTestWindow()
-    {
+    SoundTestWindow() {
         m_env.Set("SDL_VIDEODRIVER", "offscreen");
         Orvex::Shim::RegisterWindowClass(u"SOUNDTESTWINDOW", &Procedure, nullptr);
-        m_window = Orvex::Shim::CreateShimWindow(u"SOUNDTESTWINDOW", u"Sound", Orvex::Shim::WS_CAPTION, 0, 0, 64,
-                                                 64, nullptr);
+        m_window =
+            Orvex::Shim::CreateShimWindow(u"SOUNDTESTWINDOW", u"Sound", Orvex::Shim::WS_CAPTION, 0, 0, 64, 64, nullptr);
     }
-    ~SoundTestWindow()
-    {
+    ~SoundTestWindow() {
         if (m_window)
             Orvex::Shim::DestroyShimWindow(m_window);
         Drain();
@@ -35,8 +33,7 @@ public:
     void* Handle() const { return m_window ? Orvex::Shim::GetNativeWindowHandle(m_window) : nullptr; }
 
     // The focus goes or comes back, as the window system reports it.
-    void SetFocus(bool focused)
-    {
+    void SetFocus(bool focused) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
         e.window.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(Handle()));
@@ -46,12 +43,10 @@ public:
     }
 
 private:
-    static int64_t Procedure(Orvex::Shim::ShimWindow* window, uint32_t message, uint64_t wParam, int64_t lParam)
-    {
+    static int64_t Procedure(Orvex::Shim::ShimWindow* window, uint32_t message, uint64_t wParam, int64_t lParam) {
         return Orvex::Shim::DefWindowProc(window, message, wParam, lParam);
     }
-    static void Drain()
-    {
+    static void Drain() {
         Orvex::Shim::SWinMessage m;
         while (Orvex::Shim::PeekMessage(m, true) && m.message != Orvex::Shim::WM_QUIT)
             Orvex::Shim::DispatchMessage(m);

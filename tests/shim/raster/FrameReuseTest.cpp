@@ -37,25 +37,21 @@ struct SceneState {
 // The presented rectangles of each frame (none: presented whole).
 struct PresentedRects {
     std::vector<std::vector<ClipRect>> frames;
-    static int64_t Area(const std::vector<ClipRect>& rects)
-    {
+    static int64_t Area(const std::vector<ClipRect>& rects) {
         int64_t area = 0;
         for (const ClipRect& r : rects)
             area += int64_t(r.x1 - r.x0) * (r.y1 - r.y0);
         return area;
     }
-    static bool Meets(const std::vector<ClipRect>& rects, const ClipRect& a)
-    {
-        return std::any_of(rects.begin(), rects.end(), [&](const ClipRect& r) {
-            return r.x0 < a.x1 && a.x0 < r.x1 && r.y0 < a.y1 && a.y0 < r.y1;
-        });
+    static bool Meets(const std::vector<ClipRect>& rects, const ClipRect& a) {
+        return std::any_of(rects.begin(), rects.end(),
+                           [&](const ClipRect& r) { return r.x0 < a.x1 && a.x0 < r.x1 && r.y0 < a.y1 && a.y0 < r.y1; });
     }
 };
 
 class FrameReuseTest : public DeviceFixture {
 public:
-    void SetUp() override
-    {
+    void SetUp() override {
         Open(128, 96);
         SetStates();
         std::vector<uint32_t> bg(16 * 16), sprite(8 * 8), glyph(4 * 4, 0xC0FFFFFFu);
@@ -69,8 +65,7 @@ public:
         movieTexture = MakeTexture(8, 8, sprite);
         SetFrameHook([this](FrameOutcome outcome) { outcomes.push_back(outcome); });
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SetFrameHook(nullptr);
         SetFrameReuse(true);
         SetBaseLayerCache(true);
@@ -80,8 +75,7 @@ public:
         DeviceFixture::TearDown();
     }
 
-    void SetStates()
-    {
+    void SetStates() {
         device->SetFVF(0x142);
         device->SetStreamSource(0, vb, 0, sizeof(QuadVertex));
         Matrix proj = PixelProjection(float(width), float(height));
@@ -93,8 +87,7 @@ public:
     }
 
     // A reset to the presentation interval, drawing set up again.
-    void ResetDevice(uint32_t interval)
-    {
+    void ResetDevice(uint32_t interval) {
         device->EndScene();
         PresentParameters pp = device->PresentParams();
         pp.presentationInterval = interval;
@@ -104,15 +97,13 @@ public:
     }
 
     void Blend(bool on) { device->SetRenderState(RS::AlphaBlendEnable, on ? 1 : 0); }
-    void Filter(uint32_t filter)
-    {
+    void Filter(uint32_t filter) {
         device->SetSamplerState(0, Samp::MagFilter, filter);
         device->SetSamplerState(0, Samp::MinFilter, filter);
     }
 
     // Draws the scene; the present is left to the caller.
-    void Draw(const SceneState& s)
-    {
+    void Draw(const SceneState& s) {
         if (s.clear)
             device->Clear(0, nullptr, ClearFlag::Target, s.clearColor, 1, 0);
         device->SetTexture(0, background);
@@ -121,12 +112,10 @@ public:
         Quad(0, 0, float(width), float(height), 0xFFFFFFFF);
         // Rotated about (90, 60).
         const float c = std::cos(s.angle) * 20, d = std::sin(s.angle) * 20;
-        const QuadVertex rotated[6] = {{90 - c + d, 60 - d - c, 0, 0xFFFFFFFF, 0, 0},
-                                       {90 + c + d, 60 + d - c, 0, 0xFFFFFFFF, 1, 0},
-                                       {90 - c - d, 60 - d + c, 0, 0xFFFFFFFF, 0, 1},
-                                       {90 + c + d, 60 + d - c, 0, 0xFFFFFFFF, 1, 0},
-                                       {90 + c - d, 60 + d + c, 0, 0xFFFFFFFF, 1, 1},
-                                       {90 - c - d, 60 - d + c, 0, 0xFFFFFFFF, 0, 1}};
+        const QuadVertex rotated[6] = {
+            {90 - c + d, 60 - d - c, 0, 0xFFFFFFFF, 0, 0}, {90 + c + d, 60 + d - c, 0, 0xFFFFFFFF, 1, 0},
+            {90 - c - d, 60 - d + c, 0, 0xFFFFFFFF, 0, 1}, {90 + c + d, 60 + d - c, 0, 0xFFFFFFFF, 1, 0},
+            {90 + c - d, 60 + d + c, 0, 0xFFFFFFFF, 1, 1}, {90 - c - d, 60 - d + c, 0, 0xFFFFFFFF, 0, 1}};
         Blend(true);
         device->SetTexture(0, spriteTexture);
         DrawVertices(rotated, 6);
@@ -166,23 +155,20 @@ public:
         }
     }
 
-    FrameOutcome Present()
-    {
+    FrameOutcome Present() {
         device->EndScene();
         EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), kOk);
         device->BeginScene();
         return outcomes.empty() ? FrameOutcome::Skipped : outcomes.back();
     }
 
-    FrameOutcome Frame(const SceneState& s)
-    {
+    FrameOutcome Frame(const SceneState& s) {
         Draw(s);
         return Present();
     }
 
     // The scene drawn whole on a device of its own (reuse off).
-    std::vector<uint32_t> WholeDrawing(const SceneState& s)
-    {
+    std::vector<uint32_t> WholeDrawing(const SceneState& s) {
         SetFrameReuse(false);
         Frame(s);
         SetFrameReuse(true);
@@ -192,8 +178,7 @@ public:
     // Each item's frame drawn whole (reuse off), as `draw` draws it: the
     // pictures a reused drawing must equal.
     template <class Items, class Draw>
-    std::vector<std::vector<uint32_t>> WholeDrawings(const Items& items, Draw draw)
-    {
+    std::vector<std::vector<uint32_t>> WholeDrawings(const Items& items, Draw draw) {
         std::vector<std::vector<uint32_t>> whole;
         SetFrameReuse(false);
         for (const auto& item : items) {
@@ -208,8 +193,7 @@ public:
     // each picture checked against its whole drawing; answers how many of
     // the drawings started from bottom layers kept apart.
     template <class Items, class Draw>
-    uint64_t DrawAgainAsWhole(const Items& items, Draw draw, const std::vector<std::vector<uint32_t>>& whole)
-    {
+    uint64_t DrawAgainAsWhole(const Items& items, Draw draw, const std::vector<std::vector<uint32_t>>& whole) {
         RedrawPresentedFrames();
         const FrameCounts before = GetFrameCounts();
         size_t i = 0;
@@ -222,8 +206,7 @@ public:
         return GetFrameCounts().fromKeptLayers - before.fromKeptLayers;
     }
 
-    void RecordPresentedRects(PresentedRects& record)
-    {
+    void RecordPresentedRects(PresentedRects& record) {
         SetPresentHook([this, &record](void*, const uint32_t* px, int, int h, int pitch) {
             presented.assign(px, px + size_t(pitch) * h);
             ++presents;
@@ -234,8 +217,7 @@ public:
 
     // The back buffer cleared and the background drawn opaque over all of
     // it, with the filter.
-    void ClearedBackground(uint32_t filter)
-    {
+    void ClearedBackground(uint32_t filter) {
         device->Clear(0, nullptr, ClearFlag::Target, 0x00203040u, 1, 0);
         device->SetTexture(0, background);
         Filter(filter);
@@ -245,8 +227,7 @@ public:
 
     // A cleared target of w x h pixels with the background over it, opaque
     // and filtered.
-    void DrawBackgroundInto(Surface* target, int w, int h)
-    {
+    void DrawBackgroundInto(Surface* target, int w, int h) {
         device->SetRenderTarget(0, target);
         Matrix projection = PixelProjection(float(w), float(h));
         device->SetTransform(TS::Projection, &projection);
@@ -264,16 +245,14 @@ public:
         Surface* surface = nullptr;
         Surface* backBuffer = nullptr;
     };
-    void MakePicture(uint32_t w, uint32_t h, Picture& picture)
-    {
-        ASSERT_EQ(device->CreateTexture(w, h, 1, Usage::RenderTarget, Format::X8R8G8B8, Pool::Default,
-                                        &picture.texture),
-                  kOk);
+    void MakePicture(uint32_t w, uint32_t h, Picture& picture) {
+        ASSERT_EQ(
+            device->CreateTexture(w, h, 1, Usage::RenderTarget, Format::X8R8G8B8, Pool::Default, &picture.texture),
+            kOk);
         ASSERT_EQ(picture.texture->GetSurfaceLevel(0, &picture.surface), kOk);
         ASSERT_EQ(device->GetRenderTarget(0, &picture.backBuffer), kOk);
     }
-    void ReleasePicture(Picture& picture)
-    {
+    void ReleasePicture(Picture& picture) {
         device->SetTexture(0, nullptr);
         picture.backBuffer->Release();
         picture.surface->Release();
@@ -281,8 +260,7 @@ public:
     }
     // The picture drawn opaque over a cleared back buffer, clamped at its
     // edges, with the filter already set; then the frame is presented.
-    FrameOutcome ShowPicture(const Picture& picture, float x0, float y0, float x1, float y1)
-    {
+    FrameOutcome ShowPicture(const Picture& picture, float x0, float y0, float x1, float y1) {
         device->SetRenderTarget(0, picture.backBuffer);
         Matrix whole = PixelProjection(float(width), float(height));
         device->SetTransform(TS::Projection, &whole);
@@ -297,8 +275,7 @@ public:
         return Present();
     }
 
-    void RewriteSprite(uint32_t color, Texture* texture = nullptr)
-    {
+    void RewriteSprite(uint32_t color, Texture* texture = nullptr) {
         texture = texture ? texture : spriteTexture;
         LockedRect lr;
         ASSERT_EQ(texture->LockRect(0, &lr, nullptr, 0), kOk);
@@ -315,8 +292,7 @@ public:
     std::vector<FrameOutcome> outcomes;
 };
 
-TEST_F(FrameReuseTest, AStillSceneIsDrawnOnceThenSkippedWhileTheRefreshesStillPace)
-{
+TEST_F(FrameReuseTest, AStillSceneIsDrawnOnceThenSkippedWhileTheRefreshesStillPace) {
     ScriptedPresentClock clock;
     ResetDevice(kPresentIntervalOne);
     const SceneState still;
@@ -340,16 +316,15 @@ TEST_F(FrameReuseTest, AStillSceneIsDrawnOnceThenSkippedWhileTheRefreshesStillPa
 // Each change reaches the window with the pixels a whole drawing gives; a
 // change that the opaque background drawn over the whole target hides
 // draws nothing.
-TEST_F(FrameReuseTest, WhatChangesIsDrawnAndPresented)
-{
+TEST_F(FrameReuseTest, WhatChangesIsDrawnAndPresented) {
     struct Case {
         const char* name;
         std::function<void(FrameReuseTest&, SceneState&)> change;
         FrameOutcome expected;
     };
     const Case cases[] = {
-        {"a sprite moved by a fraction of a pixel",
-         [](FrameReuseTest&, SceneState& s) { s.spriteX += 0.375f; }, FrameOutcome::Partial},
+        {"a sprite moved by a fraction of a pixel", [](FrameReuseTest&, SceneState& s) { s.spriteX += 0.375f; },
+         FrameOutcome::Partial},
         {"a sprite moved across the screen", [](FrameReuseTest&, SceneState& s) { s.spriteX = 100.5f; },
          FrameOutcome::Partial},
         {"a label's new text", [](FrameReuseTest&, SceneState& s) { s.label = "Harbor!"; }, FrameOutcome::Partial},
@@ -383,8 +358,7 @@ TEST_F(FrameReuseTest, WhatChangesIsDrawnAndPresented)
 // whole too (there is nothing whole to compare it with), the next one
 // drawn as it is skipped. A changed clear that the picture over it hides
 // gives nothing up.
-TEST_F(FrameReuseTest, AFrameWhoseFirstDrawsChangedMostOfTheTargetRecordsNoMoreAndIsDrawnWhole)
-{
+TEST_F(FrameReuseTest, AFrameWhoseFirstDrawsChangedMostOfTheTargetRecordsNoMoreAndIsDrawnWhole) {
     Surface* backBuffer = nullptr;
     ASSERT_EQ(device->GetRenderTarget(0, &backBuffer), kOk);
     const auto recorded = [&] { return backBuffer->GetImage()->frameLog->DrawCount(); };
@@ -414,8 +388,7 @@ TEST_F(FrameReuseTest, AFrameWhoseFirstDrawsChangedMostOfTheTargetRecordsNoMoreA
 
 // Blend factors and alpha test settings changed while blending and the test
 // are off draw the same pixels: the frame is skipped.
-TEST_F(FrameReuseTest, BlendAndAlphaTestSettingsUnusedByADrawLeaveItTheSame)
-{
+TEST_F(FrameReuseTest, BlendAndAlphaTestSettingsUnusedByADrawLeaveItTheSame) {
     const auto frame = [&](uint32_t destBlend, uint32_t alphaFunc) {
         device->Clear(0, nullptr, ClearFlag::Target, 0x00203040u, 1, 0);
         device->SetTexture(0, background);
@@ -431,8 +404,7 @@ TEST_F(FrameReuseTest, BlendAndAlphaTestSettingsUnusedByADrawLeaveItTheSame)
 
 // The same vertices through another transform or viewport land elsewhere:
 // the frame is drawn again, with the pixels a whole drawing gives.
-TEST_F(FrameReuseTest, TheSameVerticesMovedByTheTransformOrTheViewportAreDrawnAgain)
-{
+TEST_F(FrameReuseTest, TheSameVerticesMovedByTheTransformOrTheViewportAreDrawnAgain) {
     const struct {
         const char* name;
         std::function<void(Device*)> move;
@@ -470,8 +442,7 @@ TEST_F(FrameReuseTest, TheSameVerticesMovedByTheTransformOrTheViewportAreDrawnAg
 // Two draws change, far apart in the drawing order and on the screen: only
 // their rectangles are drawn and presented again, not those of the draws
 // between them that stayed as they were (here the sprite).
-TEST_F(FrameReuseTest, OnlyTheDrawsThatChangedAreDrawnAgainNotThoseBetweenThem)
-{
+TEST_F(FrameReuseTest, OnlyTheDrawsThatChangedAreDrawnAgainNotThoseBetweenThem) {
     SceneState s;
     s.spriteX = 8;
     s.spriteY = 40;
@@ -498,8 +469,7 @@ TEST_F(FrameReuseTest, OnlyTheDrawsThatChangedAreDrawnAgainNotThoseBetweenThem)
     EXPECT_EQ(shown, WholeDrawing(s));
 }
 
-TEST_F(FrameReuseTest, ReadingTheBackBufferBeforeThePresentDrawsTheFrame)
-{
+TEST_F(FrameReuseTest, ReadingTheBackBufferBeforeThePresentDrawsTheFrame) {
     SceneState s;
     Frame(s);
     ASSERT_EQ(Frame(s), FrameOutcome::Skipped);
@@ -511,8 +481,7 @@ TEST_F(FrameReuseTest, ReadingTheBackBufferBeforeThePresentDrawsTheFrame)
     EXPECT_EQ(screenshot, presented);
 }
 
-TEST_F(FrameReuseTest, DrawsQueuedBeforeATextureIsRewrittenShowItsOldContents)
-{
+TEST_F(FrameReuseTest, DrawsQueuedBeforeATextureIsRewrittenShowItsOldContents) {
     SceneState s;
     RewriteSprite(0x8000FF00u);
     Frame(s);
@@ -535,8 +504,7 @@ TEST_F(FrameReuseTest, DrawsQueuedBeforeATextureIsRewrittenShowItsOldContents)
 // drawing's. A frame whose every draw was dropped (a vertex layout its stream
 // cannot hold) keeps none of its states: a texture rewritten after it shows
 // its new contents in the next frame.
-TEST_F(FrameReuseTest, StatesSetAgainDrawAsBeforeAndSeeTheirTexturesRewritten)
-{
+TEST_F(FrameReuseTest, StatesSetAgainDrawAsBeforeAndSeeTheirTexturesRewritten) {
     SceneState s;
     s.badge = true;
     RewriteSprite(0x8000FF00u);
@@ -559,8 +527,7 @@ TEST_F(FrameReuseTest, StatesSetAgainDrawAsBeforeAndSeeTheirTexturesRewritten)
     EXPECT_EQ(red, WholeDrawing(s));
 }
 
-TEST_F(FrameReuseTest, AFrameThatDrawsOverWhatWasThereIsAlwaysDrawn)
-{
+TEST_F(FrameReuseTest, AFrameThatDrawsOverWhatWasThereIsAlwaysDrawn) {
     SceneState s;
     s.clear = false;
     device->Clear(0, nullptr, ClearFlag::Target, 0, 1, 0);
@@ -569,8 +536,7 @@ TEST_F(FrameReuseTest, AFrameThatDrawsOverWhatWasThereIsAlwaysDrawn)
     EXPECT_EQ(presents, 3);
 }
 
-TEST_F(FrameReuseTest, ADeviceResetDrawsTheNextFrame)
-{
+TEST_F(FrameReuseTest, ADeviceResetDrawsTheNextFrame) {
     SceneState s;
     Frame(s);
     ASSERT_EQ(Frame(s), FrameOutcome::Skipped);
@@ -581,8 +547,7 @@ TEST_F(FrameReuseTest, ADeviceResetDrawsTheNextFrame)
 
 // A run of frames where things move, appear and stop: with reuse on, every
 // frame's pixels are those of the same frame drawn whole.
-TEST_F(FrameReuseTest, PartlyDrawnFramesEqualWholeDrawingsPixelForPixel)
-{
+TEST_F(FrameReuseTest, PartlyDrawnFramesEqualWholeDrawingsPixelForPixel) {
     std::vector<SceneState> frames;
     SceneState s;
     for (int t = 0; t < 24; ++t) {
@@ -598,8 +563,7 @@ TEST_F(FrameReuseTest, PartlyDrawnFramesEqualWholeDrawingsPixelForPixel)
             s.spriteY = 70.75f;
         frames.push_back(s);
     }
-    const std::vector<std::vector<uint32_t>> whole =
-        WholeDrawings(frames, [this](const SceneState& f) { Frame(f); });
+    const std::vector<std::vector<uint32_t>> whole = WholeDrawings(frames, [this](const SceneState& f) { Frame(f); });
     RedrawPresentedFrames();
     outcomes.clear();
     for (size_t i = 0; i < frames.size(); ++i) {
@@ -615,8 +579,7 @@ TEST_F(FrameReuseTest, PartlyDrawnFramesEqualWholeDrawingsPixelForPixel)
 // rise, only their own small rectangles are drawn again, not the box that
 // holds them all (the sprite in its middle), with the pixels of a whole
 // drawing.
-TEST_F(FrameReuseTest, ScatteredPartsOfOneDrawRedrawOnlyTheirOwnRectangles)
-{
+TEST_F(FrameReuseTest, ScatteredPartsOfOneDrawRedrawOnlyTheirOwnRectangles) {
     SceneState s;
     s.spriteX = 56;
     s.spriteY = 40;
@@ -646,8 +609,7 @@ TEST_F(FrameReuseTest, ScatteredPartsOfOneDrawRedrawOnlyTheirOwnRectangles)
 // the places of the sparks before and after (not the box round them all),
 // with the pixels of a whole drawing, however the sparks of one frame pair
 // with those of the last.
-TEST_F(FrameReuseTest, SparksBornAndGoneRedrawOnlyTheirOwnPlaces)
-{
+TEST_F(FrameReuseTest, SparksBornAndGoneRedrawOnlyTheirOwnPlaces) {
     SceneState s;
     s.spriteX = 56;
     s.spriteY = 40;
@@ -681,13 +643,16 @@ TEST_F(FrameReuseTest, SparksBornAndGoneRedrawOnlyTheirOwnPlaces)
 // the one its left (top) edge lies in to the one past its right (bottom)
 // edge, where it stood and where it stands, with the pixels of a whole
 // drawing.
-TEST_F(FrameReuseTest, AQuadSteppingByFractionsRedrawsOnlyThePixelsItsTrianglesReach)
-{
+TEST_F(FrameReuseTest, AQuadSteppingByFractionsRedrawsOnlyThePixelsItsTrianglesReach) {
     struct Case {
         float x, y, step;
     };
-    const Case cases[] = {{40, 30, 0.5f},          {40.25f, 30.75f, 1},        {40.5f, 30.5f, -0.25f},
-                          {40.999f, 31.001f, 0.002f}, {41.001f, 29.999f, -1.5f}, {39.5f, 30, 0.125f}};
+    const Case cases[] = {{40, 30, 0.5f},
+                          {40.25f, 30.75f, 1},
+                          {40.5f, 30.5f, -0.25f},
+                          {40.999f, 31.001f, 0.002f},
+                          {41.001f, 29.999f, -1.5f},
+                          {39.5f, 30, 0.125f}};
     PresentedRects record;
     RecordPresentedRects(record);
     int partial = 0;
@@ -733,8 +698,7 @@ TEST_F(FrameReuseTest, AQuadSteppingByFractionsRedrawsOnlyThePixelsItsTrianglesR
 // filled pixels: a quad drawn so, stepping by fractions of a pixel over an
 // opaque background, gives the pictures of whole drawings in every fill
 // mode.
-TEST_F(FrameReuseTest, AQuadDrawnAsLinesOrPointsRedrawsAllItReaches)
-{
+TEST_F(FrameReuseTest, AQuadDrawnAsLinesOrPointsRedrawsAllItReaches) {
     struct Step {
         uint32_t fill;
         float x, y;
@@ -760,8 +724,7 @@ TEST_F(FrameReuseTest, AQuadDrawnAsLinesOrPointsRedrawsAllItReaches)
 // A draw that comes between unchanged ones, and goes again: only its own
 // rectangle is drawn, not those of the draws after it (the sprite, the
 // label), with the pixels of a whole drawing.
-TEST_F(FrameReuseTest, ADrawThatComesOrGoesRedrawsOnlyItsOwnRectangle)
-{
+TEST_F(FrameReuseTest, ADrawThatComesOrGoesRedrawsOnlyItsOwnRectangle) {
     SceneState s;
     const ClipRect badge{100, 8, 110, 18}, sprite{40, 30, 53, 43};
     PresentedRects record;
@@ -786,8 +749,7 @@ TEST_F(FrameReuseTest, ADrawThatComesOrGoesRedrawsOnlyItsOwnRectangle)
 // A movie's texture changes at its own rate, slower than the frames: the
 // frames between its changes are skipped, and a change draws only the
 // movie's rectangle, with the pixels of a whole drawing.
-TEST_F(FrameReuseTest, AMovieFrameRedrawsOnlyItsRectangleAndAFrameWithoutOneSkips)
-{
+TEST_F(FrameReuseTest, AMovieFrameRedrawsOnlyItsRectangleAndAFrameWithoutOneSkips) {
     SceneState s;
     s.movie = true;
     const ClipRect movie{58, 48, 74, 64};
@@ -817,8 +779,7 @@ TEST_F(FrameReuseTest, AMovieFrameRedrawsOnlyItsRectangleAndAFrameWithoutOneSkip
 // changed pixel in one of them; small ones apart stay apart, as does a small
 // one beside a large one, and overlapping or neighbouring ones that fill
 // their union become one.
-TEST(FrameDamage, MergedRectanglesAreDisjointCoverWhatChangedAndStaySmall)
-{
+TEST(FrameDamage, MergedRectanglesAreDisjointCoverWhatChangedAndStaySmall) {
     struct Case {
         const char* name;
         std::vector<ClipRect> rects;
@@ -835,7 +796,9 @@ TEST(FrameDamage, MergedRectanglesAreDisjointCoverWhatChangedAndStaySmall)
         {"the glyphs of a line", {{10, 10, 16, 20}, {17, 10, 23, 20}, {24, 10, 30, 20}}, 1, 20 * 10},
         {"sparks apart", scattered, 12, 12 * 100},
         {"two crossing bars", {{0, 40, 240, 50}, {100, 0, 110, 200}}, 5, 240 * 10 + 200 * 10},
-        {"a large one and a long one reaching into it", {{20, 20, 120, 120}, {110, 60, 160, 70}}, 4,
+        {"a large one and a long one reaching into it",
+         {{20, 20, 120, 120}, {110, 60, 160, 70}},
+         4,
          100 * 100 + 40 * 10},
         {"a large one and a spark beside its corner", {{20, 20, 120, 80}, {122, 74, 128, 80}}, 2, 100 * 60 + 6 * 6},
         {"beyond the target's edges", {{-20, -20, 10, 10}, {230, 190, 300, 300}}, 2, 100 + 100},
@@ -869,8 +832,7 @@ TEST(FrameDamage, MergedRectanglesAreDisjointCoverWhatChangedAndStaySmall)
 // The picture drawn first into a render texture, then onto the back buffer
 // scaled up: a sprite moving in the texture redraws only the part of the back
 // buffer its texels land on, with the pixels of a whole drawing.
-TEST_F(FrameReuseTest, AChangeInARenderTextureRedrawsOnlyWhereItLands)
-{
+TEST_F(FrameReuseTest, AChangeInARenderTextureRedrawsOnlyWhereItLands) {
     Picture picture;
     MakePicture(64, 48, picture);
     auto frame = [&](float spriteX) {
@@ -900,8 +862,7 @@ TEST_F(FrameReuseTest, AChangeInARenderTextureRedrawsOnlyWhereItLands)
 // picture, a background rewritten), change in part (a badge among them
 // moves), change their blended top (the veil's colour) and while the
 // device is reset; with the copy switched off none is used.
-TEST_F(FrameReuseTest, FramesDrawnFromKeptBottomLayersEqualWholeDrawings)
-{
+TEST_F(FrameReuseTest, FramesDrawnFromKeptBottomLayersEqualWholeDrawings) {
     struct Layers {
         float spriteX = 10.25f, badgeX = 100;
         uint32_t movieColor = 0xFF336699u, backgroundColor = 0, veil = 0x40FFFFFFu;
@@ -978,8 +939,7 @@ TEST_F(FrameReuseTest, FramesDrawnFromKeptBottomLayersEqualWholeDrawings)
 // kept apart while a sprite passes in and out over its edge: the pixels
 // the panel overwrites are not copied from the kept layers first, the
 // others are, and each frame equals its whole drawing.
-TEST_F(FrameReuseTest, AnOpaquePanelChangingOverKeptLayersCoversOnlyItsOwnPixels)
-{
+TEST_F(FrameReuseTest, AnOpaquePanelChangingOverKeptLayersCoversOnlyItsOwnPixels) {
     struct Step {
         float spriteX;
         uint32_t movieColor;
@@ -1005,8 +965,7 @@ TEST_F(FrameReuseTest, AnOpaquePanelChangingOverKeptLayersCoversOnlyItsOwnPixels
 // target stay under a draw that changes every frame (the quad above them
 // turns). Those two are kept apart and copied, not drawn again, and each
 // frame drawn from them equals its whole drawing.
-TEST_F(FrameReuseTest, AClearAndOnePictureOverTheWholeTargetAreKeptUnderWhatChangesAboveThem)
-{
+TEST_F(FrameReuseTest, AClearAndOnePictureOverTheWholeTargetAreKeptUnderWhatChangesAboveThem) {
     std::vector<SceneState> frames(30);
     for (size_t t = 0; t < frames.size(); ++t)
         frames[t].angle = 0.3f + 0.05f * float(t);
@@ -1018,8 +977,7 @@ TEST_F(FrameReuseTest, AClearAndOnePictureOverTheWholeTargetAreKeptUnderWhatChan
 // sub-texel offsets, bilinear and point sampled, changes in small places,
 // some on its edges: each frame drawn where the changed texels land has the
 // pixels of a whole drawing.
-TEST_F(FrameReuseTest, ChangedTexelsOfARenderTextureReachEveryPixelThatReadsThem)
-{
+TEST_F(FrameReuseTest, ChangedTexelsOfARenderTextureReachEveryPixelThatReadsThem) {
     Picture picture;
     MakePicture(40, 30, picture);
     struct Placement {
@@ -1070,8 +1028,7 @@ TEST_F(FrameReuseTest, ChangedTexelsOfARenderTextureReachEveryPixelThatReadsThem
 // right, a pixel reads the texel before its own too, bilinear filtered),
 // not with the margins of a scaled or shifted picture. Each frame has the
 // pixels of a whole drawing.
-TEST_F(FrameReuseTest, APictureCopiedTexelForPixelIsDrawnAgainOnlyWhereItsTexelsChanged)
-{
+TEST_F(FrameReuseTest, APictureCopiedTexelForPixelIsDrawnAgainOnlyWhereItsTexelsChanged) {
     Picture picture;
     MakePicture(40, 30, picture);
     PresentedRects record;
@@ -1120,8 +1077,7 @@ TEST_F(FrameReuseTest, APictureCopiedTexelForPixelIsDrawnAgainOnlyWhereItsTexels
 // texels: the other's pixels did not change, and a frame in which only it
 // is drawn anew is not drawn nor presented at all. The reference loops give
 // the same pixels but redraw every rectangle drawn in the texture.
-TEST_F(FrameReuseTest, TexelsDrawnAgainWithTheSamePixelsReachNeitherBackBufferNorWindow)
-{
+TEST_F(FrameReuseTest, TexelsDrawnAgainWithTheSamePixelsReachNeitherBackBufferNorWindow) {
     Picture picture;
     MakePicture(40, 30, picture);
     PresentedRects record;
@@ -1179,8 +1135,7 @@ TEST_F(FrameReuseTest, TexelsDrawnAgainWithTheSamePixelsReachNeitherBackBufferNo
 // among the rasterizer's workers: a panel over a third of it changes colour
 // or is drawn anew with the same pixels. Each frame equals its whole drawing,
 // and a frame with no pixel changed is not drawn nor presented.
-TEST_F(FrameReuseTest, ALargeTextureDrawnInPartOnTheWorkersPassesOnWhatChanged)
-{
+TEST_F(FrameReuseTest, ALargeTextureDrawnInPartOnTheWorkersPassesOnWhatChanged) {
     Picture picture;
     constexpr int kWidth = 1024, kHeight = 768;
     MakePicture(kWidth, kHeight, picture);
@@ -1212,8 +1167,7 @@ TEST_F(FrameReuseTest, ALargeTextureDrawnInPartOnTheWorkersPassesOnWhatChanged)
 // Where two pictures differ, by rows: each run of rows holding a difference
 // becomes one rectangle from its leftmost to its rightmost differing column,
 // within the rectangle compared, whatever the pitches.
-TEST(FrameDamage, DifferingRowsCoverEveryDifferenceAndNoRowWithout)
-{
+TEST(FrameDamage, DifferingRowsCoverEveryDifferenceAndNoRowWithout) {
     struct Case {
         const char* name;
         ClipRect compared;
@@ -1257,8 +1211,7 @@ TEST(FrameDamage, DifferingRowsCoverEveryDifferenceAndNoRowWithout)
 // pixels its cells overwrite need no copy, those of the fringe its steps
 // uncover do, and with a pixel's gap between the cells those of the gap show
 // through. Each frame equals its whole drawing.
-TEST_F(FrameReuseTest, AnOpaqueMeshSwayingOverKeptLayersOverwritesOnlyItsCellsPixels)
-{
+TEST_F(FrameReuseTest, AnOpaqueMeshSwayingOverKeptLayersOverwritesOnlyItsCellsPixels) {
     for (float gap : {0.0f, 1.0f}) {
         std::vector<float> sways;
         for (int t = 0; t < 30; ++t)
@@ -1314,8 +1267,7 @@ struct PanelCase {
 
 class PanelTest : public FrameReuseTest {
 public:
-    void SetUp() override
-    {
+    void SetUp() override {
         FrameReuseTest::SetUp();
         std::vector<uint32_t> texels(16 * 16);
         for (size_t i = 0; i < texels.size(); ++i)
@@ -1325,8 +1277,7 @@ public:
         texels[8 * 16 + 8] = 0x80FFFFFFu;
         translucentTexture = MakeTexture(16, 16, texels);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         for (Texture* t : {panelTexture, translucentTexture})
             if (t)
                 t->Release();
@@ -1334,8 +1285,7 @@ public:
     }
 
     // The panel's alpha is its texture's times its vertices'.
-    void DrawPanel(const PanelCase& c, Texture* texture)
-    {
+    void DrawPanel(const PanelCase& c, Texture* texture) {
         device->SetTexture(0, texture);
         device->SetTextureStageState(0, TSS::AlphaOp, TOP::Modulate);
         device->SetTextureStageState(0, TSS::AlphaArg2, TA::Diffuse);
@@ -1380,8 +1330,7 @@ public:
 
     // The background, the sprite (24 x 24, blended) at spriteX, the panel
     // over it and a label beside it; presented.
-    FrameOutcome PanelFrame(const PanelCase& c, float spriteX, Texture* texture = nullptr)
-    {
+    FrameOutcome PanelFrame(const PanelCase& c, float spriteX, Texture* texture = nullptr) {
         ClearedBackground(TexFilter::Linear);
         device->SetTexture(0, spriteTexture);
         Blend(true);
@@ -1397,23 +1346,17 @@ public:
     Texture* translucentTexture = nullptr;
 };
 
-TEST_F(PanelTest, AnOpaquePanelThatStayedHidesTheChangesUnderItAndNoOtherPanelDoes)
-{
+TEST_F(PanelTest, AnOpaquePanelThatStayedHidesTheChangesUnderItAndNoOtherPanelDoes) {
     const PanelCase cases[] = {
         {.name = "an opaque texture, blended", .hides = true},
         {.name = "an opaque texture in nine pieces tiling the panel", .hides = true, .pieces = 9},
-        {.name = "blending off, whatever the texels' alpha",
-         .hides = true,
-         .translucentTexel = true,
-         .blend = false},
+        {.name = "blending off, whatever the texels' alpha", .hides = true, .translucentTexel = true, .blend = false},
         {.name = "one translucent texel", .hides = false, .translucentTexel = true},
         {.name = "a translucent vertex colour", .hides = false, .color = 0xF0FFFFFFu},
         {.name = "an alpha test", .hides = false, .alphaTest = true},
         {.name = "a border sampled at its edges", .hides = false, .border = true},
         {.name = "nine pieces with the middle left out", .hides = false, .pieces = 8},
-        {.name = "covering a part of the sprite's path",
-         .hides = false,
-         .rect = ClipRect{28, 16, 60, 72}},
+        {.name = "covering a part of the sprite's path", .hides = false, .rect = ClipRect{28, 16, 60, 72}},
         {.name = "covering a part of the sprite's path, its edges on pixel centres",
          .hides = false,
          .rect = ClipRect{28, 16, 60, 72},
@@ -1422,8 +1365,7 @@ TEST_F(PanelTest, AnOpaquePanelThatStayedHidesTheChangesUnderItAndNoOtherPanelDo
     const float steps[] = {44, 44, 45, 47.5f, 47.5f, 50};
     for (const PanelCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<std::vector<uint32_t>> whole =
-            WholeDrawings(steps, [&](float x) { PanelFrame(c, x); });
+        const std::vector<std::vector<uint32_t>> whole = WholeDrawings(steps, [&](float x) { PanelFrame(c, x); });
         RedrawPresentedFrames();
         outcomes.clear();
         for (size_t i = 0; i < std::size(steps); ++i) {
@@ -1446,8 +1388,7 @@ TEST_F(PanelTest, AnOpaquePanelThatStayedHidesTheChangesUnderItAndNoOtherPanelDo
 // The panel's texture rewritten, one texel made translucent and then opaque
 // again: the panel is drawn again each time, and the sprite's steps under it
 // show while the texel is translucent, not before nor after.
-TEST_F(PanelTest, APanelHidesWhatIsUnderItOnlyWhileItsTexelsAreOpaque)
-{
+TEST_F(PanelTest, APanelHidesWhatIsUnderItOnlyWhileItsTexelsAreOpaque) {
     struct Step {
         float spriteX;
         uint32_t texel; // the panel's texel over the sprite's path
@@ -1482,8 +1423,7 @@ TEST_F(PanelTest, APanelHidesWhatIsUnderItOnlyWhileItsTexelsAreOpaque)
 // moves beside the panel. The banner's steps reach neither the render
 // texture nor the back buffer nor the window; the spark's are drawn and
 // presented alone, with the pixels of a whole drawing.
-TEST_F(PanelTest, AChangeHiddenInARenderTextureReachesNeitherTargetNorTheWindow)
-{
+TEST_F(PanelTest, AChangeHiddenInARenderTextureReachesNeitherTargetNorTheWindow) {
     Picture picture;
     MakePicture(128, 96, picture);
     const PanelCase panel{.name = "the dialog's panel", .hides = true};
@@ -1492,9 +1432,9 @@ TEST_F(PanelTest, AChangeHiddenInARenderTextureReachesNeitherTargetNorTheWindow)
         float bannerX, sparkX;
         FrameOutcome outcome;
     };
-    const Step steps[] = {{44, 10, FrameOutcome::Drawn},   {45, 10, FrameOutcome::Skipped},
+    const Step steps[] = {{44, 10, FrameOutcome::Drawn},      {45, 10, FrameOutcome::Skipped},
                           {46.5f, 10, FrameOutcome::Skipped}, {47, 14, FrameOutcome::Partial},
-                          {48, 14, FrameOutcome::Skipped},  {49, 20.5f, FrameOutcome::Partial}};
+                          {48, 14, FrameOutcome::Skipped},    {49, 20.5f, FrameOutcome::Partial}};
     auto frame = [&](const Step& step) {
         DrawBackgroundInto(picture.surface, 128, 96);
         device->SetTexture(0, spriteTexture);
@@ -1528,8 +1468,7 @@ TEST_F(PanelTest, AChangeHiddenInARenderTextureReachesNeitherTargetNorTheWindow)
 // the veil still draw the same pixels, so they are kept apart and copied
 // into the rectangles of a sprite moving above them, and every frame has
 // the pixels of a whole drawing.
-TEST_F(PanelTest, ALayerChangingUnderAPanelDoesNotBarTheBottomLayersKeptApart)
-{
+TEST_F(PanelTest, ALayerChangingUnderAPanelDoesNotBarTheBottomLayersKeptApart) {
     std::vector<float> steps;
     for (int t = 0; t < 30; ++t)
         steps.push_back(float(t));
@@ -1553,8 +1492,7 @@ TEST_F(PanelTest, ALayerChangingUnderAPanelDoesNotBarTheBottomLayersKeptApart)
 
 // A partly drawn frame reaches a real window through the default presenter:
 // the window shows what the whole drawing would, frame after frame.
-TEST_F(FrameReuseTest, AWindowShowsPartlyDrawnFramesWhole)
-{
+TEST_F(FrameReuseTest, AWindowShowsPartlyDrawnFramesWhole) {
     OffscreenVideo video;
     if (!video.Ok())
         GTEST_SKIP() << "no video driver: " << SDL_GetError();
@@ -1617,8 +1555,7 @@ TEST_F(FrameReuseTest, AWindowShowsPartlyDrawnFramesWhole)
 // Rectangles far apart in rows of many, and one more beside one of them: it
 // is joined with that one wherever that one stands in the list (the first,
 // the last, either side of a group of four or eight), and with no other.
-TEST(FrameDamageTest, ARectangleBesideOneOfManyJoinsThatOneWhereverItStands)
-{
+TEST(FrameDamageTest, ARectangleBesideOneOfManyJoinsThatOneWhereverItStands) {
     for (int count : {1, 7, 8, 9, 16, 17, 40}) {
         for (int beside : {0, 3, 4, 6, 7, 8, 9, 15, 16, count - 1}) {
             if (beside >= count)
@@ -1641,8 +1578,7 @@ TEST(FrameDamageTest, ARectangleBesideOneOfManyJoinsThatOneWhereverItStands)
     }
 }
 
-TEST(FrameDamageTest, RectanglesMergeIntoDisjointOnesCoveringThem)
-{
+TEST(FrameDamageTest, RectanglesMergeIntoDisjointOnesCoveringThem) {
     struct Case {
         const char* name;
         std::vector<ClipRect> in;
@@ -1680,8 +1616,7 @@ namespace {
 // device's back) differs from the same drawing drawn whole, and is reported
 // with the pixel where it first differs; drawings that change where they
 // are drawn are not.
-TEST_F(FrameReuseTest, TheComparisonWithWholeDrawingsReportsPixelsLeftStale)
-{
+TEST_F(FrameReuseTest, TheComparisonWithWholeDrawingsReportsPixelsLeftStale) {
     std::vector<FrameMismatch> reported;
     FrameMismatchHook before = SetFrameMismatchHook([&](const FrameMismatch& m) { reported.push_back(m); });
     const bool wasOn = IsFrameCompareOn();

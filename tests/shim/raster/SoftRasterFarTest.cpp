@@ -19,8 +19,7 @@ struct P {
 // The exact reference, independent of the rasterizer: positions are 1/256
 // pixel multiples here, so their snapped values are the positions
 // themselves.
-int64_t Fixed(double v)
-{
+int64_t Fixed(double v) {
     const double f = v * 256.0;
     EXPECT_EQ(f, std::floor(f)) << "test positions must be multiples of 1/256";
     return int64_t(f);
@@ -29,8 +28,7 @@ int64_t Fixed(double v)
 // A pixel centre is covered when it lies inside all three edges, or on an
 // edge that is a left edge (the inside lies to its right) or a top edge
 // (horizontal, the inside below it).
-std::vector<bool> TriangleCoverage(P a, P b, P c, int w, int h)
-{
+std::vector<bool> TriangleCoverage(P a, P b, P c, int w, int h) {
     int64_t X[3] = {Fixed(a.x), Fixed(b.x), Fixed(c.x)}, Y[3] = {Fixed(a.y), Fixed(b.y), Fixed(c.y)};
     const Exact area = Exact(X[1] - X[0]) * (Y[2] - Y[0]) - Exact(X[2] - X[0]) * (Y[1] - Y[0]);
     std::vector<bool> out(size_t(w) * h, false);
@@ -57,8 +55,7 @@ std::vector<bool> TriangleCoverage(P a, P b, P c, int w, int h)
 // its start to its end, the end itself left out, the pixel whose centre is
 // nearest the line there (halves round down the screen), the line's start
 // standing in for columns before it.
-std::vector<bool> LineCoverage(P a, P b, int w, int h)
-{
+std::vector<bool> LineCoverage(P a, P b, int w, int h) {
     std::vector<bool> out(size_t(w) * h, false);
     const int64_t ax = Fixed(a.x), ay = Fixed(a.y), bx = Fixed(b.x), by = Fixed(b.y);
     const bool xMajor = std::llabs(bx - ax) >= std::llabs(by - ay);
@@ -97,8 +94,7 @@ std::vector<bool> LineCoverage(P a, P b, int w, int h)
 class SoftRasterFarTest : public DeviceFixture {
 protected:
     // Additive drawing of a dim colour: a pixel covered twice shows it.
-    void Additive()
-    {
+    void Additive() {
         device->SetTextureStageState(0, TSS::ColorOp, TOP::SelectArg2);
         device->SetTextureStageState(0, TSS::ColorArg2, TA::Diffuse);
         device->SetTextureStageState(0, TSS::AlphaOp, TOP::SelectArg2);
@@ -108,8 +104,7 @@ protected:
         device->SetRenderState(RS::DestBlend, Blend::One);
         device->Clear(0, nullptr, ClearFlag::Target, 0, 1, 0);
     }
-    void Draw(uint32_t type, const std::vector<P>& points)
-    {
+    void Draw(uint32_t type, const std::vector<P>& points) {
         std::vector<QuadVertex> v;
         for (const P& p : points)
             v.push_back(QuadVertex{float(p.x), float(p.y), 0, kColor, 0, 0});
@@ -127,16 +122,15 @@ protected:
         ASSERT_EQ(device->DrawPrimitive(type, 0, count), kOk);
     }
     // Each pixel drawn once where expected, nowhere else.
-    void Expect(const std::vector<bool>& expected, const std::string& label)
-    {
+    void Expect(const std::vector<bool>& expected, const std::string& label) {
         auto px = BackBuffer();
         int wrong = 0, covered = 0;
         for (size_t i = 0; i < expected.size(); ++i) {
             const uint32_t want = expected[i] ? (0xFF000000u | kColor) : 0xFF000000u;
             covered += expected[i] ? 1 : 0;
             if (px[i] != want && wrong++ < 4)
-                ADD_FAILURE() << label << ": pixel (" << i % width << ", " << i / width << ") is " << std::hex
-                              << px[i] << ", expected " << want;
+                ADD_FAILURE() << label << ": pixel (" << i % width << ", " << i / width << ") is " << std::hex << px[i]
+                              << ", expected " << want;
         }
         EXPECT_EQ(wrong, 0) << label << " (" << covered << " pixels expected)";
     }
@@ -145,8 +139,7 @@ protected:
 
 // A vertex `far` pixels to the left, right, above or below the target
 // (side 0 to 3), `along` pixels along that side.
-P FarOut(int side, double far, double along)
-{
+P FarOut(int side, double far, double along) {
     switch (side) {
     case 0:
         return P{-far, along};
@@ -162,8 +155,7 @@ P FarOut(int side, double far, double along)
 // Far distances: both sides of the 64-bit range, and well beyond it.
 const double kFar[] = {524287.0, 524289.0, 600000.0, 1e9};
 
-TEST_F(SoftRasterFarTest, TrianglesReachingFarOutCoverTheExactPixels)
-{
+TEST_F(SoftRasterFarTest, TrianglesReachingFarOutCoverTheExactPixels) {
     Additive();
     for (double far : kFar)
         for (int side = 0; side < 4; ++side) {
@@ -171,9 +163,9 @@ TEST_F(SoftRasterFarTest, TrianglesReachingFarOutCoverTheExactPixels)
             auto out = [&](double along) { return FarOut(side, far, along); };
             const std::vector<std::vector<P>> shapes = {
                 {out(20.25), {30.5, 3.75}, {45.125, 60.5}},
-                {{40.0, 8.0}, out(8.0), {12.5, 50.25}},    // an edge along pixel centres
-                {out(-far), {33.0, 31.0}, out(far)},      // two far vertices, the target between them
-                {out(70.0), {-5.5, 70.0}, {70.0, -5.5}},   // crossing the target's corner region
+                {{40.0, 8.0}, out(8.0), {12.5, 50.25}},  // an edge along pixel centres
+                {out(-far), {33.0, 31.0}, out(far)},     // two far vertices, the target between them
+                {out(70.0), {-5.5, 70.0}, {70.0, -5.5}}, // crossing the target's corner region
             };
             for (size_t k = 0; k < shapes.size(); ++k) {
                 const auto& s = shapes[k];
@@ -188,8 +180,7 @@ TEST_F(SoftRasterFarTest, TrianglesReachingFarOutCoverTheExactPixels)
 
 // Edges from far away that pass exactly through pixel centres: the fill
 // rule decides them as for a small triangle.
-TEST_F(SoftRasterFarTest, FarEdgesThroughPixelCentresKeepTheFillRule)
-{
+TEST_F(SoftRasterFarTest, FarEdgesThroughPixelCentresKeepTheFillRule) {
     Additive();
     for (double k : {16384.0, 32768.0, 16777216.0}) { // the far vertex 2^19, 2^20 and 2^29 pixels out
         const std::vector<std::vector<P>> shapes = {
@@ -209,8 +200,7 @@ TEST_F(SoftRasterFarTest, FarEdgesThroughPixelCentresKeepTheFillRule)
 
 // A quad (two triangles) whose corners lie far beyond the target covers every
 // pixel once.
-TEST_F(SoftRasterFarTest, FarQuadCoversTheWholeTargetOnce)
-{
+TEST_F(SoftRasterFarTest, FarQuadCoversTheWholeTargetOnce) {
     Additive();
     for (double far : kFar) {
         device->Clear(0, nullptr, ClearFlag::Target, 0, 1, 0);
@@ -220,8 +210,7 @@ TEST_F(SoftRasterFarTest, FarQuadCoversTheWholeTargetOnce)
     }
 }
 
-TEST_F(SoftRasterFarTest, LinesReachingFarOutCoverTheExactPixels)
-{
+TEST_F(SoftRasterFarTest, LinesReachingFarOutCoverTheExactPixels) {
     Additive();
     for (double far : kFar)
         for (int side = 0; side < 4; ++side) {
@@ -231,8 +220,8 @@ TEST_F(SoftRasterFarTest, LinesReachingFarOutCoverTheExactPixels)
                 return side < 2 ? P{-p.x, p.y} : P{p.x, -p.y};
             };
             const std::vector<std::pair<P, P>> lines = {
-                {{30.25, 20.5}, out(40.0)}, // from inside out
-                {out(-7.5), {30.25, 20.5}}, // from outside in: the inside end left out
+                {{30.25, 20.5}, out(40.0)},  // from inside out
+                {out(-7.5), {30.25, 20.5}},  // from outside in: the inside end left out
                 {out(12.0), opposite(50.0)}, // across the whole target
                 {out(9.5), opposite(9.5)},   // along pixel centres' halves
                 {out(far), {31.0, 31.0}},    // diagonal
@@ -246,8 +235,7 @@ TEST_F(SoftRasterFarTest, LinesReachingFarOutCoverTheExactPixels)
         }
 }
 
-TEST_F(SoftRasterFarTest, FarPointsDrawNothingAndNearOnesDraw)
-{
+TEST_F(SoftRasterFarTest, FarPointsDrawNothingAndNearOnesDraw) {
     Additive();
     for (double far : kFar) {
         device->Clear(0, nullptr, ClearFlag::Target, 0, 1, 0);
@@ -259,8 +247,7 @@ TEST_F(SoftRasterFarTest, FarPointsDrawNothingAndNearOnesDraw)
 }
 
 // Far wireframe and point fill of one triangle: its edges and corners.
-TEST_F(SoftRasterFarTest, WireframeOfAFarTriangleDrawsItsEdges)
-{
+TEST_F(SoftRasterFarTest, WireframeOfAFarTriangleDrawsItsEdges) {
     Additive();
     const P a{-1e9, 20.0}, b{30.5, 3.75}, c{45.125, 60.5};
     device->SetRenderState(RS::FillMode, Fill::Wireframe);

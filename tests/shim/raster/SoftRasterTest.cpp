@@ -14,8 +14,7 @@ namespace {
 class SoftRasterTest : public DeviceFixture {
 protected:
     // A render-target texture with alpha, bound to the device.
-    Surface* UseAlphaTarget(int w, int h)
-    {
+    Surface* UseAlphaTarget(int w, int h) {
         EXPECT_EQ(device->CreateTexture(uint32_t(w), uint32_t(h), 1, Usage::RenderTarget, Format::A8R8G8B8,
                                         Pool::Default, &rtTexture),
                   kOk);
@@ -26,8 +25,7 @@ protected:
         return rtSurface;
     }
     // The 64 x 64 target of a comparison: one with alpha, or the back buffer.
-    Surface* UseComparisonTarget(bool withAlpha)
-    {
+    Surface* UseComparisonTarget(bool withAlpha) {
         if (withAlpha)
             return UseAlphaTarget(64, 64);
         Surface* target = nullptr;
@@ -37,16 +35,14 @@ protected:
         chain->Release();
         return target;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         if (rtSurface)
             rtSurface->Release();
         if (rtTexture)
             rtTexture->Release();
         DeviceFixture::TearDown();
     }
-    void DiffuseOnly()
-    {
+    void DiffuseOnly() {
         device->SetTextureStageState(0, TSS::ColorOp, TOP::SelectArg2);
         device->SetTextureStageState(0, TSS::ColorArg2, TA::Diffuse);
         device->SetTextureStageState(0, TSS::AlphaOp, TOP::SelectArg2);
@@ -56,8 +52,7 @@ protected:
     Surface* rtSurface = nullptr;
 };
 
-TEST_F(SoftRasterTest, QuadsShiftedByHalfAPixelMapTexelsOntoPixels)
-{
+TEST_F(SoftRasterTest, QuadsShiftedByHalfAPixelMapTexelsOntoPixels) {
     std::vector<uint32_t> texels(16);
     for (int i = 0; i < 16; ++i)
         texels[size_t(i)] = 0xFF000000u | uint32_t(i * 16) << 16 | uint32_t(i);
@@ -71,7 +66,8 @@ TEST_F(SoftRasterTest, QuadsShiftedByHalfAPixelMapTexelsOntoPixels)
         auto px = BackBuffer();
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 4; ++x)
-                EXPECT_EQ(px[size_t(20 + y) * width + 10 + x], texels[size_t(y * 4 + x)]) << filter << " " << x << "," << y;
+                EXPECT_EQ(px[size_t(20 + y) * width + 10 + x], texels[size_t(y * 4 + x)])
+                    << filter << " " << x << "," << y;
         // Nothing outside the quad: the right and bottom edges are not filled.
         EXPECT_EQ(px[size_t(20) * width + 14], 0xFF000000u);
         EXPECT_EQ(px[size_t(24) * width + 10], 0xFF000000u);
@@ -81,8 +77,7 @@ TEST_F(SoftRasterTest, QuadsShiftedByHalfAPixelMapTexelsOntoPixels)
     tex->Release();
 }
 
-TEST_F(SoftRasterTest, AdjacentTrianglesCoverEachPixelOnce)
-{
+TEST_F(SoftRasterTest, AdjacentTrianglesCoverEachPixelOnce) {
     // An additive draw shows any pixel covered twice.
     DiffuseOnly();
     device->Clear(0, nullptr, ClearFlag::Target, 0, 1, 0);
@@ -107,8 +102,7 @@ struct BlendCase {
     uint32_t src, dst, op, expected;
 };
 
-TEST_F(SoftRasterTest, BlendFactorsAndOperations)
-{
+TEST_F(SoftRasterTest, BlendFactorsAndOperations) {
     // Source 0x80C04020 over destination 0x401080FF, blend factor 0x20406080.
     const BlendCase cases[] = {
         {Blend::One, Blend::Zero, BlendOp::Add, 0x80C04020u},
@@ -145,8 +139,8 @@ TEST_F(SoftRasterTest, BlendFactorsAndOperations)
         device->Clear(0, nullptr, ClearFlag::Target, 0x401080FFu, 1, 0);
         Quad(0, 0, 8, 8, 0x80C04020u);
         auto px = ReadTarget(rtSurface);
-        EXPECT_EQ(px[27], c.expected) << std::hex << "src " << c.src << " dst " << c.dst << " op " << c.op
-                                      << " got " << px[27];
+        EXPECT_EQ(px[27], c.expected) << std::hex << "src " << c.src << " dst " << c.dst << " op " << c.op << " got "
+                                      << px[27];
     }
 }
 
@@ -154,8 +148,7 @@ struct StageCase {
     uint32_t colorOp, colorArg1, colorArg2, alphaOp, alphaArg1, alphaArg2, expected;
 };
 
-TEST_F(SoftRasterTest, StageOperationsAndArguments)
-{
+TEST_F(SoftRasterTest, StageOperationsAndArguments) {
     // Texture 0x8040C020, diffuse 0xFF808080, stage constant 0x40FF0010.
     const StageCase cases[] = {
         {TOP::Modulate, TA::Texture, TA::Diffuse, TOP::Modulate, TA::Texture, TA::Diffuse, 0x80206010u},
@@ -186,8 +179,7 @@ TEST_F(SoftRasterTest, StageOperationsAndArguments)
     tex->Release();
 }
 
-TEST_F(SoftRasterTest, StagesStopAtTheFirstDisabledOneAndMissingTexturesAreWhite)
-{
+TEST_F(SoftRasterTest, StagesStopAtTheFirstDisabledOneAndMissingTexturesAreWhite) {
     UseAlphaTarget(4, 4);
     Texture* tex = MakeTexture(1, 1, {0x8040C020u});
     device->SetTexture(0, tex);
@@ -226,13 +218,12 @@ TEST_F(SoftRasterTest, StagesStopAtTheFirstDisabledOneAndMissingTexturesAreWhite
     tex->Release();
 }
 
-TEST_F(SoftRasterTest, AlphaTestComparesWithTheReference)
-{
+TEST_F(SoftRasterTest, AlphaTestComparesWithTheReference) {
     struct Case {
         uint32_t func, alpha;
         bool drawn;
     } cases[] = {{Cmp::Greater, 0x80, false}, {Cmp::Greater, 0x81, true}, {Cmp::GreaterEqual, 0x80, true},
-                 {Cmp::Less, 0x7F, true},     {Cmp::Equal, 0x80, true},    {Cmp::NotEqual, 0x80, false},
+                 {Cmp::Less, 0x7F, true},     {Cmp::Equal, 0x80, true},   {Cmp::NotEqual, 0x80, false},
                  {Cmp::Never, 0xFF, false},   {Cmp::Always, 0x00, true}};
     UseAlphaTarget(4, 4);
     DiffuseOnly();
@@ -247,8 +238,7 @@ TEST_F(SoftRasterTest, AlphaTestComparesWithTheReference)
     }
 }
 
-TEST_F(SoftRasterTest, PointAndLinearSamplingWithWrapAndClamp)
-{
+TEST_F(SoftRasterTest, PointAndLinearSamplingWithWrapAndClamp) {
     struct Case {
         uint32_t filter, address;
         uint32_t red[4];
@@ -279,8 +269,7 @@ TEST_F(SoftRasterTest, PointAndLinearSamplingWithWrapAndClamp)
     tex->Release();
 }
 
-TEST_F(SoftRasterTest, AlphaOnlyAndCompressedFormats)
-{
+TEST_F(SoftRasterTest, AlphaOnlyAndCompressedFormats) {
     UseAlphaTarget(4, 4);
     // A8: alpha from the texture, colour from the diffuse.
     Texture* a8 = nullptr;
@@ -346,8 +335,7 @@ TEST_F(SoftRasterTest, AlphaOnlyAndCompressedFormats)
     EXPECT_EQ(small[1], 0xDEADBEEFu);
 }
 
-TEST_F(SoftRasterTest, MinifiedQuadsUseTheMatchingMipLevel)
-{
+TEST_F(SoftRasterTest, MinifiedQuadsUseTheMatchingMipLevel) {
     Texture* tex = nullptr;
     ASSERT_EQ(device->CreateTexture(4, 4, 0, 0, Format::A8R8G8B8, Pool::Managed, &tex), kOk);
     ASSERT_EQ(tex->GetLevelCount(), 3u);
@@ -378,8 +366,7 @@ TEST_F(SoftRasterTest, MinifiedQuadsUseTheMatchingMipLevel)
     tex->Release();
 }
 
-TEST_F(SoftRasterTest, ATargetDrawnBeforeASwitchCanBeSampledAfterIt)
-{
+TEST_F(SoftRasterTest, ATargetDrawnBeforeASwitchCanBeSampledAfterIt) {
     // Top half red and bottom half blue, then drawn upside down into the
     // back buffer: every band must see the whole of the first target.
     Surface* target = UseAlphaTarget(64, 64);
@@ -406,8 +393,7 @@ TEST_F(SoftRasterTest, ATargetDrawnBeforeASwitchCanBeSampledAfterIt)
     (void)target;
 }
 
-TEST_F(SoftRasterTest, LinesLeaveOutTheirLastPixel)
-{
+TEST_F(SoftRasterTest, LinesLeaveOutTheirLastPixel) {
     DiffuseOnly();
     device->Clear(0, nullptr, ClearFlag::Target, 0, 1, 0);
     QuadVertex line[2] = {{2, 5, 0, 0xFFFF0000u, 0, 0}, {6, 5, 0, 0xFFFF0000u, 0, 0}};
@@ -421,8 +407,7 @@ TEST_F(SoftRasterTest, LinesLeaveOutTheirLastPixel)
         EXPECT_EQ(px[size_t(5) * width + x], (x >= 2 && x < 6) ? 0xFFFF0000u : 0xFF000000u) << x;
 }
 
-TEST_F(SoftRasterTest, ClearFillsTheViewportOnly)
-{
+TEST_F(SoftRasterTest, ClearFillsTheViewportOnly) {
     device->Clear(0, nullptr, ClearFlag::Target, 0xFF0000FFu, 1, 0);
     Viewport vp{4, 6, 10, 8, 0, 1};
     device->SetViewport(&vp);
@@ -436,8 +421,7 @@ TEST_F(SoftRasterTest, ClearFillsTheViewportOnly)
 
 // Random quads through every specialised loop, drawn again through the
 // general loop alone and with another number of threads: the same pixels.
-TEST_F(SoftRasterTest, SpecialisedLoopsAndThreadsMatchTheGeneralLoop)
-{
+TEST_F(SoftRasterTest, SpecialisedLoopsAndThreadsMatchTheGeneralLoop) {
     std::mt19937 rng(1234);
     auto rnd = [&](int n) { return int(rng() % uint32_t(n)); };
     std::vector<uint32_t> texels(16 * 16);
@@ -485,12 +469,9 @@ TEST_F(SoftRasterTest, SpecialisedLoopsAndThreadsMatchTheGeneralLoop)
         }
         draws.push_back(d);
     }
-    const uint32_t blends[6][3] = {{0, Blend::One, Blend::Zero},
-                                   {1, Blend::SrcAlpha, Blend::InvSrcAlpha},
-                                   {1, Blend::SrcAlpha, Blend::One},
-                                   {1, Blend::One, Blend::InvSrcAlpha},
-                                   {1, Blend::One, Blend::One},
-                                   {1, Blend::DestColor, Blend::Zero}};
+    const uint32_t blends[6][3] = {{0, Blend::One, Blend::Zero},     {1, Blend::SrcAlpha, Blend::InvSrcAlpha},
+                                   {1, Blend::SrcAlpha, Blend::One}, {1, Blend::One, Blend::InvSrcAlpha},
+                                   {1, Blend::One, Blend::One},      {1, Blend::DestColor, Blend::Zero}};
     const uint32_t modes[3][3] = {{TOP::Modulate, TA::Texture, TA::Diffuse},
                                   {TOP::SelectArg1, TA::Texture, TA::Diffuse},
                                   {TOP::SelectArg2, TA::Texture, TA::Diffuse}};
@@ -525,8 +506,8 @@ TEST_F(SoftRasterTest, SpecialisedLoopsAndThreadsMatchTheGeneralLoop)
                     py -= d.h / 2;
                     return QuadVertex{cx + px * c - py * s, cy + px * s + py * c, 0, d.color, u, v};
                 };
-                QuadVertex q[6] = {at(0, 0, d.u0, d.v0),    at(d.w, 0, d.u1, d.v0), at(0, d.h, d.u0, d.v1),
-                                   at(d.w, 0, d.u1, d.v0),  at(d.w, d.h, d.u1, d.v1), at(0, d.h, d.u0, d.v1)};
+                QuadVertex q[6] = {at(0, 0, d.u0, d.v0),   at(d.w, 0, d.u1, d.v0),   at(0, d.h, d.u0, d.v1),
+                                   at(d.w, 0, d.u1, d.v0), at(d.w, d.h, d.u1, d.v1), at(0, d.h, d.u0, d.v1)};
                 DrawVertices(q, 6);
             }
         }
@@ -568,8 +549,7 @@ TEST_F(SoftRasterTest, SpecialisedLoopsAndThreadsMatchTheGeneralLoop)
 // with translucent ones among them, axis-aligned and rotated, its texels
 // alone and tinted by an opaque and a translucent colour, through the
 // specialised loops and the general one.
-TEST_F(SoftRasterTest, AMostlyOpaquePictureBlendedByItsAlphaMatchesTheGeneralLoop)
-{
+TEST_F(SoftRasterTest, AMostlyOpaquePictureBlendedByItsAlphaMatchesTheGeneralLoop) {
     std::mt19937 rng(99);
     std::vector<uint32_t> texels(32 * 32);
     for (uint32_t& t : texels)
@@ -630,8 +610,7 @@ TEST_F(SoftRasterTest, AMostlyOpaquePictureBlendedByItsAlphaMatchesTheGeneralLoo
 // them, against the general loop drawing every command: rotated, scaled and
 // 1:1 quads, each blend mode, texture mode and address mode, each comparison
 // with references at both ends and between.
-TEST_F(SoftRasterTest, AlphaTestedAndHiddenDrawsMatchTheGeneralLoop)
-{
+TEST_F(SoftRasterTest, AlphaTestedAndHiddenDrawsMatchTheGeneralLoop) {
     std::mt19937 rng(4321);
     auto rnd = [&](int n) { return int(rng() % uint32_t(n)); };
     std::vector<uint32_t> texels(16 * 16);
@@ -652,9 +631,9 @@ TEST_F(SoftRasterTest, AlphaTestedAndHiddenDrawsMatchTheGeneralLoop)
                                   {TOP::SelectArg2, TA::Texture, TA::Diffuse}};
     struct Case {
         uint32_t func, ref;
-    } cases[] = {{Cmp::Greater, 0},      {Cmp::Greater, 0x80},   {Cmp::Greater, 0xFF},  {Cmp::GreaterEqual, 0x40},
-                 {Cmp::GreaterEqual, 0}, {Cmp::Less, 0},         {Cmp::Less, 0x90},     {Cmp::LessEqual, 0xFF},
-                 {Cmp::Equal, 0xFF},     {Cmp::NotEqual, 0},     {Cmp::Never, 0x10},    {Cmp::Always, 0x10}};
+    } cases[] = {{Cmp::Greater, 0},      {Cmp::Greater, 0x80}, {Cmp::Greater, 0xFF}, {Cmp::GreaterEqual, 0x40},
+                 {Cmp::GreaterEqual, 0}, {Cmp::Less, 0},       {Cmp::Less, 0x90},    {Cmp::LessEqual, 0xFF},
+                 {Cmp::Equal, 0xFF},     {Cmp::NotEqual, 0},   {Cmp::Never, 0x10},   {Cmp::Always, 0x10}};
 
     // One drawing: a fill, then quads, some of them opaque rectangles over
     // most of the target, a fill of a part, and alpha-tested sparks.
@@ -736,8 +715,9 @@ TEST_F(SoftRasterTest, AlphaTestedAndHiddenDrawsMatchTheGeneralLoop)
             int differences = 0;
             for (size_t i = 0; i < reference.size(); ++i)
                 if (reference[i] != fast[i] && differences++ < 3)
-                    ADD_FAILURE() << std::hex << "function " << c.func << " reference " << c.ref << " pixel " << std::dec
-                                  << i << std::hex << " general " << reference[i] << " specialised " << fast[i];
+                    ADD_FAILURE() << std::hex << "function " << c.func << " reference " << c.ref << " pixel "
+                                  << std::dec << i << std::hex << " general " << reference[i] << " specialised "
+                                  << fast[i];
             EXPECT_EQ(differences, 0) << "function " << c.func << " reference " << c.ref << " alpha " << withAlpha;
             EXPECT_EQ(fast, threaded);
         }
@@ -754,8 +734,7 @@ TEST_F(SoftRasterTest, AlphaTestedAndHiddenDrawsMatchTheGeneralLoop)
 // all the pixel rows that read it: magnified (the full-screen picture's
 // 1.40625 among them), minified, flipped, reaching past the texture's edges,
 // wider than the columns mixed at a time, in each blend and texture mode.
-TEST_F(SoftRasterTest, WideLinearRectanglesMatchTheGeneralLoop)
-{
+TEST_F(SoftRasterTest, WideLinearRectanglesMatchTheGeneralLoop) {
     std::mt19937 rng(777);
     auto rnd = [&](int n) { return int(rng() % uint32_t(n)); };
     std::vector<uint32_t> texels(37 * 23);
@@ -846,8 +825,7 @@ TEST_F(SoftRasterTest, WideLinearRectanglesMatchTheGeneralLoop)
 // and the alpha test, on a texture wider than 127 texels (coordinates past
 // 31 bits) and on a small one. Each case alone, through the specialised
 // loops and the general one.
-TEST_F(SoftRasterTest, SpriteFastPathsMatchTheGeneralLoop)
-{
+TEST_F(SoftRasterTest, SpriteFastPathsMatchTheGeneralLoop) {
     std::mt19937 rng(4242);
     auto picture = [&](int w, int h) {
         // Quarters: transparent, opaque, random alpha, runs of each.
@@ -882,14 +860,22 @@ TEST_F(SoftRasterTest, SpriteFastPathsMatchTheGeneralLoop)
                 const bool w = tw != 0;
                 const std::string tag = std::string(w ? " wide" : " small") + (linear ? " linear" : " point") +
                                         " blend " + std::to_string(blend);
-                cases.push_back({"1:1 on centres" + tag, w, linear != 0, false, blend, 0, 0, 0xFFFFFFFFu, 10, 20, 1, 0, 0, 0});
-                cases.push_back({"1:1 half a pixel off" + tag, w, linear != 0, false, blend, 0, 0, 0xFFFFFFFFu, 10.5f, 20.5f, 1, 0, 0, 0});
-                cases.push_back({"1:1 half a texel off" + tag, w, linear != 0, false, blend, 0, 0, 0xFFFFFFFFu, 10, 20, 1, 0, 0.5f, 0.5f});
-                cases.push_back({"1:1 wrapped past the edges" + tag, w, linear != 0, false, blend, 1, 1, 0xFFFFFFFFu, 10, 20, 1, 0, -17, -9});
-                cases.push_back({"1:1 clamped past the edges" + tag, w, linear != 0, false, blend, 0, 0, 0xFFFFFFFFu, 10, 20, 1, 0, -17, 9});
-                cases.push_back({"1:1 cut by the target's edge" + tag, w, linear != 0, false, blend, 0, 1, 0xFFFFFFFFu, -30, 200, 1, 0, 0, 0});
-                cases.push_back({"1:1 translucent tint" + tag, w, linear != 0, false, blend, 0, 0, 0x80C0FF40u, 10, 20, 1, 0, 0, 0});
-                cases.push_back({"1:1 alpha-tested" + tag, w, linear != 0, true, blend, 0, 0, 0xFFFFFFFFu, 10, 20, 1, 0, 0, 0});
+                cases.push_back(
+                    {"1:1 on centres" + tag, w, linear != 0, false, blend, 0, 0, 0xFFFFFFFFu, 10, 20, 1, 0, 0, 0});
+                cases.push_back({"1:1 half a pixel off" + tag, w, linear != 0, false, blend, 0, 0, 0xFFFFFFFFu, 10.5f,
+                                 20.5f, 1, 0, 0, 0});
+                cases.push_back({"1:1 half a texel off" + tag, w, linear != 0, false, blend, 0, 0, 0xFFFFFFFFu, 10, 20,
+                                 1, 0, 0.5f, 0.5f});
+                cases.push_back({"1:1 wrapped past the edges" + tag, w, linear != 0, false, blend, 1, 1, 0xFFFFFFFFu,
+                                 10, 20, 1, 0, -17, -9});
+                cases.push_back({"1:1 clamped past the edges" + tag, w, linear != 0, false, blend, 0, 0, 0xFFFFFFFFu,
+                                 10, 20, 1, 0, -17, 9});
+                cases.push_back({"1:1 cut by the target's edge" + tag, w, linear != 0, false, blend, 0, 1, 0xFFFFFFFFu,
+                                 -30, 200, 1, 0, 0, 0});
+                cases.push_back({"1:1 translucent tint" + tag, w, linear != 0, false, blend, 0, 0, 0x80C0FF40u, 10, 20,
+                                 1, 0, 0, 0});
+                cases.push_back(
+                    {"1:1 alpha-tested" + tag, w, linear != 0, true, blend, 0, 0, 0xFFFFFFFFu, 10, 20, 1, 0, 0, 0});
                 if (!linear)
                     continue;
                 const float scales[] = {0.75f, 1.0f, 1.6f};
@@ -937,7 +923,7 @@ TEST_F(SoftRasterTest, SpriteFastPathsMatchTheGeneralLoop)
                 py -= h / 2;
                 return QuadVertex{cx + px * cs - py * sn - 0.5f, cy + px * sn + py * cs - 0.5f, 0, c.color, u, v};
             };
-            QuadVertex q[6] = {at(0, 0, u0, v0), at(w, 0, u0 + 1, v0),     at(0, h, u0, v0 + 1),
+            QuadVertex q[6] = {at(0, 0, u0, v0),     at(w, 0, u0 + 1, v0),     at(0, h, u0, v0 + 1),
                                at(w, 0, u0 + 1, v0), at(w, h, u0 + 1, v0 + 1), at(0, h, u0, v0 + 1)};
             DrawVertices(q, 6);
         }
