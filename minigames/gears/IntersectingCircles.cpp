@@ -9,6 +9,7 @@
 #include "graphics/IGfxRenderer.h"
 #include "minigames/framework/Angles.h"
 #include "minigames/framework/FileFilters.h"
+#include "minigames/framework/ShuffleWhileSolved.h"
 #include "minigames/framework/PieceMoves.h"
 #include "platform/windows/GestureEventInfo.h"
 #include "scene/hierarchy/IHierarchy.h"
@@ -619,13 +620,9 @@ void CIntersectingCirclesMinigame::Shuffle() {
     // Nothing to turn in an empty list.
     if (count == 0)
         return;
-    // Turns can bring every type back to its own circle and face the player
-    // with a board already done; such a mix goes on. Circles that no turn
-    // can mix (one type in all) never leave it; the rounds are bounded for
-    // them.
-    ShiftAtRandom(kShuffleTurns);
-    for (int32_t round = 1; round < kShuffleRounds && IsEveryCircleSolved(); ++round)
-        ShiftAtRandom(kShuffleTurns);
+    // Turns can bring every type back to its own circle. Circles that no
+    // turn can mix (one type in all) never leave it.
+    ShuffleWhileSolved([&](int) { ShiftAtRandom(kShuffleTurns); }, [&] { return IsEveryCircleSolved(); });
     for (size_t i = 0; i < count; ++i)
         if (Circle circle = CircleAt(i))
             circle->OnGrab();

@@ -152,9 +152,6 @@ public:
 
     static constexpr int32_t kShuffleTurns = 30;
     static constexpr int32_t kShuffleMaxSteps = 15;
-    // Rounds of turns at most while a shuffle keeps landing on the solved
-    // board.
-    static constexpr int32_t kShuffleRounds = 8;
 
     CIntersectingCirclesMinigame();
     ~CIntersectingCirclesMinigame() override;

@@ -8,6 +8,7 @@
 #include "input/NewInput.h"
 #include "minigames/framework/Angles.h"
 #include "minigames/framework/FileFilters.h"
+#include "minigames/framework/ShuffleWhileSolved.h"
 #include "minigames/framework/MinigameHelpers.h"
 #include "minigames/framework/MinigameObject.h"
 #include "scene/hierarchy/IHierarchy.h"
@@ -168,12 +169,11 @@ std::vector<std::pair<CRingsMinigame::Ring, float>> CRingsMinigame::DrawTurns() 
 void CRingsMinigame::Shuffle(float duration) {
     m_shuffleLeft = duration;
     // Random angles may all land within the tolerance, and the rings would
-    // snap home and finish with no turn of the player's: such a draw is
-    // drawn again. A tolerance of half a turn or more leaves every draw
-    // there; the draws are bounded for it.
-    std::vector<std::pair<Ring, float>> turns = DrawTurns();
-    for (int round = 1; round < kShuffleRounds && CheckAnglesAfter(turns, m_ringAngleTolerance); ++round)
-        turns = DrawTurns();
+    // snap home and finish with no turn of the player's. A tolerance of half
+    // a turn or more leaves every draw there.
+    std::vector<std::pair<Ring, float>> turns;
+    ShuffleWhileSolved([&](int) { turns = DrawTurns(); },
+                       [&] { return CheckAnglesAfter(turns, m_ringAngleTolerance); });
     for (const auto& [ring, angle] : turns)
         RotateSingle(ring, angle, duration);
 }

@@ -43,9 +43,6 @@ public:
     // Seconds of the snap onto the exact angles and of a reset's shuffle.
     static constexpr float kSnapSeconds = 1.0f;
     static constexpr float kResetShuffleSeconds = 1.0f;
-    // Draws of a shuffle at most while each would leave every ring within
-    // the tolerance.
-    static constexpr int kShuffleRounds = 8;
 
     CRingsMinigame();
     ~CRingsMinigame() override;

@@ -4,6 +4,7 @@
 #include "core/engine/SoundByName.h"
 #include "core/rtti/ClassRegistration.h"
 #include "core/rtti/Random.h"
+#include "minigames/framework/ShuffleWhileSolved.h"
 #include "minigames/paths/Pathpoint.h"
 #include "platform/windows/ICursor.h"
 #include "scene/hierarchy/IHierarchy.h"
@@ -236,15 +237,12 @@ void CSnowdomeMinigame::Shuffle() {
     // A dome without elements has nothing to draw from.
     if (m_elements.empty())
         return;
-    // Exchanges can undo one another, so a mix may land on the solved board
-    // and face the player with a puzzle already done; such a mix goes on.
+    // Exchanges can undo one another, so a mix may land on the solved board.
     // Each further round is one exchange longer, so that exchanges undone
     // in pairs (two faces and one link) cannot bring it back every time. A
-    // dome whose links join only faces of one orientation never mixes; the
-    // rounds are bounded for it.
-    Exchange(kShuffleSteps);
-    for (int round = 1; round < kShuffleRounds && IsEveryElementCorrect(); ++round)
-        Exchange(kShuffleSteps + 1);
+    // dome whose links join only faces of one orientation never mixes.
+    ShuffleWhileSolved([&](int round) { Exchange(round == 0 ? kShuffleSteps : kShuffleSteps + 1); },
+                       [&] { return IsEveryElementCorrect(); });
 }
 
 void CSnowdomeMinigame::Exchange(int steps) {

@@ -86,9 +86,6 @@ class CSnowdomeMinigame : public CBaseMinigame {
     ORVEX_CLASS(CSnowdomeMinigame, CBaseMinigame)
 public:
     static constexpr int kShuffleSteps = 250;
-    // Rounds of exchanges at most while a mix keeps landing on the solved
-    // board.
-    static constexpr int kShuffleRounds = 8;
 
     // The elements, sets and path points of the hierarchy, appended.
     void CollectObjects();
