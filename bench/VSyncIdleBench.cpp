@@ -23,6 +23,9 @@
 // SDL's offscreen driver is used unless DISPLAY is set; bench/xserver.sh
 // starts a real X server with a window manager (installing them when
 // missing): DISPLAY=$(bench/xserver.sh start :57 1920x1080) ...
+// bench/compare-idle.sh runs an older commit's build of this benchmark and
+// this tree's in turn on one core, each on its own demo install: a change
+// in the code then shows apart from a change in the machine's speed.
 // The table names each phase's picture (its size, F for full screen);
 // ORVEX_IDLE_MODE "window" or "full" switches the game to that mode at its
 // start as Alt+Enter does (a first run starts full screen). ORVEX_IDLE_SECONDS sets the seconds measured per phase
