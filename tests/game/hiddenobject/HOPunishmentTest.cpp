@@ -133,41 +133,21 @@ struct SPunishCase {
 };
 
 TEST_F(HOPunishmentTest, TheMissesOfASeriesPunishByTheDifficultyItsWindowAndItsThreshold) {
-    const Strings punished = {"Move/Wrong Action Play", "Move/Wrong Action Play", "Move/Wrong Action Play",
-                              "cursor 'HO Punish'", "OnHoPunish_note"};
+    const std::string miss = "Move/Wrong Action Play";
+    const Strings punished = {miss, miss, miss, "cursor 'HO Punish'", "OnHoPunish_note"};
+    const Strings punishedOnTheSecond = {miss, miss, "cursor 'HO Punish'", "OnHoPunish_note"};
+    const Strings punishedAndEnded = {
+        miss, miss, miss, "cursor 'HO Punish'", "OnHoPunish_note", "OnHoPunishEnd_note", "cursor ''"};
     const std::vector<SPunishCase> cases = {
-        {"Casual never punishes", 0, 2.0f, "bbbbb", 0.1f, Strings(5, "Move/Wrong Action Play"), false, 0},
+        {"Casual never punishes", 0, 2.0f, "bbbbb", 0.1f, Strings(5, miss), false, 0},
         {"three misses 0.2 s apart punish on the third", 1, 2.0f, "bbb", 0.2f, punished, true, 3},
-        {"three misses 0.6 s apart never punish", 1, 2.0f, "bbb", 0.6f, Strings(3, "Move/Wrong Action Play"), false, 0},
+        {"three misses 0.6 s apart never punish", 1, 2.0f, "bbb", 0.6f, Strings(3, miss), false, 0},
         {"taps outside the scene root are neither hit nor miss", 1, 2.0f, "ooooo", 0.1f, {}, false, 0},
-        {"an item tap is a hit, reported by its find only", 1, 2.0f, "bib", 0.1f, Strings(2, "Move/Wrong Action Play"),
-         false, 2},
-        {"difficulty 3 takes the Expert pair (threshold 2)",
-         3,
-         2.0f,
-         "bb",
-         0.1f,
-         {"Move/Wrong Action Play", "Move/Wrong Action Play", "cursor 'HO Punish'", "OnHoPunish_note"},
-         true,
-         2},
-        {"difficulty 2 too",
-         2,
-         2.0f,
-         "bb",
-         0.1f,
-         {"Move/Wrong Action Play", "Move/Wrong Action Play", "cursor 'HO Punish'", "OnHoPunish_note"},
-         true,
-         2},
-        {"difficulty 4 takes the Advanced pair", 4, 2.0f, "bb", 0.1f, Strings(2, "Move/Wrong Action Play"), false, 2},
-        {"Punishment Time 0 starts and ends in the same frame",
-         1,
-         0.0f,
-         "bbb",
-         0.2f,
-         {"Move/Wrong Action Play", "Move/Wrong Action Play", "Move/Wrong Action Play", "cursor 'HO Punish'",
-          "OnHoPunish_note", "OnHoPunishEnd_note", "cursor ''"},
-         false,
-         0},
+        {"an item tap is a hit, reported by its find only", 1, 2.0f, "bib", 0.1f, Strings(2, miss), false, 2},
+        {"difficulty 3 takes the Expert pair (threshold 2)", 3, 2.0f, "bb", 0.1f, punishedOnTheSecond, true, 2},
+        {"difficulty 2 too", 2, 2.0f, "bb", 0.1f, punishedOnTheSecond, true, 2},
+        {"difficulty 4 takes the Advanced pair", 4, 2.0f, "bb", 0.1f, Strings(2, miss), false, 2},
+        {"Punishment Time 0 starts and ends in the same frame", 1, 0.0f, "bbb", 0.2f, punishedAndEnded, false, 0},
     };
     for (const SPunishCase& row : cases) {
         SCOPED_TRACE(row.name);

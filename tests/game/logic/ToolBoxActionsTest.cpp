@@ -60,13 +60,7 @@ struct SToolBoxActionCase {
 
 TEST_F(ToolBoxActionsTest, EachActionShowsOrHidesByTheToolBoxPlace) {
     const SToolBoxActionCase cases[] = {
-        {"gliding show from half-way takes half of Show Anim Time",
-         "CShowToolBoxAction",
-         false,
-         0.5f,
-         0.25f,
-         1,
-         {"do Shown"}},
+        {"gliding show from half-way takes half its time", "CShowToolBoxAction", false, 0.5f, 0.25f, 1, {"do Shown"}},
         {"gliding show from hidden takes all of it", "CShowToolBoxAction", false, 0, 0.5f, 1, {"do Shown"}},
         {"gliding show on a shown tool box does nothing", "CShowToolBoxAction", false, 1, 0, 1, {}},
         {"instant show on a shown tool box fires again", "CShowToolBoxAction", true, 1, 0, 1, {"do Shown"}},

@@ -110,32 +110,14 @@ TEST_F(LocksSequenceMinigameTest, BothTwinsPlayTheSameJournalFromTheSameSeedAndC
         size_t shown;  // glows played forward before the first click
         bool finished;
     };
+    const Strings threeGood = {"OnGoodMove", "OnGoodMove", "OnGoodMove", "Minigame finished"};
+    const Strings rewound = {"OnGoodMove", "OnWrongMove", "OnGoodMove",
+                             "OnGoodMove", "OnGoodMove",  "Minigame finished"};
     const Row rows[] = {
-        {"used count 3 of 5",
-         5,
-         3,
-         0.0f,
-         {0, 1, 2},
-         {"OnGoodMove", "OnGoodMove", "OnGoodMove", "Minigame finished"},
-         3,
-         true},
+        {"used count 3 of 5", 5, 3, 0.0f, {0, 1, 2}, threeGood, 3, true},
         {"used count 0", 3, 0, 0.0f, {}, {"Minigame finished"}, 1, true},
-        {"a 1.5 s delay",
-         3,
-         3,
-         1.5f,
-         {0, 1, 2},
-         {"OnGoodMove", "OnGoodMove", "OnGoodMove", "Minigame finished"},
-         3,
-         true},
-        {"a wrong click rewinds and shows again",
-         3,
-         3,
-         0.0f,
-         {0, 2, 0, 1, 2},
-         {"OnGoodMove", "OnWrongMove", "OnGoodMove", "OnGoodMove", "OnGoodMove", "Minigame finished"},
-         3,
-         true},
+        {"a 1.5 s delay", 3, 3, 1.5f, {0, 1, 2}, threeGood, 3, true},
+        {"a wrong click rewinds and shows again", 3, 3, 0.0f, {0, 2, 0, 1, 2}, rewound, 3, true},
         {"a skip", 3, 3, 0.0f, {0, kSkip}, {"OnGoodMove", "Minigame finished"}, 3, true},
     };
     for (const Row& row : rows) {
